@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+// The program's registry key \SOFTWARE\KALDEX\Momentrix under HKEY_LOCAL_MACHINE.
+// On Windows this is the native registry. Elsewhere the key is an INI file in the user's config
+// folder (~/.config/KALDEX/Momentrix.ini); MOMENTRIX_REGISTRY names another file, which tests use.
+// The key "exists" when that file exists; it "cannot be opened" when it exists but cannot be read
+// (for reading) or cannot be created or written (for writing).
+class RegistryKey final {
+public:
+    enum class OpenResult { Opened, Missing, CannotOpen };
+
+    // True when the key exists, without opening it.
+    static bool exists();
+
+    // Opens the key for reading only. A missing key gives Missing; nothing is created.
+    static RegistryKey openReadOnly();
+
+    // Opens the key for reading and writing, creating it when missing.
+    static RegistryKey openOrCreate();
+
+    // Where the key lives, for messages and tests (a file path, or the native key path).
+    static QString location();
+
+    RegistryKey(RegistryKey&&) noexcept;
+    RegistryKey& operator=(RegistryKey&&) noexcept;
+    ~RegistryKey();
+
+    OpenResult result() const { return m_result; }
+    bool isOpen() const { return m_result == OpenResult::Opened; }
+
+    bool valueExists(const QString& name) const;
+    std::optional<qint32> readInt(const QString& name) const;
+    std::optional<QString> readString(const QString& name) const;
+
+    // Writes reach the store when the key is closed or flush() is called; flush() reports failure.
+    void writeInt(const QString& name, qint32 value);
+    void writeString(const QString& name, const QString& value);
+    bool flush();
+
+private:
+    RegistryKey(OpenResult result, bool writable);
+
+    OpenResult m_result;
+    bool m_writable = false;
+    std::unique_ptr<QSettings> m_settings;
+};

@@ -1,0 +1,97 @@
+/* The sensor-link library: the program's only way to the sensors' serial protocol.
+ *
+ * Thirteen functions with 32-bit results (a boolean is the low byte). A handle is the value returned by
+ * _OpenPort; -1 or a closed handle makes every call do nothing. Every function may be called from any
+ * thread; _ReadItem is meant for one reader thread per open port.
+ *
+ * Messages (1030, 1031, 1033, 1044) are delivered through the post function registered with
+ * SenslinkSetPostFunction, with the target given to _OpenPort. The post function is called from the
+ * library's own threads and must only queue the message (e.g. post an event to the UI thread). */
+#ifndef SENSLINK_H
+#define SENSLINK_H
+
+#include <stdint.h>
+
+#if defined(_WIN32)
+#if defined(SENSLINK_BUILDING)
+#define SENSLINK_API __declspec(dllexport)
+#else
+#define SENSLINK_API __declspec(dllimport)
+#endif
+#else
+#define SENSLINK_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum {
+    SENSLINK_MSG_RECORD_DONE = 1030,     /* one raw-recording channel complete */
+    SENSLINK_MSG_PORT_LOST = 1031,       /* the device went away */
+    SENSLINK_MSG_RECORD_PROGRESS = 1033, /* wParam: record gauge position, 0 .. 2 x seconds */
+    SENSLINK_MSG_PORT_EVENT = 1044       /* wParam: event code, lParam: a number (debug window) */
+};
+
+#pragma pack(push, 4)
+/* One averaged reading (20 bytes). */
+typedef struct SReadItem {
+    double Time;        /* seconds since _SetStartTime */
+    float RawTorque;    /* averaged raw torque code */
+    float Speed;        /* rpm */
+    float Temperature;  /* degrees Celsius; exactly -50 = none */
+} SReadItem;
+#pragma pack(pop)
+
+/* Header of a raw recording (16 bytes): the same layout as a data file header. */
+typedef struct SRecInfo {
+    double StartTime;     /* days since 30 December 1899, fraction = time of day */
+    int32_t Version;
+    float SampleInterval; /* seconds between two samples */
+} SRecInfo;
+
+/* One raw sample of a recording (8 bytes). */
+typedef struct SRawSample {
+    float RawTorque;
+    uint8_t SpeedPulse;  /* 1 while the speed pulse is present */
+    int8_t Temperature;  /* 0.5 degree C steps */
+    uint8_t Unused[2];
+} SRawSample;
+
+typedef void (*SenslinkPostFunction)(void* target, uint32_t message, int32_t wParam, int32_t lParam);
+
+/* Program-side set-up, not part of the thirteen. */
+SENSLINK_API void SenslinkSetPostFunction(SenslinkPostFunction post);
+/* Which device a port number opens. Windows: COMn when nothing is set. Elsewhere a table the program
+ * fills; defaults: port 1 /dev/ttyUSB0, 2 /dev/ttyUSB1, 3 /dev/ttyACM0, 4 /dev/ttyACM1, n /dev/ttySn-1.
+ * A null or empty device restores the default. */
+SENSLINK_API void SenslinkSetPortDevice(int32_t port, const char* device);
+/* Writes the device name of a port into buf (zero-terminated); returns its length. */
+SENSLINK_API int32_t SenslinkGetPortDevice(int32_t port, char* buf, int32_t size);
+
+/* The thirteen functions. */
+SENSLINK_API int32_t _OpenPort(int32_t comPort, void* target);
+SENSLINK_API int32_t _GetSensorID(int32_t handle);
+SENSLINK_API int32_t _SetFilter(int32_t handle, int32_t filterCode);
+SENSLINK_API int32_t _SetTimeAverage(int32_t handle, double averagingSeconds, int32_t temperatureSeconds);
+SENSLINK_API int32_t _SetPeriodFreq(int32_t handle, float speedMeasureTime);
+SENSLINK_API int32_t _SetStartTime(int32_t handle, uint32_t startTick);
+SENSLINK_API int32_t _ClearBuffer(int32_t handle);
+SENSLINK_API int32_t _ClosePort(int32_t handle);
+SENSLINK_API int32_t _CloseAllPorts(void);
+SENSLINK_API int32_t _ReadItem(int32_t handle, SReadItem* item, uint8_t* flag);
+SENSLINK_API int32_t _StartRec(int32_t handle, SRawSample* buffer, SRecInfo* info, int32_t count);
+SENSLINK_API int32_t _GetDiagnInfo(int32_t handle, int32_t* counters /* [10] */);
+SENSLINK_API int32_t _GetPortErrors(int32_t handle, int32_t* counters /* [12] */, int32_t* total, int32_t* waiting);
+
+#ifdef __cplusplus
+}
+#endif
+
+#ifdef __cplusplus
+static_assert(sizeof(SReadItem) == 20, "SReadItem is 20 bytes");
+static_assert(sizeof(SRecInfo) == 16, "SRecInfo is 16 bytes");
+static_assert(sizeof(SRawSample) == 8, "SRawSample is 8 bytes");
+#endif
+
+#endif

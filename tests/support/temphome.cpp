@@ -1,0 +1,45 @@
+#include "support/temphome.h"
+
+#include "core/platform/applocale.h"
+
+#include <QFile>
+
+TempHome::TempHome(const QLocale& locale)
+    : m_oldHome(qgetenv("MOMENTRIX_HOME")), m_oldRegistry(qgetenv("MOMENTRIX_REGISTRY")) {
+    qputenv("MOMENTRIX_HOME", m_dir.path().toUtf8());
+    qputenv("MOMENTRIX_REGISTRY", registryPath().toUtf8());
+    AppLocale::set(locale);
+}
+
+TempHome::~TempHome() {
+    qputenv("MOMENTRIX_HOME", m_oldHome);
+    qputenv("MOMENTRIX_REGISTRY", m_oldRegistry);
+    AppLocale::reset();
+}
+
+void TempHome::write(const QString& name, const QByteArray& bytes) const {
+    QFile f(file(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
+    f.write(bytes);
+}
+
+QByteArray TempHome::read(const QString& name) const {
+    QFile f(file(name));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void TempHome::copyShipped(const QString& name) const {
+    const QString from = BuildDir() + QLatin1Char('/') + name;
+    QFile::remove(file(name));
+    ASSERT_TRUE(QFile::copy(from, file(name))) << from.toStdString();
+}
+
+QString SourceDir() {
+    return qEnvironmentVariable("MOMENTRIX_SOURCE_DIR", QStringLiteral(MOMENTRIX_SOURCE_DIR_DEFAULT));
+}
+
+QString BuildDir() {
+    return qEnvironmentVariable("MOMENTRIX_BUILD_DIR", QStringLiteral(MOMENTRIX_BUILD_DIR_DEFAULT));
+}
