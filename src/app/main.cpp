@@ -1,10 +1,29 @@
-#include <QApplication>
-#include <QMainWindow>
+// Momentrix: start-up, message loop, shutdown.
+#include <QTimer>
+
+#include "gui/main/application.h"
+#include "gui/main/mainwindow.h"
+#include "gui/main/quitsignals.h"
+#include "gui/main/startup.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Momentrix"));
-    window.show();
+    TApplication app(argc, argv);
+    // The program ends when its main window closes, whatever secondary windows are still open.
+    app.setQuitOnLastWindowClosed(false);
+
+    TStartup startup(app.arguments());
+    TfrmMain& main = startup.mainWindow();
+    QObject::connect(&main, &TfrmMain::closed, &app,
+                     [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); });
+
+    // Ctrl+C, logout or shutdown: leave as "Выход" does, without asking, so that the placement and
+    // the slot setup are saved. Modal loops in progress are left as well.
+    TQuitSignals quitSignals;
+    QObject::connect(&quitSignals, &TQuitSignals::quitRequested, &app, [&main](int) {
+        main.CloseWithoutAsking();
+        QCoreApplication::exit(0);
+    });
+
+    startup.showMainWindow();
     return app.exec();
 }

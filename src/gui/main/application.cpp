@@ -1,0 +1,58 @@
+#include "gui/main/application.h"
+
+#include <exception>
+#include <optional>
+
+#include "core/platform/trace.h"
+#include "core/version/programversion.h"
+#include "gui/main/messagebox.h"
+
+namespace {
+std::optional<QString>& titleSlot() {
+    static std::optional<QString> title;
+    return title;
+}
+
+QString& helpFileSlot() {
+    static QString path;
+    return path;
+}
+} // namespace
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    SetApplicationHelpFile(QString());
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ShowExceptionBox(QString::fromUtf8(error.what()));
+    } catch (...) {
+        ShowExceptionBox(QStringLiteral("Неизвестная ошибка"));
+    }
+    return false;
+}
+
+void ShowExceptionBox(const QString& text) {
+    Trace(QStringLiteral("Исключение: ") + text);
+    ShowMessage(QApplication::activeWindow(), text, ApplicationTitle(), QMessageBox::Critical);
+}
+
+QString ApplicationTitle() {
+    if (!titleSlot())
+        titleSlot() = GetProgramBaseName();
+    return *titleSlot();
+}
+
+void SetApplicationTitle(const QString& title) {
+    titleSlot() = title;
+}
+
+QString ApplicationHelpFile() {
+    return helpFileSlot();
+}
+
+void SetApplicationHelpFile(const QString& path) {
+    helpFileSlot() = path;
+}

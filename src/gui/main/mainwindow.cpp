@@ -1,0 +1,312 @@
+#include "gui/main/mainwindow.h"
+
+#include <mutex>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QToolButton>
+
+#include "core/platform/programdir.h"
+#include "core/platform/trace.h"
+#include "core/role/userrole.h"
+#include "core/version/programversion.h"
+#include "gui/main/application.h"
+#include "gui/main/icons.h"
+#include "gui/main/messagebox.h"
+#include "gui/main/settingsapi.h"
+#include "qcustomplot.h"
+
+namespace {
+
+// A message of the sensor-link library, queued for the user-interface thread.
+class LibraryMessageEvent final : public QEvent {
+public:
+    static QEvent::Type type() {
+        static const auto t = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return t;
+    }
+    LibraryMessageEvent(std::uint32_t msg, std::int32_t w, std::int32_t l)
+        : QEvent(type()), message(msg), wParam(w), lParam(l) {}
+
+    const std::uint32_t message;
+    const std::int32_t wParam;
+    const std::int32_t lParam;
+};
+
+// The live main window, for the library's post function. The library posts from its own threads;
+// the lock keeps a post from racing the window's destruction.
+std::mutex g_liveLock;
+TfrmMain* g_liveWindow = nullptr;
+
+} // namespace
+
+TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(parent) {
+    Trace(QStringLiteral("Конструктор frmMain"));
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Программа отображения результатов измерений"));
+    setWindowIcon(MakeIcon(IconKind::Program));
+
+    buildMenu();
+    buildTopBar();
+    buildLeftPanel();
+    buildChart();
+    buildToolPanels();
+    buildStatusBar();
+    buildTimers();
+    buildDialogs();
+    connectControls();
+
+    resize(kDesignWidth, kDesignHeight);
+    if (const QScreen* screen = this->screen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    // The zero-setting dialog owns its mode flag and clears it when it is created.
+    LSensorTitle->clear();
+    Chart1->yAxis->setLabel(QString());
+
+    CommandLineRole = ::CommandLineRole(arguments);
+    if (!RoleNeedsPassword(CommandLineRole))
+        SetCurrentUserRole(CommandLineRole);
+
+    ProgramDir = ::ProgramDir();
+    for (QFileDialog* dialog : {OpenDialog1, SaveDialog1, SaveDialog2})
+        dialog->setDirectory(ProgramDir);
+
+    Label_Model->setText(QStringLiteral("Unknown"));
+    for (auto& sensor : SlotSensors)
+        sensor.reset();
+
+    SetTitle(ApplicationTitle());
+
+    PortHandles.fill(-1);
+    CreateSlotObjects();
+
+    ResetToNewFile();
+    registerLanguageGroups();
+
+    std::lock_guard lock(g_liveLock);
+    g_liveWindow = this;
+}
+
+TfrmMain::~TfrmMain() {
+    {
+        std::lock_guard lock(g_liveLock);
+        if (g_liveWindow == this)
+            g_liveWindow = nullptr;
+    }
+    unregisterLanguageGroups();
+    DestroySlotObjects();
+}
+
+const std::array<QString, 5>& TfrmMain::PowerUnitTexts() {
+    static const std::array<QString, 5> texts{QStringLiteral("мкВт"), QStringLiteral("мВт"),
+                                              QStringLiteral("Вт"), QStringLiteral("кВт"),
+                                              QStringLiteral("МВт")};
+    return texts;
+}
+
+QCPGraph* TfrmMain::series(int index) const {
+    return index >= 0 && index < Chart1->graphCount() ? Chart1->graph(index) : nullptr;
+}
+
+// ---- operations ----
+
+void TfrmMain::ResetToNewFile() {
+    // The indicators clear themselves here once they are bound (CControlIndicUpg::Clear).
+    LoadProgramOptions([](bool) { /* the sound alert's switch, once the alert exists */ });
+    const SProgramOptions& options = ProgramOptions();
+    ComboBoxPeriodMoment->setCurrentIndex(PeriodToIndex(options.PeriodMomentSec));
+    LB_Filter->setCurrentIndex(FilterCodeToIndex(options.TypeFilter));
+    if (CB_IncreaseCapacity->isChecked() != options.AddTochnost) {
+        // A change of state acts like the user's click: the option is written and confirmed.
+        CB_IncreaseCapacity->setChecked(options.AddTochnost);
+        CB_IncreaseCapacityClick();
+    }
+    SetStatusText(1, QString());
+    SetStatusText(2, QString());
+    ApplySlotTitles();
+    // The chart controller's Reset runs here: series cleared and hidden, torque view, initial scale.
+    RB_VisibleMoment->setChecked(true);
+    SetMeasuringControls(false);
+    SetRecordingControls(false);
+    menu_SaveFile->setEnabled(false);
+    menu_SaveAsText->setEnabled(false);
+    btn_Save->setEnabled(false);
+    btn_SaveAs->setEnabled(false);
+    Panel_Indicator->hide();
+}
+
+void TfrmMain::SetMeasuringControls(bool on) {
+    menu_Start->setEnabled(!on);
+    btn_Start->setEnabled(!on);
+    menu_Stop->setEnabled(on);
+    btn_Stop->setEnabled(on);
+    SetRecordingControls(on);
+}
+
+void TfrmMain::SetRecordingControls(bool on) {
+    CSpinEditTime->setEnabled(on);
+    btn_StartRecord->setEnabled(on);
+    btn_ViewData->setEnabled(on);
+    menu_Stop->setEnabled(on);
+    btn_Stop->setEnabled(on);
+}
+
+void TfrmMain::ShowStatusMessage(const QString& text) {
+    SetStatusText(3, text);
+}
+
+void TfrmMain::SetTitle(const QString& text) {
+    SetApplicationTitle(text);
+    AppTitle = text;
+    setWindowTitle(AppTitle + QStringLiteral(" v.") + GetShortVersion());
+}
+
+void TfrmMain::ApplySlotTitles() {
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        Chart1->graph(slot)->setName(GetSlotTitle(slot));
+}
+
+void TfrmMain::RefreshChartQuantity() {
+    // The chart controller shows the selected quantity again (RefreshQuantity) once it exists.
+}
+
+void TfrmMain::SetIndicatorsIdle() {
+    // Each slot's indicator: unlit-digit colour, Clear, title off (CControlIndicUpg).
+}
+
+void TfrmMain::SetIndicatorActive(int slot) {
+    // The slot's indicator: lit-digit colour, title on, sensor ID shown (CControlIndicUpg).
+    Q_UNUSED(slot);
+}
+
+bool TfrmMain::StopMeasurement(bool ask) {
+    if (Measuring) {
+        if (ask) {
+            const auto answer = ShowMessage(
+                this, LookupMessage(QStringLiteral("msg_Stop"), QStringLiteral("Остановить измерения?")),
+                LookupMessage(QStringLiteral("msg_Warning"), QStringLiteral("Предупреждение")),
+                QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel);
+            if (answer != QMessageBox::Ok)
+                return false;
+        }
+        Measuring = false;
+        CloseLink();
+        // The four indicators clear here (CControlIndicUpg::Clear).
+        SetMeasuringControls(false);
+    }
+    MICalibration->setEnabled(false);
+    return true;
+}
+
+void TfrmMain::CloseLink() {
+    QCoreApplication::processEvents();
+    // Port statistics of long measurements go to the debug window's log here.
+    _CloseAllPorts();
+    // The sound alert is silenced here (TSoundAlert::Reset).
+}
+
+void TfrmMain::SetStatusText(int panel, const QString& text) {
+    if (panel >= 0 && panel < int(StatusPanels.size()))
+        StatusPanels[panel]->setText(text);
+}
+
+QString TfrmMain::StatusText(int panel) const {
+    return panel >= 0 && panel < int(StatusPanels.size()) ? StatusPanels[panel]->text() : QString();
+}
+
+void TfrmMain::ApplyRoleControls(std::uint8_t role) {
+    const bool admin = role == Developer || role == Administrator;
+    menu_MenuAdministration->menuAction()->setVisible(admin);
+    menu_PortState->setVisible(admin);
+    menu_SetSensorZero->setVisible(true);
+    Panel_Admin->setVisible(admin);
+    Panel_Root->setVisible(role == Developer);
+}
+
+void TfrmMain::CreateSlotObjects() {
+    // The chart controller on Chart1, the sound alert on Timer_Alert and the four indicators (indicator 0
+    // bound to LabelMoment1, LabelFreq1, LabelTemp1, LabelPower1, Title_S0 and Error0) are created here
+    // by their owners.
+}
+
+void TfrmMain::DestroySlotObjects() {
+    // Sound alert, chart controller, RawRecorder and the four indicators are released here.
+    for (auto& sensor : SlotSensors)
+        sensor.reset();
+}
+
+// ---- close and shutdown ----
+
+void TfrmMain::CloseWithoutAsking() {
+    m_closeWithoutAsking = true;
+    close();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    if (!StopMeasurement(!m_closeWithoutAsking)) {
+        event->ignore();
+        return;
+    }
+    SavePlacement();
+    m_closed = true;
+    event->accept();
+    emit closed();
+}
+
+// ---- library messages ----
+
+void TfrmMain::PostLibraryMessage(void* target, std::uint32_t msg, std::int32_t w, std::int32_t l) {
+    std::lock_guard lock(g_liveLock);
+    if (target == nullptr || target != g_liveWindow)
+        return;
+    QCoreApplication::postEvent(g_liveWindow, new LibraryMessageEvent(msg, w, l));
+}
+
+void TfrmMain::customEvent(QEvent* event) {
+    if (event->type() != LibraryMessageEvent::type()) {
+        QMainWindow::customEvent(event);
+        return;
+    }
+    const auto* message = static_cast<LibraryMessageEvent*>(event);
+    switch (message->message) {
+    case UM_RECORDDONE:
+        OnRecordDone(message->wParam, message->lParam);
+        break;
+    case UM_PORTLOST:
+        OnPortLost(message->wParam, message->lParam);
+        break;
+    case UM_RECORDPROGRESS:
+        OnRecordProgress(message->wParam, message->lParam);
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!m_placementRequested) {
+        m_placementRequested = true;
+        // Restored once the window is on screen, so the window manager has placed it first.
+        QMetaObject::invokeMethod(this, &TfrmMain::RestorePlacement, Qt::QueuedConnection);
+    }
+}

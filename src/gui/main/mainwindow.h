@@ -1,0 +1,370 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include "core/sensors/sensorinfo.h"
+#include "senslink/senslink.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QCPGraph;
+class QCustomPlot;
+class QDockWidget;
+class QFileDialog;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QRadioButton;
+class QSpinBox;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QWidget;
+
+// Objects that later parts of the program put into the slots. The main window only keeps the
+// pointers; whoever brings the class creates and releases the objects (see CreateSlotObjects).
+class CControlIndicUpg;
+class TViewThread;
+class CRecordAllChannels;
+class CControlChart;
+class TSoundAlert;
+class TFCalibration;
+
+// Window-message numbers, kept from the sensor-link library's protocol.
+enum : std::uint32_t {
+    UM_RESTOREPLACEMENT = 1026,
+    UM_RECORDDONE = SENSLINK_MSG_RECORD_DONE,
+    UM_PORTLOST = SENSLINK_MSG_PORT_LOST,
+    UM_RECORDPROGRESS = SENSLINK_MSG_RECORD_PROGRESS,
+};
+
+// The main window: the four sensor slots, the chart, the indicator panel, the tool panels and the
+// status bar, and the process-wide state every other window reaches through it.
+class TfrmMain final : public QMainWindow {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TfrmMain)
+
+public:
+    static constexpr int kSlotCount = 4;
+    static constexpr int kSeriesCount = 13;
+    static constexpr int kDesignWidth = 790;
+    static constexpr int kDesignHeight = 590;
+
+    // arguments: the command line, program name first (only the role switch is looked at).
+    explicit TfrmMain(const QStringList& arguments = {}, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // ---- process-wide state ----
+    std::array<std::int32_t, kSlotCount> PortHandles{-1, -1, -1, -1};
+    std::array<std::unique_ptr<SSensorInfo>, kSlotCount> SlotSensors;
+    std::array<CControlIndicUpg*, kSlotCount> SlotIndicators{};
+    std::array<TViewThread*, kSlotCount> ViewThreads{};
+    std::atomic<bool> Measuring{false};
+    CRecordAllChannels* RawRecorder = nullptr;
+    std::int32_t PendingRecordChannels = 0;
+    std::uint32_t StartTick = 0;
+    SRecInfo ExperimentHeader{};
+    std::uint8_t TorqueDecimals = 0;
+    QString ProgramDir;
+    QString AppTitle;
+    CControlChart* ChartControl = nullptr;
+    TSoundAlert* SoundAlert = nullptr;
+    TFCalibration* FCalibration = nullptr;
+    // The role the command line named; a role with a password waits for the login dialog.
+    std::uint8_t CommandLineRole = 2;
+
+    // Unit words, replaced by the interface language.
+    QString UnitKiloText = QStringLiteral("к");
+    QString UnitMilliText = QStringLiteral("м");
+    QString UnitNewtonText = QStringLiteral("Н");
+    QString UnitWattText = QStringLiteral("Вт");
+    QString UnitSpeedText = QStringLiteral("об/мин");
+    QString UnitHertzText = QStringLiteral("Гц");
+    QString NoFilterText = QStringLiteral("Нет");
+
+    // "мкВт", "мВт", "Вт", "кВт", "МВт".
+    static const std::array<QString, 5>& PowerUnitTexts();
+
+    double ExperimentStart() const { return ExperimentHeader.StartTime; }
+
+    // ---- operations used by other windows ----
+    void ResetToNewFile();
+    void SetMeasuringControls(bool on);
+    void SetRecordingControls(bool on);
+    void ShowStatusMessage(const QString& text);
+    void SetTitle(const QString& text);
+    void ApplySlotTitles();
+    SSensorInfo* CurrentSensor() const { return SlotSensors[0].get(); }
+    void RefreshChartQuantity();
+    void SetIndicatorsIdle();
+    void SetIndicatorActive(int slot);
+    bool StopMeasurement(bool ask);
+    void CloseLink();
+
+    // Status-bar panels: 0 role, 1 sensor IDs, 2 start time, 3 message line.
+    void SetStatusText(int panel, const QString& text);
+    QString StatusText(int panel) const;
+
+    // Shows or hides the main window's controls that the role decides (administration menu, port
+    // errors item, Panel_Admin, Panel_Root).
+    void ApplyRoleControls(std::uint8_t role);
+
+    void RestorePlacement();
+    void SavePlacement();
+
+    // Ends the program as "Выход" does, but a running measurement is stopped without asking
+    // (termination signals, session logout).
+    void CloseWithoutAsking();
+
+    // The sensor-link library's post function: queues a message for the main window given as target.
+    // Safe from any thread; a target that is not the live main window is ignored.
+    static void PostLibraryMessage(void* target, std::uint32_t msg, std::int32_t w, std::int32_t l);
+
+    // Tool panels and their two state holders (view menu item, tool-bar toggle button).
+    enum class ToolPanel { Control, Scale, Record };
+    QDockWidget* toolPanel(ToolPanel panel) const;
+
+    QCustomPlot* chart() const { return Chart1; }
+    QCPGraph* series(int index) const;
+
+signals:
+    // The window has closed for good; the application ends.
+    void closed();
+
+public slots:
+    // Menu and control handlers. Commands whose windows arrive later are connected here and do
+    // nothing yet; their owners fill them in.
+    void menu_NewFileClick();
+    void menu_OpenFileClick();
+    void menu_SaveFileClick();
+    void menu_SaveAsTextClick();
+    void menu_ExitClick();
+    void menu_ControlPanelClick();
+    void menu_RecordPanelClick();
+    void menu_ScalePanelClick();
+    void menu_StartClick();
+    void menu_StopClick();
+    void menu_SetSensorZeroClick();
+    void menu_OptionsClick();
+    void menu_SelectPortClick();
+    void menu_SelectSkinClick();
+    void menu_SelectLanguageClick();
+    void menu_AdministrationClick();
+    void MICalibrationClick();
+    void menu_SensorParamsClick();
+    void menu_PortStateClick();
+    void Menu_FileInfoClick();
+    void menu_HelpClick();
+    void menu_AboutSensorClick();
+    void menu_AboutProgramClick();
+    void SpeedButton4Click();
+
+    void btn_FirstPageClick();
+    void btn_PreviousPageClick();
+    void btn_NextPageClick();
+    void btn_LastPageClick();
+    void btn_ZoomInClick();
+    void btn_ZoomOutClick();
+    void btn_ZoomInVertikClick();
+    void btn_ZoomOutVertikClick();
+    void btn_ZoomOnePageClick();
+    void btn_ZoomInitClick();
+    void btn_StartRecordClick();
+    void btn_ViewDataClick();
+    void CB_GridClick();
+    void RB_VisibleMomentClick();
+    void RB_VisibleFreqClick();
+    void RB_VisiblePowerClick();
+    void CB_IncreaseCapacityClick();
+    void ComboBoxPeriodMomentChange();
+    void LB_FilterChange();
+    void CSpinEditTimeChange();
+
+    void Timer_AlertTimer();
+    void Timer_WaitIDTimer();
+    void Timer_ExperimentTimer();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void customEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Handlers of the library's messages.
+    void OnRecordDone(std::int32_t w, std::int32_t l);
+    void OnPortLost(std::int32_t w, std::int32_t l);
+    void OnRecordProgress(std::int32_t w, std::int32_t l);
+
+    // Layout, one piece per area (mainwindow_layout.cpp, mainwindow_menu.cpp).
+    void buildMenu();
+    void buildTopBar();
+    void buildLeftPanel();
+    QWidget* buildIndicatorPanel();
+    void buildChart();
+    void buildToolPanels();
+    QWidget* buildControlPanel();
+    QWidget* buildScalePanel();
+    QWidget* buildRecordPanel();
+    void buildStatusBar();
+    void buildTimers();
+    void buildDialogs();
+    void connectControls();
+    QDockWidget* makeToolPanel(const QString& name, const QString& hint, int width, QWidget* content);
+
+    // Slot objects of later parts: chart controller, sound alert, indicators.
+    void CreateSlotObjects();
+    void DestroySlotObjects();
+
+    void registerLanguageGroups();
+    void unregisterLanguageGroups();
+
+    void togglePanel(ToolPanel panel);
+    void setPanelShown(ToolPanel panel, bool on);
+    void panelWindowClosed(ToolPanel panel);
+    QAction* panelMenuItem(ToolPanel panel) const;
+    QToolButton* panelButton(ToolPanel panel) const;
+
+    bool m_placementRequested = false;
+    bool m_closeWithoutAsking = false;
+    bool m_closed = false;
+    std::array<int, 8> m_languageGroups{};
+    int m_languageGroupCount = 0;
+
+public:
+    // ---- controls, named as the window's designer names them ----
+    // Menus
+    QMenu* menu_MenuFile = nullptr;
+    QMenu* menu_MenuView = nullptr;
+    QMenu* menu_MenuMeasuring = nullptr;
+    QMenu* menu_MenuSettings = nullptr;
+    QMenu* menu_MenuAdministration = nullptr;
+    QMenu* menu_MenuHelp = nullptr;
+    QAction* menu_NewFile = nullptr;
+    QAction* menu_OpenFile = nullptr;
+    QAction* menu_SaveFile = nullptr;
+    QAction* menu_SaveAsText = nullptr;
+    QAction* menu_Exit = nullptr;
+    QAction* menu_ControlPanel = nullptr;
+    QAction* menu_RecordPanel = nullptr;
+    QAction* menu_ScalePanel = nullptr;
+    QAction* menu_Start = nullptr;
+    QAction* menu_Stop = nullptr;
+    QAction* menu_SetSensorZero = nullptr;
+    QAction* menu_Options = nullptr;
+    QAction* menu_SelectPort = nullptr;
+    QAction* menu_SelectSkin = nullptr;
+    QAction* menu_SelectLanguage = nullptr;
+    QAction* menu_Administration = nullptr;
+    QAction* MICalibration = nullptr;
+    QAction* menu_SensorParams = nullptr;
+    QAction* menu_PortState = nullptr;
+    QAction* Menu_FileInfo = nullptr;
+    QAction* menu_Help = nullptr;
+    QAction* menu_AboutSensor = nullptr;
+    QAction* menu_AboutProgram = nullptr;
+
+    // Top bar
+    QToolBar* ControlBar2 = nullptr;
+    QToolButton* btn_New = nullptr;
+    QToolButton* btn_Open = nullptr;
+    QToolButton* btn_Save = nullptr;
+    QToolButton* btn_SaveAs = nullptr;
+    QToolButton* btn_ShowControlPanel = nullptr;
+    QToolButton* btn_ShowRecordPanel = nullptr;
+    QToolButton* btn_ShowScalePanel = nullptr;
+    QToolButton* btn_ShowSkins = nullptr;
+    QToolButton* btn_Help = nullptr;
+    QToolButton* btn_Exit = nullptr;
+    QWidget* Panel_Admin = nullptr;
+    QWidget* Panel_Root = nullptr;
+    QToolButton* SpeedButton4 = nullptr;
+
+    // Left panel
+    QFrame* Panel_Backgr = nullptr;
+    QLabel* LSensorTitle = nullptr;
+    QLabel* title_SensorType = nullptr;
+    QLabel* Label_Model = nullptr;
+    QFrame* Panel_Indicator = nullptr;
+    QLabel* title_ConnectError = nullptr;
+    QFrame* Panel_WaitID = nullptr;
+    QLabel* title_WaitingResponse = nullptr;
+    QProgressBar* Gauge_WaitID = nullptr;
+
+    // Indicator panel
+    QLabel* Title_Moment = nullptr;
+    QLabel* LabelMomentAmount = nullptr;
+    QLabel* LabelMoment1 = nullptr;
+    QWidget* Panel_Freq = nullptr;
+    QLabel* Title_Temp = nullptr;
+    QLabel* title_SpeedUnit = nullptr;
+    QLabel* LabelFreq1 = nullptr;
+    QWidget* Panel_Power = nullptr;
+    QLabel* Title_Power = nullptr;
+    QLabel* LabelPowerAmount = nullptr;
+    QLabel* LabelPower1 = nullptr;
+    QFrame* PTemperature = nullptr;
+    QLabel* title_Temperature = nullptr;
+    QLabel* LabelTemp1 = nullptr;
+    QLabel* Error0 = nullptr;
+    QLabel* Title_S0 = nullptr;
+    QGroupBox* GroupBox_Chart = nullptr;
+    QRadioButton* RB_VisibleMoment = nullptr;
+    QRadioButton* RB_VisibleFreq = nullptr;
+    QRadioButton* RB_VisiblePower = nullptr;
+    QCheckBox* CB_IncreaseCapacity = nullptr;
+
+    // Chart
+    QCustomPlot* Chart1 = nullptr;
+    QCheckBox* CB_Grid = nullptr;
+
+    // Tool panels
+    QDockWidget* tb_ControlPanel = nullptr;
+    QDockWidget* tb_ScalePanel = nullptr;
+    QDockWidget* tb_RecordPanel = nullptr;
+    QToolButton* btn_Start = nullptr;
+    QToolButton* btn_Stop = nullptr;
+    QToolButton* btn_FirstPage = nullptr;
+    QToolButton* btn_PreviousPage = nullptr;
+    QToolButton* btn_NextPage = nullptr;
+    QToolButton* btn_LastPage = nullptr;
+    QLabel* title_DataAveraging = nullptr;
+    QComboBox* ComboBoxPeriodMoment = nullptr;
+    QLabel* title_DigitalFilter = nullptr;
+    QComboBox* LB_Filter = nullptr;
+    QToolButton* btn_ZoomIn = nullptr;
+    QToolButton* btn_ZoomOut = nullptr;
+    QToolButton* btn_ZoomInVertik = nullptr;
+    QToolButton* btn_ZoomOutVertik = nullptr;
+    QToolButton* btn_ZoomOnePage = nullptr;
+    QToolButton* btn_ZoomInit = nullptr;
+    QToolButton* btn_StartRecord = nullptr;
+    QToolButton* btn_ViewData = nullptr;
+    QLabel* title_RecordTime = nullptr;
+    QSpinBox* CSpinEditTime = nullptr;
+    QProgressBar* GaugeRecord = nullptr;
+    QLabel* RecordComment = nullptr;
+
+    // Status bar
+    QStatusBar* StatusBar1 = nullptr;
+    std::array<QLabel*, 4> StatusPanels{};
+
+    // Timers and file dialogs
+    QTimer* Timer_Alert = nullptr;
+    QTimer* Timer_WaitID = nullptr;
+    QTimer* Timer_Experiment = nullptr;
+    QFileDialog* OpenDialog1 = nullptr;
+    QFileDialog* SaveDialog1 = nullptr;
+    QFileDialog* SaveDialog2 = nullptr;
+};

@@ -1,0 +1,576 @@
+// Building the main window's controls: top bar, left panel with the indicators, chart, tool panels,
+// status bar, timers and file dialogs.
+#include "gui/main/mainwindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "gui/main/icons.h"
+#include "qcustomplot.h"
+
+namespace {
+
+constexpr int kTopBarHeight = 41;
+constexpr int kToolStripHeight = 65;
+constexpr int kLeftPanelWidth = 217;
+constexpr int kIndicatorWidth = 200;
+constexpr int kIndicatorHeight = 305;
+
+const QColor kLime(0, 255, 0);
+const QColor kRed(255, 0, 0);
+const QColor kSpeedBlue(0, 128, 255); // the designer's colour number 16744448
+const QColor kGreen(0, 128, 0);
+
+template <typename T>
+T* named(T* widget, const QString& name) {
+    widget->setObjectName(name);
+    return widget;
+}
+
+QToolButton* toolButton(QWidget* parent, const QString& name, IconKind icon, const QString& hint,
+                        int iconSize = 24) {
+    auto* button = named(new QToolButton(parent), name);
+    button->setIcon(MakeIcon(icon));
+    button->setIconSize(QSize(iconSize, iconSize));
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text) {
+    return named(new QLabel(text, parent), name);
+}
+
+// The big digital value labels: lime digits, right-aligned, on the indicator panel's black.
+QLabel* valueLabel(QWidget* parent, const QString& name) {
+    QLabel* value = label(parent, name, QStringLiteral("0000000"));
+    QFont font;
+    font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"),
+                      QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPixelSize(32);
+    font.setBold(true);
+    value->setFont(font);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    value->setStyleSheet(QStringLiteral("color: #00ff00;"));
+    return value;
+}
+
+// One caption line over a value: "Крутящий момент," followed by its unit.
+QWidget* captionRow(QWidget* parent, QLabel* caption, QLabel* unit) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(caption);
+    layout->addWidget(unit);
+    layout->addStretch(1);
+    return row;
+}
+
+QCPGraph* addSeries(QCustomPlot* chart, const QString& title, const QColor& colour, int width,
+                    Qt::PenStyle style, QCPAxis* valueAxis) {
+    QCPGraph* graph = chart->addGraph(chart->xAxis, valueAxis);
+    graph->setName(title);
+    QPen pen(colour, width, style);
+    graph->setPen(pen);
+    graph->setLineStyle(QCPGraph::lsLine);
+    graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
+    graph->setAdaptiveSampling(true);
+    graph->setVisible(false);
+    return graph;
+}
+
+void styleAxis(QCPAxis* axis) {
+    const QColor axisColour(200, 200, 200);
+    axis->setBasePen(QPen(axisColour, 1));
+    axis->setTickPen(QPen(axisColour, 1));
+    axis->setSubTickPen(QPen(axisColour, 1));
+    axis->setTickLabelColor(axisColour);
+    axis->setLabelColor(QColor(235, 235, 235));
+    axis->grid()->setPen(QPen(QColor(70, 70, 70), 1, Qt::DotLine));
+    axis->grid()->setSubGridVisible(false);
+    axis->grid()->setZeroLinePen(QPen(QColor(110, 110, 110), 1));
+}
+
+} // namespace
+
+void TfrmMain::buildTopBar() {
+    ControlBar2 = named(new QToolBar(this), QStringLiteral("ControlBar2"));
+    ControlBar2->setMovable(false);
+    ControlBar2->setFloatable(false);
+    ControlBar2->setIconSize(QSize(24, 24));
+    ControlBar2->setMinimumHeight(kTopBarHeight);
+    ControlBar2->setContextMenuPolicy(Qt::PreventContextMenu);
+    addToolBar(Qt::TopToolBarArea, ControlBar2);
+
+    btn_New =
+        toolButton(ControlBar2, QStringLiteral("btn_New"), IconKind::NewFile, QStringLiteral("Новый файл"));
+    btn_Open = toolButton(ControlBar2, QStringLiteral("btn_Open"), IconKind::OpenFile,
+                          QStringLiteral("Открыть файл"));
+    btn_Save = toolButton(ControlBar2, QStringLiteral("btn_Save"), IconKind::SaveFile,
+                          QStringLiteral("Сохранить файл"));
+    btn_SaveAs = toolButton(ControlBar2, QStringLiteral("btn_SaveAs"), IconKind::SaveAsText,
+                            QStringLiteral("Сохранить как текстовый файл"));
+    btn_ShowControlPanel =
+        toolButton(ControlBar2, QStringLiteral("btn_ShowControlPanel"), IconKind::ControlPanel,
+                   QStringLiteral("Показать/скрыть Панель Управления"));
+    btn_ShowRecordPanel = toolButton(ControlBar2, QStringLiteral("btn_ShowRecordPanel"),
+                                     IconKind::RecordPanel, QStringLiteral("Показать/скрыть Панель Записи"));
+    btn_ShowScalePanel = toolButton(ControlBar2, QStringLiteral("btn_ShowScalePanel"), IconKind::ScalePanel,
+                                    QStringLiteral("Показать/скрыть Панель Масштабирования"));
+    for (QToolButton* toggle : {btn_ShowControlPanel, btn_ShowRecordPanel, btn_ShowScalePanel}) {
+        toggle->setCheckable(true);
+        toggle->setChecked(true);
+    }
+    btn_ShowSkins = toolButton(ControlBar2, QStringLiteral("btn_ShowSkins"), IconKind::Skins,
+                               QStringLiteral("Настройка цветов"));
+    btn_Help = toolButton(ControlBar2, QStringLiteral("btn_Help"), IconKind::Help, QStringLiteral("Справка"));
+    btn_Exit = toolButton(ControlBar2, QStringLiteral("btn_Exit"), IconKind::Exit,
+                          QStringLiteral("Выход из программы"));
+
+    ControlBar2->addWidget(btn_New);
+    ControlBar2->addWidget(btn_Open);
+    ControlBar2->addWidget(btn_Save);
+    ControlBar2->addWidget(btn_SaveAs);
+    ControlBar2->addSeparator();
+    ControlBar2->addWidget(btn_ShowControlPanel);
+    ControlBar2->addWidget(btn_ShowRecordPanel);
+    ControlBar2->addWidget(btn_ShowScalePanel);
+    ControlBar2->addSeparator();
+    ControlBar2->addWidget(btn_ShowSkins);
+    ControlBar2->addWidget(btn_Help);
+    ControlBar2->addSeparator();
+    ControlBar2->addWidget(btn_Exit);
+
+    // The role panels live in one holder, so that showing and hiding them is plain widget visibility.
+    auto* rolePanels = new QWidget(ControlBar2);
+    auto* roleLayout = new QHBoxLayout(rolePanels);
+    roleLayout->setContentsMargins(0, 0, 0, 0);
+    roleLayout->setSpacing(0);
+    Panel_Admin = named(new QWidget(rolePanels), QStringLiteral("Panel_Admin"));
+    Panel_Admin->setFixedWidth(97);
+    Panel_Root = named(new QWidget(rolePanels), QStringLiteral("Panel_Root"));
+    Panel_Root->setFixedWidth(303);
+    auto* rootLayout = new QHBoxLayout(Panel_Root);
+    rootLayout->setContentsMargins(4, 0, 0, 0);
+    SpeedButton4 =
+        toolButton(Panel_Root, QStringLiteral("SpeedButton4"), IconKind::Debug, QStringLiteral("Debug"));
+    SpeedButton4->setText(QStringLiteral("Debug"));
+    SpeedButton4->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    rootLayout->addWidget(SpeedButton4);
+    rootLayout->addStretch(1);
+    roleLayout->addWidget(Panel_Admin);
+    roleLayout->addWidget(Panel_Root);
+    ControlBar2->addWidget(rolePanels);
+}
+
+void TfrmMain::buildLeftPanel() {
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("CentralArea"));
+    auto* centralLayout = new QHBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->setSpacing(0);
+
+    Panel_Backgr = named(new QFrame(central), QStringLiteral("Panel_Backgr"));
+    Panel_Backgr->setFixedWidth(kLeftPanelWidth);
+    Panel_Backgr->setAutoFillBackground(true);
+    Panel_Backgr->setStyleSheet(
+        QStringLiteral("QFrame#Panel_Backgr { background: #27303c; }"
+                       "QFrame#Panel_Backgr QLabel { color: #d8dee6; }"
+                       "QFrame#Panel_Backgr QLabel#LSensorTitle { color: white; font-weight: bold; }"
+                       "QFrame#Panel_Backgr QLabel#title_ConnectError { color: #ff3b30; font-weight: bold; }"
+                       "QFrame#Panel_Backgr QLabel#Label_Model { color: white; font-weight: bold; }"));
+    auto* left = new QVBoxLayout(Panel_Backgr);
+    left->setContentsMargins(8, 8, 8, 8);
+    left->setSpacing(6);
+
+    LSensorTitle = label(Panel_Backgr, QStringLiteral("LSensorTitle"), QString());
+    LSensorTitle->setWordWrap(true);
+    left->addWidget(LSensorTitle);
+
+    auto* typeRow = new QHBoxLayout;
+    title_SensorType = label(Panel_Backgr, QStringLiteral("title_SensorType"), QStringLiteral("Тип:"));
+    Label_Model = label(Panel_Backgr, QStringLiteral("Label_Model"), QString());
+    typeRow->addWidget(title_SensorType);
+    typeRow->addWidget(Label_Model, 1);
+    left->addLayout(typeRow);
+
+    Panel_Indicator = named(new QFrame(Panel_Backgr), QStringLiteral("Panel_Indicator"));
+    left->addWidget(Panel_Indicator, 0, Qt::AlignHCenter);
+    Panel_Indicator->setLayout(new QVBoxLayout);
+    Panel_Indicator->layout()->setContentsMargins(0, 0, 0, 0);
+    Panel_Indicator->layout()->addWidget(buildIndicatorPanel());
+
+    title_ConnectError = label(Panel_Backgr, QStringLiteral("title_ConnectError"),
+                               QStringLiteral("ВНИМАНИЕ! Нет связи с датчиком"));
+    title_ConnectError->setWordWrap(true);
+    title_ConnectError->hide();
+    left->addWidget(title_ConnectError);
+    left->addStretch(1);
+
+    Panel_WaitID = named(new QFrame(Panel_Backgr), QStringLiteral("Panel_WaitID"));
+    auto* wait = new QVBoxLayout(Panel_WaitID);
+    wait->setContentsMargins(0, 0, 0, 0);
+    title_WaitingResponse = label(Panel_WaitID, QStringLiteral("title_WaitingResponse"),
+                                  QStringLiteral("Ожидание ответа датчика:"));
+    Gauge_WaitID = named(new QProgressBar(Panel_WaitID), QStringLiteral("Gauge_WaitID"));
+    Gauge_WaitID->setRange(0, 8000);
+    Gauge_WaitID->setValue(0);
+    Gauge_WaitID->setTextVisible(false);
+    wait->addWidget(title_WaitingResponse);
+    wait->addWidget(Gauge_WaitID);
+    Panel_WaitID->hide();
+    left->addWidget(Panel_WaitID);
+
+    centralLayout->addWidget(Panel_Backgr);
+    setCentralWidget(central);
+}
+
+QWidget* TfrmMain::buildIndicatorPanel() {
+    auto* panel = new QFrame(Panel_Indicator);
+    panel->setObjectName(QStringLiteral("IndicatorFace"));
+    panel->setFixedWidth(kIndicatorWidth);
+    panel->setMinimumHeight(kIndicatorHeight);
+    panel->setStyleSheet(QStringLiteral(
+        "QFrame#IndicatorFace { background: black; border: 1px solid #5a6472; border-radius: 3px; }"
+        "QFrame#IndicatorFace QLabel { color: #c9d1dc; }"
+        "QFrame#IndicatorFace QRadioButton, QFrame#IndicatorFace QCheckBox { color: #e4e9ef; }"
+        "QFrame#IndicatorFace QGroupBox { color: #e4e9ef; border: 1px solid #4a525e; border-radius: 3px;"
+        "  margin-top: 8px; padding-top: 4px; }"
+        "QFrame#IndicatorFace QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 3px; }"));
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(6, 4, 6, 6);
+    layout->setSpacing(0);
+
+    // Title panel and error mark of indicator 0, shown by the indicator when it is in use.
+    auto* marks = new QHBoxLayout;
+    Title_S0 = label(panel, QStringLiteral("Title_S0"), QString());
+    Title_S0->setToolTip(QStringLiteral("Вкл / выкл график входного сигнала"));
+    Title_S0->hide();
+    Error0 = label(panel, QStringLiteral("Error0"), QStringLiteral("●"));
+    Error0->setToolTip(QStringLiteral("Нет связи с датчиком"));
+    Error0->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    Error0->hide();
+    marks->addWidget(Title_S0, 1);
+    marks->addWidget(Error0);
+    layout->addLayout(marks);
+
+    Title_Moment = label(panel, QStringLiteral("Title_Moment"), QStringLiteral("Крутящий момент,"));
+    LabelMomentAmount = label(panel, QStringLiteral("LabelMomentAmount"), QStringLiteral("Нм"));
+    layout->addWidget(captionRow(panel, Title_Moment, LabelMomentAmount));
+    LabelMoment1 = valueLabel(panel, QStringLiteral("LabelMoment1"));
+    layout->addWidget(LabelMoment1);
+
+    Panel_Freq = named(new QWidget(panel), QStringLiteral("Panel_Freq"));
+    auto* freq = new QVBoxLayout(Panel_Freq);
+    freq->setContentsMargins(0, 0, 0, 0);
+    freq->setSpacing(0);
+    Title_Temp = label(Panel_Freq, QStringLiteral("Title_Temp"), QStringLiteral("Частота вращения,"));
+    title_SpeedUnit = label(Panel_Freq, QStringLiteral("title_SpeedUnit"), QStringLiteral("об/ мин"));
+    freq->addWidget(captionRow(Panel_Freq, Title_Temp, title_SpeedUnit));
+    LabelFreq1 = valueLabel(Panel_Freq, QStringLiteral("LabelFreq1"));
+    freq->addWidget(LabelFreq1);
+    layout->addWidget(Panel_Freq);
+
+    Panel_Power = named(new QWidget(panel), QStringLiteral("Panel_Power"));
+    auto* power = new QVBoxLayout(Panel_Power);
+    power->setContentsMargins(0, 0, 0, 0);
+    power->setSpacing(0);
+    Title_Power = label(Panel_Power, QStringLiteral("Title_Power"), QStringLiteral("Мощность,"));
+    LabelPowerAmount = label(Panel_Power, QStringLiteral("LabelPowerAmount"), QStringLiteral("Вт"));
+    power->addWidget(captionRow(Panel_Power, Title_Power, LabelPowerAmount));
+    LabelPower1 = valueLabel(Panel_Power, QStringLiteral("LabelPower1"));
+    power->addWidget(LabelPower1);
+    layout->addWidget(Panel_Power);
+
+    PTemperature = named(new QFrame(panel), QStringLiteral("PTemperature"));
+    auto* temperature = new QHBoxLayout(PTemperature);
+    temperature->setContentsMargins(0, 0, 0, 0);
+    title_Temperature =
+        label(PTemperature, QStringLiteral("title_Temperature"), QStringLiteral("Температура, "));
+    LabelTemp1 = label(PTemperature, QStringLiteral("LabelTemp1"), QStringLiteral("0000000"));
+    LabelTemp1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LabelTemp1->setStyleSheet(QStringLiteral("color: #00ff00; font-weight: bold;"));
+    temperature->addWidget(title_Temperature);
+    temperature->addWidget(LabelTemp1, 1);
+    PTemperature->hide();
+    layout->addWidget(PTemperature);
+
+    layout->addSpacing(4);
+    GroupBox_Chart = named(new QGroupBox(QStringLiteral("График"), panel), QStringLiteral("GroupBox_Chart"));
+    auto* choice = new QVBoxLayout(GroupBox_Chart);
+    choice->setContentsMargins(8, 6, 6, 4);
+    choice->setSpacing(1);
+    RB_VisibleMoment = named(new QRadioButton(QStringLiteral("Крутящий момент"), GroupBox_Chart),
+                             QStringLiteral("RB_VisibleMoment"));
+    RB_VisibleFreq = named(new QRadioButton(QStringLiteral("Частота вращения"), GroupBox_Chart),
+                           QStringLiteral("RB_VisibleFreq"));
+    RB_VisiblePower = named(new QRadioButton(QStringLiteral("Мощность"), GroupBox_Chart),
+                            QStringLiteral("RB_VisiblePower"));
+    RB_VisibleMoment->setChecked(true);
+    choice->addWidget(RB_VisibleMoment);
+    choice->addWidget(RB_VisibleFreq);
+    choice->addWidget(RB_VisiblePower);
+    layout->addWidget(GroupBox_Chart);
+
+    layout->addSpacing(4);
+    CB_IncreaseCapacity = named(new QCheckBox(QStringLiteral("Увеличить разрядность"), panel),
+                                QStringLiteral("CB_IncreaseCapacity"));
+    layout->addWidget(CB_IncreaseCapacity);
+    layout->addStretch(1);
+
+    // Speed and power appear once a sensor with a speed channel is identified.
+    for (QWidget* speedControl :
+         {static_cast<QWidget*>(Panel_Freq), static_cast<QWidget*>(Panel_Power),
+          static_cast<QWidget*>(RB_VisibleFreq), static_cast<QWidget*>(RB_VisiblePower)})
+        speedControl->hide();
+    return panel;
+}
+
+void TfrmMain::buildChart() {
+    Chart1 = named(new QCustomPlot(centralWidget()), QStringLiteral("Chart1"));
+    Chart1->setBackground(QBrush(Qt::black));
+    Chart1->axisRect()->setBackground(QBrush(Qt::black));
+    Chart1->legend->setVisible(false);
+    Chart1->setNoAntialiasingOnDrag(true);
+    Chart1->setInteraction(QCP::iRangeDrag, true);
+    Chart1->axisRect()->setRangeDrag(Qt::Horizontal);
+    Chart1->axisRect()->setRangeZoom(Qt::Orientations());
+    Chart1->setFocusPolicy(Qt::ClickFocus);
+
+    for (QCPAxis* axis : {Chart1->xAxis, Chart1->yAxis, Chart1->xAxis2, Chart1->yAxis2})
+        styleAxis(axis);
+    Chart1->xAxis->setLabel(QStringLiteral("Время эксперимента, сек"));
+    Chart1->yAxis->setLabel(QStringLiteral("Крутящий момент, Нм"));
+    Chart1->yAxis->setNumberFormat(QStringLiteral("g"));
+    Chart1->yAxis->setNumberPrecision(7);
+    Chart1->yAxis2->setLabel(QStringLiteral("Температура, град Ц."));
+    Chart1->yAxis2->setRange(-70, 70);
+    Chart1->yAxis2->setVisible(false);
+    Chart1->xAxis->setRange(0, 60);
+    Chart1->yAxis->setRange(0, 100);
+
+    // Fixed order: 0-3 torque, 4-7 power, 8-11 speed of slots 1-4, 12 the marker series.
+    for (int i = 0; i < 4; ++i)
+        addSeries(Chart1, QStringLiteral("Крутящий момент %1").arg(i + 1), kLime, 2, Qt::SolidLine,
+                  Chart1->yAxis);
+    addSeries(Chart1, QStringLiteral("Мощность 1"), kRed, 2, Qt::SolidLine, Chart1->yAxis);
+    for (int i = 1; i < 4; ++i)
+        addSeries(Chart1, QStringLiteral("Мощность %1").arg(i + 1), kRed, 1, Qt::DotLine, Chart1->yAxis2);
+    addSeries(Chart1, QStringLiteral("Частота 1"), kSpeedBlue, 2, Qt::SolidLine, Chart1->yAxis);
+    for (int i = 1; i < 4; ++i)
+        addSeries(Chart1, QStringLiteral("Частота %1").arg(i + 1), kSpeedBlue, 1, Qt::SolidLine,
+                  Chart1->yAxis2);
+    QCPGraph* marker = addSeries(Chart1, QStringLiteral("MSeries"), kGreen, 1, Qt::SolidLine, Chart1->yAxis);
+    marker->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, kGreen, kGreen, 5));
+
+    CB_Grid = named(new QCheckBox(QStringLiteral("Сетка"), Chart1), QStringLiteral("CB_Grid"));
+    CB_Grid->setChecked(true);
+    CB_Grid->setStyleSheet(QStringLiteral("QCheckBox { color: #d0d0d0; background: transparent; }"));
+    CB_Grid->adjustSize();
+    Chart1->installEventFilter(this);
+
+    centralWidget()->layout()->addWidget(Chart1);
+}
+
+QDockWidget* TfrmMain::makeToolPanel(const QString& name, const QString& hint, int width, QWidget* content) {
+    auto* dock = named(new QDockWidget(hint, this), name);
+    dock->setToolTip(hint);
+    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable |
+                      QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetVerticalTitleBar);
+    dock->setAllowedAreas(Qt::BottomDockWidgetArea | Qt::TopDockWidgetArea);
+    content->setMinimumWidth(width);
+    content->setFixedHeight(kToolStripHeight - 4);
+    dock->setWidget(content);
+    dock->installEventFilter(this);
+    return dock;
+}
+
+namespace {
+QGridLayout* panelGrid(QWidget* panel) {
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(4, 2, 4, 2);
+    grid->setHorizontalSpacing(2);
+    grid->setVerticalSpacing(2);
+    return grid;
+}
+} // namespace
+
+QWidget* TfrmMain::buildControlPanel() {
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("ControlPanelContent"));
+    QGridLayout* grid = panelGrid(panel);
+    btn_Start = toolButton(panel, QStringLiteral("btn_Start"), IconKind::Start,
+                           QStringLiteral("Начать измерения"), 20);
+    btn_Stop = toolButton(panel, QStringLiteral("btn_Stop"), IconKind::Stop,
+                          QStringLiteral("Остановить измерения"), 20);
+    btn_FirstPage = toolButton(panel, QStringLiteral("btn_FirstPage"), IconKind::FirstPage,
+                               QStringLiteral("Первая страница"), 18);
+    btn_PreviousPage = toolButton(panel, QStringLiteral("btn_PreviousPage"), IconKind::PreviousPage,
+                                  QStringLiteral("Предыдущая страница"), 18);
+    btn_NextPage = toolButton(panel, QStringLiteral("btn_NextPage"), IconKind::NextPage,
+                              QStringLiteral("Следующая страница"), 18);
+    btn_LastPage = toolButton(panel, QStringLiteral("btn_LastPage"), IconKind::LastPage,
+                              QStringLiteral("Последняя страница"), 18);
+    for (QToolButton* big : {btn_Start, btn_Stop})
+        big->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+
+    title_DataAveraging =
+        label(panel, QStringLiteral("title_DataAveraging"), QStringLiteral("Период усреднения, сек"));
+    ComboBoxPeriodMoment = named(new QComboBox(panel), QStringLiteral("ComboBoxPeriodMoment"));
+    ComboBoxPeriodMoment->addItems({QStringLiteral("0,2"), QStringLiteral("0,5"), QStringLiteral("1"),
+                                    QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("8"),
+                                    QStringLiteral("10")});
+    title_DigitalFilter =
+        label(panel, QStringLiteral("title_DigitalFilter"), QStringLiteral("Цифровой фильтр"));
+    LB_Filter = named(new QComboBox(panel), QStringLiteral("LB_Filter"));
+    for (QComboBox* box : {ComboBoxPeriodMoment, LB_Filter}) {
+        box->setMinimumContentsLength(7);
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    }
+
+    grid->addWidget(btn_Start, 0, 0, 1, 2);
+    grid->addWidget(btn_Stop, 0, 2, 1, 2);
+    grid->addWidget(btn_FirstPage, 1, 0);
+    grid->addWidget(btn_PreviousPage, 1, 1);
+    grid->addWidget(btn_NextPage, 1, 2);
+    grid->addWidget(btn_LastPage, 1, 3);
+    grid->setColumnMinimumWidth(4, 6);
+    grid->addWidget(title_DataAveraging, 0, 5);
+    grid->addWidget(ComboBoxPeriodMoment, 0, 6);
+    grid->addWidget(title_DigitalFilter, 1, 5);
+    grid->addWidget(LB_Filter, 1, 6);
+    grid->setColumnStretch(5, 1);
+    return panel;
+}
+
+QWidget* TfrmMain::buildScalePanel() {
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("ScalePanelContent"));
+    QGridLayout* grid = panelGrid(panel);
+    btn_ZoomIn = toolButton(panel, QStringLiteral("btn_ZoomIn"), IconKind::ZoomIn,
+                            QStringLiteral("Крупным планом по горизонтали"), 20);
+    btn_ZoomOut = toolButton(panel, QStringLiteral("btn_ZoomOut"), IconKind::ZoomOut,
+                             QStringLiteral("Мелким планом по горизонтали"), 20);
+    btn_ZoomOnePage = toolButton(panel, QStringLiteral("btn_ZoomOnePage"), IconKind::ZoomOnePage,
+                                 QStringLiteral("График целиком на странице"), 20);
+    btn_ZoomInVertik = toolButton(panel, QStringLiteral("btn_ZoomInVertik"), IconKind::ZoomInVertical,
+                                  QStringLiteral("Крупным планом по вертикали"), 20);
+    btn_ZoomOutVertik = toolButton(panel, QStringLiteral("btn_ZoomOutVertik"), IconKind::ZoomOutVertical,
+                                   QStringLiteral("Мелким планом по вертикали"), 20);
+    btn_ZoomInit = toolButton(panel, QStringLiteral("btn_ZoomInit"), IconKind::ZoomInit,
+                              QStringLiteral("Первоначальный масштаб"), 20);
+    grid->addWidget(btn_ZoomIn, 0, 0);
+    grid->addWidget(btn_ZoomOut, 0, 1);
+    grid->addWidget(btn_ZoomOnePage, 0, 2);
+    grid->addWidget(btn_ZoomInVertik, 1, 0);
+    grid->addWidget(btn_ZoomOutVertik, 1, 1);
+    grid->addWidget(btn_ZoomInit, 1, 2);
+    return panel;
+}
+
+QWidget* TfrmMain::buildRecordPanel() {
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("RecordPanelContent"));
+    QGridLayout* grid = panelGrid(panel);
+    btn_StartRecord = toolButton(panel, QStringLiteral("btn_StartRecord"), IconKind::StartRecord,
+                                 QStringLiteral("Начать запись"), 20);
+    btn_ViewData = toolButton(panel, QStringLiteral("btn_ViewData"), IconKind::ViewData,
+                              QStringLiteral("Посмотреть последние записанные данные"), 20);
+    title_RecordTime = label(panel, QStringLiteral("title_RecordTime"), QStringLiteral(" Записать, секунд "));
+    CSpinEditTime = named(new QSpinBox(panel), QStringLiteral("CSpinEditTime"));
+    CSpinEditTime->setRange(2, 60);
+    CSpinEditTime->setValue(5);
+    CSpinEditTime->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    CSpinEditTime->setToolTip(QStringLiteral("Время записи (от 2 до 60 сек)"));
+    GaugeRecord = named(new QProgressBar(panel), QStringLiteral("GaugeRecord"));
+    GaugeRecord->setTextVisible(false);
+    GaugeRecord->setMaximumHeight(10);
+    GaugeRecord->hide();
+    RecordComment = label(panel, QStringLiteral("RecordComment"), QStringLiteral("....процесс сбора...."));
+    RecordComment->hide();
+
+    grid->addWidget(btn_StartRecord, 0, 0, 2, 1);
+    grid->addWidget(btn_ViewData, 0, 1, 2, 1);
+    grid->addWidget(title_RecordTime, 0, 2);
+    grid->addWidget(CSpinEditTime, 1, 2);
+    grid->addWidget(RecordComment, 2, 0, 1, 3);
+    grid->addWidget(GaugeRecord, 3, 0, 1, 3);
+    grid->setColumnStretch(2, 1);
+    return panel;
+}
+
+void TfrmMain::buildToolPanels() {
+    setDockOptions(QMainWindow::AnimatedDocks);
+    tb_ControlPanel = makeToolPanel(QStringLiteral("tb_ControlPanel"), QStringLiteral("Панель Управления"),
+                                    320, buildControlPanel());
+    tb_ScalePanel = makeToolPanel(QStringLiteral("tb_ScalePanel"), QStringLiteral("Панель Масштабирование"),
+                                  112, buildScalePanel());
+    tb_RecordPanel = makeToolPanel(QStringLiteral("tb_RecordPanel"), QStringLiteral("Панель Запись"), 180,
+                                   buildRecordPanel());
+    addDockWidget(Qt::BottomDockWidgetArea, tb_ControlPanel);
+    splitDockWidget(tb_ControlPanel, tb_ScalePanel, Qt::Horizontal);
+    splitDockWidget(tb_ScalePanel, tb_RecordPanel, Qt::Horizontal);
+}
+
+void TfrmMain::buildStatusBar() {
+    StatusBar1 = named(new QStatusBar(this), QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(true);
+    setStatusBar(StatusBar1);
+    const int widths[] = {180, 80, 200, 50};
+    for (int i = 0; i < 4; ++i) {
+        auto* panel = label(StatusBar1, QStringLiteral("StatusBar1_Panel%1").arg(i), QString());
+        panel->setMinimumWidth(widths[i]);
+        panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        panel->setContentsMargins(4, 0, 4, 0);
+        StatusPanels[i] = panel;
+        StatusBar1->addWidget(panel, i == 3 ? 1 : 0);
+    }
+}
+
+void TfrmMain::buildTimers() {
+    Timer_Alert = named(new QTimer(this), QStringLiteral("Timer_Alert"));
+    Timer_Alert->setInterval(10);
+    Timer_WaitID = named(new QTimer(this), QStringLiteral("Timer_WaitID"));
+    Timer_WaitID->setInterval(100);
+    Timer_Experiment = named(new QTimer(this), QStringLiteral("Timer_Experiment"));
+    Timer_Experiment->setInterval(500);
+}
+
+void TfrmMain::buildDialogs() {
+    auto fileDialog = [this](const QString& name, QFileDialog::AcceptMode mode, const QString& filter,
+                             const QString& suffix) {
+        auto* dialog = named(new QFileDialog(this), name);
+        dialog->setAcceptMode(mode);
+        dialog->setNameFilter(filter);
+        dialog->setDefaultSuffix(suffix);
+        dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                            : QFileDialog::AnyFile);
+        // The save dialogs ask before overwriting (Qt's default unless DontConfirmOverwrite).
+        return dialog;
+    };
+    OpenDialog1 = fileDialog(QStringLiteral("OpenDialog1"), QFileDialog::AcceptOpen,
+                             QStringLiteral("Data files (*.tzu)"), QString());
+    SaveDialog1 = fileDialog(QStringLiteral("SaveDialog1"), QFileDialog::AcceptSave,
+                             QStringLiteral("Data files (*.tzu)"), QStringLiteral("tzu"));
+    SaveDialog2 = fileDialog(QStringLiteral("SaveDialog2"), QFileDialog::AcceptSave,
+                             QStringLiteral("Text files (*.txt)"), QStringLiteral("txt"));
+}

@@ -1,0 +1,101 @@
+// Window placement in the registry key: read once when the window is first shown, written once
+// when it closes.
+#include "gui/main/mainwindow.h"
+
+#include <algorithm>
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "core/platform/registry.h"
+#include "gui/main/messagebox.h"
+
+namespace {
+
+enum : qint32 { StateNormal = 0, StateMinimised = 1, StateMaximised = 2 };
+
+void showRegistryError(const QString& caption) {
+    // No owner: the window may not be usable yet (or any more) when this comes up.
+    ShowMessage(nullptr, SMessageRequest{QStringLiteral("Невозможно открыть раздел реестра"), caption,
+                                         QMessageBox::Warning, QMessageBox::Ok, true});
+}
+
+// A rectangle that lies on no screen any more (a monitor was removed, the resolution shrank)
+// would leave the window unreachable.
+bool onSomeScreen(const QRect& frame) {
+    const auto screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(), [&](const QScreen* screen) {
+        const QRect visible = screen->availableGeometry().intersected(frame);
+        return visible.width() >= 40 && visible.height() >= 20;
+    });
+}
+
+} // namespace
+
+void TfrmMain::RestorePlacement() {
+    if (!RegistryKey::exists())
+        return;
+    RegistryKey key = RegistryKey::openReadOnly();
+    if (key.result() == RegistryKey::OpenResult::Missing)
+        return;
+    if (!key.isOpen()) {
+        showRegistryError(windowTitle());
+        return;
+    }
+    if (const auto state = key.readInt(QStringLiteral("WindowState"))) {
+        switch (*state) {
+        case StateMinimised:
+            setWindowState((windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen)) |
+                           Qt::WindowMinimized);
+            break;
+        case StateMaximised:
+            setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowFullScreen)) |
+                           Qt::WindowMaximized);
+            break;
+        default:
+            setWindowState(windowState() &
+                           ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+            break;
+        }
+    }
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+
+    QRect frame(pos(), size());
+    if (const auto left = key.readInt(QStringLiteral("Left")))
+        frame.moveLeft(*left);
+    if (const auto top = key.readInt(QStringLiteral("Top")))
+        frame.moveTop(*top);
+    if (const auto width = key.readInt(QStringLiteral("Width")))
+        frame.setWidth(std::max(*width, minimumSizeHint().width()));
+    if (const auto height = key.readInt(QStringLiteral("Height")))
+        frame.setHeight(std::max(*height, minimumSizeHint().height()));
+    resize(frame.size());
+    if (onSomeScreen(frame)) {
+        move(frame.topLeft());
+    } else if (const QScreen* screen = this->screen()) {
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void TfrmMain::SavePlacement() {
+    RegistryKey key = RegistryKey::openOrCreate();
+    if (!key.isOpen()) {
+        showRegistryError(windowTitle());
+        return;
+    }
+    const Qt::WindowStates state = windowState();
+    const qint32 stateNumber = state & Qt::WindowMinimized                            ? StateMinimised
+                               : state & (Qt::WindowMaximized | Qt::WindowFullScreen) ? StateMaximised
+                                                                                      : StateNormal;
+    key.writeInt(QStringLiteral("WindowState"), stateNumber);
+    if (stateNumber == StateNormal) {
+        key.writeInt(QStringLiteral("Left"), x());
+        key.writeInt(QStringLiteral("Top"), y());
+        key.writeInt(QStringLiteral("Width"), width());
+        key.writeInt(QStringLiteral("Height"), height());
+    }
+    if (!key.flush())
+        showRegistryError(windowTitle());
+}

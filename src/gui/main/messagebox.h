@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// Every message box of the program goes through ShowMessage, so that tests can answer it without
+// a modal loop: a hook set with SetMessageBoxHook receives the request and returns the button.
+struct SMessageRequest {
+    QString text;
+    QString caption;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    bool topmost = false;
+};
+
+using MessageBoxHook = std::function<QMessageBox::StandardButton(const SMessageRequest&)>;
+
+// Returns the previous hook; an empty hook restores the real message boxes.
+MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
+
+QMessageBox::StandardButton ShowMessage(QWidget* parent, const SMessageRequest& request);
+QMessageBox::StandardButton ShowMessage(QWidget* parent, const QString& text, const QString& caption,
+                                        QMessageBox::Icon icon = QMessageBox::Information,
+                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok);

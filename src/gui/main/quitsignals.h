@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+// Turns SIGINT and SIGTERM (Ctrl+C, logout, system shutdown) into a Qt signal on the user-interface
+// thread, so the program can end as "Выход" does and still save what it saves on exit.
+class TQuitSignals final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TQuitSignals)
+
+public:
+    explicit TQuitSignals(QObject* parent = nullptr);
+    ~TQuitSignals() override;
+
+signals:
+    void quitRequested(int signalNumber);
+
+private:
+    void readSignal();
+
+    QSocketNotifier* m_notifier = nullptr;
+};

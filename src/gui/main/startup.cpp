@@ -1,0 +1,83 @@
+#include "gui/main/startup.h"
+
+#include <QTimer>
+
+#include "core/platform/trace.h"
+#include "core/role/userrole.h"
+#include "gui/admin/aboutwindow.h"
+#include "gui/admin/fileinfowindow.h"
+#include "gui/main/mainwindow.h"
+#include "gui/main/settingsapi.h"
+#include "senslink/senslink.h"
+
+SAppWindows& AppWindows() {
+    static SAppWindows windows;
+    return windows;
+}
+
+TStartup::TStartup(const QStringList& arguments) {
+    SAppWindows& w = AppWindows();
+
+    // 1. The main window first: every other window may reach it while it is created.
+    w.frmMain = new TfrmMain(arguments);
+    SenslinkSetPostFunction(&TfrmMain::PostLibraryMessage);
+
+    // 2. Options dialog, port error flags window, sensor parameters dialog, zero-setting dialog,
+    //    program options dialog, colour dialog (applies the stored theme), save-theme dialog.
+
+    // 3. Port setup dialog. Until it exists its creation step, loading the slot setup, runs here.
+    LoadSlotSetup();
+
+    // 4. Error statistics window, about-sensor window.
+
+    // 5. File information window.
+    w.frmFileInfo = new TfrmFileInfo(w.frmMain);
+
+    // 6. Login dialog: applies the current role silently. Until it exists the main window's share of
+    //    the role's rights is applied here.
+    w.frmMain->ApplyRoleControls(CurrentUserRole());
+    w.frmMain->SetStatusText(0, LookupMessage(QStringLiteral("msg_User"), QStringLiteral("Пользователь")) +
+                                    QStringLiteral(" : ") + QStringLiteral("Оператор"));
+
+    // 7. Debug window, diagnostics window.
+
+    // 8. Language dialog: its creation applies the stored interface language to every window
+    //    created so far.
+    ApplyLanguage(ReadLangId());
+
+    // 9. About window, last (the interface text table does not touch it).
+    w.frmAbout = new TfrmAbout(w.frmMain);
+}
+
+TStartup::~TStartup() {
+    SAppWindows& w = AppWindows();
+    // The library must not post to a window that is going away.
+    SenslinkSetPostFunction(nullptr);
+
+    // Windows go in the reverse order of their creation, the main window last.
+    delete w.frmAbout;
+    w.frmAbout = nullptr;
+    delete w.frmFileInfo;
+    w.frmFileInfo = nullptr;
+
+    // Port setup dialog: writes the slot setup when it is destroyed. Until it exists, here.
+    SaveSlotSetup();
+
+    delete w.frmMain;
+    w.frmMain = nullptr;
+    Trace(QStringLiteral("Завершение работы"));
+}
+
+TfrmMain& TStartup::mainWindow() const {
+    return *AppWindows().frmMain;
+}
+
+void TStartup::showMainWindow() {
+    TfrmMain& main = mainWindow();
+    main.show();
+    if (RoleNeedsPassword(main.CommandLineRole)) {
+        // Once the main window is on screen, the login dialog (modal) asks for the named role's
+        // password; until it exists the Operator role stays in force.
+        QTimer::singleShot(0, &main, [] {});
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QStringList>
+
+class TfrmMain;
+class TfrmAbout;
+class TfrmFileInfo;
+
+// The program's windows. All of them are created once at start, in a fixed order, and live until
+// the end; later windows add their pointer here and their step to TStartup.
+struct SAppWindows {
+    TfrmMain* frmMain = nullptr;
+    TfrmFileInfo* frmFileInfo = nullptr;
+    TfrmAbout* frmAbout = nullptr;
+};
+
+SAppWindows& AppWindows();
+
+// Start-up and shutdown in their explicit order. Construction creates every window and applies the
+// stored setup; destruction saves what is saved at the end and destroys the windows.
+class TStartup final {
+    Q_DISABLE_COPY_MOVE(TStartup)
+
+public:
+    // arguments: the command line, program name first.
+    explicit TStartup(const QStringList& arguments);
+    ~TStartup();
+
+    TfrmMain& mainWindow() const;
+
+    // Shows the main window; once it is on screen, a role named on the command line that has a
+    // password is offered to the login dialog.
+    void showMainWindow();
+};
