@@ -8,8 +8,8 @@ TEST(ProgramVersion, BaseNameDropsTheFourCharactersFromTheFirstDot) {
     const std::pair<const char*, const char*> cases[] = {
         {"Momentrix.exe", "Momentrix"},
         {"momentrix", "momentrix"},
-        {"a.b.exe", "a.exe"}, // only the first dot counts
-        {"tool.ex", "tool"},  // fewer than four characters left: all of them go
+        {"a.b.exe", "axe"},  // the four characters from the first dot, whatever they are
+        {"tool.ex", "tool"}, // fewer than four characters left: all of them go
         {".hidden", "den"},
         {"", ""},
     };
