@@ -1,14 +1,14 @@
 // Any bytes as a settings or language file: reading never fails, and a write changes what the
 // written key reads as and nothing else.
-#include "core/platform/cp1251.h"
-#include "core/settings/inidocument.h"
-
-#include <QString>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+
+#include <QString>
+
+#include "core/platform/cp1251.h"
+#include "core/settings/inidocument.h"
 
 namespace {
 

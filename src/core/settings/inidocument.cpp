@@ -1,8 +1,10 @@
 #include "core/settings/inidocument.h"
 
-#include "core/platform/cp1251.h"
+#include <utility>
 
 #include <QFile>
+
+#include "core/platform/cp1251.h"
 
 namespace {
 
