@@ -1,11 +1,11 @@
 #include "core/language/language.h"
 
-#include "core/platform/programdir.h"
-#include "core/settings/inidocument.h"
-
 #include <algorithm>
 #include <utility>
 #include <vector>
+
+#include "core/platform/programdir.h"
+#include "core/settings/inidocument.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/language/languagereader.h"
+#include <functional>
 
 #include <QString>
 
-#include <functional>
+#include "core/language/languagereader.h"
 
 // Interface languages. A language file (INI format, Windows-1251) next to the executable supplies
 // the texts of the windows and of the messages; without it the built-in Russian texts stand.

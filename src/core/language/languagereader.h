@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/settings/inidocument.h"
+#include <optional>
 
 #include <QString>
 #include <QtGlobal>
 
-#include <optional>
+#include "core/settings/inidocument.h"
 
 // The texts of one language file while a language is applied, with the three rules by which the
 // windows take them:

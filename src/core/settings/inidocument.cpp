@@ -1,8 +1,11 @@
 #include "core/settings/inidocument.h"
 
-#include "core/platform/cp1251.h"
+#include <algorithm>
+#include <utility>
 
 #include <QFile>
+
+#include "core/platform/cp1251.h"
 
 namespace {
 
@@ -22,6 +25,14 @@ Span trimmed(const QByteArray& bytes, Span s) {
     while (s.end > s.begin && isBlank(bytes[s.end - 1]))
         --s.end;
     return s;
+}
+
+// Position of c within the span, or -1; never looks past the line.
+qsizetype indexIn(const QByteArray& bytes, char c, Span s) {
+    const char* begin = bytes.constData() + s.begin;
+    const char* end = bytes.constData() + s.end;
+    const char* at = std::find(begin, end, c);
+    return at == end ? -1 : s.begin + (at - begin);
 }
 
 enum class LineKind { Other, Section, Entry };
@@ -48,15 +59,15 @@ Line lineAt(const QByteArray& bytes, qsizetype begin) {
     if (text.begin == text.end || bytes[text.begin] == ';')
         return line;
     if (bytes[text.begin] == '[') {
-        qsizetype close = bytes.indexOf(']', text.begin + 1);
-        if (close < 0 || close > text.end)
+        qsizetype close = indexIn(bytes, ']', {text.begin + 1, text.end});
+        if (close < 0)
             close = text.end;
         line.kind = LineKind::Section;
         line.name = trimmed(bytes, {text.begin + 1, close});
         return line;
     }
-    const qsizetype eq = bytes.indexOf('=', text.begin);
-    if (eq < 0 || eq >= text.end)
+    const qsizetype eq = indexIn(bytes, '=', text);
+    if (eq < 0)
         return line;
     line.kind = LineKind::Entry;
     line.name = trimmed(bytes, {text.begin, eq});

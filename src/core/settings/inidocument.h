@@ -1,9 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include <QByteArray>
 #include <QString>
-
-#include <optional>
 
 // The text of one INI file with the rules of the Windows profile functions: sections and keys match
 // without regard to letter case, whitespace around keys and values is not part of them, the first

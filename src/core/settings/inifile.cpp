@@ -1,15 +1,15 @@
 #include "core/settings/inifile.h"
 
-#include "core/platform/applocale.h"
-#include "core/platform/savefile.h"
-#include "core/settings/inidocument.h"
-
-#include <QFile>
-
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <utility>
+
+#include <QFile>
+
+#include "core/platform/applocale.h"
+#include "core/platform/savefile.h"
+#include "core/settings/inidocument.h"
 
 namespace {
 

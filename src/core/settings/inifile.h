@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/settings/settingswriteerror.h"
-
 #include <QString>
+
+#include "core/settings/settingswriteerror.h"
 
 // One INI file on disk, accessed the way the Windows profile functions do it: every call opens the
 // file, does one read or one write of one key and closes it again, so nothing is cached and a

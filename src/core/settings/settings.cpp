@@ -1,10 +1,10 @@
 #include "core/settings/settings.h"
 
-#include "core/platform/programdir.h"
-#include "core/settings/inifile.h"
-
 #include <cmath>
 #include <limits>
+
+#include "core/platform/programdir.h"
+#include "core/settings/inifile.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QString>
-
 #include <array>
 #include <cstdint>
 #include <functional>
+
+#include <QString>
 
 // The options of section "Options" the rest of the program works with. Written by
 // LoadProgramOptions, the options dialog and the main window's quick controls; read by the

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
-
 #include <stdexcept>
+
+#include <QString>
 
 // A write to a settings file that the system refused. The user action that caused it stops here;
 // the application shows message() and keeps running.

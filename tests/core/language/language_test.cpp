@@ -1,12 +1,12 @@
 #include "core/language/language.h"
 
-#include "core/platform/cp1251.h"
-#include "support/temphome.h"
+#include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <optional>
-#include <vector>
+#include "core/platform/cp1251.h"
+#include "support/temphome.h"
 
 namespace {
 

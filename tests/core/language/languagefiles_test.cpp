@@ -1,12 +1,11 @@
-#include "core/language/language.h"
-
-#include "core/platform/cp1251.h"
-#include "core/settings/inidocument.h"
-#include "support/temphome.h"
-
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include "core/language/language.h"
+#include "core/platform/cp1251.h"
+#include "core/settings/inidocument.h"
+#include "support/temphome.h"
 
 namespace {
 

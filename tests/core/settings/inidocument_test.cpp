@@ -1,11 +1,11 @@
 #include "core/settings/inidocument.h"
 
-#include "core/platform/cp1251.h"
+#include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <optional>
-#include <string>
+#include "core/platform/cp1251.h"
 
 namespace {
 

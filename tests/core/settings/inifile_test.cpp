@@ -1,10 +1,10 @@
 #include "core/settings/inifile.h"
 
-#include "support/temphome.h"
-
 #include <QDir>
 
 #include <gtest/gtest.h>
+
+#include "support/temphome.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "core/settings/optionlists.h"
 
-#include <gtest/gtest.h>
-
 #include <utility>
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,13 +1,14 @@
 #include "core/settings/settings.h"
 
-#include "core/settings/settingswriteerror.h"
-#include "support/temphome.h"
+#include <optional>
 
 #include <QDir>
 
 #include <gtest/gtest.h>
 
-#include <optional>
+#include "core/platform/applocale.h"
+#include "core/settings/settingswriteerror.h"
+#include "support/temphome.h"
 
 namespace {
 
@@ -163,6 +164,16 @@ TEST_F(SettingsTest, EveryOptionRoundTrips) {
     EXPECT_EQ(ReadSlotTitle(2), QStringLiteral("Стенд 3"));
     EXPECT_EQ(ReadLangId(), 2);
     EXPECT_TRUE(settings().contains("POWER_DIAPAZON=0,1\r\n"));
+}
+
+TEST_F(SettingsTest, RealWrittenWithACommaReadsAsTheDefaultUnderAPointLocale) {
+    WritePeriodMomentSec(0.5f);
+    EXPECT_TRUE(settings().contains("PERIOD_MOMENT_SEC=0,5\r\n"));
+    AppLocale::set(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(ReadPeriodMomentSec(), 1.0f);
+    WritePeriodMomentSec(0.5f);
+    EXPECT_EQ(ReadPeriodMomentSec(), 0.5f);
+    EXPECT_TRUE(settings().contains("PERIOD_MOMENT_SEC=0.5\r\n"));
 }
 
 TEST_F(SettingsTest, RefusedWriteStopsTheActionAtThatWrite) {
