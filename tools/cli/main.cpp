@@ -1,16 +1,24 @@
+#include "sensor.h"
 #include "version.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 #include <cstdio>
-#include <cstring>
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    if (argc >= 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "version") == 0)) {
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    const QString command = arguments.value(0);
+    const QStringList rest = arguments.mid(1);
+    if (command == QStringLiteral("--version") || command == QStringLiteral("version")) {
         std::printf("%s\n", MOMENTRIX_VERSION_TEXT);
         return 0;
     }
-    std::fprintf(stderr, "usage: momentrix-cli --version\n");
+    if (command == "sensor")
+        return RunSensorCommand(rest);
+    std::fprintf(stderr, "usage: momentrix-cli --version\n"
+                         "       momentrix-cli sensor decode|lookup ID [--json]\n"
+                         "       momentrix-cli sensor show FILE.p [--json]\n");
     return 2;
 }
