@@ -17,7 +17,7 @@ TimeSpan SpanOf(std::span<const SeriesExtent> extents) {
     return span;
 }
 
-ChartView::ChartView(const InitialScale& options) {
+ChartView::ChartView(const ChartRanges& options) {
     restoreInitialScale(options);
 }
 
@@ -26,7 +26,7 @@ void ChartView::setWindow(double window) {
     m_lead = kLeadFraction * window;
 }
 
-AxisRange ChartView::restoreInitialScale(const InitialScale& options) {
+AxisRange ChartView::restoreInitialScale(const ChartRanges& options) {
     setWindow(options.time);
     m_following = true;
     m_ranges = {options.moment, options.freq, options.power};

@@ -17,7 +17,7 @@ struct AxisRange {
 };
 
 // The option values the initial scale is made of (the chart ranges of the program options).
-struct InitialScale {
+struct ChartRanges {
     double moment = 2500;
     double freq = 1200;
     double power = 3600;
@@ -64,10 +64,10 @@ constexpr double Single(double value) {
 class ChartView final {
 public:
     // Window, lead and ranges of the given options; page start 0, following, torque view.
-    explicit ChartView(const InitialScale& options = {});
+    explicit ChartView(const ChartRanges& options = {});
 
     // Window and ranges back to the option values; returns the bottom range [0, window].
-    AxisRange restoreInitialScale(const InitialScale& options);
+    AxisRange restoreInitialScale(const ChartRanges& options);
 
     // Vertical range of the view of a quantity; selecting it makes it the current quantity.
     AxisRange select(Quantity quantity, bool negativePower);

@@ -16,7 +16,7 @@ namespace {
 
 using Chart::AxisRange;
 using Chart::ChartView;
-using Chart::InitialScale;
+using Chart::ChartRanges;
 using Chart::Quantity;
 
 void ExpectRange(const AxisRange& actual, double lower, double upper) {
@@ -26,13 +26,13 @@ void ExpectRange(const AxisRange& actual, double lower, double upper) {
 
 // A view whose initial window has the given width.
 ChartView ViewWithWindow(double window) {
-    InitialScale options;
+    ChartRanges options;
     options.time = window;
     return ChartView(options);
 }
 
 TEST(ChartViewTest, InitialScaleTakesTheOptionValues) {
-    InitialScale options{1000, 500, 200, 30, false};
+    ChartRanges options{1000, 500, 200, 30, false};
     ChartView view;
     view.scrolled({94, 154}, 100);
     ExpectRange(view.restoreInitialScale(options), 0, 30);
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LeftRangeTest,
                                            LeftCase{Quantity::Power, true, {-3600, 3600}}));
 
 TEST(ChartViewTest, VerticalRangesAreInSinglePrecision) {
-    InitialScale options;
+    ChartRanges options;
     options.moment = 1234.56789;
     ChartView view(options);
     const float single = 1234.56789f;
