@@ -1,16 +1,41 @@
-#include "version.h"
+// momentrix-cli: one subcommand per file; add yours to the table below.
+#include "commands.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+struct Command {
+    const char* name;
+    int (*run)(int argc, char** argv);
+    const char* summary;
+};
+
+const Command kCommands[] = {
+    {"version", RunVersion, "print the program version"},
+    {"monitor", RunMonitor,
+     "print a sensor's averaged readings: monitor --port N [--device PATH] [--seconds S]"},
+};
+
+int Usage() {
+    std::fprintf(stderr, "usage: momentrix-cli <command> [options]\n");
+    for (const Command& command : kCommands)
+        std::fprintf(stderr, "  %-10s %s\n", command.name, command.summary);
+    return 2;
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    if (argc >= 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "version") == 0)) {
-        std::printf("%s\n", MOMENTRIX_VERSION_TEXT);
-        return 0;
-    }
-    std::fprintf(stderr, "usage: momentrix-cli --version\n");
-    return 2;
+    if (argc < 2)
+        return Usage();
+    const char* name = std::strcmp(argv[1], "--version") == 0 ? "version" : argv[1];
+    for (const Command& command : kCommands)
+        if (std::strcmp(name, command.name) == 0)
+            return command.run(argc - 2, argv + 2);
+    return Usage();
 }
