@@ -26,7 +26,7 @@ struct DecoderCounters {
     std::uint64_t skippedBytes = 0; // bytes thrown away while searching for a frame
 };
 
-// Cuts a byte stream into frames. A candidate that fails (wrong length for its type, wrong CRC) costs one
+// Cuts a byte stream into frames. A candidate that fails (unknown type, wrong length, wrong CRC) costs one
 // byte: the search resumes right after its first sync byte, so a frame hidden behind garbage or behind a
 // false sync inside garbage is still found, and the first intact frame after a disturbance is delivered.
 class FrameDecoder final {
@@ -84,7 +84,9 @@ private:
             const std::uint8_t type = buf[i + 2];
             const std::size_t len = buf[i + 4];
             const int expected = PayloadSize(type);
-            if (expected >= 0 ? len != static_cast<std::size_t>(expected) : len > kMaxPayload) {
+            // Only the known types with their own lengths: a false sync inside garbage that claimed a long
+            // unknown frame would otherwise hold back the real frames behind it.
+            if (expected < 0 || len != static_cast<std::size_t>(expected)) {
                 skip(1);
                 ++i;
                 continue;
