@@ -83,7 +83,8 @@ QString formatReal(double value, int significantDigits) {
         const int integerDigits = static_cast<int>(std::floor(std::log10(magnitude))) + 1;
         const int decimals = std::max(0, significantDigits - integerDigits);
         // Round to the significant digits first, then print without trailing zeros.
-        text = QLocale::c().toString(QString::number(value, 'g', significantDigits).toDouble(), 'f', decimals);
+        text =
+            QLocale::c().toString(QString::number(value, 'g', significantDigits).toDouble(), 'f', decimals);
         if (text.contains(QLatin1Char('.'))) {
             while (text.endsWith(QLatin1Char('0')))
                 text.chop(1);
@@ -99,7 +100,8 @@ QString formatReal(double value, int significantDigits) {
             exponent.remove(QLatin1Char('+')).remove(QLatin1Char('-'));
             while (exponent.size() > 1 && exponent.startsWith(QLatin1Char('0')))
                 exponent.remove(0, 1);
-            text = text.left(e) + QStringLiteral("E") + (negative ? QStringLiteral("-") : QString()) + exponent;
+            text =
+                text.left(e) + QStringLiteral("E") + (negative ? QStringLiteral("-") : QString()) + exponent;
         }
     }
     text.replace(QLatin1Char('.'), decimalSeparator());

@@ -50,8 +50,8 @@ QString resolveInstalledDir() {
     const QString exeDir = ExecutableDir();
     if (exeDir.isEmpty() || isWritableDir(exeDir))
         return exeDir;
-    const QString userDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                            QStringLiteral("/Momentrix");
+    const QString userDir =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Momentrix");
     seedFrom(exeDir, userDir);
     return userDir;
 }

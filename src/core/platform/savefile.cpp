@@ -7,7 +7,8 @@ Status SaveFileAtomically(const QString& path, const std::function<bool(QIODevic
     if (!file.open(QIODevice::WriteOnly))
         return Error{file.errorString()};
     if (!writer(file)) {
-        const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("write failed");
+        const QString reason =
+            file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("write failed");
         file.cancelWriting();
         return Error{reason};
     }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 struct RealCase {
     double value;
     const char* russian;
@@ -21,12 +23,14 @@ TEST_P(FormatRealTest, GeneralFormatWithFifteenDigits) {
     AppLocale::reset();
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, FormatRealTest,
-                         ::testing::Values(RealCase{static_cast<double>(0.2f), "0,200000002980232", "0.200000002980232"},
-                                           RealCase{0.5, "0,5", "0.5"}, RealCase{60, "60", "60"},
-                                           RealCase{-2.25, "-2,25", "-2.25"}, RealCase{0.00001, "0,00001", "0.00001"},
-                                           RealCase{1e20, "1E20", "1E20"}, RealCase{1.5e-7, "1,5E-7", "1.5E-7"},
-                                           RealCase{0, "0", "0"}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, FormatRealTest,
+    ::testing::Values(RealCase{static_cast<double>(0.2f), "0,200000002980232", "0.200000002980232"},
+                      RealCase{0.5, "0,5", "0.5"}, RealCase{60, "60", "60"},
+                      RealCase{-2.25, "-2,25", "-2.25"}, RealCase{0.00001, "0,00001", "0.00001"},
+                      RealCase{1e20, "1E20", "1E20"}, RealCase{1.5e-7, "1,5E-7", "1.5E-7"},
+                      RealCase{0, "0", "0"}),
+    [](const ::testing::TestParamInfo<RealCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST(AppLocale, ParseAcceptsOnlyTheLocaleSeparator) {
     AppLocale::set(QLocale(QLocale::English, QLocale::UnitedStates));

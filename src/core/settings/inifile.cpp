@@ -1,0 +1,77 @@
+#include "core/settings/inifile.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include <QFile>
+
+#include "core/platform/applocale.h"
+#include "core/platform/savefile.h"
+#include "core/settings/inidocument.h"
+
+namespace {
+
+// Decimal text with an optional sign, as the platform's integer conversion takes it; a value that
+// does not fit 32 bits does not convert.
+std::optional<int> parseInt(const QString& text) {
+    if (text.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok, 10);
+    if (!ok || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+} // namespace
+
+IniFile::IniFile(QString path) : m_path(std::move(path)) {}
+
+QString IniFile::readString(const QString& section, const QString& key, const QString& def) const {
+    return IniDocument::load(m_path).value(section, key).value_or(def);
+}
+
+int IniFile::readInt(const QString& section, const QString& key, int def) const {
+    return parseInt(readString(section, key, QString())).value_or(def);
+}
+
+double IniFile::readReal(const QString& section, const QString& key, double def) const {
+    // Infinities and NaN are no settings anyone typed, and would poison every calculation after.
+    const std::optional<double> value = AppLocale::parseReal(readString(section, key, QString()));
+    return value && std::isfinite(*value) ? *value : def;
+}
+
+bool IniFile::readBool(const QString& section, const QString& key, bool def) const {
+    return readReal(section, key, def ? 1.0 : 0.0) != 0.0;
+}
+
+void IniFile::writeString(const QString& section, const QString& key, const QString& value) const {
+    QByteArray bytes;
+    QFile file(m_path);
+    if (file.exists()) {
+        // A file that exists but cannot be read must not be replaced by one holding only this key,
+        // and a read-only file refuses the write as it would to the system's profile functions.
+        if (!file.open(QIODevice::ReadWrite))
+            throw SettingsWriteError(m_path);
+        bytes = file.readAll();
+        file.close();
+    }
+    IniDocument document(std::move(bytes));
+    document.setValue(section, key, value);
+    if (!SaveBytesAtomically(m_path, document.bytes()))
+        throw SettingsWriteError(m_path);
+}
+
+void IniFile::writeInt(const QString& section, const QString& key, int value) const {
+    writeString(section, key, QString::number(value));
+}
+
+void IniFile::writeReal(const QString& section, const QString& key, double value) const {
+    writeString(section, key, AppLocale::formatReal(value, 15));
+}
+
+void IniFile::writeBool(const QString& section, const QString& key, bool value) const {
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}

@@ -1,0 +1,202 @@
+#include "core/settings/settings.h"
+
+#include <cmath>
+#include <limits>
+
+#include "core/platform/programdir.h"
+#include "core/settings/inifile.h"
+
+namespace {
+
+const QString kOptions = QStringLiteral("Options");
+const QString kSetup = QStringLiteral("Setup");
+const QString kCommon = QStringLiteral("Common");
+
+IniFile settingsFile() {
+    return IniFile(SettingsPath());
+}
+
+// The file's reals are single-precision values in the program; a value read passes through float.
+// One that single precision cannot hold does not convert, like any other unreadable value.
+float readSingle(const QString& key, float def) {
+    const double value = settingsFile().readReal(kOptions, key, def);
+    if (std::fabs(value) > std::numeric_limits<float>::max())
+        return def;
+    return static_cast<float>(value);
+}
+
+QString slotKey(const char* prefix, int slot) {
+    return QLatin1String(prefix) + QString::number(slot + 1);
+}
+
+QString defaultTitle(int slot) {
+    return QStringLiteral("Sensor ") + QString::number(slot + 1);
+}
+
+bool isSlot(int slot) {
+    return slot >= 0 && slot < 4;
+}
+
+} // namespace
+
+SProgramOptions& ProgramOptions() {
+    static SProgramOptions options;
+    return options;
+}
+
+std::array<int, 4>& SlotPorts() {
+    static std::array<int, 4> ports = {1, 2, 3, 4};
+    return ports;
+}
+
+std::array<QString, 4>& SlotTitles() {
+    static std::array<QString, 4> titles = {defaultTitle(0), defaultTitle(1), defaultTitle(2),
+                                            defaultTitle(3)};
+    return titles;
+}
+
+QString SettingsPath() {
+    return ProgramFile(QStringLiteral("Settings.INI"));
+}
+
+void LoadProgramOptions(const std::function<void(bool)>& enableSound) {
+    SProgramOptions& o = ProgramOptions();
+    o.PeriodMomentSec = ReadPeriodMomentSec();
+    o.PeriodTemp = ReadPeriodTemp();
+    const bool soundOn = ReadSoundOn();
+    if (enableSound)
+        enableSound(soundOn);
+    o.AddTochnost = ReadAddTochnost();
+    o.TypeFilter = ReadTypeFilter();
+    o.MomentDiapazon = ReadMomentDiapazon();
+    o.FreqDiapazon = ReadFreqDiapazon();
+    o.PowerDiapazon = ReadPowerDiapazon();
+    o.TimeDiapazon = ReadTimeDiapazon();
+    o.NegativePower = ReadNegativePower();
+}
+
+void LoadSlotSetup() {
+    for (int slot = 0; slot < 4; ++slot) {
+        SlotPorts()[slot] = ReadSlotPort(slot);
+        SlotTitles()[slot] = ReadSlotTitle(slot);
+    }
+}
+
+void SaveSlotSetup() {
+    for (int slot = 0; slot < 4; ++slot) {
+        WriteSlotPort(slot, SlotPorts()[slot]);
+        WriteSlotTitle(slot, SlotTitles()[slot]);
+    }
+}
+
+int GetSlotPort(int slot) {
+    return isSlot(slot) ? SlotPorts()[slot] : 0;
+}
+
+QString GetSlotTitle(int slot) {
+    return isSlot(slot) ? SlotTitles()[slot] : QString();
+}
+
+float ReadPeriodMomentSec() {
+    return readSingle(QStringLiteral("PERIOD_MOMENT_SEC"), 1.0f);
+}
+
+void WritePeriodMomentSec(float seconds) {
+    settingsFile().writeReal(kOptions, QStringLiteral("PERIOD_MOMENT_SEC"), seconds);
+}
+
+float ReadPeriodTemp() {
+    return readSingle(QStringLiteral("PERIOD_TEMP"), 2.0f);
+}
+
+void WritePeriodTemp(float seconds) {
+    settingsFile().writeReal(kOptions, QStringLiteral("PERIOD_TEMP"), seconds);
+}
+
+bool ReadSoundOn() {
+    return settingsFile().readBool(kOptions, QStringLiteral("SOUND_ON"), true);
+}
+
+void WriteSoundOn(bool on) {
+    settingsFile().writeBool(kOptions, QStringLiteral("SOUND_ON"), on);
+}
+
+std::int32_t ReadTypeFilter() {
+    return settingsFile().readInt(kOptions, QStringLiteral("TYPE_FILTER"), 1);
+}
+
+void WriteTypeFilter(std::int32_t code) {
+    settingsFile().writeInt(kOptions, QStringLiteral("TYPE_FILTER"), code);
+}
+
+bool ReadAddTochnost() {
+    return settingsFile().readBool(kOptions, QStringLiteral("ADD_TOCHNOST"), false);
+}
+
+void WriteAddTochnost(bool on) {
+    settingsFile().writeBool(kOptions, QStringLiteral("ADD_TOCHNOST"), on);
+}
+
+double ReadMomentDiapazon() {
+    return readSingle(QStringLiteral("MOMENT_DIAPAZON"), 60.0f);
+}
+
+void WriteMomentDiapazon(double range) {
+    settingsFile().writeReal(kOptions, QStringLiteral("MOMENT_DIAPAZON"), range);
+}
+
+double ReadFreqDiapazon() {
+    return readSingle(QStringLiteral("FREQ_DIAPAZON"), 60.0f);
+}
+
+void WriteFreqDiapazon(double range) {
+    settingsFile().writeReal(kOptions, QStringLiteral("FREQ_DIAPAZON"), range);
+}
+
+double ReadPowerDiapazon() {
+    return readSingle(QStringLiteral("POWER_DIAPAZON"), 60.0f);
+}
+
+void WritePowerDiapazon(double range) {
+    settingsFile().writeReal(kOptions, QStringLiteral("POWER_DIAPAZON"), range);
+}
+
+double ReadTimeDiapazon() {
+    return readSingle(QStringLiteral("TIME_DIAPAZON"), 60.0f);
+}
+
+void WriteTimeDiapazon(float seconds) {
+    settingsFile().writeReal(kOptions, QStringLiteral("TIME_DIAPAZON"), seconds);
+}
+
+bool ReadNegativePower() {
+    return settingsFile().readBool(kOptions, QStringLiteral("NEGATIVE_POWER"), false);
+}
+
+void WriteNegativePower(bool on) {
+    settingsFile().writeBool(kOptions, QStringLiteral("NEGATIVE_POWER"), on);
+}
+
+int ReadSlotPort(int slot) {
+    return settingsFile().readInt(kSetup, slotKey("PORT", slot), slot + 1);
+}
+
+void WriteSlotPort(int slot, int port) {
+    settingsFile().writeInt(kSetup, slotKey("PORT", slot), port);
+}
+
+QString ReadSlotTitle(int slot) {
+    return settingsFile().readString(kSetup, slotKey("TITLE", slot), defaultTitle(slot));
+}
+
+void WriteSlotTitle(int slot, const QString& title) {
+    settingsFile().writeString(kSetup, slotKey("TITLE", slot), title);
+}
+
+int ReadLangId() {
+    return settingsFile().readInt(kCommon, QStringLiteral("lang_ID"), 0);
+}
+
+void WriteLangId(int id) {
+    settingsFile().writeInt(kCommon, QStringLiteral("lang_ID"), id);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include <QString>
+
+// The options of section "Options" the rest of the program works with. Written by
+// LoadProgramOptions, the options dialog and the main window's quick controls; read by the
+// measurement control, the conversion, the indicators and the chart controller.
+struct SProgramOptions {
+    float PeriodMomentSec = 0.0f; // torque averaging period, seconds
+    float PeriodTemp = 0.0f;      // temperature averaging period, seconds
+    std::int32_t TypeFilter = 0;  // 1 = 1000 Hz, 2 = 100 Hz, 3 = no filter; others handed on as they are
+    bool AddTochnost = false;     // one more decimal digit on the indicators
+    // The chart controller takes these four as one block: keep them together and in this order.
+    double MomentDiapazon = 2500.0;
+    double FreqDiapazon = 1200.0;
+    double PowerDiapazon = 3600.0;
+    double TimeDiapazon = 60.0;
+    bool NegativePower = true;
+};
+
+// The process-wide record; holds the values above until the first LoadProgramOptions.
+SProgramOptions& ProgramOptions();
+
+// COM port number and chart title of each sensor slot; initially 1..4 and "Sensor 1".."Sensor 4".
+std::array<int, 4>& SlotPorts();
+std::array<QString, 4>& SlotTitles();
+
+// Settings.INI in the program directory, worked out anew on every call.
+QString SettingsPath();
+
+// Reads every "Options" key into ProgramOptions(); SOUND_ON goes to enableSound (the sound alert's
+// switch, which is not part of the record). Reals pass through single precision on the way.
+void LoadProgramOptions(const std::function<void(bool)>& enableSound = {});
+
+// "Setup": PORTn and TITLEn of the four slots into / out of SlotPorts() and SlotTitles().
+void LoadSlotSetup();
+void SaveSlotSetup(); // throws SettingsWriteError; stops at the first refused write
+
+// The slot's port or title; 0 or the empty text for a slot outside 0..3.
+int GetSlotPort(int slot);
+QString GetSlotTitle(int slot);
+
+// Single-key operations. Each opens Settings.INI, does one access and closes it; a write throws
+// SettingsWriteError when refused.
+float ReadPeriodMomentSec();
+void WritePeriodMomentSec(float seconds);
+float ReadPeriodTemp();
+void WritePeriodTemp(float seconds);
+bool ReadSoundOn();
+void WriteSoundOn(bool on);
+std::int32_t ReadTypeFilter();
+void WriteTypeFilter(std::int32_t code);
+bool ReadAddTochnost();
+void WriteAddTochnost(bool on);
+double ReadMomentDiapazon(); // through single precision
+void WriteMomentDiapazon(double range);
+double ReadFreqDiapazon();
+void WriteFreqDiapazon(double range);
+double ReadPowerDiapazon();
+void WritePowerDiapazon(double range);
+double ReadTimeDiapazon();
+void WriteTimeDiapazon(float seconds);
+bool ReadNegativePower();
+void WriteNegativePower(bool on);
+
+// "PORT"n and "TITLE"n with n = slot + 1.
+int ReadSlotPort(int slot);
+void WriteSlotPort(int slot, int port);
+QString ReadSlotTitle(int slot);
+void WriteSlotTitle(int slot, const QString& title);
+
+// Interface language number of section "Common": 1 is Russian, anything else English.
+int ReadLangId();
+void WriteLangId(int id);

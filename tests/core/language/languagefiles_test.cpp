@@ -1,0 +1,206 @@
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include "core/language/language.h"
+#include "core/platform/cp1251.h"
+#include "core/settings/inidocument.h"
+#include "support/temphome.h"
+
+namespace {
+
+// Every key the windows and the messages read, by section.
+const char* const kMenuKeys[] = {
+    "cm_MenuFile",       "cm_NewFile",        "cm_OpenFile",
+    "cm_SaveFile",       "cm_SaveAsText",     "cm_Exit",
+    "cm_MenuView",       "cm_ControlPanel",   "cm_RecordPanel",
+    "cm_ScalePanel",     "cm_MenuMeasuring",  "cm_Start",
+    "cm_Stop",           "cm_SetSensorZero",  "cm_MenuSettings",
+    "cm_Options",        "cm_SelectPort",     "cm_SelectSkin",
+    "cm_SelectLanguage", "cm_Administration", "cm_MenuAdministration",
+    "cm_SensorParams",   "cm_PortState",      "cm_MenuHelp",
+    "cm_Help",           "cm_AboutSensor",    "cm_AboutProgram",
+};
+const char* const kTitleKeys[] = {
+    "tt_Moment",
+    "tt_Speed",
+    "tt_Power",
+    "tt_Temperature",
+    "tt_DataAveraging",
+    "tt_DigitalFilter",
+    "tt_SensorType",
+    "tt_WaitingResponse",
+    "tt_IncreaseCapacity",
+    "tt_ConnectError",
+    "tt_RecordTime",
+    "tt_Grid",
+    "tt_Time",
+    "tt_ProgramTitle",
+    "tt_Apply",
+    "tt_Close",
+    "tt_DataAveragingOptions",
+    "tt_DigitalFilterOptions",
+    "tt_Alert",
+    "tt_PortSettings",
+    "tt_PortNumber",
+    "tt_CurrentTorque",
+    "tt_SensorID",
+    "tt_Save",
+    "tt_Default",
+    "tt_Set0",
+    "tt_ChangeLanguage",
+    "tt_SystemEnter",
+    "tt_UserName",
+    "tt_Password",
+    "tt_Operator",
+    "tt_Administrator",
+    "tt_Developer",
+    "tt_WorksNumber",
+    "tt_RatingTorque",
+    "tt_MaxSpeed",
+    "tt_Accuracy",
+};
+const char* const kHintKeys[] = {
+    "ht_NewFile",
+    "ht_OpenFile",
+    "ht_SaveFile",
+    "ht_SaveAsText",
+    "ht_ControlPanel",
+    "ht_RecordPanel",
+    "ht_ScalePanel",
+    "ht_Skins",
+    "ht_Help",
+    "ht_Exit",
+    "ht_Start",
+    "ht_Stop",
+    "ht_FirstPage",
+    "ht_PreviousPage",
+    "ht_NextPage",
+    "ht_LastPage",
+    "ht_ZoomIn",
+    "ht_ZoomOut",
+    "ht_ZoomInVertik",
+    "ht_ZoomInit",
+    "ht_ZoomOnePage",
+    "ht_ZoomOutVertik",
+    "ht_StartRecord",
+    "ht_ViewData",
+    "ht_ControlPanelTitle",
+    "ht_RecordPanelTitle",
+    "ht_ScalePanelTitle",
+    "ht_DontSaveChanges",
+    "ht_SaveChanges",
+    "ht_StateSupply",
+    "ht_SetNewValue",
+};
+const char* const kColorKeys[] = {
+    "ct_Caption",       "ct_SaveAs",       "ct_Delete",      "ct_SelectColor", "ct_Preview",
+    "ct_SetScheme",     "ct_Cancel",       "ct_SchemeTitle", "ct_Background",  "ct_Indicator",
+    "ct_Graph",         "ct_BasicColor",   "ct_Edit",        "ct_DigitOn",     "ct_DigitOff",
+    "ct_Sigh",          "ct_Alert",        "ct_GraphTorque", "ct_GraphPower",  "ct_GraphSpeed",
+    "ct_InternalBkGr",  "ct_ExternalBkGr", "ct_GeneralAxis", "ct_AxisTitle",   "ct_AxisValues",
+    "ct_SecondaryAxis",
+};
+const char* const kMessageKeys[] = {
+    "msg_Error",
+    "msg_OpenPortError",
+    "msg_UnknownParams",
+    "msg_NotResponse",
+    "msg_Stop",
+    "msg_Warning",
+    "msg_StartTime",
+    "msg_ParamsChanged",
+    "msg_FilterChanged",
+    "msg_ExpandedCapacity",
+    "msg_NormalCapacity",
+    "msg_NewAverTime",
+    "msg_FileSaved",
+    "msg_Information",
+    "msg_MemoryLack",
+    "msg_Gathering",
+    "msg_StartGathering",
+    "msg_Waiting",
+    "msg_Accounts",
+    "mas_SaveToFiles",
+    "msg_DataSaved",
+    "msg_SpeedTitle",
+    "msg_Sure",
+    "msg_Welcome",
+    "msg_Enter",
+    "msg_User",
+    "msg_IncorrectPassword",
+    "msg_AccessDenied",
+    "msg_Kilo",
+    "msg_Mili",
+    "msg_Newton",
+    "msg_Watt",
+    "msg_Speed",
+    "msg_Hertz",
+    "msg_No",
+};
+
+struct ShippedFile {
+    const char* name;
+    const char* langId;
+    const char* error; // what msg_Error reads in it
+};
+
+void PrintTo(const ShippedFile& f, std::ostream* os) {
+    *os << f.name;
+}
+
+class LanguageFileTest : public ::testing::TestWithParam<ShippedFile> {
+protected:
+    QByteArray shipped() const {
+        QFile file(SourceDir() + QStringLiteral("/data/") + QString::fromUtf8(GetParam().name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        return file.readAll();
+    }
+};
+
+TEST_P(LanguageFileTest, IsWindows1251WithCrLf) {
+    const QByteArray bytes = shipped();
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_FALSE(bytes.contains('\x98')); // the one byte with no character
+    EXPECT_FALSE(bytes.startsWith("\xef\xbb\xbf"));
+    EXPECT_EQ(ToCp1251(FromCp1251(bytes)), bytes);
+    EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n"));
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+}
+
+TEST_P(LanguageFileTest, HoldsEveryKeyWithAText) {
+    const IniDocument document(shipped());
+    const auto check = [&document](const char* section, const auto& keys) {
+        for (const char* key : keys) {
+            const std::optional<QString> value =
+                document.value(QString::fromUtf8(section), QString::fromUtf8(key));
+            EXPECT_TRUE(value.has_value()) << section << ' ' << key;
+            EXPECT_FALSE(value.value_or(QString()).isEmpty()) << section << ' ' << key;
+        }
+    };
+    check("Menu", kMenuKeys);
+    check("Titles", kTitleKeys);
+    check("Hints", kHintKeys);
+    check("Colors", kColorKeys);
+    check("Messages", kMessageKeys);
+    EXPECT_FALSE(
+        document.value(QStringLiteral("Common"), QStringLiteral("language")).value_or(QString()).isEmpty());
+    EXPECT_EQ(document.value(QStringLiteral("Common"), QStringLiteral("lang_ID")),
+              QString::fromUtf8(GetParam().langId));
+}
+
+TEST_P(LanguageFileTest, IsTheOneItsNumberSelects) {
+    TempHome home;
+    home.copyShipped(QString::fromUtf8(GetParam().name));
+    ApplyLanguage(QString::fromUtf8(GetParam().langId).toInt());
+    EXPECT_EQ(LookupMessage(QStringLiteral("msg_Error"), QStringLiteral("default")),
+              QString::fromUtf8(GetParam().error));
+    ResetActiveLanguage();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, LanguageFileTest,
+                         ::testing::Values(ShippedFile{"rus.lng", "1", "Ошибка"},
+                                           ShippedFile{"eng.lng", "0", "Error"}),
+                         [](const auto& info) { return std::string(info.param.name).substr(0, 3); });
+
+} // namespace
