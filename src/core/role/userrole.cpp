@@ -27,3 +27,14 @@ std::uint8_t CommandLineRole(const QStringList& arguments) {
 bool RoleNeedsPassword(std::uint8_t role) {
     return role == Developer || role == Administrator;
 }
+
+QString RoleDefaultName(std::uint8_t role) {
+    switch (role) {
+    case Developer:
+        return QStringLiteral("Разработчик");
+    case Administrator:
+        return QStringLiteral("Администратор");
+    default:
+        return QStringLiteral("Оператор");
+    }
+}

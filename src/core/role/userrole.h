@@ -23,5 +23,8 @@ void SetCurrentUserRole(std::uint8_t role);
 std::uint8_t CommandLineRole(const QStringList& arguments);
 std::uint8_t RoleFromSwitch(const QString& argument);
 
+// The built-in display names: "Разработчик", "Администратор", "Оператор".
+QString RoleDefaultName(std::uint8_t role);
+
 // True when the role can only be entered through the login check.
 bool RoleNeedsPassword(std::uint8_t role);

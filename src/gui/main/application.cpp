@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/platform/trace.h"
+#include "core/settings/settingswriteerror.h"
 #include "core/version/programversion.h"
 #include "gui/main/messagebox.h"
 
@@ -26,6 +27,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
+    } catch (const SettingsWriteError& error) {
+        ShowExceptionBox(error.message());
     } catch (const std::exception& error) {
         ShowExceptionBox(QString::fromUtf8(error.what()));
     } catch (...) {

@@ -25,7 +25,9 @@
 #include "gui/main/application.h"
 #include "gui/main/icons.h"
 #include "gui/main/messagebox.h"
-#include "gui/main/settingsapi.h"
+#include "core/language/language.h"
+#include "core/settings/optionlists.h"
+#include "core/settings/settings.h"
 #include "qcustomplot.h"
 
 namespace {
@@ -218,6 +220,13 @@ void TfrmMain::CloseLink() {
     // Port statistics of long measurements go to the debug window's log here.
     _CloseAllPorts();
     // The sound alert is silenced here (TSoundAlert::Reset).
+}
+
+void TfrmMain::SetFilterListEntries(const QStringList& entries) {
+    const int previous = LB_Filter->currentIndex();
+    LB_Filter->clear();
+    LB_Filter->addItems(entries);
+    LB_Filter->setCurrentIndex(ReselectedPosition(previous, LB_Filter->count()));
 }
 
 void TfrmMain::SetStatusText(int panel, const QString& text) {

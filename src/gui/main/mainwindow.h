@@ -112,6 +112,10 @@ public:
     bool StopMeasurement(bool ask);
     void CloseLink();
 
+    // Replaces the entries of the filter box (LB_Filter), keeping the selected position when it
+    // still exists.
+    void SetFilterListEntries(const QStringList& entries);
+
     // Status-bar panels: 0 role, 1 sensor IDs, 2 start time, 3 message line.
     void SetStatusText(int panel, const QString& text);
     QString StatusText(int panel) const;

@@ -10,7 +10,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-#include "gui/main/settingsapi.h"
+#include "core/language/language.h"
 #include "qcustomplot.h"
 
 namespace {

@@ -397,7 +397,7 @@ QDockWidget* TfrmMain::makeToolPanel(const QString& name, const QString& hint, i
     dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable |
                       QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetVerticalTitleBar);
     dock->setAllowedAreas(Qt::BottomDockWidgetArea | Qt::TopDockWidgetArea);
-    content->setMinimumWidth(width);
+    content->resize(width, content->sizeHint().height()); // design width; the layout decides the minimum
     content->setFixedHeight(kToolStripHeight - 4);
     dock->setWidget(content);
     dock->installEventFilter(this);
@@ -443,7 +443,7 @@ QWidget* TfrmMain::buildControlPanel() {
         label(panel, QStringLiteral("title_DigitalFilter"), QStringLiteral("Цифровой фильтр"));
     LB_Filter = named(new QComboBox(panel), QStringLiteral("LB_Filter"));
     for (QComboBox* box : {ComboBoxPeriodMoment, LB_Filter}) {
-        box->setMinimumContentsLength(7);
+        box->setMinimumContentsLength(5);
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     }
 

@@ -6,8 +6,13 @@
 #include "core/role/userrole.h"
 #include "gui/admin/aboutwindow.h"
 #include "gui/admin/fileinfowindow.h"
+#include "gui/main/application.h"
 #include "gui/main/mainwindow.h"
-#include "gui/main/settingsapi.h"
+#include "gui/main/messagebox.h"
+#include "core/language/language.h"
+#include "core/settings/optionlists.h"
+#include "core/settings/settings.h"
+#include "core/settings/settingswriteerror.h"
 #include "senslink/senslink.h"
 
 SAppWindows& AppWindows() {
@@ -22,8 +27,16 @@ TStartup::TStartup(const QStringList& arguments) {
     w.frmMain = new TfrmMain(arguments);
     SenslinkSetPostFunction(&TfrmMain::PostLibraryMessage);
 
-    // 2. Options dialog, port error flags window, sensor parameters dialog, zero-setting dialog,
-    //    program options dialog, colour dialog (applies the stored theme), save-theme dialog.
+    // 2. Options dialog: its creation fills the filter list (copied to the main window's filter box)
+    //    and resets the main window once more, so the box shows the stored filter. Until it exists,
+    //    here.
+    RecordFilterListForm(FilterListForm::Full);
+    w.frmMain->SetFilterListEntries(
+        FilterListEntries(FilterListForm::Full, w.frmMain->UnitHertzText, w.frmMain->NoFilterText));
+    w.frmMain->ResetToNewFile();
+
+    //    Port error flags window, sensor parameters dialog, zero-setting dialog, program options
+    //    dialog, colour dialog (applies the stored theme), save-theme dialog.
 
     // 3. Port setup dialog. Until it exists its creation step, loading the slot setup, runs here.
     LoadSlotSetup();
@@ -36,8 +49,14 @@ TStartup::TStartup(const QStringList& arguments) {
     // 6. Login dialog: applies the current role silently. Until it exists the main window's share of
     //    the role's rights is applied here.
     w.frmMain->ApplyRoleControls(CurrentUserRole());
+    if (!RoleNeedsPassword(CurrentUserRole())) {
+        // The Operator's filter choice has no "no filter" entry.
+        RecordFilterListForm(FilterListForm::Short);
+        w.frmMain->SetFilterListEntries(
+            FilterListEntries(FilterListForm::Short, w.frmMain->UnitHertzText, w.frmMain->NoFilterText));
+    }
     w.frmMain->SetStatusText(0, LookupMessage(QStringLiteral("msg_User"), QStringLiteral("Пользователь")) +
-                                    QStringLiteral(" : ") + QStringLiteral("Оператор"));
+                                    QStringLiteral(" : ") + RoleDefaultName(CurrentUserRole()));
 
     // 7. Debug window, diagnostics window.
 
@@ -61,7 +80,11 @@ TStartup::~TStartup() {
     w.frmFileInfo = nullptr;
 
     // Port setup dialog: writes the slot setup when it is destroyed. Until it exists, here.
-    SaveSlotSetup();
+    try {
+        SaveSlotSetup();
+    } catch (const SettingsWriteError& error) {
+        ShowMessage(nullptr, error.message(), ApplicationTitle(), QMessageBox::Critical);
+    }
 
     delete w.frmMain;
     w.frmMain = nullptr;
