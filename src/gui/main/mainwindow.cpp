@@ -28,6 +28,9 @@
 #include "core/language/language.h"
 #include "core/settings/optionlists.h"
 #include "core/settings/settings.h"
+#include "gui/main/controlchart.h"
+#include "gui/sensors/controlindic.h"
+#include "gui/sensors/soundalert.h"
 #include "qcustomplot.h"
 
 namespace {
@@ -128,8 +131,13 @@ QCPGraph* TfrmMain::series(int index) const {
 // ---- operations ----
 
 void TfrmMain::ResetToNewFile() {
-    // The indicators clear themselves here once they are bound (CControlIndicUpg::Clear).
-    LoadProgramOptions([](bool) { /* the sound alert's switch, once the alert exists */ });
+    for (CControlIndicUpg* indicator : SlotIndicators)
+        if (indicator)
+            indicator->Clear();
+    LoadProgramOptions([this](bool on) {
+        if (SoundAlert)
+            SoundAlert->SetEnabled(on);
+    });
     const SProgramOptions& options = ProgramOptions();
     ComboBoxPeriodMoment->setCurrentIndex(PeriodToIndex(options.PeriodMomentSec));
     LB_Filter->setCurrentIndex(FilterCodeToIndex(options.TypeFilter));
@@ -141,7 +149,8 @@ void TfrmMain::ResetToNewFile() {
     SetStatusText(1, QString());
     SetStatusText(2, QString());
     ApplySlotTitles();
-    // The chart controller's Reset runs here: series cleared and hidden, torque view, initial scale.
+    if (ChartControl)
+        ChartControl->Reset();
     RB_VisibleMoment->setChecked(true);
     SetMeasuringControls(false);
     SetRecordingControls(false);
@@ -183,45 +192,6 @@ void TfrmMain::ApplySlotTitles() {
         Chart1->graph(slot)->setName(GetSlotTitle(slot));
 }
 
-void TfrmMain::RefreshChartQuantity() {
-    // The chart controller shows the selected quantity again (RefreshQuantity) once it exists.
-}
-
-void TfrmMain::SetIndicatorsIdle() {
-    // Each slot's indicator: unlit-digit colour, Clear, title off (CControlIndicUpg).
-}
-
-void TfrmMain::SetIndicatorActive(int slot) {
-    // The slot's indicator: lit-digit colour, title on, sensor ID shown (CControlIndicUpg).
-    Q_UNUSED(slot);
-}
-
-bool TfrmMain::StopMeasurement(bool ask) {
-    if (Measuring) {
-        if (ask) {
-            const auto answer = ShowMessage(
-                this, LookupMessage(QStringLiteral("msg_Stop"), QStringLiteral("Остановить измерения?")),
-                LookupMessage(QStringLiteral("msg_Warning"), QStringLiteral("Предупреждение")),
-                QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel);
-            if (answer != QMessageBox::Ok)
-                return false;
-        }
-        Measuring = false;
-        CloseLink();
-        // The four indicators clear here (CControlIndicUpg::Clear).
-        SetMeasuringControls(false);
-    }
-    MICalibration->setEnabled(false);
-    return true;
-}
-
-void TfrmMain::CloseLink() {
-    QCoreApplication::processEvents();
-    // Port statistics of long measurements go to the debug window's log here.
-    _CloseAllPorts();
-    // The sound alert is silenced here (TSoundAlert::Reset).
-}
-
 void TfrmMain::SetFilterListEntries(const QStringList& entries) {
     const int previous = LB_Filter->currentIndex();
     LB_Filter->clear();
@@ -245,18 +215,6 @@ void TfrmMain::ApplyRoleControls(std::uint8_t role) {
     menu_SetSensorZero->setVisible(true);
     Panel_Admin->setVisible(admin);
     Panel_Root->setVisible(role == Developer);
-}
-
-void TfrmMain::CreateSlotObjects() {
-    // The chart controller on Chart1, the sound alert on Timer_Alert and the four indicators (indicator 0
-    // bound to LabelMoment1, LabelFreq1, LabelTemp1, LabelPower1, Title_S0 and Error0) are created here
-    // by their owners.
-}
-
-void TfrmMain::DestroySlotObjects() {
-    // Sound alert, chart controller, RawRecorder and the four indicators are released here.
-    for (auto& sensor : SlotSensors)
-        sensor.reset();
 }
 
 // ---- close and shutdown ----

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <QMainWindow>
 #include <QString>
@@ -40,6 +41,8 @@ class CRecordAllChannels;
 class CControlChart;
 class TSoundAlert;
 class TFCalibration;
+class TfrmHelp;
+struct SLiveReading;
 
 // Window-message numbers, kept from the sensor-link library's protocol.
 enum : std::uint32_t {
@@ -111,6 +114,29 @@ public:
     void SetIndicatorActive(int slot);
     bool StopMeasurement(bool ask);
     void CloseLink();
+
+    // ---- live measurement (connection.cpp, measurementcontrol.cpp, liveview.cpp) ----
+    bool ConnectSensors();
+    void WaitSensorIDs(std::array<std::int32_t, kSlotCount>& ids);
+    void AdaptToSensor(const SSensorInfo& sensor);
+    void ShowSensorIDs();
+    void StartMeasurement();
+    void ApplyAveraging();
+    void ApplyPeriodFreq();
+    void ApplyFilter();
+    void ShowStartTime(double time);
+    // Steps the measurement thread hands over (user-interface thread).
+    void ShowReading(const SLiveReading& reading);
+    void ShowTorque(int slot, float torque);
+    void ShowSpeed(int slot, float speed);
+    void ShowPower(int slot, float power);
+    void ShowTemperature(int slot, float temperature);
+    void AddPoints(int slot, double time, float torque, float power, float speed);
+    void FollowChart();
+    void ShowLinkFailure(int slot);
+    void ShowMeasurementEnded();
+    // True while ConnectSensors waits for the sensor's ID.
+    bool IsConnecting() const { return m_connecting; }
 
     // Replaces the entries of the filter box (LB_Filter), keeping the selected position when it
     // still exists.
@@ -239,6 +265,15 @@ private:
     void panelWindowClosed(ToolPanel panel);
     QAction* panelMenuItem(ToolPanel panel) const;
     QToolButton* panelButton(ToolPanel panel) const;
+
+    // Measurement threads (viewthread.h): every one not yet deleted, current or let go.
+    void StartViewThread(int slot);
+    void ViewThreadFinished(std::uint64_t serial);
+    // Lets every thread go; with wait, also waits until each has ended and deletes it.
+    void RetireViewThreads(bool wait);
+    std::vector<TViewThread*> m_viewThreads;
+    bool m_connecting = false;
+    TfrmHelp* m_help = nullptr;
 
     bool m_placementRequested = false;
     bool m_closeWithoutAsking = false;

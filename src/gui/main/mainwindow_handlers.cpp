@@ -16,13 +16,7 @@ void TfrmMain::menu_ExitClick() {
     close();
 }
 
-// ---- measurements ----
-void TfrmMain::menu_StartClick() {}
-
-void TfrmMain::menu_StopClick() {
-    StopMeasurement(true);
-}
-
+// ---- measurements (start and stop: measurementcontrol.cpp) ----
 void TfrmMain::menu_SetSensorZeroClick() {}
 
 // ---- settings ----
@@ -43,8 +37,7 @@ void TfrmMain::Menu_FileInfoClick() {
         info->show();
 }
 
-// ---- help ----
-void TfrmMain::menu_HelpClick() {}
+// ---- help (the manual: helpwindow.cpp) ----
 void TfrmMain::menu_AboutSensorClick() {}
 
 void TfrmMain::menu_AboutProgramClick() {
@@ -56,26 +49,9 @@ void TfrmMain::menu_AboutProgramClick() {
     }
 }
 
-// ---- chart navigation (the chart controller's operations) ----
-void TfrmMain::btn_FirstPageClick() {}
-void TfrmMain::btn_PreviousPageClick() {}
-void TfrmMain::btn_NextPageClick() {}
-void TfrmMain::btn_LastPageClick() {}
-void TfrmMain::btn_ZoomInClick() {}
-void TfrmMain::btn_ZoomOutClick() {}
-void TfrmMain::btn_ZoomInVertikClick() {}
-void TfrmMain::btn_ZoomOutVertikClick() {}
-void TfrmMain::btn_ZoomOnePageClick() {}
-void TfrmMain::btn_ZoomInitClick() {}
-void TfrmMain::CB_GridClick() {}
-void TfrmMain::RB_VisibleMomentClick() {}
-void TfrmMain::RB_VisibleFreqClick() {}
-void TfrmMain::RB_VisiblePowerClick() {}
+// ---- chart navigation: chartnavigation.cpp ----
 
-// ---- measurement control panel ----
-void TfrmMain::CB_IncreaseCapacityClick() {}
-void TfrmMain::ComboBoxPeriodMomentChange() {}
-void TfrmMain::LB_FilterChange() {}
+// ---- measurement control panel: measurementcontrol.cpp ----
 
 // ---- raw recording ----
 void TfrmMain::btn_StartRecordClick() {}
@@ -84,10 +60,9 @@ void TfrmMain::CSpinEditTimeChange() {}
 void TfrmMain::OnRecordDone(std::int32_t, std::int32_t) {}
 void TfrmMain::OnRecordProgress(std::int32_t, std::int32_t) {}
 
-// ---- sensor connection ----
-void TfrmMain::OnPortLost(std::int32_t, std::int32_t) {}
+// ---- sensor connection: connection.cpp ----
 
 // ---- timers ----
+// The sound alert drives Timer_Alert and handles its ticks itself.
 void TfrmMain::Timer_AlertTimer() {}
-void TfrmMain::Timer_WaitIDTimer() {}
 void TfrmMain::Timer_ExperimentTimer() {}

@@ -107,7 +107,8 @@ TEST_F(MainWindowTest, StartsIdleWithTheDesignLayout) {
     EXPECT_FALSE(find<QWidget>("Panel_WaitID")->isVisible());
     EXPECT_FALSE(find<QWidget>("title_ConnectError")->isVisible());
     EXPECT_EQ(find<QLabel>("Label_Model")->text(), QStringLiteral("Unknown"));
-    EXPECT_EQ(find<QLabel>("LabelMoment1")->text(), QStringLiteral("0000000"));
+    // The cleared indicator: no lit digits (its shadow shows the unlit ones).
+    EXPECT_TRUE(find<QLabel>("LabelMoment1")->text().isEmpty());
     for (const char* name :
          {"LabelFreq1", "LabelPower1", "LabelTemp1", "Error0", "Title_S0", "CB_IncreaseCapacity",
           "RB_VisibleMoment", "ComboBoxPeriodMoment", "LB_Filter", "CSpinEditTime", "GaugeRecord",
@@ -125,7 +126,8 @@ TEST_F(MainWindowTest, StartsIdleWithTheDesignLayout) {
     EXPECT_EQ(chart->graph(5)->pen().style(), Qt::DotLine);
     EXPECT_EQ(chart->graph(8)->pen().color(), QColor(0, 128, 255));
     EXPECT_EQ(chart->xAxis->label(), QStringLiteral("Время эксперимента, сек"));
-    EXPECT_TRUE(chart->yAxis->label().isEmpty());
+    // The torque view of the reset chart, before any sensor was read: empty quantity and unit.
+    EXPECT_EQ(chart->yAxis->label(), QStringLiteral(", "));
     EXPECT_FALSE(chart->yAxis2->visible());
     EXPECT_TRUE(find<QWidget>("CB_Grid")->isVisible());
 

@@ -1,0 +1,211 @@
+// Connecting the sensor: opening the port, waiting for its ID, looking the ID up and adapting the
+// window to the sensor found; closing everything when the library reports the ports lost.
+#include "gui/main/mainwindow.h"
+
+#include <algorithm>
+
+#include <QAction>
+#include <QEventLoop>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include "core/display/displayrules.h"
+#include "core/language/language.h"
+#include "core/platform/tickcount.h"
+#include "core/platform/trace.h"
+#include "core/sensors/conversions.h"
+#include "core/sensors/sensorparams.h"
+#include "core/settings/settings.h"
+#include "gui/main/application.h"
+#include "gui/main/messagebox.h"
+#include "gui/sensors/controlindic.h"
+#include "gui/sensors/soundalert.h"
+
+namespace {
+
+constexpr std::uint32_t kIdWaitMs = 8000;
+// The ID is asked for this often while the window goes on processing its events. The library
+// answers from memory, so a short interval costs nothing and keeps the wait close to 8000 ms.
+constexpr int kIdPollMs = 20;
+
+void ClosePortOf(std::int32_t& handle) {
+    _ClosePort(handle);
+    handle = -1;
+    Trace(QStringLiteral("Убит поток - не найден id"));
+}
+
+} // namespace
+
+bool TfrmMain::ConnectSensors() {
+    PortHandles[0] = _OpenPort(GetSlotPort(0), this);
+    if (PortHandles[0] == -1) {
+        ShowMessage(
+            this,
+            LookupMessage(QStringLiteral("msg_OpenPortError"), QStringLiteral("Ошибка открытия порта")) +
+                QStringLiteral("!"),
+            LookupMessage(QStringLiteral("msg_Error"), QStringLiteral("Ошибка")), QMessageBox::Critical);
+        return false;
+    }
+
+    std::array<std::int32_t, kSlotCount> ids{};
+    WaitSensorIDs(ids);
+
+    UnitWords words;
+    words.UnitKiloText = UnitKiloText;
+    words.UnitMilliText = UnitMilliText;
+    words.UnitNewtonText = UnitNewtonText;
+    words.UnitWattText = UnitWattText;
+    words.UnitSpeedText = UnitSpeedText;
+    words.UnitHertzText = UnitHertzText;
+    const auto params = std::make_unique<CSensorParams>(words);
+    for (auto& sensor : SlotSensors)
+        sensor.reset();
+
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        if (ids[slot] <= 0) {
+            ClosePortOf(PortHandles[slot]);
+            continue;
+        }
+        SSensorInfo record;
+        if (params->Lookup(ids[slot], record)) {
+            AdaptToSensor(record);
+            SlotSensors[slot] = std::make_unique<SSensorInfo>(record);
+        } else {
+            ShowMessage(this,
+                        LookupMessage(QStringLiteral("msg_UnknownParams"),
+                                      QStringLiteral("Неизвестные параметры датчика")) +
+                            QStringLiteral(" [ID=") + QString::number(ids[slot]) + QStringLiteral("]"),
+                        ApplicationTitle(), QMessageBox::NoIcon);
+            ClosePortOf(PortHandles[slot]);
+        }
+    }
+    ShowSensorIDs();
+
+    int open = 0;
+    for (const std::int32_t handle : PortHandles)
+        open += handle >= 0 ? 1 : 0;
+    if (open == 0) {
+        ShowMessage(
+            this, LookupMessage(QStringLiteral("msg_NotResponse"), QStringLiteral("Нет ответа от датчика")),
+            LookupMessage(QStringLiteral("msg_Error"), QStringLiteral("Ошибка")), QMessageBox::Critical);
+        return false;
+    }
+
+    const SSensorInfo& sensor = *SlotSensors[0];
+    TorqueDecimals = static_cast<std::uint8_t>(display::TorqueDecimals(sensor.RatedValue));
+    const QString model = ModelText(sensor);
+    Label_Model->setText(model);
+    WriteDefaultSensor(model); // a failure is logged; nothing here depends on it
+    return true;
+}
+
+void TfrmMain::WaitSensorIDs(std::array<std::int32_t, kSlotCount>& ids) {
+    Gauge_WaitID->setRange(0, static_cast<int>(kIdWaitMs));
+    Gauge_WaitID->setValue(0);
+    Timer_WaitID->start();
+    Panel_WaitID->show();
+
+    int pending = 0;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        ids[slot] = -1;
+        if (PortHandles[slot] >= 0) {
+            ids[slot] = 0;
+            ++pending;
+        }
+    }
+
+    // The wait runs in a local event loop: the window stays responsive and the thread sleeps
+    // between two polls instead of spinning.
+    const std::uint32_t started = GetTickCount();
+    m_connecting = true;
+    menu_Start->setEnabled(false);
+    btn_Start->setEnabled(false);
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(kIdPollMs);
+    const auto check = [&] {
+        if (ids[0] == 0 && PortHandles[0] >= 0) {
+            const std::int32_t id = _GetSensorID(PortHandles[0]);
+            if (id > 0) {
+                ids[0] = id;
+                --pending;
+            }
+        }
+        if (pending <= 0 || GetTickCount() - started > kIdWaitMs)
+            loop.quit();
+    };
+    connect(&poll, &QTimer::timeout, &loop, check);
+    check();
+    if (pending > 0 && GetTickCount() - started <= kIdWaitMs) {
+        poll.start();
+        loop.exec();
+    }
+    m_connecting = false;
+    menu_Start->setEnabled(true);
+    btn_Start->setEnabled(true);
+
+    Timer_WaitID->stop();
+    Panel_WaitID->hide();
+}
+
+void TfrmMain::Timer_WaitIDTimer() {
+    Gauge_WaitID->setValue(
+        std::min(Gauge_WaitID->maximum(), Gauge_WaitID->value() + Timer_WaitID->interval()));
+}
+
+void TfrmMain::AdaptToSensor(const SSensorInfo& sensor) {
+    const bool speed = sensor.NonRotating == 0;
+    // The panels hold the captions and unit labels of speed and power with their values.
+    for (QWidget* control : {static_cast<QWidget*>(Panel_Freq), static_cast<QWidget*>(Panel_Power),
+                             static_cast<QWidget*>(RB_VisibleFreq), static_cast<QWidget*>(RB_VisiblePower)})
+        control->setVisible(speed);
+    LSensorTitle->setText(sensor.title());
+    Title_Moment->setText(sensor.quantityName());
+    RB_VisibleMoment->setText(sensor.quantityName());
+    LabelMomentAmount->setText(sensor.unitText());
+}
+
+void TfrmMain::ShowSensorIDs() {
+    QString text = QStringLiteral("ID  : ");
+    const SSensorInfo* sensor = SlotSensors[0].get();
+    const QString part = QStringLiteral("Д1-") + (sensor ? QString::number(sensor->SensorID) : NoFilterText);
+    text += QStringLiteral(" ") + part;
+    if (sensor && SlotIndicators[0])
+        SlotIndicators[0]->ShowNumber(sensor->SensorID);
+    SetStatusText(1, text);
+}
+
+void TfrmMain::OnPortLost(std::int32_t handle, std::int32_t) {
+    // A late message about a port of an earlier connection must not end the current one.
+    if (handle >= 0 && std::find(PortHandles.begin(), PortHandles.end(), handle) == PortHandles.end())
+        return;
+    const bool wasMeasuring = Measuring.load();
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        _ClosePort(PortHandles[slot]);
+        if (PortHandles[slot] >= 0) {
+            PortHandles[slot] = -1;
+            SlotSensors[slot].reset();
+        }
+    }
+    // A lost port ends its measurement: the threads are let go here, so the next start never finds
+    // one still reading, and the window shows the lost link as it does for a silent sensor.
+    RetireViewThreads(false);
+    if (wasMeasuring) {
+        Measuring = false;
+        if (SoundAlert)
+            SoundAlert->Reset();
+        for (CControlIndicUpg* indicator : SlotIndicators)
+            if (indicator)
+                indicator->Clear();
+        title_ConnectError->show();
+        if (SlotIndicators[0])
+            SlotIndicators[0]->ShowError(true);
+        MICalibration->setEnabled(false);
+    }
+    SetMeasuringControls(false);
+    Panel_Indicator->hide();
+}

@@ -1,0 +1,41 @@
+#include "gui/main/helpwindow.h"
+
+#include <QFileInfo>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "core/platform/programdir.h"
+#include "gui/main/application.h"
+#include "gui/main/mainwindow.h"
+
+TfrmHelp::TfrmHelp(QWidget* parent) : QWidget(parent, Qt::Window), m_browser(new QTextBrowser(this)) {
+    setObjectName(QStringLiteral("frmHelp"));
+    setWindowTitle(QStringLiteral("Справка"));
+    m_browser->setObjectName(QStringLiteral("HelpBrowser"));
+    m_browser->setOpenExternalLinks(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_browser);
+    resize(720, 560);
+}
+
+bool TfrmHelp::ShowContents(const QString& path) {
+    if (!QFileInfo::exists(path)) {
+        m_browser->setPlainText(QStringLiteral("Файл справки не найден: ") + path);
+        return false;
+    }
+    m_browser->setSource(QUrl::fromLocalFile(path));
+    m_browser->scrollToAnchor(QStringLiteral("contents"));
+    return true;
+}
+
+void TfrmMain::menu_HelpClick() {
+    SetApplicationHelpFile(ProgramFile(QStringLiteral("Momentrix.html")));
+    if (!m_help)
+        m_help = new TfrmHelp(this);
+    m_help->ShowContents(ApplicationHelpFile());
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
+}

@@ -1,0 +1,151 @@
+// What the window does with each reading the measurement thread hands over: the indicators with the
+// overload check and the alert, the chart points and the follow step, the lost-link display; and
+// the bookkeeping of the measurement threads.
+#include "gui/main/mainwindow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QFrame>
+#include <QLabel>
+
+#include "core/display/displayrules.h"
+#include "core/sensors/currentunits.h"
+#include "core/settings/settings.h"
+#include "core/theme/currentcolors.h"
+#include "gui/main/chartsetup.h"
+#include "gui/main/controlchart.h"
+#include "gui/main/viewthread.h"
+#include "gui/sensors/controlindic.h"
+#include "gui/sensors/soundalert.h"
+#include "qcustomplot.h"
+
+namespace {
+constexpr float kNoTemperature = -50.0f;
+}
+
+void TfrmMain::ShowReading(const SLiveReading& reading) {
+    // A reading of a slot whose record was released (ports lost) has nothing to be shown against.
+    if (reading.slot < 0 || reading.slot >= kSlotCount || !SlotSensors[reading.slot])
+        return;
+    if (reading.temperature != kNoTemperature && !std::isnan(reading.temperature)) {
+        ShowTemperature(reading.slot, reading.temperature);
+        PTemperature->show();
+    } else {
+        PTemperature->hide();
+    }
+    ShowTorque(reading.slot, reading.torque);
+    ShowSpeed(reading.slot, reading.speed);
+    ShowPower(reading.slot, reading.power);
+}
+
+void TfrmMain::ShowTorque(int slot, float torque) {
+    const SSensorInfo* sensor = slot >= 0 && slot < kSlotCount ? SlotSensors[slot].get() : nullptr;
+    CControlIndicUpg* indicator = sensor ? SlotIndicators[slot] : nullptr;
+    if (!indicator)
+        return;
+    QColor colour;
+    if (display::IsOverload(torque, sensor->RatedValue)) {
+        colour = QColor(Qt::red);
+        if (SoundAlert)
+            SoundAlert->StartAlert(slot);
+    } else {
+        colour = QColor::fromRgb(CurrentColors()[5]);
+        if (SoundAlert)
+            SoundAlert->StopAlert(slot);
+    }
+    if (slot == 0)
+        indicator->SetTorqueColour(colour);
+    const float value = display::ScaleTorque(torque, sensor->RatedValue);
+    const int decimals = TorqueDecimals + (ProgramOptions().AddTochnost ? 1 : 0);
+    indicator->SetTorque(value, decimals);
+}
+
+void TfrmMain::ShowSpeed(int slot, float speed) {
+    if (slot >= 0 && slot < kSlotCount && SlotIndicators[slot])
+        SlotIndicators[slot]->SetSpeed(speed);
+}
+
+void TfrmMain::ShowTemperature(int slot, float temperature) {
+    if (slot >= 0 && slot < kSlotCount && SlotIndicators[slot])
+        SlotIndicators[slot]->SetTemperature(temperature);
+}
+
+void TfrmMain::ShowPower(int slot, float power) {
+    if (slot < 0 || slot >= kSlotCount || !SlotIndicators[slot])
+        return;
+    const display::PowerShown shown = display::PowerForDisplay(power, CurrentUnits().UnitScale);
+    SlotIndicators[slot]->SetPower(shown.value);
+    LabelPowerAmount->setText(shown.unit());
+}
+
+void TfrmMain::AddPoints(int slot, double time, float torque, float power, float speed) {
+    if (slot < 0 || slot >= kSlotCount || !SlotSensors[slot])
+        return;
+    AppendReading(Chart1, slot, time, torque, power, speed);
+}
+
+void TfrmMain::FollowChart() {
+    if (ChartControl && ChartControl->IsFollowing())
+        ChartControl->FollowIfNeeded();
+}
+
+void TfrmMain::ShowLinkFailure(int slot) {
+    title_ConnectError->setVisible(true);
+    if (slot >= 0 && slot < kSlotCount && SlotIndicators[slot])
+        SlotIndicators[slot]->ShowError(true);
+}
+
+void TfrmMain::ShowMeasurementEnded() {
+    title_ConnectError->hide();
+    for (CControlIndicUpg* indicator : SlotIndicators)
+        if (indicator)
+            indicator->Clear();
+}
+
+// ---- measurement threads ----
+
+void TfrmMain::StartViewThread(int slot) {
+    auto* thread =
+        new TViewThread(this, slot, PortHandles[slot], *SlotSensors[slot], ProgramOptions().NegativePower);
+    // Queued: the thread ends on its own; the window forgets and deletes it on its own thread. The
+    // serial number, not the address, names it: a thread deleted meanwhile may share an address
+    // with a new one.
+    const std::uint64_t serial = thread->serial();
+    connect(
+        thread, &QThread::finished, this, [this, serial] { ViewThreadFinished(serial); },
+        Qt::QueuedConnection);
+    m_viewThreads.push_back(thread);
+    ViewThreads[slot] = thread;
+    thread->start();
+}
+
+void TfrmMain::ViewThreadFinished(std::uint64_t serial) {
+    const auto it = std::find_if(m_viewThreads.begin(), m_viewThreads.end(),
+                                 [serial](const TViewThread* t) { return t->serial() == serial; });
+    if (it == m_viewThreads.end())
+        return; // already waited for and deleted
+    TViewThread* thread = *it;
+    m_viewThreads.erase(it);
+    for (TViewThread*& current : ViewThreads)
+        if (current == thread)
+            current = nullptr;
+    thread->wait();
+    delete thread;
+}
+
+void TfrmMain::RetireViewThreads(bool wait) {
+    for (TViewThread* thread : m_viewThreads)
+        thread->Abandon();
+    ViewThreads.fill(nullptr);
+    if (!wait)
+        return;
+    // Abandoned threads wait for nothing on this thread, and the closed ports end their library
+    // call, so blocking here cannot deadlock.
+    const std::vector<TViewThread*> threads = std::move(m_viewThreads);
+    m_viewThreads.clear();
+    for (TViewThread* thread : threads) {
+        thread->wait();
+        delete thread;
+    }
+}

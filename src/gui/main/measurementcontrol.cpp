@@ -1,0 +1,240 @@
+// Starting and stopping measurements, and the control panel's averaging, filter and resolution
+// controls with the library configuration they cause.
+#include "gui/main/mainwindow.h"
+
+#include <cmath>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFrame>
+#include <QLabel>
+#include <QToolButton>
+
+#include "core/language/language.h"
+#include "core/platform/applocale.h"
+#include "core/platform/oledate.h"
+#include "core/platform/tickcount.h"
+#include "core/platform/trace.h"
+#include "core/settings/optionlists.h"
+#include "core/settings/settings.h"
+#include "core/settings/settingswriteerror.h"
+#include "core/version/programversion.h"
+#include "gui/main/application.h"
+#include "gui/main/controlchart.h"
+#include "gui/main/messagebox.h"
+#include "gui/main/viewthread.h"
+#include "gui/sensors/controlindic.h"
+#include "gui/sensors/soundalert.h"
+
+void TfrmMain::menu_StartClick() {
+    // F5 reaches here even while the ID wait runs its own event loop.
+    if (m_connecting || Measuring)
+        return;
+    StartMeasurement();
+}
+
+void TfrmMain::menu_StopClick() {
+    StopMeasurement(true);
+}
+
+void TfrmMain::StartMeasurement() {
+    // Threads of an earlier measurement that ended without a stop (ports lost) are let go and
+    // waited for before the port opens again: never two threads on one slot.
+    if (!m_viewThreads.empty()) {
+        _CloseAllPorts();
+        RetireViewThreads(true);
+    }
+
+    title_ConnectError->hide();
+    if (SlotIndicators[0])
+        SlotIndicators[0]->ShowError(false);
+    SetIndicatorsIdle();
+    Panel_Indicator->show();
+    for (CControlIndicUpg* indicator : SlotIndicators)
+        if (indicator)
+            indicator->ShowShadows(true);
+    if (ChartControl)
+        ChartControl->Reset();
+    SetTitle(AppTitle);
+
+    if (!ConnectSensors()) {
+        Panel_Indicator->hide();
+        SetStatusText(1, QString());
+        Measuring = false;
+        CloseLink();
+        return;
+    }
+
+    ResetToNewFile();
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        if (PortHandles[slot] >= 0)
+            SetIndicatorActive(slot);
+    for (CControlIndicUpg* indicator : SlotIndicators)
+        if (indicator)
+            indicator->ShowShadows(true);
+    if (ChartControl)
+        ChartControl->ShowLeftAxis();
+
+    menu_SaveAsText->setEnabled(true);
+    btn_SaveAs->setEnabled(true);
+    menu_SaveFile->setEnabled(true);
+    btn_Save->setEnabled(true);
+    btn_StartRecord->setEnabled(true);
+    Panel_Indicator->show();
+    SetMeasuringControls(true);
+    ShowSensorIDs();
+
+    StartTick = GetTickCount();
+    ExperimentHeader.StartTime = OleNow();
+    ShowStartTime(ExperimentHeader.StartTime);
+
+    ApplyFilter();
+    Trace(QStringLiteral("Установлен фильтр- SetNewTypeFilter"));
+    ApplyAveraging();
+    Trace(QStringLiteral("Запущен - SetAverageMoment"));
+    ApplyPeriodFreq();
+    Trace(QStringLiteral("Запущен - SetTimeFreq"));
+
+    for (const std::int32_t handle : PortHandles)
+        _SetStartTime(handle, StartTick);
+    Trace(QStringLiteral("Запущен - ExperimentStart"));
+
+    title_ConnectError->hide();
+    for (const std::int32_t handle : PortHandles)
+        _ClearBuffer(handle);
+
+    // Set before the threads exist rather than by each thread when it begins: a stop between the
+    // creation and the first run of a thread would otherwise be undone.
+    Measuring = true;
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        if (PortHandles[slot] >= 0 && SlotSensors[slot])
+            StartViewThread(slot);
+    MICalibration->setEnabled(true);
+}
+
+bool TfrmMain::StopMeasurement(bool ask) {
+    if (Measuring) {
+        if (ask) {
+            const auto answer = ShowMessage(
+                this, LookupMessage(QStringLiteral("msg_Stop"), QStringLiteral("Остановить измерения?")),
+                LookupMessage(QStringLiteral("msg_Warning"), QStringLiteral("Предупреждение")),
+                QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel);
+            if (answer != QMessageBox::Ok)
+                return false;
+        }
+        // The threads end on their own: closing the ports wakes their library call, and no stop
+        // waits for them.
+        Measuring = false;
+        CloseLink();
+        for (CControlIndicUpg* indicator : SlotIndicators)
+            if (indicator)
+                indicator->Clear();
+        SetMeasuringControls(false);
+    }
+    MICalibration->setEnabled(false);
+    return true;
+}
+
+void TfrmMain::CloseLink() {
+    QCoreApplication::processEvents();
+    _CloseAllPorts();
+    if (SoundAlert)
+        SoundAlert->Reset();
+}
+
+void TfrmMain::ApplyAveraging() {
+    const SProgramOptions& options = ProgramOptions();
+    for (const std::int32_t handle : PortHandles)
+        if (handle >= 0)
+            _SetTimeAverage(handle, static_cast<double>(options.PeriodMomentSec),
+                            static_cast<std::int32_t>(std::trunc(options.PeriodTemp)));
+}
+
+void TfrmMain::ApplyPeriodFreq() {
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        if (PortHandles[slot] >= 0 && SlotSensors[slot])
+            _SetPeriodFreq(PortHandles[slot], SlotSensors[slot]->SpeedMeasureTime);
+}
+
+void TfrmMain::ApplyFilter() {
+    const std::int32_t code = ProgramOptions().TypeFilter;
+    for (const std::int32_t handle : PortHandles)
+        if (handle >= 0)
+            _SetFilter(handle, code);
+}
+
+void TfrmMain::ShowStartTime(double time) {
+    const QDateTime at = FromOleDate(time);
+    const QLocale locale = AppLocale::current();
+    SetStatusText(2, QStringLiteral(" ") +
+                         LookupMessage(QStringLiteral("msg_StartTime"), QStringLiteral("Начало")) +
+                         QStringLiteral(" : ") + locale.toString(at.date(), AppLocale::shortDateFormat()) +
+                         QStringLiteral("   ") + locale.toString(at.time(), AppLocale::longTimeFormat()));
+}
+
+// ---- control panel ----
+
+namespace {
+
+// One decimal, the locale's separator: "0,2", "10,0".
+QString PeriodText(float seconds) {
+    QString text = QString::number(static_cast<double>(seconds), 'f', 1);
+    text.replace(QLatin1Char('.'), AppLocale::decimalSeparator());
+    return text;
+}
+
+// A refused settings write ends the user's action with the application's error box.
+template <typename Write>
+bool WriteOption(Write write) {
+    try {
+        write();
+        return true;
+    } catch (const SettingsWriteError& error) {
+        ShowExceptionBox(error.message());
+        return false;
+    }
+}
+
+} // namespace
+
+void TfrmMain::ComboBoxPeriodMomentChange() {
+    const int index = ComboBoxPeriodMoment->currentIndex();
+    if (index < 0)
+        return;
+    SProgramOptions& options = ProgramOptions();
+    options.PeriodMomentSec = IndexToPeriod(index);
+    ApplyAveraging();
+    if (!WriteOption([&] { WritePeriodMomentSec(options.PeriodMomentSec); }))
+        return;
+    ShowStatusMessage(
+        LookupMessage(QStringLiteral("msg_NewAverTime"), QStringLiteral("Установлено время усреднения")) +
+        QStringLiteral(" - ") + PeriodText(options.PeriodMomentSec));
+}
+
+void TfrmMain::LB_FilterChange() {
+    const int index = LB_Filter->currentIndex();
+    if (index < 0)
+        return;
+    SProgramOptions& options = ProgramOptions();
+    options.TypeFilter = IndexToFilterCode(index);
+    ApplyFilter();
+    if (!WriteOption([&] { WriteTypeFilter(options.TypeFilter); }))
+        return;
+    ShowStatusMessage(
+        LookupMessage(QStringLiteral("msg_FilterChanged"), QStringLiteral("Установлен фильтр")) +
+        QStringLiteral(" - ") + FilterName(options.TypeFilter, UnitHertzText, NoFilterText));
+}
+
+void TfrmMain::CB_IncreaseCapacityClick() {
+    const bool on = CB_IncreaseCapacity->isChecked();
+    ProgramOptions().AddTochnost = on;
+    if (!WriteOption([&] { WriteAddTochnost(on); }))
+        return;
+    ShowStatusMessage(on ? LookupMessage(QStringLiteral("msg_ExpandedCapacity"),
+                                         QStringLiteral("Установлена увеличенная разрядность"))
+                         : LookupMessage(QStringLiteral("msg_NormalCapacity"),
+                                         QStringLiteral("Установлена нормальная разрядность")));
+}

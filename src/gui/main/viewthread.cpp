@@ -1,0 +1,154 @@
+#include "gui/main/viewthread.h"
+
+#include <exception>
+
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QSemaphore>
+
+#include "core/platform/trace.h"
+#include "core/sensors/conversions.h"
+#include "gui/main/mainwindow.h"
+#include "gui/main/messagebox.h"
+#include "gui/sensors/soundalert.h"
+
+namespace {
+
+// How often a thread waiting for its hand-over looks whether it was let go.
+constexpr int kHandOverSliceMs = 20;
+
+// Releases the waiting thread however the step ends.
+class Release final {
+public:
+    explicit Release(QSemaphore& done) : m_done(done) {}
+    ~Release() { m_done.release(); }
+    Q_DISABLE_COPY_MOVE(Release)
+
+private:
+    QSemaphore& m_done;
+};
+
+std::uint64_t NextSerial() {
+    static std::atomic<std::uint64_t> serial{0};
+    return ++serial;
+}
+
+} // namespace
+
+TViewThread::TViewThread(TfrmMain* window, int slot, std::int32_t handle, const SSensorInfo& sensor,
+                         bool negativePower)
+    : m_window(window), m_slot(slot), m_serial(NextSerial()), m_handle(handle), m_sensor(sensor),
+      m_negativePower(negativePower) {
+    setObjectName(QStringLiteral("ViewThread%1").arg(slot));
+}
+
+TViewThread::~TViewThread() {
+    Trace(QStringLiteral("Деструктор потока TViewThread"));
+}
+
+void TViewThread::Abandon() {
+    m_abandoned->store(true);
+}
+
+bool TViewThread::handOver(std::function<void(TfrmMain&)> step) {
+    const std::shared_ptr<std::atomic<bool>> abandoned = m_abandoned;
+    if (abandoned->load())
+        return false;
+    const auto done = std::make_shared<QSemaphore>(0);
+    TfrmMain* window = m_window;
+    QMetaObject::invokeMethod(
+        window,
+        [window, abandoned, done, step = std::move(step)] {
+            Release release(*done);
+            if (!abandoned->load())
+                step(*window);
+        },
+        Qt::QueuedConnection);
+    while (!done->tryAcquire(1, kHandOverSliceMs))
+        if (abandoned->load())
+            return false;
+    return !abandoned->load();
+}
+
+void TViewThread::run() {
+    try {
+        work();
+    } catch (const std::exception&) {
+        // The box has no owner window: the thread cannot know which window is usable now.
+        TfrmMain* window = m_window;
+        QMetaObject::invokeMethod(
+            window,
+            [window] {
+                ShowMessage(nullptr, QStringLiteral("Программное прерывание в потоке ViewThread"),
+                            window->windowTitle(), QMessageBox::Critical);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void TViewThread::work() {
+    // Measuring was set by the start before this thread was created: set here, a stop that came
+    // between the creation and the first run of the thread would be undone.
+    const auto measuring = [this] { return m_window->Measuring.load() && !isAbandoned(); };
+    const auto silence = [this] {
+        if (!isAbandoned() && m_window->SoundAlert)
+            m_window->SoundAlert->Reset();
+    };
+    bool first = true;
+    while (measuring()) {
+        if (!measuring()) {
+            silence();
+            return;
+        }
+        const int r = ReadSlot();
+        if (r == -1) {
+            Trace(QStringLiteral("-------------Завершение потока ViewThread"));
+            return;
+        }
+        if (r == 0 && !first && measuring()) {
+            Trace(QStringLiteral("---------------Завершение по сбою"));
+            handOver([](TfrmMain& window) { window.StopMeasurement(false); });
+            LinkError = true;
+            FailedSlot = m_slot;
+            const int failed = FailedSlot;
+            handOver([failed](TfrmMain& window) { window.ShowLinkFailure(failed); });
+            return;
+        }
+        if (r == 0) {
+            Trace(QStringLiteral("---------------Сбой 1-го чтения"));
+        } else {
+            first = false;
+            ChartTime = Time;
+            ChartSlot = m_slot;
+            const int slot = ChartSlot;
+            const double time = ChartTime;
+            const float torque = Torque, power = Power, speed = Speed;
+            handOver([=](TfrmMain& window) { window.AddPoints(slot, time, torque, power, speed); });
+        }
+        handOver([](TfrmMain& window) { window.FollowChart(); });
+    }
+    silence();
+    handOver([](TfrmMain& window) { window.ShowMeasurementEnded(); });
+}
+
+int TViewThread::ReadSlot() {
+    m_status = 0;
+    const std::int32_t r = _ReadItem(m_handle, &m_item, &m_status);
+    // A reading that arrives during a stop is dropped.
+    if (!m_window->Measuring.load() || isAbandoned())
+        return 0;
+    if (r == -1)
+        return -1;
+    if (r == 0)
+        return 0;
+    Temperature = m_item.Temperature;
+    RawTorque = m_item.RawTorque;
+    Speed = m_item.Speed;
+    Torque = TorqueFromRaw(m_sensor, RawTorque, Temperature);
+    Time = m_item.Time;
+    Power = static_cast<float>(PowerOf(Speed, Torque, m_negativePower));
+    Slot = m_slot;
+    const SLiveReading reading{Slot, Time, RawTorque, Speed, Temperature, Torque, Power};
+    handOver([reading](TfrmMain& window) { window.ShowReading(reading); });
+    return 1;
+}

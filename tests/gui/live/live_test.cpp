@@ -1,0 +1,278 @@
+// Live measurement in the main window against the simulated sensor: connection and identification,
+// readings on the indicators and the chart, the lost link, the overload alarm, the control panel.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTextBrowser>
+#include <QToolButton>
+
+#include "core/sensors/sensorparams.h"
+#include "core/settings/optionlists.h"
+#include "gui/main/helpwindow.h"
+#include "gui/sensors/soundalert.h"
+#include "livefixture.h"
+
+namespace {
+
+// Simulator defaults: ID 12345 (a decodable Q63 of 2000 N·m, coefficient 0.52124053), constant
+// raw torque 1000, 1500 rpm, 25 degrees.
+constexpr double kDefaultTorque = 1000 * 0.52124053;
+
+QString lastValueText(const QCPGraph* graph) {
+    return graph->data()->isEmpty() ? QString() : QString::number((graph->data()->constEnd() - 1)->value);
+}
+
+double lastValue(const QCPGraph* graph) {
+    return (graph->data()->constEnd() - 1)->value;
+}
+
+} // namespace
+
+TEST_F(LiveTest, StartIdentifiesTheSensorAndShowsReadingsOnIndicatorsAndAllThreeSeries) {
+    startMeasuring();
+    ASSERT_TRUE(waitForPoints(0, 3));
+    EXPECT_TRUE(messages.messages.empty()) << messageTexts();
+
+    EXPECT_EQ(window->StatusText(1), QStringLiteral("ID  :  Д1-12345"));
+    EXPECT_TRUE(window->StatusText(2).startsWith(QStringLiteral(" Начало : ")));
+    EXPECT_EQ(window->Label_Model->text(), QStringLiteral("Q63-2K"));
+    EXPECT_EQ(window->LSensorTitle->text(), QStringLiteral("Датчик крутящего момента"));
+    ASSERT_NE(window->SlotSensors[0], nullptr);
+    EXPECT_EQ(window->SlotSensors[0]->SensorID, 12345);
+    EXPECT_EQ(window->TorqueDecimals, 0);
+
+    // Torque, power and speed series of slot 1 all receive the reading's time.
+    for (const int series : {0, 4, 8})
+        EXPECT_GE(points(series), 3) << series;
+    EXPECT_EQ(window->series(0)->data()->at(2)->key, window->series(8)->data()->at(2)->key);
+    EXPECT_NEAR(lastValue(window->series(0)), kDefaultTorque, 1.0)
+        << lastValueText(window->series(0)).toStdString();
+
+    EXPECT_FALSE(window->LabelMoment1->text().isEmpty());
+    EXPECT_FALSE(window->LabelFreq1->text().isEmpty());
+    EXPECT_FALSE(window->LabelPower1->text().isEmpty());
+    EXPECT_TRUE(window->PTemperature->isVisible());
+    EXPECT_TRUE(window->Panel_Freq->isVisible());
+    EXPECT_TRUE(window->Panel_Power->isVisible());
+    EXPECT_TRUE(window->Panel_Indicator->isVisible());
+    EXPECT_FALSE(window->Panel_WaitID->isVisible());
+    EXPECT_FALSE(window->menu_Start->isEnabled());
+    EXPECT_TRUE(window->menu_Stop->isEnabled());
+    EXPECT_TRUE(window->menu_SaveFile->isEnabled());
+    EXPECT_TRUE(window->MICalibration->isEnabled());
+
+    // The speed reaches its simulated value once the speed gate has run.
+    ASSERT_TRUE(waitFor([&] { return std::abs(lastValue(window->series(8)) - 1500) < 15; }));
+    EXPECT_GT(lastValue(window->series(4)), 0);
+}
+
+TEST_F(LiveTest, ASensorWithoutSpeedHidesSpeedAndPowerAndALaterOneShowsThemAgain) {
+    // A sensor file in the program folder comes before the ID's digits.
+    CSensorParams params;
+    SSensorInfo record;
+    ASSERT_TRUE(params.Lookup(12345, record));
+    record.NonRotating = 1;
+    record.setTitle(QStringLiteral("Датчик силы"));
+    ASSERT_TRUE(params.WriteSensorFile(record).ok());
+
+    startMeasuring();
+    ASSERT_TRUE(waitForPoints(0, 1));
+    for (QWidget* hidden :
+         {static_cast<QWidget*>(window->Panel_Freq), static_cast<QWidget*>(window->Panel_Power),
+          static_cast<QWidget*>(window->RB_VisibleFreq), static_cast<QWidget*>(window->RB_VisiblePower)})
+        EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
+    EXPECT_EQ(window->LSensorTitle->text(), QStringLiteral("Датчик силы"));
+
+    record.NonRotating = 0;
+    window->AdaptToSensor(record);
+    for (QWidget* shown :
+         {static_cast<QWidget*>(window->Panel_Freq), static_cast<QWidget*>(window->Panel_Power),
+          static_cast<QWidget*>(window->RB_VisibleFreq), static_cast<QWidget*>(window->RB_VisiblePower)})
+        EXPECT_FALSE(shown->isHidden()) << shown->objectName().toStdString();
+}
+
+struct ConnectionFailureCase {
+    const char* name;
+    std::vector<std::string> simulator;
+    std::vector<const char*> messages;
+};
+
+class ConnectionFailureTest : public LiveTest, public ::testing::WithParamInterface<ConnectionFailureCase> {};
+
+TEST_P(ConnectionFailureTest, ShowsItsMessagesAndReturnsToIdle) {
+    const ConnectionFailureCase& c = GetParam();
+    startSimulator(c.simulator);
+    if (std::string(c.name) == "NoPort")
+        SenslinkSetPortDevice(1, (home.dir() + QStringLiteral("/no-such-tty")).toLocal8Bit().constData());
+    openWindow();
+    window->menu_Start->trigger();
+
+    ASSERT_EQ(messages.messages.size(), c.messages.size()) << messageTexts();
+    for (std::size_t i = 0; i < c.messages.size(); ++i)
+        EXPECT_EQ(messages.messages[i].text, QString::fromUtf8(c.messages[i])) << i;
+    EXPECT_EQ(messages.messages.back().caption, QStringLiteral("Ошибка"));
+    EXPECT_EQ(messages.messages.back().icon, QMessageBox::Critical);
+    EXPECT_FALSE(window->Measuring);
+    EXPECT_FALSE(window->Panel_Indicator->isVisible());
+    EXPECT_FALSE(window->Panel_WaitID->isVisible());
+    EXPECT_TRUE(window->StatusText(1).isEmpty());
+    EXPECT_TRUE(window->menu_Start->isEnabled());
+    EXPECT_EQ(window->PortHandles[0], -1);
+    EXPECT_EQ(window->SlotSensors[0], nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Live, ConnectionFailureTest,
+                         ::testing::Values(ConnectionFailureCase{"NoPort", {}, {"Ошибка открытия порта!"}},
+                                           ConnectionFailureCase{
+                                               "NoAnswer", {"--id-delay", "60"}, {"Нет ответа от датчика"}},
+                                           ConnectionFailureCase{"UnknownId",
+                                                                 {"--id", "99999"},
+                                                                 {"Неизвестные параметры датчика [ID=99999]",
+                                                                  "Нет ответа от датчика"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LiveTest, ALostLinkAfterTheFirstReadingStopsWithTheWarningAndKeepsThePoints) {
+    startMeasuring({"--disconnect-after", "2"});
+    ASSERT_TRUE(waitForPoints(0, 1));
+    ASSERT_TRUE(waitFor([&] { return !window->Measuring; }));
+    ASSERT_TRUE(waitFor([&] { return window->title_ConnectError->isVisible(); }));
+    EXPECT_EQ(window->title_ConnectError->text(), QStringLiteral("ВНИМАНИЕ! Нет связи с датчиком"));
+    EXPECT_TRUE(window->menu_Start->isEnabled());
+    EXPECT_FALSE(window->menu_Stop->isEnabled());
+    EXPECT_GE(points(0), 1);
+    EXPECT_TRUE(messages.messages.empty()) << messageTexts();
+
+    // A new start after the loss runs one thread on the new connection.
+    startSimulator();
+    window->menu_Start->trigger();
+    ASSERT_TRUE(window->Measuring) << messageTexts();
+    EXPECT_FALSE(window->title_ConnectError->isVisible());
+    ASSERT_TRUE(waitForPoints(0, 2));
+    std::size_t threads = 0;
+    for (const TViewThread* thread : window->ViewThreads)
+        threads += thread ? 1 : 0;
+    EXPECT_EQ(threads, 1u);
+}
+
+TEST_F(LiveTest, AReadingForAReleasedRecordIsDropped) {
+    startMeasuring();
+    ASSERT_TRUE(waitForPoints(0, 1));
+    window->SlotSensors[0].reset();
+    const int before = points(0);
+    window->AddPoints(0, 1e6, 1, 1, 1);
+    window->ShowTorque(0, 1e9f); // would be an overload
+    EXPECT_EQ(points(0), before);
+    EXPECT_FALSE(window->SoundAlert->isSlotActive(0));
+}
+
+TEST_F(LiveTest, OverloadTurnsTheTorqueRedAndStartsTheAlertUntilItIsBackUnderTheRatedValue) {
+    // Raw 4000 (2085 N·m, above 2000) for one second, then raw -2000 for one second.
+    startMeasuring({"--waveform", "square", "--amplitude", "3000", "--offset", "1000", "--frequency", "0.5"});
+    const auto torqueColour = [&] { return window->LabelMoment1->palette().color(QPalette::WindowText); };
+    ASSERT_TRUE(waitFor([&] { return window->SoundAlert->isSlotActive(0); }));
+    EXPECT_EQ(torqueColour(), QColor(Qt::red));
+    ASSERT_TRUE(waitFor([&] { return !window->SoundAlert->isSlotActive(0); }));
+    EXPECT_NE(torqueColour(), QColor(Qt::red));
+}
+
+TEST_F(LiveTest, AveragingAndFilterChangesReachTheLibraryWhileMeasuring) {
+    startMeasuring();
+    ASSERT_TRUE(waitForPoints(0, 2));
+    // The options dialog fills the box in the program; this window was made on its own.
+    window->SetFilterListEntries(
+        FilterListEntries(FilterListForm::Short, QStringLiteral("Гц"), QStringLiteral("Нет")));
+
+    // "1" second: the readings' own times step by about one second from then on.
+    window->ComboBoxPeriodMoment->setCurrentIndex(2);
+    emit window->ComboBoxPeriodMoment->activated(2);
+    EXPECT_EQ(window->StatusText(3), QStringLiteral("Установлено время усреднения - 1,0"));
+    EXPECT_FLOAT_EQ(ReadPeriodMomentSec(), 1.0f);
+    const auto lastStep = [&] {
+        const auto data = window->series(0)->data();
+        const int n = data->size();
+        return n < 2 ? 0.0 : data->at(n - 1)->key - data->at(n - 2)->key;
+    };
+    const int before = points(0);
+    ASSERT_TRUE(waitFor([&] { return points(0) >= before + 3 && lastStep() > 0.8; })) << lastStep();
+    EXPECT_LT(lastStep(), 1.2);
+
+    window->LB_Filter->setCurrentIndex(1);
+    emit window->LB_Filter->activated(1);
+    EXPECT_EQ(window->StatusText(3), QStringLiteral("Установлен фильтр - 1000 Гц"));
+    EXPECT_EQ(ReadTypeFilter(), 1);
+    EXPECT_EQ(ProgramOptions().TypeFilter, 1);
+    const int afterFilter = points(0);
+    ASSERT_TRUE(waitForPoints(0, afterFilter + 2));
+    EXPECT_TRUE(window->Measuring);
+}
+
+TEST_F(LiveTest, IncreasedResolutionAddsADecimalFromTheNextReading) {
+    startMeasuring();
+    ASSERT_TRUE(waitForPoints(0, 1));
+    ASSERT_TRUE(waitFor([&] { return !window->LabelMoment1->text().isEmpty(); }));
+    EXPECT_FALSE(window->LabelMoment1->text().contains(QLatin1Char(',')))
+        << window->LabelMoment1->text().toStdString();
+
+    QTest::mouseClick(window->CB_IncreaseCapacity, Qt::LeftButton);
+    ASSERT_TRUE(window->CB_IncreaseCapacity->isChecked());
+    EXPECT_EQ(window->StatusText(3), QStringLiteral("Установлена увеличенная разрядность"));
+    EXPECT_TRUE(ReadAddTochnost());
+    ASSERT_TRUE(waitFor([&] { return window->LabelMoment1->text().contains(QLatin1Char(',')); }))
+        << window->LabelMoment1->text().toStdString();
+}
+
+TEST_F(LiveTest, StopAsksThenBlanksTheIndicatorsAndKeepsThePoints) {
+    startMeasuring();
+    ASSERT_TRUE(waitForPoints(0, 2));
+
+    messages.answer = QMessageBox::Cancel;
+    window->menu_Stop->trigger();
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text, QStringLiteral("Остановить измерения?"));
+    EXPECT_TRUE(window->Measuring);
+
+    messages.answer = QMessageBox::Ok;
+    window->menu_Stop->trigger();
+    EXPECT_FALSE(window->Measuring);
+    EXPECT_TRUE(window->menu_Start->isEnabled());
+    EXPECT_TRUE(window->menu_SaveFile->isEnabled());
+    EXPECT_FALSE(window->MICalibration->isEnabled());
+    // The thread ends on its own; nothing arrives after the stop.
+    ASSERT_TRUE(waitFor([&] {
+        return std::all_of(window->ViewThreads.begin(), window->ViewThreads.end(),
+                           [](const TViewThread* t) { return t == nullptr; });
+    }));
+    const int kept = points(0);
+    EXPECT_GE(kept, 2);
+    QTest::qWait(400);
+    EXPECT_EQ(points(0), kept);
+    EXPECT_TRUE(window->LabelMoment1->text().isEmpty());
+    // The record stays for the windows that show it after a stop.
+    EXPECT_NE(window->SlotSensors[0], nullptr);
+}
+
+TEST_F(LiveTest, ClosingWhileMeasuringAsksAndCancelKeepsMeasuring) {
+    startMeasuring();
+    ASSERT_TRUE(waitForPoints(0, 1));
+    messages.answer = QMessageBox::Cancel;
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text, QStringLiteral("Остановить измерения?"));
+    EXPECT_TRUE(window->Measuring);
+    const int before = points(0);
+    ASSERT_TRUE(waitForPoints(0, before + 2));
+
+    messages.answer = QMessageBox::Ok;
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->Measuring);
+}
+
+TEST_F(LiveTest, DestroyingTheWindowWhileAThreadReadsEndsCleanly) {
+    startMeasuring();
+    ASSERT_TRUE(waitForPoints(0, 1));
+    window.reset(); // no stop first: the destructor ends the thread
+    SUCCEED();
+}

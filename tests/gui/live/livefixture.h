@@ -1,0 +1,79 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QTest>
+
+#include "core/settings/settings.h"
+#include "gui/main/mainwindow.h"
+#include "gui/main/messagerecorder.h"
+#include "livesim.h"
+#include "qcustomplot.h"
+#include "senslink/senslink.h"
+#include "support/temphome.h"
+
+// The real main window in a temporary program folder, with the simulated sensor on port 1.
+// Averaging is short so readings come often; the sound stays off (the alert's bookkeeping runs
+// all the same). Waits are generous: the suite also runs under sanitizers on a loaded machine.
+class LiveTest : public TempHomeTest {
+protected:
+    static constexpr int kWaitMs = 30000;
+
+    void SetUp() override {
+        home.copyShipped(QStringLiteral("sensors.dat"));
+        WritePeriodMomentSec(0.2f);
+        WriteSoundOn(false);
+        SlotPorts()[0] = 1;
+        SenslinkSetPostFunction(&TfrmMain::PostLibraryMessage);
+    }
+
+    void TearDown() override {
+        window.reset();
+        SenslinkSetPortDevice(1, nullptr);
+        SenslinkSetPostFunction(nullptr);
+        simulator.reset();
+    }
+
+    void startSimulator(std::vector<std::string> arguments = {}) {
+        simulator = std::make_unique<LiveSimulator>(std::move(arguments));
+        ASSERT_TRUE(simulator->started());
+        SenslinkSetPortDevice(1, simulator->path().c_str());
+    }
+
+    void openWindow() {
+        window = std::make_unique<TfrmMain>();
+        window->show();
+        QCoreApplication::processEvents();
+    }
+
+    // Simulator, window and F5; returns when the measurement runs.
+    void startMeasuring(std::vector<std::string> arguments = {}) {
+        startSimulator(std::move(arguments));
+        openWindow();
+        window->menu_Start->trigger();
+        ASSERT_TRUE(window->Measuring) << messageTexts();
+    }
+
+    static bool waitFor(const std::function<bool()>& condition, int ms = kWaitMs) {
+        return QTest::qWaitFor(condition, ms);
+    }
+
+    int points(int series) const { return window->series(series)->dataCount(); }
+    bool waitForPoints(int series, int count) {
+        return waitFor([&] { return points(series) >= count; });
+    }
+
+    std::string messageTexts() const {
+        std::string texts;
+        for (const SMessageRequest& request : messages.messages)
+            texts += request.text.toStdString() + "; ";
+        return texts;
+    }
+
+    MessageRecorder messages;
+    std::unique_ptr<LiveSimulator> simulator;
+    std::unique_ptr<TfrmMain> window;
+};

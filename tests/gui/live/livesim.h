@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+// The simulated sensor (build/momentrix-sensor-sim) as a child process on its own pseudo-terminal.
+class LiveSimulator final {
+public:
+    explicit LiveSimulator(std::vector<std::string> arguments = {});
+    ~LiveSimulator();
+    LiveSimulator(const LiveSimulator&) = delete;
+    LiveSimulator& operator=(const LiveSimulator&) = delete;
+
+    bool started() const { return !m_path.empty(); }
+    const std::string& path() const { return m_path; }
+    void stop();
+
+private:
+    pid_t m_pid = -1;
+    std::string m_path;
+};
