@@ -43,6 +43,7 @@ void PrintUsage() {
         "  --pause-at T           ... starting T seconds after the start (default 5)\n"
         "  --disconnect-after N   go away after N seconds\n"
         "  --id-delay S           report the ID only S seconds after the start\n"
+        "  --reboot-at T          restart the sensor T seconds after the start (quiet, default gate)\n"
         "  --gate-ms N            initial speed gate time (default 2000)\n"
         "  --seed N               random seed (default 1)\n"
         "  --quiet                no log on stderr\n",
@@ -125,6 +126,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
                 o.disconnectAfter = real, ok = ok && real >= 0;
             else if (name == "--id-delay")
                 o.idDelay = real, ok = ok && real >= 0;
+            else if (name == "--reboot-at")
+                o.rebootAt = real, ok = ok && real >= 0;
             else {
                 std::fprintf(stderr, "momentrix-sensor-sim: unknown option %s\n", argv[i - 1]);
                 PrintUsage();

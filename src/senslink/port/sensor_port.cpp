@@ -142,7 +142,7 @@ void SensorPort::onFrame(const wire::RawFrame& frame, Clock::time_point now) {
         onData(wire::ParseData(frame.seq, frame.payload), now);
         break;
     case wire::FrameType::Status:
-        onStatus(wire::ParseStatus(frame.seq, frame.payload));
+        onStatus(wire::ParseStatus(frame.seq, frame.payload), now);
         break;
     case wire::FrameType::Ack:
         onAck(wire::ParseAck(frame.seq, frame.payload));
@@ -219,12 +219,25 @@ void SensorPort::onData(const wire::DataFrame& frame, Clock::time_point now) {
     m_lastTemperature = temperature;
 }
 
-void SensorPort::onStatus(const wire::StatusFrame& frame) {
+void SensorPort::onStatus(const wire::StatusFrame& frame, Clock::time_point now) {
     if (frame.sensorId > 0 &&
         frame.sensorId <= static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
         m_sensorId = static_cast<std::int32_t>(frame.sensorId);
     if (frame.flags & wire::StatusSpeedValid)
         m_pipeline.averager().addSpeed(frame.speedMilliRpm / 1000.0);
+    // A sensor that restarted (power dip, watchdog) comes back quiet and with its own gate: put back what
+    // the program asked for instead of waiting for the stream to be missed.
+    const auto pending = [&](wire::FrameType type) {
+        return std::any_of(m_pending.begin(), m_pending.end(),
+                           [&](const PendingCommand& c) { return c.type == type; });
+    };
+    if (!(frame.flags & wire::StatusStreaming) && !pending(wire::FrameType::Start) &&
+        now - m_lastStartAt >= kAckWait) {
+        m_lastStartAt = now;
+        sendCommand(wire::FrameType::Start);
+    }
+    if (m_gateMs != 0 && frame.gateMs != m_gateMs && !pending(wire::FrameType::SetGate))
+        sendCommand(wire::FrameType::SetGate, m_gateMs);
 }
 
 void SensorPort::onAck(const wire::AckFrame& frame) {

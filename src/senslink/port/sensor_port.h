@@ -79,7 +79,7 @@ private:
     void run();
     void onFrame(const wire::RawFrame& frame, Clock::time_point now);
     void onData(const wire::DataFrame& frame, Clock::time_point now);
-    void onStatus(const wire::StatusFrame& frame);
+    void onStatus(const wire::StatusFrame& frame, Clock::time_point now);
     void onAck(const wire::AckFrame& frame);
     void housekeeping(Clock::time_point now);
     void markLost(int error);
