@@ -1,7 +1,6 @@
 // The sensor link's work per sample on one core: cut frames out of the byte stream (CRC included), unpack
 // them, filter and average. The live stream is 5236 samples a second.
-#include "senslink/dsp/averager.h"
-#include "senslink/dsp/lowpass.h"
+#include "senslink/dsp/pipeline.h"
 #include "senslink/wire/decoder.h"
 #include "senslink/wire/frames.h"
 
@@ -44,10 +43,9 @@ std::vector<std::uint8_t> MakeStream(int frames) {
 void DecodeFilterAverage(benchmark::State& state) {
     const auto stream = MakeStream(8192); // 65536 samples, about 12.5 s of stream
     wire::FrameDecoder decoder;
-    dsp::LowPass filter(wire::kSampleRate);
-    filter.select(static_cast<std::int32_t>(state.range(0)));
-    dsp::Averager averager(wire::kSampleRate);
-    averager.setPeriods(0.1, 1);
+    dsp::SamplePipeline pipeline(wire::kSampleRate);
+    pipeline.filter().select(static_cast<std::int32_t>(state.range(0)));
+    pipeline.averager().setPeriods(0.1, 1);
     std::uint64_t sampleIndex = 0, readings = 0;
     double sink = 0;
     constexpr std::size_t kRead = 4096; // bytes per read from the line
@@ -57,19 +55,17 @@ void DecodeFilterAverage(benchmark::State& state) {
             decoder.feed(stream.data() + at, n, [&](const wire::RawFrame& raw) {
                 if (raw.type == static_cast<std::uint8_t>(wire::FrameType::Status)) {
                     const wire::StatusFrame status = wire::ParseStatus(raw.seq, raw.payload);
-                    averager.addSpeed(status.speedMilliRpm / 1000.0);
+                    pipeline.averager().addSpeed(status.speedMilliRpm / 1000.0);
                     return;
                 }
                 if (raw.type != static_cast<std::uint8_t>(wire::FrameType::Data))
                     return;
                 const wire::DataFrame frame = wire::ParseData(raw.seq, raw.payload);
-                dsp::Averaged out;
-                for (int i = 0; i < wire::kSamplesPerFrame; ++i, ++sampleIndex) {
-                    if (averager.add(filter.process(frame.torque[i]), frame.temperature, sampleIndex, out)) {
-                        sink += out.rawTorque;
-                        ++readings;
-                    }
-                }
+                pipeline.addFrame(frame, sampleIndex, [&](const dsp::Averaged& out) {
+                    sink += out.rawTorque;
+                    ++readings;
+                });
+                sampleIndex += wire::kSamplesPerFrame;
             });
         }
     }

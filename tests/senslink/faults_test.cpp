@@ -125,3 +125,19 @@ TEST(Faults, ClosingWakesAPendingReadWithMinusOne) {
     ASSERT_EQ(pending.wait_for(20s), std::future_status::ready);
     EXPECT_EQ(pending.get(), -1);
 }
+
+TEST(Faults, ASensorThatRestartsIsPutBackToWork) {
+    Simulator sim({"--reboot-at", "2", "--rpm", "900", "--teeth", "4"});
+    MessageLog log;
+    const std::int32_t handle = OpenOnSimulator(sim, log);
+    ASSERT_GE(handle, 0);
+    ASSERT_GT(WaitForId(handle), 0);
+    _SetPeriodFreq(handle, 0.25f);
+    StartMeasuring(handle, 0.25);
+    const auto readings = ReadReadings(handle, 24); // six seconds, the restart among them
+    ASSERT_EQ(readings.size(), 24u);
+    EXPECT_GE(Diagn(handle, kRestart), 1);
+    // Streaming came back and the readings carry on with the right values.
+    EXPECT_NEAR(readings.back().Speed, 900.0f, 0.9f);
+    _ClosePort(handle);
+}

@@ -142,4 +142,8 @@ TEST_P(SteadyRotation, SpeedIsWithinAThousandth) {
 
 INSTANTIATE_TEST_SUITE_P(Wheels, SteadyRotation,
                          ::testing::Values(Rotation{1234, 60, 0.5f}, Rotation{3000, 1, 2.0f},
-                                           Rotation{150, 20, 1.0f}));
+                                           Rotation{150, 20, 1.0f}),
+                         [](const ::testing::TestParamInfo<Rotation>& info) {
+                             return std::to_string(int(info.param.rpm)) + "rpm_" +
+                                    std::to_string(info.param.teeth) + "teeth";
+                         });

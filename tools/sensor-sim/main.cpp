@@ -75,12 +75,19 @@ int main(int argc, char** argv) {
     constexpr auto kTick = std::chrono::milliseconds(10);
     auto next = start;
     bool wasStreaming = false;
+    bool rebooted = false;
     while (!g_stop) {
         const double now = std::chrono::duration<double>(Clock::now() - start).count();
         if (o.disconnectAfter > 0 && now >= o.disconnectAfter) {
             if (!o.quiet)
                 std::fprintf(stderr, "momentrix-sensor-sim: disconnecting\n");
             break;
+        }
+        if (o.rebootAt > 0 && !rebooted && now >= o.rebootAt) {
+            rebooted = true;
+            model.reboot(now);
+            if (!o.quiet)
+                std::fprintf(stderr, "momentrix-sensor-sim: rebooting\n");
         }
         for (;;) {
             const ssize_t got = ::read(line.fd(), in, sizeof in);

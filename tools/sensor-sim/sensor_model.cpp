@@ -18,6 +18,18 @@ constexpr double kCaptureTick = 1e-6; // resolution of the sensor's edge capture
 SensorModel::SensorModel(const Options& options)
     : m_o(options), m_rng(options.seed), m_gateMs(options.gateMs) {}
 
+void SensorModel::reboot(double now) {
+    m_streaming = false;
+    m_gateMs = m_o.gateMs;
+    m_gateStart = now;
+    m_speedValid = false;
+    m_speedMilliRpm = 0;
+    m_dataSeq = 0;
+    m_otherSeq = 0;
+    m_pendingAcks.clear();
+    m_decoder.reset();
+}
+
 std::uint32_t SensorModel::sensorIdAt(double now) const {
     return now >= m_o.idDelay ? m_o.id : 0;
 }

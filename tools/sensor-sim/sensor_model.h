@@ -22,6 +22,9 @@ public:
     // Advances the sample clock to now (seconds since the start) and appends what the sensor sends.
     void advance(double now, std::vector<std::uint8_t>& out);
 
+    // What a watchdog reset does: streaming off, the default gate, counters from zero.
+    void reboot(double now);
+
     bool streaming() const { return m_streaming; }
     std::uint64_t framesSent() const { return m_framesSent; }
 

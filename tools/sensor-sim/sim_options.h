@@ -26,6 +26,7 @@ struct Options {
     double pauseAt = 5;
     double disconnectAfter = 0; // 0: never
     double idDelay = 0;
+    double rebootAt = 0; // 0: never
     std::uint32_t gateMs = 2000;
     std::uint64_t seed = 1;
     bool quiet = false;

@@ -34,18 +34,48 @@ public:
 
     // Adds one sample (sampleIndex: its position in the stream); true when it completes a reading.
     bool add(double torque, std::int8_t temperatureCode, std::uint64_t sampleIndex, Averaged& out) {
-        m_tempSum += temperatureCode;
-        if (++m_tempCount >= m_tempWindow) {
-            m_temperature = 0.5 * static_cast<double>(m_tempSum) / m_tempCount;
-            m_haveTemperature = true;
-            m_tempSum = 0;
-            m_tempCount = 0;
+        bool completed = false;
+        addBlock(&torque, 1, temperatureCode, sampleIndex, [&](const Averaged& a) {
+            out = a;
+            completed = true;
+        });
+        return completed;
+    }
+
+    // Adds n consecutive samples starting at stream index firstIndex, all with one temperature; calls
+    // emit(const Averaged&) for each reading they complete. Sums stay in registers across the block.
+    template <class Emit>
+    void addBlock(const double* torque, int n, std::int8_t temperatureCode, std::uint64_t firstIndex,
+                  Emit&& emit) {
+        double sum = m_torqueSum;
+        int count = m_count;
+        std::int64_t tempSum = m_tempSum;
+        int tempCount = m_tempCount;
+        for (int i = 0; i < n; ++i) {
+            tempSum += temperatureCode;
+            if (++tempCount >= m_tempWindow) {
+                m_temperature = 0.5 * static_cast<double>(tempSum) / tempCount;
+                m_haveTemperature = true;
+                tempSum = 0;
+                tempCount = 0;
+            }
+            sum += torque[i];
+            if (++count >= m_window) {
+                m_torqueSum = sum;
+                m_count = count;
+                m_tempSum = tempSum;
+                m_tempCount = tempCount;
+                Averaged out;
+                finish(firstIndex + static_cast<std::uint64_t>(i) + 1, out);
+                emit(static_cast<const Averaged&>(out));
+                sum = 0;
+                count = 0;
+            }
         }
-        m_torqueSum += torque;
-        if (++m_count < m_window)
-            return false;
-        finish(sampleIndex + 1, out);
-        return true;
+        m_torqueSum = sum;
+        m_count = count;
+        m_tempSum = tempSum;
+        m_tempCount = tempCount;
     }
 
 private:

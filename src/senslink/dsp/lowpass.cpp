@@ -26,7 +26,7 @@ bool LowPass::select(std::int32_t code) {
     if (m_active)
         design(CutoffOf(code));
     if (m_primed)
-        prime(m_last);
+        prime(m_y1);
     return true;
 }
 
@@ -42,10 +42,8 @@ void LowPass::design(double cutoff) {
 }
 
 void LowPass::prime(double value) {
-    // Steady state of the transposed direct form II for a constant input equal to its output.
-    m_s2 = (m_b2 - m_a2) * value;
-    m_s1 = (m_b1 - m_a1) * value + m_s2;
-    m_last = value;
+    // A constant input equal to the output is the steady state of any unity-gain filter.
+    m_x1 = m_x2 = m_y1 = m_y2 = value;
     m_primed = true;
 }
 

@@ -32,8 +32,8 @@ std::int32_t Clamp32(std::uint64_t value) {
 } // namespace
 
 SensorPort::SensorPort(std::int32_t handle, std::unique_ptr<Transport> transport, PostSink post)
-    : m_handle(handle), m_transport(std::move(transport)), m_postSink(std::move(post)), m_filter(kSampleRate),
-      m_averager(wire::kSampleRate), m_queue(kQueueCapacity) {}
+    : m_handle(handle), m_transport(std::move(transport)), m_postSink(std::move(post)),
+      m_pipeline(wire::kSampleRate), m_queue(kQueueCapacity) {}
 
 SensorPort::~SensorPort() {
     close();
@@ -63,9 +63,9 @@ void SensorPort::close() {
 }
 
 void SensorPort::run() {
-    post(SENSLINK_MSG_PORT_EVENT, SENSLINK_EVENT_THREAD_CREATED, m_handle);
     {
         std::lock_guard lock(m_mutex);
+        post(SENSLINK_MSG_PORT_EVENT, SENSLINK_EVENT_THREAD_CREATED, m_handle);
         // Whatever the line held before we opened it belongs to nobody.
         m_transport->flushInput();
         const auto now = Clock::now();
@@ -122,17 +122,13 @@ void SensorPort::run() {
         flushPosts();
     }
 
-    bool closing = false;
     {
         std::lock_guard lock(m_mutex);
-        closing = m_closing;
-    }
-    if (closing && !m_lost) {
         // Leave the sensor quiet for the next opener; nobody is left to hear the acknowledgement.
-        std::lock_guard lock(m_mutex);
-        sendCommand(wire::FrameType::Stop, 0, false);
+        if (m_closing && !m_lost)
+            sendCommand(wire::FrameType::Stop, 0, false);
+        post(SENSLINK_MSG_PORT_EVENT, SENSLINK_EVENT_THREAD_DESTROYED, m_handle);
     }
-    post(SENSLINK_MSG_PORT_EVENT, SENSLINK_EVENT_THREAD_DESTROYED, m_handle);
     flushPosts();
 }
 
@@ -142,7 +138,7 @@ void SensorPort::onFrame(const wire::RawFrame& frame, Clock::time_point now) {
         onData(wire::ParseData(frame.seq, frame.payload), now);
         break;
     case wire::FrameType::Status:
-        onStatus(wire::ParseStatus(frame.seq, frame.payload));
+        onStatus(wire::ParseStatus(frame.seq, frame.payload), now);
         break;
     case wire::FrameType::Ack:
         onAck(wire::ParseAck(frame.seq, frame.payload));
@@ -185,48 +181,59 @@ void SensorPort::onData(const wire::DataFrame& frame, Clock::time_point now) {
     m_lastDataAt = now;
 
     const std::int8_t temperature = frame.temperature;
-    dsp::Averaged averaged;
-    for (int i = 0; i < wire::kSamplesPerFrame; ++i) {
-        const double raw = frame.torque[i];
-        const bool pulse = ((frame.pulses >> i) & 1) != 0;
-        if (m_recording.active()) {
+    if (m_recording.active()) {
+        for (int i = 0; i < wire::kSamplesPerFrame && m_recording.active(); ++i) {
             const std::int32_t count = m_recording.count();
-            const auto progress = m_recording.add(static_cast<float>(raw), pulse, temperature);
+            const auto progress = m_recording.add(static_cast<float>(frame.torque[i]),
+                                                  ((frame.pulses >> i) & 1) != 0, temperature);
             if (progress.gauge >= 0)
                 post(SENSLINK_MSG_RECORD_PROGRESS, progress.gauge, m_handle);
             if (progress.done)
                 post(SENSLINK_MSG_RECORD_DONE, m_handle, count);
         }
-        if (m_averager.add(m_filter.process(raw), temperature, m_sampleIndex, averaged)) {
-            SReadItem item;
-            item.Time = m_timeOffset +
-                        static_cast<double>(static_cast<std::int64_t>(averaged.endSample - m_startSample)) /
-                            kSampleRate;
-            item.RawTorque = static_cast<float>(averaged.rawTorque);
-            item.Speed = static_cast<float>(averaged.speedRpm);
-            item.Temperature = static_cast<float>(averaged.temperature);
-            const std::uint64_t overflows = m_queue.overflows();
-            m_queue.push(item);
-            ++m_readingsMade;
-            if (m_queue.overflows() != overflows && now - m_lastErrorPostAt >= kErrorPostEvery) {
-                m_lastErrorPostAt = now;
-                post(SENSLINK_MSG_PORT_EVENT, SENSLINK_EVENT_QUEUE_OVERFLOW, Clamp32(m_queue.overflows()));
-            }
-            m_readingReady.notify_one();
-        }
-        ++m_sampleIndex;
-        m_lastTorque = static_cast<float>(raw);
-        m_lastPulse = pulse;
     }
+    m_pipeline.addFrame(frame, m_sampleIndex, [&](const dsp::Averaged& averaged) {
+        SReadItem item;
+        item.Time =
+            m_timeOffset +
+            static_cast<double>(static_cast<std::int64_t>(averaged.endSample - m_startSample)) / kSampleRate;
+        item.RawTorque = static_cast<float>(averaged.rawTorque);
+        item.Speed = static_cast<float>(averaged.speedRpm);
+        item.Temperature = static_cast<float>(averaged.temperature);
+        const std::uint64_t overflows = m_queue.overflows();
+        m_queue.push(item);
+        ++m_readingsMade;
+        if (m_queue.overflows() != overflows && now - m_lastErrorPostAt >= kErrorPostEvery) {
+            m_lastErrorPostAt = now;
+            post(SENSLINK_MSG_PORT_EVENT, SENSLINK_EVENT_QUEUE_OVERFLOW, Clamp32(m_queue.overflows()));
+        }
+        m_readingReady.notify_one();
+    });
+    m_sampleIndex += wire::kSamplesPerFrame;
+    m_lastTorque = static_cast<float>(frame.torque[wire::kSamplesPerFrame - 1]);
+    m_lastPulse = ((frame.pulses >> (wire::kSamplesPerFrame - 1)) & 1) != 0;
     m_lastTemperature = temperature;
 }
 
-void SensorPort::onStatus(const wire::StatusFrame& frame) {
+void SensorPort::onStatus(const wire::StatusFrame& frame, Clock::time_point now) {
     if (frame.sensorId > 0 &&
         frame.sensorId <= static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
         m_sensorId = static_cast<std::int32_t>(frame.sensorId);
     if (frame.flags & wire::StatusSpeedValid)
-        m_averager.addSpeed(frame.speedMilliRpm / 1000.0);
+        m_pipeline.averager().addSpeed(frame.speedMilliRpm / 1000.0);
+    // A sensor that restarted (power dip, watchdog) comes back quiet and with its own gate: put back what
+    // the program asked for instead of waiting for the stream to be missed.
+    const auto pending = [&](wire::FrameType type) {
+        return std::any_of(m_pending.begin(), m_pending.end(),
+                           [&](const PendingCommand& c) { return c.type == type; });
+    };
+    if (!(frame.flags & wire::StatusStreaming) && !pending(wire::FrameType::Start) &&
+        now - m_lastStartAt >= kAckWait) {
+        m_lastStartAt = now;
+        sendCommand(wire::FrameType::Start);
+    }
+    if (m_gateMs != 0 && frame.gateMs != m_gateMs && !pending(wire::FrameType::SetGate))
+        sendCommand(wire::FrameType::SetGate, m_gateMs);
 }
 
 void SensorPort::onAck(const wire::AckFrame& frame) {
@@ -318,6 +325,7 @@ void SensorPort::writeCommand(const PendingCommand& command) {
         ++m_writeFailures;
 }
 
+// Called with m_mutex held; the messages leave in flushPosts, outside the lock.
 void SensorPort::post(std::uint32_t message, std::int32_t wParam, std::int32_t lParam) {
     m_posts.push_back({message, wParam, lParam});
 }
@@ -337,7 +345,7 @@ void SensorPort::flushPosts() {
 std::chrono::milliseconds SensorPort::readTimeout() const {
     // A little more than one averaging period: long enough for a reading that is on its way, short enough
     // that a silent sensor is noticed at once.
-    const double period = m_averager.averagingSeconds();
+    const double period = m_pipeline.averager().averagingSeconds();
     const double seconds = period + std::max(0.25, period / 4);
     return std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000.0));
 }
@@ -349,12 +357,12 @@ std::int32_t SensorPort::sensorId() {
 
 void SensorPort::setFilter(std::int32_t code) {
     std::lock_guard lock(m_mutex);
-    m_filter.select(code);
+    m_pipeline.filter().select(code);
 }
 
 void SensorPort::setAveraging(double seconds, std::int32_t temperatureSeconds) {
     std::lock_guard lock(m_mutex);
-    m_averager.setPeriods(seconds, temperatureSeconds);
+    m_pipeline.averager().setPeriods(seconds, temperatureSeconds);
 }
 
 void SensorPort::setSpeedGate(float seconds) {
@@ -376,7 +384,7 @@ void SensorPort::setStartTime(std::uint32_t startTick) {
 void SensorPort::clearBuffer() {
     std::lock_guard lock(m_mutex);
     m_queue.clear();
-    m_averager.restartWindow();
+    m_pipeline.averager().restartWindow();
 }
 
 std::int32_t SensorPort::readItem(SReadItem& item) {

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "senslink/dsp/averager.h"
-#include "senslink/dsp/lowpass.h"
+#include "senslink/dsp/pipeline.h"
 #include "senslink/port/raw_recording.h"
 #include "senslink/port/reading_queue.h"
 #include "senslink/port/transport.h"
@@ -80,7 +79,7 @@ private:
     void run();
     void onFrame(const wire::RawFrame& frame, Clock::time_point now);
     void onData(const wire::DataFrame& frame, Clock::time_point now);
-    void onStatus(const wire::StatusFrame& frame);
+    void onStatus(const wire::StatusFrame& frame, Clock::time_point now);
     void onAck(const wire::AckFrame& frame);
     void housekeeping(Clock::time_point now);
     void markLost(int error);
@@ -102,8 +101,7 @@ private:
     bool m_lost = false;
 
     wire::FrameDecoder m_decoder;
-    dsp::LowPass m_filter;
-    dsp::Averager m_averager;
+    dsp::SamplePipeline m_pipeline;
     ReadingQueue m_queue;
     RawRecording m_recording;
     std::vector<Post> m_posts;

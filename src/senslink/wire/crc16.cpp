@@ -31,9 +31,9 @@ constexpr Tables kTables = MakeTables();
 std::uint16_t Crc16(const std::uint8_t* data, std::size_t size, std::uint16_t crc) {
     const auto& t = kTables;
     while (size >= 8) {
-        crc = static_cast<std::uint16_t>(t[7][(crc >> 8) ^ data[0]] ^ t[6][(crc & 0xFF) ^ data[1]] ^ t[5][data[2]] ^
-                                         t[4][data[3]] ^ t[3][data[4]] ^ t[2][data[5]] ^ t[1][data[6]] ^
-                                         t[0][data[7]]);
+        crc = static_cast<std::uint16_t>(t[7][(crc >> 8) ^ data[0]] ^ t[6][(crc & 0xFF) ^ data[1]] ^
+                                         t[5][data[2]] ^ t[4][data[3]] ^ t[3][data[4]] ^ t[2][data[5]] ^
+                                         t[1][data[6]] ^ t[0][data[7]]);
         data += 8;
         size -= 8;
     }
