@@ -23,6 +23,10 @@ bool TSoundAlert::isSlotActive(int slot) const {
     return slot >= 0 && slot < kSlots && m_slots[static_cast<std::size_t>(slot)];
 }
 
+bool TSoundAlert::soundLoading() const {
+    return m_effect && m_effect->status() == QSoundEffect::Loading;
+}
+
 void TSoundAlert::StartAlert(int slot) {
     if (m_activeCount == 0 && m_timer) {
         m_timer->setInterval(kFirstInterval);

@@ -48,6 +48,8 @@ public:
     void TimerTick();
 
     int activeCount() const { return m_activeCount; }
+    // True while the wave file is still being loaded for playing.
+    bool soundLoading() const;
     bool isSlotActive(int slot) const;
 
 private:

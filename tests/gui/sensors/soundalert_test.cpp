@@ -11,6 +11,17 @@
 
 namespace {
 
+// The sound system loads samples in the background and frees them by deferred deletion; let both
+// finish before the test ends so nothing is left half-released.
+void waitForLoad(const TSoundAlert& alert) {
+    EXPECT_TRUE(QTest::qWaitFor([&alert] { return !alert.soundLoading(); }, 30000));
+}
+
+void settleAudio() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
 class SoundAlertTest : public TempHomeTest {
 protected:
     QTimer timer;
@@ -125,16 +136,26 @@ TEST_F(SoundAlertTest, MissingWaveFileFallsBackToTheBeep) {
 
 TEST_F(SoundAlertTest, ShippedWaveFilePlaysOrBeepsWithoutAnError) {
     home.copyShipped(QStringLiteral("alarm.WAV"));
-    TSoundAlert alert(&timer);
-    const TSoundAlert::PlayResult first = alert.Play();
-    EXPECT_NE(first, TSoundAlert::PlayResult::Disabled);
-    QCoreApplication::processEvents();
-    // Played again while (perhaps) still playing: replaced, no error either way.
-    EXPECT_NE(alert.Play(), TSoundAlert::PlayResult::Disabled);
+    {
+        TSoundAlert alert(&timer);
+        const TSoundAlert::PlayResult first = alert.Play();
+        EXPECT_NE(first, TSoundAlert::PlayResult::Disabled);
+        QCoreApplication::processEvents();
+        // Played again while (perhaps) still playing: replaced, no error either way.
+        EXPECT_NE(alert.Play(), TSoundAlert::PlayResult::Disabled);
+        waitForLoad(alert);
+    }
+    settleAudio();
 }
 
 TEST_F(SoundAlertTest, UnplayableFileBeepsOnceKnown) {
     home.write(QStringLiteral("alarm.WAV"), QByteArray("not a wave file at all"));
-    TSoundAlert alert(&timer);
-    EXPECT_NE(alert.Play(), TSoundAlert::PlayResult::Disabled);
+    {
+        TSoundAlert alert(&timer);
+        EXPECT_NE(alert.Play(), TSoundAlert::PlayResult::Disabled);
+        waitForLoad(alert);
+        // Known now to be unplayable: the beep.
+        EXPECT_EQ(alert.Play(), TSoundAlert::PlayResult::Beeped);
+    }
+    settleAudio();
 }
