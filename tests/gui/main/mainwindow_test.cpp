@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -266,4 +267,26 @@ TEST(Application, AnExceptionReachingTheEventLoopIsShownAndTheProgramGoesOn) {
     QTimer::singleShot(0, [&] { ranAfter = true; });
     QCoreApplication::processEvents();
     EXPECT_TRUE(ranAfter);
+}
+
+TEST_F(MainWindowTest, TimersHaveTheirDesignIntervalsAndAdvanceTheirGauges) {
+    auto* alert = find<QTimer>("Timer_Alert");
+    auto* wait = find<QTimer>("Timer_WaitID");
+    auto* experiment = find<QTimer>("Timer_Experiment");
+    EXPECT_EQ(alert->interval(), 10);
+    EXPECT_EQ(wait->interval(), 100);
+    EXPECT_EQ(experiment->interval(), 500);
+    for (const QTimer* timer : {alert, wait, experiment})
+        EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString();
+
+    window->Timer_AlertTimer();
+    EXPECT_EQ(alert->interval(), 1000);
+    window->Gauge_WaitID->setValue(0);
+    window->Timer_WaitIDTimer();
+    window->Timer_WaitIDTimer();
+    EXPECT_EQ(window->Gauge_WaitID->value(), 200);
+    window->GaugeRecord->setRange(0, 10);
+    window->GaugeRecord->setValue(0);
+    window->Timer_ExperimentTimer();
+    EXPECT_EQ(window->GaugeRecord->value(), 1);
 }
