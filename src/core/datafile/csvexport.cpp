@@ -43,7 +43,6 @@ bool WriteCsv(QIODevice& out, const ExperimentData& data) {
     std::size_t rows = 0;
     for (const SeriesData* s : columns)
         rows = std::max(rows, s->count());
-    text.reserve(kFlushBytes + 4096);
     for (std::size_t j = 0; j < rows; ++j) {
         for (std::size_t c = 0; c < columns.size(); ++c) {
             if (c > 0)

@@ -64,7 +64,7 @@ bool WriteTextExport(QIODevice& out, const QDateTime& start, const ExperimentDat
     const SeriesData& speed = data.series[ChartSeries::kSpeed];
     const SeriesData& power = data.series[ChartSeries::kPower];
     const std::size_t rows = TextExportRowCount(data);
-    std::vector<char> buffer(kRowsPerChunk * kMaxRowChars);
+    std::vector<char> buffer(std::min(rows, kRowsPerChunk) * kMaxRowChars);
     for (std::size_t first = 0; first < rows; first += kRowsPerChunk) {
         const std::size_t last = std::min(rows, first + kRowsPerChunk);
         char* p = buffer.data();
