@@ -66,22 +66,32 @@ void plainRead(const QString& path, std::vector<char>& bytes) {
         std::abort();
 }
 
-// Saving syncs the temporary file before it replaces the target (so a power cut cannot leave a
-// half-written file under the old name); the durable plain write is the like-for-like baseline,
-// the cached one the lower bound.
+// Saving syncs the temporary file to disk before it replaces the target (so a power cut cannot leave
+// a half-written file under the old name). Arg 0 compares the save with a plain cached write, arg 1
+// with a plain write synced the same way (like for like), arg 2 writes the same data-file bytes
+// straight to a plain file, which measures the format's own cost against the cached write.
+enum SaveMode { kSaveVsCached = 0, kSaveVsSynced = 1, kWriteVsCached = 2 };
+
 void BM_SaveDataFile(benchmark::State& state) {
-    const bool syncedBaseline = state.range(0) != 0;
+    const auto mode = static_cast<SaveMode>(state.range(0));
     const ExperimentData& data = experiment();
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("bench.tzu"));
     const QString plain = dir.filePath(QStringLiteral("plain.bin"));
     const std::vector<char> bytes(static_cast<std::size_t>(fileBytes()), 'x');
+    const SSensorInfo sensor;
     double ours = 0, baseline = 0;
     for (auto _ : state) {
-        const double b = secondsOf([&] { plainWrite(plain, bytes, syncedBaseline); });
+        const double b = secondsOf([&] { plainWrite(plain, bytes, mode == kSaveVsSynced); });
         const double o = secondsOf([&] {
-            if (!SaveDataFile(target, data, SSensorInfo{}))
+            if (mode == kWriteVsCached) {
+                QFile file(target);
+                if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                    !WriteDataFile(file, data.header, &sensor, data.series))
+                    std::abort();
+            } else if (!SaveDataFile(target, data, sensor)) {
                 std::abort();
+            }
         });
         state.SetIterationTime(o);
         ours += o;
@@ -92,9 +102,10 @@ void BM_SaveDataFile(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * fileBytes());
 }
 BENCHMARK(BM_SaveDataFile)
-    ->ArgName("synced_baseline")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgName("mode")
+    ->Arg(kSaveVsCached)
+    ->Arg(kSaveVsSynced)
+    ->Arg(kWriteVsCached)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
