@@ -119,10 +119,12 @@ LoadEnd readPoints(QIODevice& in, qint64 count, std::vector<float>& xy, qint64& 
 
 bool WriteDataFile(QIODevice& out, const SRecInfo& header, const SSensorInfo* sensor,
                    std::span<const SeriesData> series, const DataFileProgress& progress) {
+    if (header.Version == kDataFileVersion && !sensor)
+        return false; // a reader would take the first block for the record
     const auto head = EncodeRecInfo(header);
     if (!writeAll(out, head.data(), head.size()))
         return false;
-    if (header.Version == kDataFileVersion && sensor) {
+    if (header.Version == kDataFileVersion) {
         const auto record = sensor->encode();
         if (!writeAll(out, record.data(), record.size()))
             return false;

@@ -31,7 +31,7 @@ Status SaveDataFile(const QString& path, const ExperimentData& data, const SSens
                     const DataFileProgress& progress = {});
 
 // Writes a data file to a device exactly as given: the header with its own Version, the sensor
-// record only when that Version is 1 (and `sensor` is not null), then one block per series given.
+// record only when that Version is 1 (`sensor` must then not be null), then one block per series.
 // The raw recording's summary file (Version 0, twelve blocks) is written through this too.
 bool WriteDataFile(QIODevice& out, const SRecInfo& header, const SSensorInfo* sensor,
                    std::span<const SeriesData> series, const DataFileProgress& progress = {});

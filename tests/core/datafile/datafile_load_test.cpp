@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -237,6 +238,54 @@ TEST_F(DataFileLoadTest, OverlongCountReadsTheRestAsPointsOfThatSeries) {
     const LoadedDataFile loaded = read(bytes);
     EXPECT_EQ(loaded.end, LoadEnd::ShortPoints);
     EXPECT_EQ(loaded.data.series[0].count(), static_cast<std::size_t>((bytes.size() - offset - 19) / 8));
+}
+
+namespace {
+
+// A stream: the reader cannot ask how many bytes are left.
+class StreamDevice final : public QIODevice {
+public:
+    explicit StreamDevice(QByteArray bytes) : m_bytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 size) override {
+        const qint64 n = std::min<qint64>(size, m_bytes.size() - m_pos);
+        std::memcpy(data, m_bytes.constData() + m_pos, static_cast<std::size_t>(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_pos = 0;
+};
+
+} // namespace
+
+TEST_F(DataFileLoadTest, StreamWithHostileCountGrowsOnlyWithTheBytesThatArrive) {
+    const ExperimentData data = SampleExperiment(5);
+    QByteArray bytes = saved(data);
+    setCount(bytes, blockOffset(data, ChartSeries::kSpeed), std::numeric_limits<std::int32_t>::max());
+    StreamDevice stream(bytes);
+    const LoadedDataFile loaded = ReadDataFile(stream);
+    EXPECT_EQ(loaded.end, LoadEnd::ShortPoints);
+    EXPECT_EQ(loaded.endSeries, ChartSeries::kSpeed);
+    EXPECT_LE(loaded.data.series[ChartSeries::kSpeed].xy.capacity() * sizeof(float), std::size_t{1} << 20);
+    EXPECT_EQ(loaded.data.series[ChartSeries::kPower].xy, data.series[ChartSeries::kPower].xy);
+
+    StreamDevice whole(saved(data));
+    EXPECT_EQ(ReadDataFile(whole).end, LoadEnd::Complete);
+}
+
+TEST_F(DataFileLoadTest, VersionOneWithoutRecordIsNotWritten) {
+    SRecInfo header{};
+    header.Version = 1;
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    EXPECT_FALSE(WriteDataFile(out, header, nullptr, {}));
 }
 
 TEST_F(DataFileLoadTest, UnopenableFileIsAnError) {
