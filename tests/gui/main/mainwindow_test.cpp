@@ -290,3 +290,21 @@ TEST_F(MainWindowTest, TimersHaveTheirDesignIntervalsAndAdvanceTheirGauges) {
     window->Timer_ExperimentTimer();
     EXPECT_EQ(window->GaugeRecord->value(), 1);
 }
+
+TEST_F(MainWindowTest, TheLeftAxisWritesValuesWithAtMostThreeDecimals) {
+    QCustomPlot* chart = find<QCustomPlot>("Chart1");
+    chart->yAxis->setRange(0, 0.01);
+    chart->replot();
+    const QVector<QString> labels = chart->yAxis->tickVectorLabels();
+    ASSERT_FALSE(labels.isEmpty());
+    for (const QString& label : labels) {
+        EXPECT_FALSE(label.contains(QLatin1Char('e'))) << label.toStdString();
+        EXPECT_FALSE(label.contains(QLatin1Char('.'))) << label.toStdString(); // Russian locale: comma
+        const qsizetype comma = label.indexOf(QLatin1Char(','));
+        EXPECT_TRUE(comma < 0 || label.size() - comma - 1 <= 3) << label.toStdString();
+    }
+    EXPECT_TRUE(labels.contains(QStringLiteral("0,002")) || labels.contains(QStringLiteral("0,005")));
+    chart->yAxis->setRange(0, 2000000);
+    chart->replot();
+    EXPECT_TRUE(chart->yAxis->tickVectorLabels().contains(QStringLiteral("1000000")));
+}
