@@ -1,4 +1,5 @@
 #include <memory>
+#include <thread>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -245,14 +246,37 @@ TEST_F(MainWindowTest, TheRoleDecidesTheAdministrationControls) {
     }
 }
 
+namespace {
+// Counts the custom events a window receives.
+class CustomEventCounter final : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() >= QEvent::User && event->type() <= QEvent::MaxUser)
+            ++count;
+        return false;
+    }
+};
+} // namespace
+
 TEST_F(MainWindowTest, LibraryMessagesReachOnlyTheLiveWindow) {
-    // Posting to anything but the live window is ignored, from any thread.
-    int dummy = 0;
-    TfrmMain::PostLibraryMessage(&dummy, UM_PORTLOST, 0, 0);
+    CustomEventCounter counter;
+    window->installEventFilter(&counter);
+    int notAWindow = 0;
+    TfrmMain::PostLibraryMessage(&notAWindow, UM_PORTLOST, 0, 0);
     TfrmMain::PostLibraryMessage(nullptr, UM_RECORDDONE, 0, 0);
-    TfrmMain::PostLibraryMessage(window.get(), UM_RECORDPROGRESS, 3, 0);
     QCoreApplication::processEvents();
-    SUCCEED();
+    EXPECT_EQ(counter.count, 0);
+
+    // The library posts from its own threads.
+    std::thread library(
+        [target = window.get()] { TfrmMain::PostLibraryMessage(target, UM_RECORDPROGRESS, 3, 0); });
+    library.join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.count, 1);
+    window->removeEventFilter(&counter);
 }
 
 TEST(Application, AnExceptionReachingTheEventLoopIsShownAndTheProgramGoesOn) {
