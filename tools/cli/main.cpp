@@ -1,6 +1,7 @@
 // momentrix-cli: one subcommand per file; add yours to the table below.
 #include "commands.h"
 #include "sensor.h"
+#include "tzu.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -10,11 +11,19 @@
 
 namespace {
 
-int RunSensor(int argc, char** argv) {
+QStringList ArgumentList(int argc, char** argv) {
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    return RunSensorCommand(args);
+    return args;
+}
+
+int RunSensor(int argc, char** argv) {
+    return RunSensorCommand(ArgumentList(argc, argv));
+}
+
+int RunTzu(int argc, char** argv) {
+    return RunTzuCommand(ArgumentList(argc, argv));
 }
 
 struct Command {
@@ -28,6 +37,7 @@ const Command kCommands[] = {
     {"monitor", RunMonitor,
      "print a sensor's averaged readings: monitor --port N [--device PATH] [--seconds S]"},
     {"sensor", RunSensor, "sensor decode|lookup ID [--json], sensor show FILE.p [--json]"},
+    {"tzu", RunTzu, "tzu info|export|csv FILE ...: data files"},
 };
 
 int Usage() {
