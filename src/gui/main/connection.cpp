@@ -152,11 +152,6 @@ void TfrmMain::WaitSensorIDs(std::array<std::int32_t, kSlotCount>& ids) {
     Panel_WaitID->hide();
 }
 
-void TfrmMain::Timer_WaitIDTimer() {
-    Gauge_WaitID->setValue(
-        std::min(Gauge_WaitID->maximum(), Gauge_WaitID->value() + Timer_WaitID->interval()));
-}
-
 void TfrmMain::AdaptToSensor(const SSensorInfo& sensor) {
     const bool speed = sensor.NonRotating == 0;
     // The panels hold the captions and unit labels of speed and power with their values.
