@@ -1,4 +1,5 @@
 // Momentrix: start-up, message loop, shutdown.
+#include <QAction>
 #include <QTimer>
 
 #include "gui/main/application.h"
@@ -25,5 +26,8 @@ int main(int argc, char* argv[]) {
     });
 
     startup.showMainWindow();
+    // Demonstrations and the CPU measurement start measuring as F5 does, without a keyboard.
+    if (qEnvironmentVariableIntValue("MOMENTRIX_AUTOSTART") == 1)
+        QTimer::singleShot(1000, &main, [&main] { main.menu_Start->trigger(); });
     return app.exec();
 }
