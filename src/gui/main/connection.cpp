@@ -53,6 +53,14 @@ bool TfrmMain::ConnectSensors() {
 
     std::array<std::int32_t, kSlotCount> ids{};
     WaitSensorIDs(ids);
+    if (m_closed) {
+        // The window was closed during the wait: the program is ending, nobody reads a message.
+        for (std::int32_t& handle : PortHandles) {
+            _ClosePort(handle);
+            handle = -1;
+        }
+        return false;
+    }
 
     UnitWords words;
     words.UnitKiloText = UnitKiloText;
@@ -135,7 +143,8 @@ void TfrmMain::WaitSensorIDs(std::array<std::int32_t, kSlotCount>& ids) {
                 --pending;
             }
         }
-        if (pending <= 0 || GetTickCount() - started > kIdWaitMs)
+        // A window closed meanwhile waits for nothing more.
+        if (pending <= 0 || GetTickCount() - started > kIdWaitMs || m_closed)
             loop.quit();
     };
     connect(&poll, &QTimer::timeout, &loop, check);

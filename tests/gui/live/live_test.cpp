@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolButton>
 
 #include "core/sensors/sensorparams.h"
@@ -275,4 +276,24 @@ TEST_F(LiveTest, DestroyingTheWindowWhileAThreadReadsEndsCleanly) {
     ASSERT_TRUE(waitForPoints(0, 1));
     window.reset(); // no stop first: the destructor ends the thread
     SUCCEED();
+}
+
+TEST_F(LiveTest, TheIdWaitShowsItsPanelKeepsTheWindowWorkingAndEndsWhenTheWindowCloses) {
+    startSimulator({"--id-delay", "60"});
+    openWindow();
+    bool panelShown = false;
+    bool startDisabled = false;
+    // Runs only if the wait processes the window's events.
+    QTimer::singleShot(500, window.get(), [&] {
+        panelShown = window->Panel_WaitID->isVisible();
+        startDisabled = !window->menu_Start->isEnabled();
+        window->close();
+    });
+    window->menu_Start->trigger();
+    EXPECT_TRUE(panelShown);
+    EXPECT_TRUE(startDisabled);
+    EXPECT_TRUE(messages.messages.empty()) << messageTexts();
+    EXPECT_FALSE(window->Measuring);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->PortHandles[0], -1);
 }
