@@ -137,6 +137,8 @@ public:
     void ShowMeasurementEnded();
     // True while ConnectSensors waits for the sensor's ID.
     bool IsConnecting() const { return m_connecting; }
+    // Measurement threads not yet deleted, the current ones and any let go that still end.
+    std::size_t ViewThreadCount() const { return m_viewThreads.size(); }
 
     // Replaces the entries of the filter box (LB_Filter), keeping the selected position when it
     // still exists.

@@ -151,11 +151,9 @@ TEST_F(LiveTest, ALostLinkAfterTheFirstReadingStopsWithTheWarningAndKeepsThePoin
     window->menu_Start->trigger();
     ASSERT_TRUE(window->Measuring) << messageTexts();
     EXPECT_FALSE(window->title_ConnectError->isVisible());
+    EXPECT_EQ(window->ViewThreadCount(), 1u);
+    EXPECT_NE(window->ViewThreads[0], nullptr);
     ASSERT_TRUE(waitForPoints(0, 2));
-    std::size_t threads = 0;
-    for (const TViewThread* thread : window->ViewThreads)
-        threads += thread ? 1 : 0;
-    EXPECT_EQ(threads, 1u);
 }
 
 TEST_F(LiveTest, AReadingForAReleasedRecordIsDropped) {
