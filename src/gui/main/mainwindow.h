@@ -125,6 +125,9 @@ public:
     void ApplyPeriodFreq();
     void ApplyFilter();
     void ShowStartTime(double time);
+    // The options dialog was closed with OK: its values take effect at once, also while measuring.
+    void OptionsAccepted(float periodTemp, float periodMoment, std::int32_t filterCode, bool soundOn,
+                         bool addTochnost);
     // Steps the measurement thread hands over (user-interface thread).
     void ShowReading(const SLiveReading& reading);
     void ShowTorque(int slot, float torque);

@@ -175,6 +175,28 @@ void TfrmMain::ShowStartTime(double time) {
                          QStringLiteral("   ") + locale.toString(at.time(), AppLocale::longTimeFormat()));
 }
 
+void TfrmMain::OptionsAccepted(float periodTemp, float periodMoment, std::int32_t filterCode, bool soundOn,
+                               bool addTochnost) {
+    SProgramOptions& options = ProgramOptions();
+    options.PeriodTemp = periodTemp;
+    options.PeriodMomentSec = periodMoment;
+    ApplyAveraging();
+    ComboBoxPeriodMoment->setCurrentIndex(PeriodToIndex(periodMoment));
+    options.TypeFilter = filterCode;
+    ApplyFilter();
+    LB_Filter->setCurrentIndex(FilterCodeToIndex(filterCode));
+    if (SoundAlert)
+        SoundAlert->SetEnabled(soundOn);
+    options.AddTochnost = addTochnost;
+    if (CB_IncreaseCapacity->isChecked() != addTochnost) {
+        // A change of state acts like the user's click, as everywhere the program sets the box.
+        CB_IncreaseCapacity->setChecked(addTochnost);
+        CB_IncreaseCapacityClick();
+    }
+    ShowStatusMessage(
+        LookupMessage(QStringLiteral("msg_ParamsChanged"), QStringLiteral("Изменены параметры")));
+}
+
 // ---- control panel ----
 
 namespace {

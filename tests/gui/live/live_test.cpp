@@ -99,6 +99,8 @@ struct ConnectionFailureCase {
     const char* name;
     std::vector<std::string> simulator;
     std::vector<const char*> messages;
+
+    friend void PrintTo(const ConnectionFailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ConnectionFailureTest : public LiveTest, public ::testing::WithParamInterface<ConnectionFailureCase> {};
@@ -294,4 +296,25 @@ TEST_F(LiveTest, TheIdWaitShowsItsPanelKeepsTheWindowWorkingAndEndsWhenTheWindow
     EXPECT_FALSE(window->Measuring);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->PortHandles[0], -1);
+}
+
+TEST_F(LiveTest, OptionsAcceptedWhileMeasuringTakeEffectAtOnce) {
+    startMeasuring();
+    ASSERT_TRUE(waitForPoints(0, 2));
+    window->SetFilterListEntries(
+        FilterListEntries(FilterListForm::Full, QStringLiteral("Гц"), QStringLiteral("Нет")));
+    window->OptionsAccepted(2.0f, 1.0f, 3, false, true);
+    EXPECT_EQ(window->ComboBoxPeriodMoment->currentIndex(), 2);
+    EXPECT_EQ(window->LB_Filter->currentIndex(), 2);
+    EXPECT_TRUE(window->CB_IncreaseCapacity->isChecked());
+    EXPECT_TRUE(ReadAddTochnost());
+    EXPECT_FALSE(window->SoundAlert->IsEnabled());
+    EXPECT_EQ(window->StatusText(3), QStringLiteral("Изменены параметры"));
+    const auto lastStep = [&] {
+        const auto data = window->series(0)->data();
+        const int n = data->size();
+        return n < 2 ? 0.0 : data->at(n - 1)->key - data->at(n - 2)->key;
+    };
+    const int before = points(0);
+    ASSERT_TRUE(waitFor([&] { return points(0) >= before + 3 && lastStep() > 0.8; })) << lastStep();
 }

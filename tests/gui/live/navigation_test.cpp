@@ -14,6 +14,8 @@ namespace {
 struct NavigationCase {
     const char* control;
     double bottomLower, bottomUpper; // after the click, from the initial page [0, 60]
+
+    friend void PrintTo(const NavigationCase& c, std::ostream* os) { *os << c.control; }
 };
 
 class NavigationTest : public LiveTest, public ::testing::WithParamInterface<NavigationCase> {
