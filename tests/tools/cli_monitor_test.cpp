@@ -14,16 +14,43 @@ QString Tool(const QString& name) {
 
 } // namespace
 
-TEST(CliMonitor, PrintsTheIdAndAveragedReadings) {
-    QProcess sim;
-    sim.start(Tool(QStringLiteral("momentrix-sensor-sim")),
-              {QStringLiteral("--quiet"), QStringLiteral("--id"), QStringLiteral("24680"),
-               QStringLiteral("--amplitude"), QStringLiteral("555"), QStringLiteral("--temperature"),
-               QStringLiteral("20")});
-    ASSERT_TRUE(sim.waitForStarted(20000));
+namespace {
+
+// Starts the simulator; returns its pseudo-terminal's path.
+QString StartSimulator(QProcess& sim, const QStringList& options) {
+    sim.start(Tool(QStringLiteral("momentrix-sensor-sim")), QStringList{QStringLiteral("--quiet")} + options);
+    if (!sim.waitForStarted(20000))
+        return {};
     while (!sim.canReadLine() && sim.waitForReadyRead(20000)) {
     }
-    const QString pty = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    return QString::fromLocal8Bit(sim.readLine()).trimmed();
+}
+
+} // namespace
+
+TEST(CliMonitor, PortDeviceComesFromTheEnvironment) {
+    QProcess sim;
+    const QString pty = StartSimulator(sim, {QStringLiteral("--id"), QStringLiteral("13579")});
+    ASSERT_FALSE(pty.isEmpty());
+    QProcess cli;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MOMENTRIX_PORT2"), pty);
+    cli.setProcessEnvironment(env);
+    cli.start(Tool(QStringLiteral("momentrix-cli")),
+              {QStringLiteral("monitor"), QStringLiteral("--port"), QStringLiteral("2"),
+               QStringLiteral("--seconds"), QStringLiteral("0.5")});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    EXPECT_EQ(cli.exitCode(), 0);
+    EXPECT_TRUE(cli.readAllStandardOutput().startsWith("ID: 13579\n"));
+    sim.terminate();
+    sim.waitForFinished(10000);
+}
+
+TEST(CliMonitor, PrintsTheIdAndAveragedReadings) {
+    QProcess sim;
+    const QString pty =
+        StartSimulator(sim, {QStringLiteral("--id"), QStringLiteral("24680"), QStringLiteral("--amplitude"),
+                             QStringLiteral("555"), QStringLiteral("--temperature"), QStringLiteral("20")});
     ASSERT_FALSE(pty.isEmpty());
 
     QProcess cli;
