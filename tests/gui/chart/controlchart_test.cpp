@@ -29,6 +29,8 @@ TEST_F(ControlChartTest, ConstructionClearsTheChartAndAllowsHorizontalPanningOnl
     EXPECT_EQ(plot->interactions(), QCP::Interactions(QCP::iRangeDrag));
     EXPECT_EQ(plot->axisRect()->rangeDrag(), Qt::Horizontal);
     EXPECT_EQ(plot->axisRect()->rangeZoom(), Qt::Orientations());
+    // Wide lines of long experiments are drawn segment by segment (see the replot benchmark).
+    EXPECT_TRUE(plot->plottingHints().testFlag(QCP::phFastPolylines));
 }
 
 TEST_F(ControlChartTest, ResetShowsTorqueAtTheInitialScale) {
