@@ -172,6 +172,18 @@ TEST_F(ControlChartTest, HorizontalZoomKeepsThePageStartAndStopsAtItsLimits) {
     expectBottom(95, 155);
 }
 
+TEST_F(ControlChartTest, HorizontalZoomIsNoScroll) {
+    AddReadings(0, 100, 1);
+    control->LastPage();
+    control->PreviousPage();
+    expectBottom(34, 94);
+    ASSERT_FALSE(control->IsFollowing());
+    control->ZoomHorizontal(false); // the newest point comes into view, but nothing scrolled
+    expectBottom(34, 106);
+    EXPECT_FALSE(control->IsFollowing());
+    EXPECT_DOUBLE_EQ(control->View().pageStart(), 34);
+}
+
 TEST_F(ControlChartTest, VerticalZoomInTheSpeedViewSurvivesASwitchOfQuantity) {
     control->ShowSpeedChart();
     control->ZoomVertical(true);
