@@ -1,6 +1,8 @@
 #include "gui/main/controlchart.h"
 
-#include <vector>
+#include <algorithm>
+#include <array>
+#include <span>
 
 #include <qcustomplot.h>
 
@@ -24,6 +26,12 @@ CControlChart::CControlChart(QCustomPlot* chart, Sources sources)
     m_chart->axisRect()->setRangeDrag(Qt::Horizontal);
     m_chart->axisRect()->setRangeZoom({});
     m_chart->setFocusPolicy(Qt::ClickFocus); // a mouse press on the chart gives it the keyboard
+    // The graphs are drawn two pixels wide. Qt strokes a wide polyline as one filled outline, and
+    // a long experiment seen whole samples to a zigzag spanning every pixel column: drawn that way
+    // one replot of a million oscillating points took 25 s. Segment by segment it takes well under
+    // a tenth of a second, at the price of plainer joins.
+    m_chart->setPlottingHint(QCP::phFastPolylines, true);
+    m_chart->setNoAntialiasingOnDrag(true);
 
     QObject::connect(m_chart->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), &m_signalContext,
                      [this](const QCPRange&) {
@@ -41,14 +49,16 @@ Chart::ChartRanges CControlChart::ranges() const {
 }
 
 Chart::TimeSpan CControlChart::DataSpan() const {
-    // Keys are kept sorted by the data container, so each series' extent is its first and last key.
-    std::vector<Chart::SeriesExtent> extents;
-    for (int i = 0; i < m_chart->graphCount(); ++i) {
-        const QSharedPointer<QCPGraphDataContainer> data = m_chart->graph(i)->data();
+    // Keys are kept sorted by the data container, so each series' extent is its first and last key:
+    // the follow step after every reading costs the same however long the experiment is.
+    std::array<Chart::SeriesExtent, Chart::kSeriesCount> extents;
+    std::size_t count = 0;
+    for (int i = 0; i < std::min(m_chart->graphCount(), Chart::kSeriesCount); ++i) {
+        const QCPGraphDataContainer* data = m_chart->graph(i)->data().data();
         if (!data->isEmpty())
-            extents.push_back({data->constBegin()->key, (data->constEnd() - 1)->key});
+            extents[count++] = {data->constBegin()->key, (data->constEnd() - 1)->key};
     }
-    return Chart::SpanOf(extents);
+    return Chart::SpanOf(std::span(extents.data(), count));
 }
 
 void CControlChart::refresh() {

@@ -67,7 +67,8 @@ public:
     bool IsFollowing() const { return m_view.following(); }
     void FollowIfNeeded();
     // The chart's scroll notification: the paging operations end with it, and a horizontal pan
-    // with the mouse reaches it through the bottom axis' range change.
+    // with the mouse reaches it through the bottom axis' range change (so does any change of the
+    // bottom range not made by this controller; its zoom and fit are not scrolls).
     void OnScrolled();
 
     int Quantity() const { return static_cast<int>(m_view.quantity()); }

@@ -15,8 +15,8 @@ void PrintTo(const AxisRange& r, std::ostream* os) {
 namespace {
 
 using Chart::AxisRange;
-using Chart::ChartView;
 using Chart::ChartRanges;
+using Chart::ChartView;
 using Chart::Quantity;
 
 void ExpectRange(const AxisRange& actual, double lower, double upper) {

@@ -29,6 +29,8 @@ TEST_F(ControlChartTest, ConstructionClearsTheChartAndAllowsHorizontalPanningOnl
     EXPECT_EQ(plot->interactions(), QCP::Interactions(QCP::iRangeDrag));
     EXPECT_EQ(plot->axisRect()->rangeDrag(), Qt::Horizontal);
     EXPECT_EQ(plot->axisRect()->rangeZoom(), Qt::Orientations());
+    // Wide lines of long experiments are drawn segment by segment (see the replot benchmark).
+    EXPECT_TRUE(plot->plottingHints().testFlag(QCP::phFastPolylines));
 }
 
 TEST_F(ControlChartTest, ResetShowsTorqueAtTheInitialScale) {
@@ -168,6 +170,18 @@ TEST_F(ControlChartTest, HorizontalZoomKeepsThePageStartAndStopsAtItsLimits) {
     expectBottom(95, 145);
     control->ZoomHorizontal(false);
     expectBottom(95, 155);
+}
+
+TEST_F(ControlChartTest, HorizontalZoomIsNoScroll) {
+    AddReadings(0, 100, 1);
+    control->LastPage();
+    control->PreviousPage();
+    expectBottom(34, 94);
+    ASSERT_FALSE(control->IsFollowing());
+    control->ZoomHorizontal(false); // the newest point comes into view, but nothing scrolled
+    expectBottom(34, 106);
+    EXPECT_FALSE(control->IsFollowing());
+    EXPECT_DOUBLE_EQ(control->View().pageStart(), 34);
 }
 
 TEST_F(ControlChartTest, VerticalZoomInTheSpeedViewSurvivesASwitchOfQuantity) {
