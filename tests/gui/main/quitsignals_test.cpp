@@ -10,7 +10,8 @@
 TEST(QuitSignals, TerminationSignalsArriveOnTheEventLoop) {
     TQuitSignals quitSignals;
     std::vector<int> received;
-    QObject::connect(&quitSignals, &TQuitSignals::quitRequested, [&](int number) { received.push_back(number); });
+    QObject::connect(&quitSignals, &TQuitSignals::quitRequested,
+                     [&](int number) { received.push_back(number); });
     for (int number : {SIGTERM, SIGINT}) {
         ASSERT_EQ(std::raise(number), 0);
         // The notifier reports the pipe on the next pass of the event loop.
