@@ -11,19 +11,12 @@
 
 namespace {
 
+// Subcommands written against Qt take their arguments as a list.
 QStringList ArgumentList(int argc, char** argv) {
-    QStringList args;
+    QStringList list;
     for (int i = 0; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    return args;
-}
-
-int RunSensor(int argc, char** argv) {
-    return RunSensorCommand(ArgumentList(argc, argv));
-}
-
-int RunTzu(int argc, char** argv) {
-    return RunTzuCommand(ArgumentList(argc, argv));
+        list << QString::fromLocal8Bit(argv[i]);
+    return list;
 }
 
 struct Command {
@@ -36,8 +29,10 @@ const Command kCommands[] = {
     {"version", RunVersion, "print the program version"},
     {"monitor", RunMonitor,
      "print a sensor's averaged readings: monitor --port N [--device PATH] [--seconds S]"},
-    {"sensor", RunSensor, "sensor decode|lookup ID [--json], sensor show FILE.p [--json]"},
-    {"tzu", RunTzu, "tzu info|export|csv FILE ...: data files"},
+    {"sensor", [](int argc, char** argv) { return RunSensorCommand(ArgumentList(argc, argv)); },
+     "sensor decode|lookup ID [--json], sensor show FILE.p [--json]"},
+    {"tzu", [](int argc, char** argv) { return RunTzuCommand(ArgumentList(argc, argv)); },
+     "data files: tzu info|export|csv FILE ..."},
 };
 
 int Usage() {
