@@ -318,3 +318,36 @@ TEST_F(LiveTest, OptionsAcceptedWhileMeasuringTakeEffectAtOnce) {
     const int before = points(0);
     ASSERT_TRUE(waitFor([&] { return points(0) >= before + 3 && lastStep() > 0.8; })) << lastStep();
 }
+
+TEST_F(LiveTest, ASensorWithoutTemperatureHidesTheTemperaturePanel) {
+    startMeasuring({"--temperature", "none"});
+    ASSERT_TRUE(waitForPoints(0, 2));
+    EXPECT_TRUE(window->PTemperature->isHidden());
+    EXPECT_FALSE(window->LabelMoment1->text().isEmpty());
+}
+
+TEST_F(LiveTest, PortsLostEndTheMeasurementAndReleaseTheRecordButALateMessageOfAnotherPortDoesNot) {
+    startMeasuring();
+    ASSERT_TRUE(waitForPoints(0, 1));
+    const std::int32_t handle = window->PortHandles[0];
+    ASSERT_GE(handle, 0);
+
+    TfrmMain::PostLibraryMessage(window.get(), UM_PORTLOST, handle + 100, 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->Measuring);
+    EXPECT_NE(window->SlotSensors[0], nullptr);
+
+    TfrmMain::PostLibraryMessage(window.get(), UM_PORTLOST, handle, 0);
+    ASSERT_TRUE(waitFor([&] { return !window->Measuring; }));
+    EXPECT_EQ(window->PortHandles[0], -1);
+    EXPECT_EQ(window->SlotSensors[0], nullptr);
+    EXPECT_FALSE(window->Panel_Indicator->isVisible());
+    EXPECT_TRUE(window->title_ConnectError->isVisible());
+    EXPECT_TRUE(window->menu_Start->isEnabled());
+    EXPECT_FALSE(window->menu_Stop->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return window->ViewThreadCount() == 0; }));
+    const int kept = points(0);
+    QTest::qWait(300);
+    EXPECT_EQ(points(0), kept);
+    EXPECT_TRUE(messages.messages.empty()) << messageTexts();
+}
