@@ -351,3 +351,15 @@ TEST_F(LiveTest, PortsLostEndTheMeasurementAndReleaseTheRecordButALateMessageOfA
     EXPECT_EQ(points(0), kept);
     EXPECT_TRUE(messages.messages.empty()) << messageTexts();
 }
+
+TEST_F(LiveTest, TheSensorIdPanelEndsInTheIdOrInTheNoFilterWord) {
+    const std::pair<const char*, QString> rows[] = {{"99999", QStringLiteral("ID  :  Д1-Нет")},
+                                                    {"12345", QStringLiteral("ID  :  Д1-12345")}};
+    openWindow();
+    for (const auto& [id, expected] : rows) {
+        startSimulator({"--id", id});
+        window->ConnectSensors();
+        EXPECT_EQ(window->StatusText(1), expected) << id;
+        window->CloseLink();
+    }
+}
