@@ -1,0 +1,141 @@
+// Saving and loading an experiment of 13 series x 1,000,000 points against a plain write and read of
+// the same number of bytes, measured in pairs inside one iteration so both see the same disk and
+// cache. The "ratio" counter is the data-file time over the plain time.
+#include "core/datafile/datafile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t kPoints = 1'000'000;
+
+const ExperimentData& experiment() {
+    static const ExperimentData data = [] {
+        ExperimentData d;
+        d.header.StartTime = 46374.5;
+        d.sensor = SSensorInfo{};
+        for (int i = 0; i < ChartSeries::kCount; ++i) {
+            d.series[i].title = QStringLiteral("Series %1").arg(i);
+            d.series[i].reserve(kPoints);
+            for (std::size_t j = 0; j < kPoints; ++j)
+                d.series[i].append(0.001 * static_cast<double>(j),
+                                   static_cast<double>((j * 7919 + i) % 10007) * 0.5);
+        }
+        return d;
+    }();
+    return data;
+}
+
+qint64 fileBytes() {
+    return 16 + 212 + ChartSeries::kCount * (19 + static_cast<qint64>(kPoints) * 8);
+}
+
+double secondsOf(const auto& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The same bytes in one buffer, written with one call: the least a writer of this size can cost.
+void plainWrite(const QString& path, const std::vector<char>& bytes, bool sync) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
+        std::abort();
+    if (sync && !file.flush())
+        std::abort();
+    if (sync)
+        ::fdatasync(file.handle());
+}
+
+void plainRead(const QString& path, std::vector<char>& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        std::abort();
+    bytes.resize(static_cast<std::size_t>(file.size()));
+    if (file.read(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
+        std::abort();
+}
+
+// Saving syncs the temporary file to disk before it replaces the target (so a power cut cannot leave
+// a half-written file under the old name). Arg 0 compares the save with a plain cached write, arg 1
+// with a plain write synced the same way (like for like), arg 2 writes the same data-file bytes
+// straight to a plain file, which measures the format's own cost against the cached write.
+enum SaveMode { kSaveVsCached = 0, kSaveVsSynced = 1, kWriteVsCached = 2 };
+
+void BM_SaveDataFile(benchmark::State& state) {
+    const auto mode = static_cast<SaveMode>(state.range(0));
+    const ExperimentData& data = experiment();
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("bench.tzu"));
+    const QString plain = dir.filePath(QStringLiteral("plain.bin"));
+    const std::vector<char> bytes(static_cast<std::size_t>(fileBytes()), 'x');
+    const SSensorInfo sensor;
+    double ours = 0, baseline = 0;
+    for (auto _ : state) {
+        const double b = secondsOf([&] { plainWrite(plain, bytes, mode == kSaveVsSynced); });
+        const double o = secondsOf([&] {
+            if (mode == kWriteVsCached) {
+                QFile file(target);
+                if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                    !WriteDataFile(file, data.header, &sensor, data.series))
+                    std::abort();
+            } else if (!SaveDataFile(target, data, sensor)) {
+                std::abort();
+            }
+        });
+        state.SetIterationTime(o);
+        ours += o;
+        baseline += b;
+    }
+    state.counters["plain_ms"] = benchmark::Counter(1000 * baseline / state.iterations());
+    state.counters["ratio"] = ours / baseline;
+    state.SetBytesProcessed(state.iterations() * fileBytes());
+}
+BENCHMARK(BM_SaveDataFile)
+    ->ArgName("mode")
+    ->Arg(kSaveVsCached)
+    ->Arg(kSaveVsSynced)
+    ->Arg(kWriteVsCached)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_LoadDataFile(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("bench.tzu"));
+    if (!SaveDataFile(target, experiment(), SSensorInfo{}))
+        std::abort();
+    std::vector<char> bytes;
+    double ours = 0, baseline = 0;
+    for (auto _ : state) {
+        const double b = secondsOf([&] {
+            std::vector<char>().swap(bytes); // a fresh buffer each time, as the loader needs
+            plainRead(target, bytes);
+            benchmark::DoNotOptimize(bytes.data());
+        });
+        const double o = secondsOf([&] {
+            auto loaded = LoadDataFile(target);
+            if (!loaded || loaded->end != LoadEnd::Complete)
+                std::abort();
+            benchmark::DoNotOptimize(loaded->data.series[12].xy.data());
+        });
+        state.SetIterationTime(o);
+        ours += o;
+        baseline += b;
+    }
+    state.counters["plain_ms"] = benchmark::Counter(1000 * baseline / state.iterations());
+    state.counters["ratio"] = ours / baseline;
+    state.SetBytesProcessed(state.iterations() * fileBytes());
+}
+BENCHMARK(BM_LoadDataFile)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,110 @@
+// The text export of 1,000,000 rows against a straightforward fprintf loop with the same formats,
+// measured in pairs inside one iteration. Both outputs are compared byte for byte first. The
+// "speedup" counter is the fprintf time over the export time.
+#include "core/datafile/textexport.h"
+#include "core/platform/oledate.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t kRows = 1'000'000;
+
+const ExperimentData& experiment() {
+    static const ExperimentData data = [] {
+        ExperimentData d;
+        d.header.StartTime = 46374.5859375;
+        for (std::size_t j = 0; j < kRows; ++j) {
+            const double t = 0.02 * static_cast<double>(j);
+            const double torque = 250.0 * std::sin(t) + 0.01 * static_cast<double>(j % 97);
+            const double speed = 3000.0 + 5.0 * std::cos(t / 3);
+            d.series[ChartSeries::kTorque].append(t, torque);
+            d.series[ChartSeries::kSpeed].append(t, speed);
+            d.series[ChartSeries::kPower].append(t, torque * speed * 0.10471975511965977);
+        }
+        return d;
+    }();
+    return data;
+}
+
+// What one would write first: the header, then one fprintf per row.
+void fprintfExport(const QString& path, const ExperimentData& data, bool sync) {
+    std::FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!out)
+        std::abort();
+    const QByteArray header = TextExportHeader(FromOleDate(data.header.StartTime));
+    std::fwrite(header.constData(), 1, static_cast<std::size_t>(header.size()), out);
+    const SeriesData& torque = data.series[ChartSeries::kTorque];
+    const SeriesData& speed = data.series[ChartSeries::kSpeed];
+    const SeriesData& power = data.series[ChartSeries::kPower];
+    for (std::size_t j = 0; j < torque.count(); ++j)
+        std::fprintf(out, "%8.3f%10.1f%12.1f%14.1f\n", static_cast<double>(torque.x(j)),
+                     static_cast<double>(torque.y(j)), static_cast<double>(speed.y(j)),
+                     static_cast<double>(power.y(j)));
+    std::fflush(out);
+    if (sync)
+        ::fdatasync(fileno(out));
+    std::fclose(out);
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+double secondsOf(const auto& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Arg 0: both write to the page cache (the export through WriteTextExport on a plain file).
+// Arg 1: the export as the program runs it, through a synced temporary file, against fprintf
+// followed by fdatasync.
+void BM_TextExport(benchmark::State& state) {
+    const bool durable = state.range(0) != 0;
+    const ExperimentData& data = experiment();
+    QTemporaryDir dir;
+    const QString ours = dir.filePath(QStringLiteral("ours.txt"));
+    const QString theirs = dir.filePath(QStringLiteral("fprintf.txt"));
+    const QDateTime start = FromOleDate(data.header.StartTime);
+    const auto exportOnce = [&] {
+        if (durable) {
+            if (!ExportText(ours, data))
+                std::abort();
+            return;
+        }
+        QFile file(ours);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !WriteTextExport(file, start, data))
+            std::abort();
+    };
+    exportOnce();
+    fprintfExport(theirs, data, false);
+    if (readAll(ours) != readAll(theirs)) {
+        state.SkipWithError("outputs differ");
+        return;
+    }
+    double oursTime = 0, theirsTime = 0;
+    for (auto _ : state) {
+        theirsTime += secondsOf([&] { fprintfExport(theirs, data, durable); });
+        const double o = secondsOf(exportOnce);
+        state.SetIterationTime(o);
+        oursTime += o;
+    }
+    state.counters["fprintf_ms"] = benchmark::Counter(1000 * theirsTime / state.iterations());
+    state.counters["speedup"] = theirsTime / oursTime;
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kRows));
+}
+BENCHMARK(BM_TextExport)->ArgName("durable")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace

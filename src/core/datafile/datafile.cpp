@@ -1,0 +1,245 @@
+#include "core/datafile/datafile.h"
+
+#include "core/binary.h"
+#include "core/datafile/recinfo.h"
+#include "core/platform/cp1251.h"
+#include "core/platform/savefile.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <vector>
+
+namespace {
+
+// Points move in chunks of this size: large enough that the copy costs no more than one write of
+// the whole block, small enough to report progress often.
+constexpr std::size_t kChunkFloats = (1u << 20) / sizeof(float);
+
+bool writeAll(QIODevice& out, const char* data, qint64 size) {
+    return out.write(data, size) == size;
+}
+
+std::array<char, kSeriesTitleSize> encodeTitle(const QString& title) {
+    std::array<char, kSeriesTitleSize> field{};
+    // The reader of this format cannot tell an empty title from a missing one, hence "non".
+    const QByteArray bytes = title.isEmpty() ? QByteArrayLiteral("non") : ToCp1251(title);
+    std::memcpy(field.data(), bytes.constData(), std::min<std::size_t>(bytes.size(), field.size()));
+    return field;
+}
+
+// On a little-endian host the float array already is the file's byte sequence; elsewhere each value
+// is put in little-endian order through a chunk buffer.
+bool writeFloats(QIODevice& out, std::span<const float> values, qint64& done, qint64 total,
+                 const DataFileProgress& progress) {
+    [[maybe_unused]] std::vector<char> swapped;
+    for (std::size_t i = 0; i < values.size(); i += kChunkFloats) {
+        const std::size_t n = std::min(kChunkFloats, values.size() - i);
+        const qint64 bytes = static_cast<qint64>(n * sizeof(float));
+        if constexpr (std::endian::native == std::endian::little) {
+            if (!writeAll(out, reinterpret_cast<const char*>(values.data() + i), bytes))
+                return false;
+        } else {
+            swapped.resize(n * sizeof(float));
+            for (std::size_t k = 0; k < n; ++k)
+                le::put(std::span<char>(swapped), k * sizeof(float), values[i + k]);
+            if (!writeAll(out, swapped.data(), bytes))
+                return false;
+        }
+        done += bytes;
+        if (progress && !progress(done, total))
+            return false;
+    }
+    return true;
+}
+
+void toNativeOrder(std::span<float> values) {
+    if constexpr (std::endian::native != std::endian::little) {
+        const std::span<const char> bytes(reinterpret_cast<const char*>(values.data()), values.size_bytes());
+        for (std::size_t k = 0; k < values.size(); ++k)
+            values[k] = le::get<float>(bytes, k * sizeof(float));
+    }
+}
+
+// Reads `expected` bytes or as many as the device still has.
+qint64 readUpTo(QIODevice& in, char* data, qint64 expected) {
+    qint64 got = 0;
+    while (got < expected) {
+        const qint64 n = in.read(data + got, expected - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    return got;
+}
+
+// Reads the points of one block into `xy`. The count is only a claim: memory is reserved for no more
+// points than the bytes left can hold, and filled chunk by chunk, so a corrupt count costs nothing.
+LoadEnd readPoints(QIODevice& in, qint64 count, std::vector<float>& xy, qint64& done, qint64 total,
+                   const DataFileProgress& progress) {
+    const qint64 wantFloats = 2 * count;
+    // A file cannot hold more points than its remaining bytes; a stream is read chunk by chunk and
+    // grows only with what actually arrives.
+    const qint64 limit = in.isSequential()
+                             ? wantFloats
+                             : std::min(wantFloats, std::max<qint64>(0, in.bytesAvailable()) / 8 * 2);
+    try {
+        xy.reserve(
+            static_cast<std::size_t>(in.isSequential() ? std::min<qint64>(limit, kChunkFloats) : limit));
+        qint64 have = 0; // floats of complete points
+        while (have < limit) {
+            const qint64 n = std::min<qint64>(limit - have, kChunkFloats);
+            xy.resize(static_cast<std::size_t>(have + n));
+            const qint64 bytes = n * static_cast<qint64>(sizeof(float));
+            const qint64 got = readUpTo(in, reinterpret_cast<char*>(xy.data() + have), bytes);
+            const qint64 completePoints = got / 8;
+            toNativeOrder(std::span<float>(xy.data() + have, static_cast<std::size_t>(2 * completePoints)));
+            have += 2 * completePoints;
+            if (got < bytes) {
+                xy.resize(static_cast<std::size_t>(have));
+                return LoadEnd::ShortPoints;
+            }
+            done += bytes;
+            if (progress && !progress(done, total))
+                return LoadEnd::Cancelled;
+        }
+    } catch (const std::bad_alloc&) {
+        xy.clear();
+        xy.shrink_to_fit();
+        return LoadEnd::OutOfMemory;
+    }
+    return limit < wantFloats ? LoadEnd::ShortPoints : LoadEnd::Complete;
+}
+
+} // namespace
+
+bool WriteDataFile(QIODevice& out, const SRecInfo& header, const SSensorInfo* sensor,
+                   std::span<const SeriesData> series, const DataFileProgress& progress) {
+    if (header.Version == kDataFileVersion && !sensor)
+        return false; // a reader would take the first block for the record
+    const auto head = EncodeRecInfo(header);
+    if (!writeAll(out, head.data(), head.size()))
+        return false;
+    if (header.Version == kDataFileVersion) {
+        const auto record = sensor->encode();
+        if (!writeAll(out, record.data(), record.size()))
+            return false;
+    }
+    qint64 total = 0;
+    for (const SeriesData& s : series) {
+        if (s.count() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+            return false; // the count field cannot hold it
+        total += static_cast<qint64>(s.count() * 8);
+    }
+    qint64 done = 0;
+    for (const SeriesData& s : series) {
+        const std::size_t n = s.count();
+        std::array<char, 4> count{};
+        le::put(std::span<char>(count), 0, static_cast<std::int32_t>(n));
+        const auto title = encodeTitle(s.title);
+        if (!writeAll(out, count.data(), count.size()) || !writeAll(out, title.data(), title.size()))
+            return false;
+        // An odd trailing value (no Y) is not a point and is not written.
+        if (!writeFloats(out, std::span<const float>(s.xy.data(), 2 * n), done, total, progress))
+            return false;
+    }
+    return true;
+}
+
+Status SaveDataFile(const QString& path, const ExperimentData& data, const SSensorInfo& fallbackSensor,
+                    const DataFileProgress& progress) {
+    SRecInfo header = data.header;
+    header.Version = kDataFileVersion;
+    const SSensorInfo& sensor = data.sensor ? *data.sensor : fallbackSensor;
+    return SaveFileAtomically(path, [&](QIODevice& out) {
+        return WriteDataFile(out, header, &sensor, std::span<const SeriesData>(data.series), progress);
+    });
+}
+
+LoadedDataFile ReadDataFile(QIODevice& in, const DataFileProgress& progress) {
+    LoadedDataFile result;
+    ExperimentData& data = result.data;
+
+    std::array<char, kRecInfoSize> head{};
+    if (readUpTo(in, head.data(), head.size()) < static_cast<qint64>(head.size())) {
+        data.header = DecodeRecInfo(head); // what was there, the rest zero
+        result.end = LoadEnd::ShortHeader;
+        return result;
+    }
+    data.header = DecodeRecInfo(head);
+
+    if (data.header.Version == kDataFileVersion) {
+        std::array<char, SSensorInfo::kSize> record{};
+        if (readUpTo(in, record.data(), record.size()) < static_cast<qint64>(record.size())) {
+            result.end = LoadEnd::ShortSensor;
+            return result;
+        }
+        data.sensor = SSensorInfo::decode(record);
+    }
+
+    const qint64 total = in.isSequential() ? 0 : in.bytesAvailable();
+    qint64 done = 0;
+    for (int i = 0; i < ChartSeries::kCount; ++i) {
+        result.endSeries = i;
+        SeriesData& series = data.series[i];
+        std::array<char, 4> countBytes{};
+        if (readUpTo(in, countBytes.data(), countBytes.size()) < 4) {
+            result.end = LoadEnd::ShortCount;
+            return result;
+        }
+        const auto count = le::get<std::int32_t>(countBytes, 0);
+        std::array<char, kSeriesTitleSize> title{};
+        if (readUpTo(in, title.data(), title.size()) < static_cast<qint64>(title.size())) {
+            result.end = LoadEnd::ShortTitle;
+            return result;
+        }
+        series.title = ReadFixedText(title);
+        if (count < 0) {
+            result.end = LoadEnd::NegativeCount;
+            return result;
+        }
+        const LoadEnd end = readPoints(in, count, series.xy, done, total, progress);
+        if (end != LoadEnd::Complete) {
+            result.end = end;
+            return result;
+        }
+    }
+    result.endSeries = -1;
+    return result;
+}
+
+Expected<LoadedDataFile> LoadDataFile(const QString& path, const DataFileProgress& progress) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Error{file.errorString()};
+    return ReadDataFile(file, progress);
+}
+
+QString DescribeLoadEnd(const LoadedDataFile& loaded) {
+    const QString series = QString::number(loaded.endSeries);
+    switch (loaded.end) {
+    case LoadEnd::Complete:
+        return QStringLiteral("complete");
+    case LoadEnd::ShortHeader:
+        return QStringLiteral("file ends inside the header");
+    case LoadEnd::ShortSensor:
+        return QStringLiteral("file ends inside the sensor record");
+    case LoadEnd::ShortCount:
+        return QStringLiteral("file ends before the count of series %1").arg(series);
+    case LoadEnd::ShortTitle:
+        return QStringLiteral("file ends inside the title of series %1").arg(series);
+    case LoadEnd::ShortPoints:
+        return QStringLiteral("file ends inside the points of series %1").arg(series);
+    case LoadEnd::NegativeCount:
+        return QStringLiteral("negative point count in series %1").arg(series);
+    case LoadEnd::OutOfMemory:
+        return QStringLiteral("not enough memory for the points of series %1").arg(series);
+    case LoadEnd::Cancelled:
+        return QStringLiteral("cancelled at series %1").arg(series);
+    }
+    return {};
+}

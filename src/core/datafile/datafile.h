@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/datafile/experiment.h"
+#include "core/result.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <span>
+
+class QIODevice;
+
+// Binary data files (".tzu"): the 16-byte header, the 212-byte sensor record when Version is 1, then
+// one block per series: int32 point count, a 15-byte Windows-1251 title ("non" when empty, NUL-padded
+// when shorter) and the points as real32 X, Y pairs. Little-endian throughout.
+//
+// None of these functions touches global state, so the window may run them on a worker thread and
+// stay responsive; `progress` (optional) is called every few hundred thousand points with the point
+// bytes done and in all, and returning false abandons the operation.
+using DataFileProgress = std::function<bool(qint64 done, qint64 total)>;
+
+constexpr int kDataFileVersion = 1;
+constexpr std::size_t kSeriesTitleSize = 15;
+
+// Writes `data` with Version 1. The sensor record written is data.sensor, or `fallbackSensor` when
+// the experiment has none (slot 0 lost its sensor): pass the default record there. The header's
+// StartTime and SampleInterval are written as held. The file is written to a temporary file next to
+// `path` and replaces it only when complete, so a failed or abandoned save keeps the previous file.
+Status SaveDataFile(const QString& path, const ExperimentData& data, const SSensorInfo& fallbackSensor,
+                    const DataFileProgress& progress = {});
+
+// Writes a data file to a device exactly as given: the header with its own Version, the sensor
+// record only when that Version is 1 (`sensor` must then not be null), then one block per series.
+// The raw recording's summary file (Version 0, twelve blocks) is written through this too.
+bool WriteDataFile(QIODevice& out, const SRecInfo& header, const SSensorInfo* sensor,
+                   std::span<const SeriesData> series, const DataFileProgress& progress = {});
+
+// How reading a data file ended. Every ending but Complete leaves what was read before it: the
+// header, the sensor record if it was read whole, the titles and points of the blocks read so far
+// and the points complete in the block where the file ended. Series after that stay empty.
+enum class LoadEnd {
+    Complete,      // all thirteen blocks read (bytes after them are ignored)
+    ShortHeader,   // fewer than 16 bytes
+    ShortSensor,   // Version 1 but the file ends inside the sensor record: no series
+    ShortCount,    // the file ends before a block's count
+    ShortTitle,    // ... inside a block's title
+    ShortPoints,   // ... inside a block's points
+    NegativeCount, // a block's count is negative: treated as the end of the file
+    OutOfMemory,   // the points of a block could not be held
+    Cancelled,     // progress returned false
+};
+
+struct LoadedDataFile {
+    ExperimentData data;
+    LoadEnd end = LoadEnd::Complete;
+    int endSeries = -1; // the block being read when loading ended; -1 when complete or before the blocks
+};
+
+// Reads a data file. Fails only when the file cannot be opened; a short or corrupt file is a result
+// with its LoadEnd. Counts are checked against the bytes left before anything is allocated, so a
+// hostile count cannot exhaust memory. Version other than 1 means there is no sensor record.
+Expected<LoadedDataFile> LoadDataFile(const QString& path, const DataFileProgress& progress = {});
+LoadedDataFile ReadDataFile(QIODevice& in, const DataFileProgress& progress = {});
+
+// English description of a LoadEnd for tools and logs, e.g. "file ends inside the points of series 4".
+QString DescribeLoadEnd(const LoadedDataFile& loaded);

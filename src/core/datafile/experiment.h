@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/sensors/sensorinfo.h"
+#include "senslink/senslink.h"
+
+#include <QString>
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+// One chart series as a data file holds it: a title and points reduced to 32-bit reals, interleaved
+// X0, Y0, X1, Y1, ... exactly as the points follow each other in the file. X is seconds since the
+// start, Y the value in the series' unit.
+struct SeriesData {
+    QString title;
+    std::vector<float> xy;
+
+    std::size_t count() const { return xy.size() / 2; }
+    bool empty() const { return xy.size() < 2; }
+    float x(std::size_t i) const { return xy[2 * i]; }
+    float y(std::size_t i) const { return xy[2 * i + 1]; }
+    // The chart holds points as 64-bit reals; they are reduced here.
+    void append(double x, double y) {
+        xy.push_back(static_cast<float>(x));
+        xy.push_back(static_cast<float>(y));
+    }
+    void reserve(std::size_t points) { xy.reserve(2 * points); }
+};
+
+// The chart's thirteen series in their fixed order: torque, power and speed of the four slots, then
+// the marker series. The data file, the text export and the raw recording rely on this order.
+namespace ChartSeries {
+constexpr int kCount = 13;
+constexpr int kTorque = 0; // + slot
+constexpr int kPower = 4;  // + slot
+constexpr int kSpeed = 8;  // + slot
+constexpr int kMarker = 12;
+} // namespace ChartSeries
+
+// An experiment as the window shows it: the header, the sensor record of slot 0 (absent when the
+// slot has none, or when a file carried none) and the points of the thirteen chart series.
+struct ExperimentData {
+    SRecInfo header{};
+    std::optional<SSensorInfo> sensor;
+    std::array<SeriesData, ChartSeries::kCount> series;
+};

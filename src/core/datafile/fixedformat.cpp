@@ -1,0 +1,87 @@
+#include "core/datafile/fixedformat.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr std::array<std::uint64_t, 10> kPowersOfTen = {
+    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000,
+};
+
+// Below this the scaled value rounds to a whole number a uint64 holds.
+constexpr double kFastLimit = 9.0e15;
+
+char* padTo(char* out, const char* text, std::size_t length, int width) {
+    const int pad = width - static_cast<int>(length);
+    for (int i = 0; i < pad; ++i)
+        *out++ = ' ';
+    std::memcpy(out, text, length);
+    return out + length;
+}
+
+// The number of decimals is a template argument so every division below is by a constant.
+template <int Decimals>
+char* formatFixed(char* out, float value, int width) {
+    constexpr std::uint64_t kScale = kPowersOfTen[Decimals];
+    // A float has 24 significant bits and 10^9 needs 21 more, so the product is exact in a double:
+    // rounding it to an integer, ties to even, is exactly what printf does with the binary value in
+    // the default rounding mode. Huge values, NaN and infinities take the slow exact path.
+    const double scaled = std::fabs(static_cast<double>(value)) * static_cast<double>(kScale);
+    if (!(scaled < kFastLimit)) {
+        char text[kFixedFormatMaxChars];
+        const char* end =
+            std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, Decimals).ptr;
+        return padTo(out, text, static_cast<std::size_t>(end - text), width);
+    }
+    auto units = static_cast<std::uint64_t>(scaled);
+    const double rest = scaled - static_cast<double>(units); // exact
+    if (rest > 0.5 || (rest == 0.5 && (units & 1) != 0))
+        ++units;
+    // Digits from the right: the decimals, the point, the whole part, the sign.
+    char text[32];
+    char* p = text + sizeof text;
+    for (int i = 0; i < Decimals; ++i) {
+        *--p = static_cast<char>('0' + units % 10);
+        units /= 10;
+    }
+    if constexpr (Decimals > 0)
+        *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + units % 10);
+        units /= 10;
+    } while (units != 0);
+    if (std::signbit(value))
+        *--p = '-';
+    return padTo(out, p, static_cast<std::size_t>(text + sizeof text - p), width);
+}
+
+} // namespace
+
+char* FormatFixed(char* out, float value, int width, int decimals) {
+    switch (decimals) {
+    case 0:
+        return formatFixed<0>(out, value, width);
+    case 1:
+        return formatFixed<1>(out, value, width);
+    case 2:
+        return formatFixed<2>(out, value, width);
+    case 3:
+        return formatFixed<3>(out, value, width);
+    case 4:
+        return formatFixed<4>(out, value, width);
+    case 5:
+        return formatFixed<5>(out, value, width);
+    case 6:
+        return formatFixed<6>(out, value, width);
+    case 7:
+        return formatFixed<7>(out, value, width);
+    case 8:
+        return formatFixed<8>(out, value, width);
+    default:
+        return formatFixed<9>(out, value, width);
+    }
+}

@@ -1,0 +1,242 @@
+#include "tzu.h"
+
+#include "core/datafile/csvexport.h"
+#include "core/datafile/datafile.h"
+#include "core/datafile/textexport.h"
+#include "core/platform/oledate.h"
+#include "core/platform/savefile.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+
+#include <charconv>
+#include <cstdio>
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+const char kUsage[] = "usage: momentrix-cli tzu info FILE [--json]\n"
+                      "       momentrix-cli tzu export FILE OUT.txt\n"
+                      "       momentrix-cli tzu csv FILE [OUT.csv]\n";
+
+int usage() {
+    std::fputs(kUsage, stderr);
+    return kExitUsage;
+}
+
+void printError(const QString& text) {
+    std::fprintf(stderr, "momentrix-cli: %s\n", qUtf8Printable(text));
+}
+
+// The shortest text that reads back as the same 32-bit real, so 0.1f shows as 0.1.
+QString floatText(float value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return QString::fromLatin1(text, end - text);
+}
+
+QJsonValue floatJson(float value) {
+    return floatText(value).toDouble();
+}
+
+// Field names and values of the sensor record, in record order.
+QList<std::pair<QString, QJsonValue>> sensorFields(const SSensorInfo& s) {
+    return {
+        {QStringLiteral("SensorID"), s.SensorID},
+        {QStringLiteral("RatedValue"), floatJson(s.RatedValue)},
+        {QStringLiteral("AdcFullScale"), static_cast<qint64>(s.AdcFullScale)},
+        {QStringLiteral("TypeName"), s.typeName()},
+        {QStringLiteral("WorksNumber"), s.WorksNumber},
+        {QStringLiteral("MaxSpeed"), s.MaxSpeed},
+        {QStringLiteral("AccuracyClass"), floatJson(s.AccuracyClass)},
+        {QStringLiteral("Coefficient"), floatJson(s.Coefficient)},
+        {QStringLiteral("FactoryCoefficient"), floatJson(s.FactoryCoefficient)},
+        {QStringLiteral("FactoryZero"), floatJson(s.FactoryZero)},
+        {QStringLiteral("ZeroOffset"), floatJson(s.ZeroOffset)},
+        {QStringLiteral("TempCompensation"), s.TempCompensation},
+        {QStringLiteral("TempCoefGain"), floatJson(s.TempCoefGain)},
+        {QStringLiteral("TempCoefZero"), floatJson(s.TempCoefZero)},
+        {QStringLiteral("AuxTemperature"), floatJson(s.AuxTemperature)},
+        {QStringLiteral("RefTemperature"), floatJson(s.RefTemperature)},
+        {QStringLiteral("ToothCount"), s.ToothCount},
+        {QStringLiteral("SpeedMeasureTime"), floatJson(s.SpeedMeasureTime)},
+        {QStringLiteral("UnitScale"), s.UnitScale},
+        {QStringLiteral("NonRotating"), s.NonRotating},
+        {QStringLiteral("ForceSensor"), s.ForceSensor},
+        {QStringLiteral("Title"), s.title()},
+        {QStringLiteral("QuantityName"), s.quantityName()},
+        {QStringLiteral("UnitText"), s.unitText()},
+    };
+}
+
+QString startTimeText(double startTime) {
+    const QDateTime start = FromOleDate(startTime);
+    return start.isValid() ? start.toString(Qt::ISODate) : QString();
+}
+
+QString jsonValueText(const QJsonValue& value) {
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble()) {
+        // Whole numbers without a fraction, others as JSON writes them.
+        const QJsonDocument doc(QJsonArray{value});
+        const QByteArray text = doc.toJson(QJsonDocument::Compact);
+        return QString::fromUtf8(text.mid(1, text.size() - 2));
+    }
+    return {};
+}
+
+QJsonObject infoJson(const LoadedDataFile& loaded) {
+    const ExperimentData& data = loaded.data;
+    QJsonObject root;
+    root[QStringLiteral("StartTime")] = data.header.StartTime;
+    root[QStringLiteral("StartTimeText")] = startTimeText(data.header.StartTime);
+    root[QStringLiteral("Version")] = data.header.Version;
+    root[QStringLiteral("SampleInterval")] = floatJson(data.header.SampleInterval);
+    if (data.sensor) {
+        QJsonObject sensor;
+        for (const auto& [name, value] : sensorFields(*data.sensor))
+            sensor[name] = value;
+        root[QStringLiteral("Sensor")] = sensor;
+    } else {
+        root[QStringLiteral("Sensor")] = QJsonValue::Null;
+    }
+    QJsonArray series;
+    for (int i = 0; i < ChartSeries::kCount; ++i) {
+        const SeriesData& s = data.series[i];
+        QJsonObject entry;
+        entry[QStringLiteral("index")] = i;
+        entry[QStringLiteral("title")] = s.title;
+        entry[QStringLiteral("count")] = static_cast<qint64>(s.count());
+        entry[QStringLiteral("first")] = s.empty() ? QJsonValue(QJsonValue::Null) : floatJson(s.x(0));
+        entry[QStringLiteral("last")] =
+            s.empty() ? QJsonValue(QJsonValue::Null) : floatJson(s.x(s.count() - 1));
+        series.append(entry);
+    }
+    root[QStringLiteral("Series")] = series;
+    root[QStringLiteral("Complete")] = loaded.end == LoadEnd::Complete;
+    root[QStringLiteral("End")] = DescribeLoadEnd(loaded);
+    return root;
+}
+
+void printInfoText(const QString& path, const LoadedDataFile& loaded) {
+    const ExperimentData& data = loaded.data;
+    QTextStream out(stdout);
+    out << "File: " << path << '\n';
+    out << "StartTime: " << jsonValueText(data.header.StartTime) << " ("
+        << startTimeText(data.header.StartTime) << ")\n";
+    out << "Version: " << data.header.Version << '\n';
+    out << "SampleInterval: " << floatText(data.header.SampleInterval) << '\n';
+    if (data.sensor) {
+        out << "Sensor:\n";
+        for (const auto& [name, value] : sensorFields(*data.sensor))
+            out << "  " << name << ": " << jsonValueText(value) << '\n';
+    } else {
+        out << "Sensor: none\n";
+    }
+    out << "Series:\n";
+    out << QStringLiteral("  %1 %2 %3 %4  %5\n")
+               .arg(QStringLiteral("index"), 5)
+               .arg(QStringLiteral("count"), 10)
+               .arg(QStringLiteral("first"), 12)
+               .arg(QStringLiteral("last"), 12)
+               .arg(QStringLiteral("title"));
+    for (int i = 0; i < ChartSeries::kCount; ++i) {
+        const SeriesData& s = data.series[i];
+        const QString first = s.empty() ? QStringLiteral("-") : floatText(s.x(0));
+        const QString last = s.empty() ? QStringLiteral("-") : floatText(s.x(s.count() - 1));
+        out << QStringLiteral("  %1 %2 %3 %4  %5\n")
+                   .arg(i, 5)
+                   .arg(static_cast<qulonglong>(s.count()), 10)
+                   .arg(first, 12)
+                   .arg(last, 12)
+                   .arg(s.title);
+    }
+    out << "Load: " << DescribeLoadEnd(loaded) << '\n';
+}
+
+Expected<LoadedDataFile> load(const QString& path) {
+    auto loaded = LoadDataFile(path);
+    if (!loaded)
+        printError(QStringLiteral("cannot open %1: %2").arg(path, loaded.error()));
+    else if (loaded->end != LoadEnd::Complete)
+        printError(QStringLiteral("%1: %2").arg(path, DescribeLoadEnd(*loaded)));
+    return loaded;
+}
+
+int runInfo(const QStringList& args) {
+    QStringList files = args;
+    const bool json = files.removeAll(QStringLiteral("--json")) > 0;
+    if (files.size() != 1)
+        return usage();
+    const QString path = files.front();
+    const auto loaded = LoadDataFile(path);
+    if (!loaded) {
+        printError(QStringLiteral("cannot open %1: %2").arg(path, loaded.error()));
+        return kExitFailed;
+    }
+    if (json) {
+        const QByteArray text = QJsonDocument(infoJson(*loaded)).toJson(QJsonDocument::Indented);
+        std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout);
+    } else {
+        printInfoText(path, *loaded);
+    }
+    return kExitOk;
+}
+
+int runExport(const QStringList& args) {
+    if (args.size() != 2)
+        return usage();
+    const auto loaded = load(args[0]);
+    if (!loaded)
+        return kExitFailed;
+    const Status status = ExportText(args[1], loaded->data);
+    if (!status) {
+        printError(QStringLiteral("cannot write %1: %2").arg(args[1], status.error()));
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+int runCsv(const QStringList& args) {
+    if (args.size() != 1 && args.size() != 2)
+        return usage();
+    const auto loaded = load(args[0]);
+    if (!loaded)
+        return kExitFailed;
+    if (args.size() == 1) {
+        QFile out;
+        if (!out.open(stdout, QIODevice::WriteOnly) || !WriteCsv(out, loaded->data)) {
+            printError(QStringLiteral("cannot write to the standard output"));
+            return kExitFailed;
+        }
+        return kExitOk;
+    }
+    const Status status =
+        SaveFileAtomically(args[1], [&](QIODevice& out) { return WriteCsv(out, loaded->data); });
+    if (!status) {
+        printError(QStringLiteral("cannot write %1: %2").arg(args[1], status.error()));
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+} // namespace
+
+int RunTzuCommand(const QStringList& args) {
+    const QString command = args.value(0);
+    const QStringList rest = args.mid(1);
+    if (command == QLatin1String("info"))
+        return runInfo(rest);
+    if (command == QLatin1String("export"))
+        return runExport(rest);
+    if (command == QLatin1String("csv"))
+        return runCsv(rest);
+    return usage();
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QStringList>
+
+// "tzu info|export|csv ...": data files for people and scripts. Returns the process exit code.
+int RunTzuCommand(const QStringList& args);
