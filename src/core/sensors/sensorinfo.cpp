@@ -13,6 +13,11 @@ void copyIn(std::span<char> bytes, std::size_t offset, const std::array<char, N>
 }
 
 template <std::size_t N>
+void overlay(std::span<const char> bytes, std::size_t offset, std::size_t width, std::array<char, N>& field) {
+    std::copy_n(bytes.begin() + offset, std::min(width, N), field.begin());
+}
+
+template <std::size_t N>
 void copyOut(std::span<const char> bytes, std::size_t offset, std::size_t width, std::array<char, N>& field) {
     field.fill('\0');
     std::copy_n(bytes.begin() + offset, std::min(width, N), field.begin());
@@ -48,14 +53,30 @@ void decodeCommon(std::span<const char> b, SSensorInfo& s, bool withFlags) {
 
 } // namespace
 
-QString SSensorInfo::typeName() const { return ReadFixedText(TypeName); }
-void SSensorInfo::setTypeName(const QString& text) { WriteFixedText(TypeName, text); }
-QString SSensorInfo::title() const { return ReadFixedText(Title); }
-void SSensorInfo::setTitle(const QString& text) { WriteFixedText(Title, text); }
-QString SSensorInfo::quantityName() const { return ReadFixedText(QuantityName); }
-void SSensorInfo::setQuantityName(const QString& text) { WriteFixedText(QuantityName, text); }
-QString SSensorInfo::unitText() const { return ReadFixedText(UnitText); }
-void SSensorInfo::setUnitText(const QString& text) { WriteFixedText(UnitText, text); }
+QString SSensorInfo::typeName() const {
+    return ReadFixedText(TypeName);
+}
+void SSensorInfo::setTypeName(const QString& text) {
+    WriteFixedText(TypeName, text);
+}
+QString SSensorInfo::title() const {
+    return ReadFixedText(Title);
+}
+void SSensorInfo::setTitle(const QString& text) {
+    WriteFixedText(Title, text);
+}
+QString SSensorInfo::quantityName() const {
+    return ReadFixedText(QuantityName);
+}
+void SSensorInfo::setQuantityName(const QString& text) {
+    WriteFixedText(QuantityName, text);
+}
+QString SSensorInfo::unitText() const {
+    return ReadFixedText(UnitText);
+}
+void SSensorInfo::setUnitText(const QString& text) {
+    WriteFixedText(UnitText, text);
+}
 
 std::array<char, SSensorInfo::kSize> SSensorInfo::encode() const {
     std::array<char, kSize> out{};
@@ -97,22 +118,40 @@ SSensorInfo SSensorInfo::decode(std::span<const char, kSize> bytes) {
     return s;
 }
 
-std::optional<SSensorInfo> SSensorInfo::decodeSensorFile(std::span<const char> bytes, const SSensorInfo& into) {
+std::optional<SSensorInfo> SSensorInfo::decodeSensorFile(std::span<const char> bytes,
+                                                         const SSensorInfo& into) {
     SSensorInfo s = into;
     switch (bytes.size()) {
     case kSize:
         return decode(bytes.first<kSize>());
-    case 88:
+    case kSize88:
+        // The oldest files knew only torque sensors, so the texts are the torque ones and the unit
+        // is the base unit whatever the stored scale says.
         decodeCommon(bytes, s, false);
+        s.NonRotating = 0;
+        s.ForceSensor = 0;
+        s.setTitle(QString::fromUtf8(kTorqueTitle));
+        s.setQuantityName(QString::fromUtf8(kTorqueQuantity));
+        s.setUnitText(QString::fromUtf8(kTorqueUnit));
+        s.UnitScale = 1;
         return s;
-    case 156:
+    case kSize156:
+        // Old widths: title 30, quantity 24, unit 10. Only those leading bytes are replaced; the
+        // rest of each wider field keeps what the record held.
         decodeCommon(bytes, s, true);
-        // Old widths: title 30, quantity 24, unit 10. Each is re-terminated inside the new width.
-        copyOut(bytes, 90, 30, s.Title);
-        copyOut(bytes, 120, 24, s.QuantityName);
-        copyOut(bytes, 144, 10, s.UnitText);
+        overlay(bytes, 90, 30, s.Title);
+        overlay(bytes, 120, 24, s.QuantityName);
+        overlay(bytes, 144, 10, s.UnitText);
+        s.UnitScale = 1;
         return s;
     default:
         return std::nullopt;
     }
+}
+
+SSensorInfo SSensorInfo::decodeTableRecord88(std::span<const char, kSize88> bytes) {
+    // A table slot filled from an 88-byte record: those bytes, everything after them zero.
+    SSensorInfo s;
+    decodeCommon(bytes, s, false);
+    return s;
 }

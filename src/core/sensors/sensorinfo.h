@@ -11,8 +11,15 @@
 // The 212-byte description of one sensor: the record of sensor files, of sensors.dat and of the
 // record embedded in a data file. Held as plain fields; encode()/decode() produce and read the
 // little-endian byte layout field by field, so the in-memory struct never has to match it.
+// Texts of a torque sensor, given to records that carry none of their own (UTF-8).
+inline constexpr const char* kTorqueTitle = "Датчик крутящего момента";
+inline constexpr const char* kTorqueQuantity = "Крутящий момент";
+inline constexpr const char* kTorqueUnit = "Нм";
+
 struct SSensorInfo {
     static constexpr std::size_t kSize = 212;
+    static constexpr std::size_t kSize88 = 88;   // oldest sensor files and tables
+    static constexpr std::size_t kSize156 = 156; // sensor files with short texts
     static constexpr std::size_t kTypeNameSize = 12;
     static constexpr std::size_t kTitleSize = 60;
     static constexpr std::size_t kQuantityNameSize = 40;
@@ -57,9 +64,13 @@ struct SSensorInfo {
     std::array<char, kSize> encode() const;
     static SSensorInfo decode(std::span<const char, kSize> bytes);
 
-    // Sensor files may also be in the two older layouts of 88 and 156 bytes; fields the older layout
-    // lacks keep the values already in `into`. Any other size gives nullopt.
+    // A sensor file's content, which may also be in the older layouts of 88 bytes (torque texts and
+    // base unit filled in) or 156 bytes (short texts laid over the leading bytes of the record's
+    // texts in `into`, base unit). Any other size gives nullopt: the caller keeps its record.
     static std::optional<SSensorInfo> decodeSensorFile(std::span<const char> bytes, const SSensorInfo& into);
+
+    // An 88-byte record of sensors.dat: its fields, every later byte zero.
+    static SSensorInfo decodeTableRecord88(std::span<const char, kSize88> bytes);
 
     bool operator==(const SSensorInfo&) const = default;
 };

@@ -1,0 +1,6 @@
+#include "core/sensors/currentunits.h"
+
+SCurrentUnits& CurrentUnits() {
+    static SCurrentUnits units;
+    return units;
+}

@@ -1,0 +1,3 @@
+#include "core/sensors/sensorlog.h"
+
+Q_LOGGING_CATEGORY(lcSensors, "momentrix.sensors", QtWarningMsg)

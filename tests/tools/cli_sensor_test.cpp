@@ -1,0 +1,106 @@
+#include "core/sensors/sensorparams.h"
+#include "support/temphome.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QJsonObject json() const { return QJsonDocument::fromJson(out.toUtf8()).object(); }
+};
+
+// Runs the built tool; the program directory is the test's TempHome (MOMENTRIX_HOME is inherited).
+CliRun cli(const QStringList& args) {
+    QProcess process;
+    process.start(BuildDir() + QStringLiteral("/momentrix-cli"),
+                  QStringList{QStringLiteral("sensor")} + args);
+    CliRun run;
+    if (!process.waitForFinished(60000))
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    return run;
+}
+
+class CliSensorTest : public TempHomeTest {};
+
+} // namespace
+
+TEST_F(CliSensorTest, DecodeGivesTheRecordBuiltFromTheId) {
+    const CliRun run = cli({QStringLiteral("decode"), QStringLiteral("12345"), QStringLiteral("--json")});
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
+    const QJsonObject o = run.json();
+    EXPECT_TRUE(o[QStringLiteral("Valid")].toBool());
+    EXPECT_EQ(o[QStringLiteral("SensorID")].toInt(), 12345);
+    EXPECT_EQ(o[QStringLiteral("TypeName")].toString(), QStringLiteral("Q63"));
+    EXPECT_EQ(o[QStringLiteral("RatedValue")].toDouble(), 2000.0);
+    EXPECT_EQ(o[QStringLiteral("WorksNumber")].toInt(), 45);
+    EXPECT_EQ(o[QStringLiteral("UnitText")].toString(), QStringLiteral("Нм"));
+    EXPECT_EQ(static_cast<float>(o[QStringLiteral("Coefficient")].toDouble()),
+              static_cast<float>(2000.0 / 3837.0));
+    EXPECT_EQ(o.size(), 25); // 24 fields and Valid
+}
+
+TEST_F(CliSensorTest, DecodeOfAnInvalidIdSaysSo) {
+    const CliRun run = cli({QStringLiteral("decode"), QStringLiteral("10050"), QStringLiteral("--json")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_FALSE(run.json()[QStringLiteral("Valid")].toBool(true));
+    const CliRun plain = cli({QStringLiteral("decode"), QStringLiteral("30111")});
+    EXPECT_EQ(plain.exitCode, 1);
+    EXPECT_TRUE(plain.out.startsWith(QStringLiteral("Valid = no"))) << plain.out.toStdString();
+}
+
+TEST_F(CliSensorTest, LookupNamesTheStoreThatAnswered) {
+    home.copyShipped(QStringLiteral("sensors.dat"));
+    auto store = [](const CliRun& run) { return run.json()[QStringLiteral("Store")].toString(); };
+    const QStringList json{QStringLiteral("--json")};
+    EXPECT_EQ(store(cli(QStringList{QStringLiteral("lookup"), QStringLiteral("2412")} + json)),
+              QStringLiteral("table"));
+    EXPECT_EQ(store(cli(QStringList{QStringLiteral("lookup"), QStringLiteral("2412")} + json)),
+              QStringLiteral("sensor file"));
+    EXPECT_EQ(store(cli(QStringList{QStringLiteral("lookup"), QStringLiteral("3512")} + json)),
+              QStringLiteral("decoded"));
+    const CliRun unknown = cli(QStringList{QStringLiteral("lookup"), QStringLiteral("30111")} + json);
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_EQ(store(unknown), QStringLiteral("unknown"));
+    EXPECT_FALSE(unknown.json()[QStringLiteral("Found")].toBool(true));
+    EXPECT_EQ(unknown.json()[QStringLiteral("SensorID")].toInt(), 30111);
+    EXPECT_EQ(unknown.json()[QStringLiteral("TypeName")].toString(), QStringLiteral("Unknown"));
+}
+
+TEST_F(CliSensorTest, ShowReadsASensorFile) {
+    SSensorInfo r;
+    CSensorParams::SetDefaults(r);
+    r.SensorID = 5;
+    r.RatedValue = 999.99994f;
+    const auto bytes = r.encode();
+    home.write(QStringLiteral("five.p"), QByteArray(bytes.data(), 212));
+    const CliRun json =
+        cli({QStringLiteral("show"), home.file(QStringLiteral("five.p")), QStringLiteral("--json")});
+    ASSERT_EQ(json.exitCode, 0);
+    EXPECT_TRUE(json.out.contains(QStringLiteral("\"RatedValue\": 999.99994"))) << json.out.toStdString();
+    EXPECT_EQ(json.json()[QStringLiteral("Layout")].toInt(), 212);
+    const CliRun plain = cli({QStringLiteral("show"), home.file(QStringLiteral("five.p"))});
+    EXPECT_TRUE(plain.out.contains(QStringLiteral("\nTypeName = Unknown\n"))) << plain.out.toStdString();
+
+    home.write(QStringLiteral("old.p"), QByteArray(bytes.data(), 88));
+    const CliRun old =
+        cli({QStringLiteral("show"), home.file(QStringLiteral("old.p")), QStringLiteral("--json")});
+    EXPECT_EQ(old.json()[QStringLiteral("UnitText")].toString(), QStringLiteral("Нм"));
+    EXPECT_EQ(old.json()[QStringLiteral("Layout")].toInt(), 88);
+
+    home.write(QStringLiteral("bad.p"), QByteArray(10, 'x'));
+    EXPECT_EQ(cli({QStringLiteral("show"), home.file(QStringLiteral("bad.p"))}).exitCode, 1);
+    EXPECT_EQ(cli({QStringLiteral("show"), home.file(QStringLiteral("none.p"))}).exitCode, 1);
+}
+
+TEST_F(CliSensorTest, UsageErrors) {
+    EXPECT_EQ(cli({}).exitCode, 2);
+    EXPECT_EQ(cli({QStringLiteral("decode")}).exitCode, 2);
+    EXPECT_EQ(cli({QStringLiteral("decode"), QStringLiteral("abc")}).exitCode, 2);
+    EXPECT_EQ(cli({QStringLiteral("frobnicate"), QStringLiteral("1")}).exitCode, 2);
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QStringList>
+
+// momentrix-cli sensor decode ID | lookup ID | show FILE.p  [--json]
+// Exit status: 0 done, 1 nothing known (ID does not decode, unknown sensor, unreadable file),
+// 2 usage.
+int RunSensorCommand(const QStringList& args);
