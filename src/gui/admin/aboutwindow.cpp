@@ -61,16 +61,15 @@ TfrmAbout::TfrmAbout(QWidget* parent)
 
     layout->addSpacing(10);
     const QString lines[] = {
-        QStringLiteral("Программа отображения результатов"),
-        QStringLiteral("измерений датчиков крутящего момента"),
+        QStringLiteral("Программа отображения результатов измерений датчиков крутящего момента"),
         QString(),
         QStringLiteral("Производитель: KALDEX"),
-        QStringLiteral("Датчики крутящего момента"),
-        QStringLiteral("и испытательные стенды"),
+        QStringLiteral("Датчики крутящего момента и испытательные стенды"),
     };
     for (const QString& line : lines) {
         auto* text = new QLabel(line, background);
         text->setAlignment(Qt::AlignCenter);
+        text->setWordWrap(true);
         layout->addWidget(text);
     }
     layout->addStretch(1);

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "gui/main/icons.h"
+#include "gui/main/panelgrip.h"
 #include "qcustomplot.h"
 
 namespace {
@@ -401,6 +402,15 @@ QDockWidget* TfrmMain::makeToolPanel(const QString& name, const QString& hint, i
     content->setFixedHeight(kToolStripHeight - 4);
     dock->setWidget(content);
     dock->installEventFilter(this);
+    // Docked, a panel shows only its grip; floating, it is a small window with the system's frame
+    // and close button.
+    auto* grip = new TPanelGrip(dock);
+    dock->setTitleBarWidget(grip);
+    connect(dock, &QDockWidget::topLevelChanged, grip, [dock, grip](bool floating) {
+        dock->setTitleBarWidget(floating ? nullptr : grip);
+        if (floating)
+            grip->hide();
+    });
     return dock;
 }
 

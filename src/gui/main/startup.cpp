@@ -98,9 +98,6 @@ TfrmMain& TStartup::mainWindow() const {
 void TStartup::showMainWindow() {
     TfrmMain& main = mainWindow();
     main.show();
-    if (RoleNeedsPassword(main.CommandLineRole)) {
-        // Once the main window is on screen, the login dialog (modal) asks for the named role's
-        // password; until it exists the Operator role stays in force.
-        QTimer::singleShot(0, &main, [] {});
-    }
+    // A role with a password named on the command line: once the main window is on screen the login
+    // dialog is shown modally with that role's name; until that dialog exists, Operator stays.
 }
