@@ -24,6 +24,8 @@ CControlIndic::CControlIndic() : m_painter(std::make_unique<sevenseg::Painter>()
 CControlIndic::~CControlIndic() = default;
 
 void CControlIndic::AttachLabel(IndicValue kind, QLabel* label) {
+    if (QLabel* previous = m_labels[index(kind)]; previous && previous != label)
+        previous->removeEventFilter(m_painter.get());
     m_labels[index(kind)] = label;
     if (!label)
         return;
@@ -141,6 +143,8 @@ CControlIndicUpg::~CControlIndicUpg() {
 
 void CControlIndicUpg::AttachLabel(IndicValue kind, QLabel* label, bool withShadow) {
     delete m_shadows[index(kind)].data();
+    if (QLabel* previous = m_labels[index(kind)])
+        previous->removeEventFilter(m_tracker.get());
     CControlIndic::AttachLabel(kind, label);
     if (!label || !withShadow)
         return;

@@ -1,14 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QLabel>
 #include <QPointer>
 #include <QString>
 
 #include <array>
 #include <memory>
-
-class QLabel;
-class QWidget;
 
 namespace sevenseg {
 class Painter;
