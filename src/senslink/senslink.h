@@ -33,19 +33,39 @@ enum {
     SENSLINK_MSG_PORT_EVENT = 1044       /* wParam: event code, lParam: a number (debug window) */
 };
 
+/* Message 1030: wParam = handle, lParam = samples recorded (less than asked when the port was closed or
+ * lost first; the rest of the buffer is then zero). Message 1031: wParam = handle, lParam = system error
+ * code (0 for a plain hang-up). Message 1033: wParam = gauge position, lParam = handle. */
+
+/* Event codes of message 1044 (wParam); lParam as noted. Codes 1-3 and 7-11 are the ones the debug window
+ * names; the others are logged with an empty text there. */
+enum {
+    SENSLINK_EVENT_THREAD_CREATED = 1,   /* lParam: handle */
+    SENSLINK_EVENT_THREAD_DESTROYED = 2, /* lParam: handle */
+    SENSLINK_EVENT_ID_TIMEOUT = 3,       /* no sensor ID within 8000 ms of opening; lParam: handle */
+    SENSLINK_EVENT_PORT_LOST = 4,        /* the device went away; lParam: system error code */
+    SENSLINK_EVENT_STREAM_RESTART = 5,   /* samples were lost (gap or stall); lParam: frames lost */
+    SENSLINK_EVENT_QUEUE_OVERFLOW = 6,   /* the reading queue dropped its oldest reading; lParam: total */
+    SENSLINK_EVENT_READ_ERROR = 7,       /* lParam: system error code of the failed read */
+    SENSLINK_EVENT_READ_TIMEOUT = 8,     /* the sensor fell silent; lParam: read time-outs so far */
+    SENSLINK_EVENT_READ_ERROR_TOTAL = 9, /* lParam: read errors so far */
+    SENSLINK_EVENT_STOP_FAILED = 10,     /* the sensor did not acknowledge "stop streaming" */
+    SENSLINK_EVENT_START_FAILED = 11     /* the sensor did not acknowledge "start streaming" */
+};
+
 #pragma pack(push, 4)
 /* One averaged reading (20 bytes). */
 typedef struct SReadItem {
-    double Time;        /* seconds since _SetStartTime */
-    float RawTorque;    /* averaged raw torque code */
-    float Speed;        /* rpm */
-    float Temperature;  /* degrees Celsius; exactly -50 = none */
+    double Time;       /* seconds since _SetStartTime */
+    float RawTorque;   /* averaged raw torque code */
+    float Speed;       /* rpm */
+    float Temperature; /* degrees Celsius; exactly -50 = none */
 } SReadItem;
 #pragma pack(pop)
 
 /* Header of a raw recording (16 bytes): the same layout as a data file header. */
 typedef struct SRecInfo {
-    double StartTime;     /* days since 30 December 1899, fraction = time of day */
+    double StartTime; /* days since 30 December 1899, fraction = time of day */
     int32_t Version;
     float SampleInterval; /* seconds between two samples */
 } SRecInfo;
@@ -53,8 +73,8 @@ typedef struct SRecInfo {
 /* One raw sample of a recording (8 bytes). */
 typedef struct SRawSample {
     float RawTorque;
-    uint8_t SpeedPulse;  /* 1 while the speed pulse is present */
-    int8_t Temperature;  /* 0.5 degree C steps */
+    uint8_t SpeedPulse; /* 1 while the speed pulse is present */
+    int8_t Temperature; /* 0.5 degree C steps */
     uint8_t Unused[2];
 } SRawSample;
 
@@ -82,7 +102,8 @@ SENSLINK_API int32_t _CloseAllPorts(void);
 SENSLINK_API int32_t _ReadItem(int32_t handle, SReadItem* item, uint8_t* flag);
 SENSLINK_API int32_t _StartRec(int32_t handle, SRawSample* buffer, SRecInfo* info, int32_t count);
 SENSLINK_API int32_t _GetDiagnInfo(int32_t handle, int32_t* counters /* [10] */);
-SENSLINK_API int32_t _GetPortErrors(int32_t handle, int32_t* counters /* [12] */, int32_t* total, int32_t* waiting);
+SENSLINK_API int32_t _GetPortErrors(int32_t handle, int32_t* counters /* [12] */, int32_t* total,
+                                    int32_t* waiting);
 
 #ifdef __cplusplus
 }

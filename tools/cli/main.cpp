@@ -1,27 +1,56 @@
+// momentrix-cli: one subcommand per file; add yours to the table below.
+#include "commands.h"
 #include "sensor.h"
 #include "tzu.h"
-#include "version.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Subcommands written against Qt take their arguments as a list.
+QStringList ArgumentList(int argc, char** argv) {
+    QStringList list;
+    for (int i = 0; i < argc; ++i)
+        list << QString::fromLocal8Bit(argv[i]);
+    return list;
+}
+
+struct Command {
+    const char* name;
+    int (*run)(int argc, char** argv);
+    const char* summary;
+};
+
+const Command kCommands[] = {
+    {"version", RunVersion, "print the program version"},
+    {"monitor", RunMonitor,
+     "print a sensor's averaged readings: monitor --port N [--device PATH] [--seconds S]"},
+    {"sensor", [](int argc, char** argv) { return RunSensorCommand(ArgumentList(argc, argv)); },
+     "sensor decode|lookup ID [--json], sensor show FILE.p [--json]"},
+    {"tzu", [](int argc, char** argv) { return RunTzuCommand(ArgumentList(argc, argv)); },
+     "data files: tzu info|export|csv FILE ..."},
+};
+
+int Usage() {
+    std::fprintf(stderr, "usage: momentrix-cli <command> [options]\n");
+    for (const Command& command : kCommands)
+        std::fprintf(stderr, "  %-10s %s\n", command.name, command.summary);
+    return 2;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
-    const QString command = arguments.value(0);
-    const QStringList rest = arguments.mid(1);
-    if (command == QStringLiteral("--version") || command == QStringLiteral("version")) {
-        std::printf("%s\n", MOMENTRIX_VERSION_TEXT);
-        return 0;
-    }
-    if (command == "sensor")
-        return RunSensorCommand(rest);
-    if (command == "tzu")
-        return RunTzuCommand(rest);
-    std::fprintf(stderr, "usage: momentrix-cli --version\n"
-                         "       momentrix-cli sensor decode|lookup ID [--json]\n"
-                         "       momentrix-cli sensor show FILE.p [--json]\n"
-                         "       momentrix-cli tzu info|export|csv FILE ...\n");
-    return 2;
+    if (argc < 2)
+        return Usage();
+    const char* name = std::strcmp(argv[1], "--version") == 0 ? "version" : argv[1];
+    for (const Command& command : kCommands)
+        if (std::strcmp(name, command.name) == 0)
+            return command.run(argc - 2, argv + 2);
+    return Usage();
 }

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+
+namespace senslink::dsp {
+
+// One averaged reading as the averager produces it.
+struct Averaged {
+    std::uint64_t endSample = 0; // stream index of the sample after the window
+    double rawTorque = 0;
+    double speedRpm = 0;
+    double temperature = -50.0; // degrees C; exactly -50 when no sample carried a temperature
+};
+
+// Averages filtered torque over a whole number of samples (the averaging period), the sensor's speed
+// reports received during that window, and the temperature over its own, longer period.
+class Averager final {
+public:
+    explicit Averager(int sampleRate);
+
+    // A change starts a fresh window at the next sample.
+    void setPeriods(double averagingSeconds, std::int32_t temperatureSeconds);
+    // Starts a fresh torque/speed window; the temperature history stays.
+    void restartWindow();
+
+    int samplesPerReading() const { return m_window; }
+    int samplesPerTemperature() const { return m_tempWindow; }
+    double averagingSeconds() const { return static_cast<double>(m_window) / m_sampleRate; }
+
+    void addSpeed(double rpm) {
+        m_speedSum += rpm;
+        ++m_speedCount;
+    }
+
+    // Adds one sample (sampleIndex: its position in the stream); true when it completes a reading.
+    bool add(double torque, std::int8_t temperatureCode, std::uint64_t sampleIndex, Averaged& out) {
+        bool completed = false;
+        addBlock(&torque, 1, temperatureCode, sampleIndex, [&](const Averaged& a) {
+            out = a;
+            completed = true;
+        });
+        return completed;
+    }
+
+    // Adds n consecutive samples starting at stream index firstIndex, all with one temperature; calls
+    // emit(const Averaged&) for each reading they complete. Sums stay in registers across the block.
+    template <class Emit>
+    void addBlock(const double* torque, int n, std::int8_t temperatureCode, std::uint64_t firstIndex,
+                  Emit&& emit) {
+        double sum = m_torqueSum;
+        int count = m_count;
+        std::int64_t tempSum = m_tempSum;
+        int tempCount = m_tempCount;
+        for (int i = 0; i < n; ++i) {
+            tempSum += temperatureCode;
+            if (++tempCount >= m_tempWindow) {
+                m_temperature = 0.5 * static_cast<double>(tempSum) / tempCount;
+                m_haveTemperature = true;
+                tempSum = 0;
+                tempCount = 0;
+            }
+            sum += torque[i];
+            if (++count >= m_window) {
+                m_torqueSum = sum;
+                m_count = count;
+                m_tempSum = tempSum;
+                m_tempCount = tempCount;
+                Averaged out;
+                finish(firstIndex + static_cast<std::uint64_t>(i) + 1, out);
+                emit(static_cast<const Averaged&>(out));
+                sum = 0;
+                count = 0;
+            }
+        }
+        m_torqueSum = sum;
+        m_count = count;
+        m_tempSum = tempSum;
+        m_tempCount = tempCount;
+    }
+
+private:
+    void finish(std::uint64_t endSample, Averaged& out);
+
+    int m_sampleRate;
+    int m_window;
+    int m_tempWindow;
+    double m_torqueSum = 0;
+    int m_count = 0;
+    double m_speedSum = 0;
+    int m_speedCount = 0;
+    double m_speed = 0;
+    std::int64_t m_tempSum = 0;
+    int m_tempCount = 0;
+    double m_temperature = -50.0;
+    bool m_haveTemperature = false;
+};
+
+} // namespace senslink::dsp

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "senslink/dsp/pipeline.h"
+#include "senslink/port/raw_recording.h"
+#include "senslink/port/reading_queue.h"
+#include "senslink/port/transport.h"
+#include "senslink/senslink.h"
+#include "senslink/wire/decoder.h"
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace senslink {
+
+// Delivers a message to the program (1030, 1031, 1033, 1044); called without any lock held.
+using PostSink = std::function<void(std::uint32_t message, std::int32_t wParam, std::int32_t lParam)>;
+
+// The ten counters of _GetDiagnInfo, in their order.
+struct DiagnCounters {
+    std::array<std::int32_t, 10> values{};
+};
+
+// The twelve counters of _GetPortErrors, the error total and the bytes waiting.
+struct PortErrorReport {
+    std::array<std::int32_t, 12> counters{};
+    std::int32_t total = 0;
+    std::int32_t waiting = 0;
+};
+
+// One open sensor line: its reader thread decodes the stream, filters and averages it, fills raw
+// recordings and keeps the sensor streaming; the C API calls land in the public functions from any
+// thread. Everything the two sides share sits under m_mutex.
+class SensorPort final {
+public:
+    SensorPort(std::int32_t handle, std::unique_ptr<Transport> transport, PostSink post);
+    ~SensorPort();
+    SensorPort(const SensorPort&) = delete;
+    SensorPort& operator=(const SensorPort&) = delete;
+
+    void start();
+    // Stops the reader thread and wakes every waiting _ReadItem; after it returns the port writes to no
+    // caller buffer and posts nothing more. Safe to call twice.
+    void close();
+
+    std::int32_t sensorId();
+    void setFilter(std::int32_t code);
+    void setAveraging(double seconds, std::int32_t temperatureSeconds);
+    void setSpeedGate(float seconds);
+    void setStartTime(std::uint32_t startTick);
+    void clearBuffer();
+    // 1 with a reading, 0 after the time-out, -1 once the port is closed.
+    std::int32_t readItem(SReadItem& item);
+    bool startRecording(SRawSample* buffer, SRecInfo* info, std::int32_t count);
+    DiagnCounters diagnostics();
+    PortErrorReport portErrors();
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Post {
+        std::uint32_t message;
+        std::int32_t wParam;
+        std::int32_t lParam;
+    };
+    struct PendingCommand {
+        std::uint8_t seq;
+        wire::FrameType type;
+        std::uint32_t gateMs;
+        Clock::time_point sentAt;
+        int tries;
+    };
+
+    void run();
+    void onFrame(const wire::RawFrame& frame, Clock::time_point now);
+    void onData(const wire::DataFrame& frame, Clock::time_point now);
+    void onStatus(const wire::StatusFrame& frame, Clock::time_point now);
+    void onAck(const wire::AckFrame& frame);
+    void housekeeping(Clock::time_point now);
+    void markLost(int error);
+    void finishRecording(); // posts 1030 for a recording that cannot complete
+    void sendCommand(wire::FrameType type, std::uint32_t gateMs = 0, bool track = true);
+    void writeCommand(const PendingCommand& command);
+    void post(std::uint32_t message, std::int32_t wParam, std::int32_t lParam);
+    void flushPosts();
+    std::chrono::milliseconds readTimeout() const;
+
+    const std::int32_t m_handle;
+    std::unique_ptr<Transport> m_transport;
+    PostSink m_postSink;
+    std::thread m_thread;
+
+    std::mutex m_mutex;
+    std::condition_variable m_readingReady;
+    bool m_closing = false;
+    bool m_lost = false;
+
+    wire::FrameDecoder m_decoder;
+    dsp::SamplePipeline m_pipeline;
+    ReadingQueue m_queue;
+    RawRecording m_recording;
+    std::vector<Post> m_posts;
+    std::vector<PendingCommand> m_pending;
+    std::uint8_t m_commandSeq = 0;
+
+    std::int32_t m_sensorId = 0;
+    std::uint32_t m_gateMs = 0; // 0: the sensor's own setting
+    bool m_haveSeq = false;
+    std::uint8_t m_nextSeq = 0;
+    std::uint64_t m_sampleIndex = 0; // samples of the stream so far, lost ones included
+    std::int8_t m_lastTemperature = wire::kNoTemperatureCode;
+    float m_lastTorque = 0;
+    bool m_lastPulse = false;
+    std::uint64_t m_startSample = 0;
+    double m_timeOffset = 0; // seconds from the start tick to the sample m_startSample
+
+    Clock::time_point m_openedAt;
+    Clock::time_point m_lastByteAt;
+    Clock::time_point m_lastDataAt;
+    Clock::time_point m_lastStartAt;
+    Clock::time_point m_lastIdRequestAt;
+    Clock::time_point m_lastErrorPostAt;
+    bool m_idTimeoutPosted = false;
+    bool m_stalled = false;
+
+    // Counters of what happened on this line.
+    std::uint64_t m_restarts = 0;
+    std::uint64_t m_readErrors = 0;
+    std::uint64_t m_ioErrors = 0;
+    std::uint64_t m_writeFailures = 0;
+    std::uint64_t m_readTimeouts = 0;
+    std::uint64_t m_unackedStartStop = 0;
+    std::uint64_t m_readingsMade = 0;
+};
+
+} // namespace senslink

@@ -1,0 +1,147 @@
+#include "senslink/dsp/averager.h"
+#include "senslink/dsp/lowpass.h"
+#include "senslink/wire/frames.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using namespace senslink::dsp;
+
+namespace {
+
+constexpr double kRate = senslink::wire::kSampleRate;
+
+// Steady-state gain of a filter for a sine of the given frequency.
+double GainAt(std::int32_t code, double frequency) {
+    LowPass filter(kRate);
+    filter.select(code);
+    double peak = 0;
+    for (int k = 0; k < 4 * static_cast<int>(kRate); ++k) {
+        const double y = filter.process(std::sin(2 * std::numbers::pi * frequency * k / kRate));
+        if (k > 2 * kRate)
+            peak = std::max(peak, std::fabs(y));
+    }
+    return peak;
+}
+
+// Frequency where the gain falls to -3 dB, by bisection.
+double MinusThreeDb(std::int32_t code) {
+    double lo = 1, hi = kRate / 2 - 1;
+    for (int i = 0; i < 30; ++i) {
+        const double mid = (lo + hi) / 2;
+        (GainAt(code, mid) > std::sqrt(0.5) ? lo : hi) = mid;
+    }
+    return (lo + hi) / 2;
+}
+
+} // namespace
+
+class LowPassCutoff : public ::testing::TestWithParam<std::int32_t> {};
+
+TEST_P(LowPassCutoff, MinusThreeDbPointSitsAtTheNominalFrequency) {
+    const double nominal = CutoffOf(GetParam());
+    EXPECT_NEAR(MinusThreeDb(GetParam()), nominal, nominal * 0.01);
+}
+
+TEST_P(LowPassCutoff, ConstantInputPassesUnchanged) {
+    LowPass filter(kRate);
+    filter.select(GetParam());
+    for (int k = 0; k < 10000; ++k)
+        ASSERT_NEAR(filter.process(1234.0), 1234.0, 1e-9) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, LowPassCutoff, ::testing::Values(FilterLowPass1000, FilterLowPass100));
+
+TEST(LowPass, NoneAndUnknownCodes) {
+    LowPass filter(kRate);
+    EXPECT_TRUE(filter.select(FilterNone));
+    EXPECT_EQ(filter.process(5.0), 5.0);
+    EXPECT_EQ(filter.process(-7.0), -7.0);
+    EXPECT_TRUE(filter.select(FilterLowPass100));
+    for (std::int32_t code : {0, 4, -1, 100}) {
+        EXPECT_FALSE(filter.select(code));
+        EXPECT_EQ(filter.code(), FilterLowPass100);
+    }
+}
+
+TEST(LowPass, SwitchingFiltersContinuesFromTheLastOutput) {
+    LowPass filter(kRate);
+    filter.select(FilterLowPass100);
+    for (int k = 0; k < 1000; ++k)
+        filter.process(500.0);
+    filter.select(FilterLowPass1000);
+    EXPECT_NEAR(filter.process(500.0), 500.0, 1e-9);
+}
+
+TEST(Averager, ConstantSignalAveragesExactly) {
+    Averager averager(senslink::wire::kSampleRate);
+    averager.setPeriods(0.1, 1);
+    EXPECT_EQ(averager.samplesPerReading(), 524);
+    int readings = 0;
+    Averaged out;
+    for (std::uint64_t k = 0; k < 5236; ++k) {
+        if (averager.add(-321.0, 50, k, out)) {
+            ++readings;
+            EXPECT_EQ(out.rawTorque, -321.0);
+            EXPECT_EQ(out.endSample, k + 1);
+            EXPECT_EQ(out.temperature, 25.0);
+        }
+    }
+    EXPECT_EQ(readings, 5236 / 524);
+}
+
+TEST(Averager, SineOverWholePeriodsAveragesToItsOffset) {
+    Averager averager(senslink::wire::kSampleRate);
+    averager.setPeriods(0.5, 1); // 2618 samples: five periods of 10 Hz
+    Averaged out;
+    int readings = 0;
+    for (std::uint64_t k = 0; k < 4 * 2618; ++k) {
+        const double x =
+            100.0 + 2000.0 * std::sin(2 * std::numbers::pi * 10.0 * static_cast<double>(k) / kRate + 0.3);
+        if (averager.add(x, 0, k, out)) {
+            ++readings;
+            EXPECT_NEAR(out.rawTorque, 100.0, 1e-9);
+        }
+    }
+    EXPECT_EQ(readings, 4);
+}
+
+TEST(Averager, SpeedIsTheMeanOfTheReportsInTheWindowAndHeldWithoutOne) {
+    Averager averager(senslink::wire::kSampleRate);
+    averager.setPeriods(1.0 / kRate * 10, 1); // ten samples a reading
+    Averaged out;
+    averager.addSpeed(100);
+    averager.addSpeed(200);
+    std::uint64_t k = 0;
+    while (!averager.add(0, 0, k++, out)) {
+    }
+    EXPECT_EQ(out.speedRpm, 150.0);
+    while (!averager.add(0, 0, k++, out)) {
+    }
+    EXPECT_EQ(out.speedRpm, 150.0);
+}
+
+TEST(Averager, TemperatureFollowsItsOwnPeriodAndNoneIsMinusFifty) {
+    Averager averager(senslink::wire::kSampleRate);
+    averager.setPeriods(0.1, 2);
+    Averaged out;
+    double last = 0;
+    for (std::uint64_t k = 0; k < 3 * 5236; ++k) {
+        const std::int8_t code = k < 2 * 5236 ? 40 : 60; // 20 degrees for two seconds, then 30
+        if (averager.add(0, code, k, out))
+            last = out.temperature;
+        if (k == 2 * 5236 + 1000) { // the new temperature period is running: the last complete one holds
+            EXPECT_EQ(last, 20.0);
+        }
+    }
+    EXPECT_EQ(last, 20.0);
+
+    Averager none(senslink::wire::kSampleRate);
+    none.setPeriods(0.1, 1);
+    for (std::uint64_t k = 0; k < 1000; ++k)
+        if (none.add(0, senslink::wire::kNoTemperatureCode, k, out)) {
+            EXPECT_EQ(out.temperature, -50.0);
+        }
+}

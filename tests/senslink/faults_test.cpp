@@ -1,0 +1,143 @@
+// A noisy, interrupted or vanishing line, and closing under a waiting reader.
+#include "simulator.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+std::int32_t Diagn(std::int32_t handle, int index) {
+    std::int32_t counters[10] = {};
+    EXPECT_EQ(_GetDiagnInfo(handle, counters), 1);
+    return counters[index];
+}
+
+constexpr int kKadrErr = 0;
+constexpr int kRestart = 3;
+constexpr int kNumFrames = 8;
+constexpr int kWasPreparedValues = 9;
+
+} // namespace
+
+TEST(Faults, GarbageOnTheLineCostsFramesNotReadings) {
+    Simulator sim({"--corrupt-rate", "0.002", "--amplitude", "-777"});
+    MessageLog log;
+    const std::int32_t handle = OpenOnSimulator(sim, log);
+    ASSERT_GE(handle, 0);
+    ASSERT_EQ(WaitForId(handle), 12345);
+    StartMeasuring(handle, 0.1);
+    const auto first = ReadReadings(handle, 10);
+    const std::int32_t badBefore = Diagn(handle, kKadrErr);
+    const auto second = ReadReadings(handle, 10);
+    ASSERT_EQ(first.size(), 10u);
+    ASSERT_EQ(second.size(), 10u);
+    // A corrupted frame is dropped whole: what gets through is the sensor's own value.
+    for (const auto* readings : {&first, &second})
+        for (const SReadItem& r : *readings)
+            EXPECT_FLOAT_EQ(r.RawTorque, -777.0f);
+    EXPECT_GT(badBefore, 0);
+    EXPECT_GT(Diagn(handle, kKadrErr), badBefore);
+    EXPECT_GT(Diagn(handle, kNumFrames), 0);
+    EXPECT_GE(Diagn(handle, kWasPreparedValues), 20);
+    _ClosePort(handle);
+}
+
+TEST(Faults, DroppedFramesAndAPauseAreCountedAndReadingsResume) {
+    Simulator sim({"--drop-rate", "0.01", "--pause", "1.5", "--pause-at", "2"});
+    MessageLog log;
+    const std::int32_t handle = OpenOnSimulator(sim, log);
+    ASSERT_GE(handle, 0);
+    ASSERT_GT(WaitForId(handle), 0);
+    StartMeasuring(handle, 0.25);
+    // Read across the pause; a time-out during it is what the program takes for a lost link.
+    int readings = 0, timeouts = 0;
+    double lastTime = 0, gapAfterPause = 0;
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < 6s) {
+        SReadItem item{};
+        std::uint8_t flag = 0;
+        const std::int32_t r = _ReadItem(handle, &item, &flag);
+        if (r == 1) {
+            if (readings > 0)
+                gapAfterPause = std::max(gapAfterPause, item.Time - lastTime);
+            lastTime = item.Time;
+            ++readings;
+        } else if (r == 0) {
+            ++timeouts;
+        }
+    }
+    EXPECT_GT(readings, 8);
+    EXPECT_GE(timeouts, 1);
+    EXPECT_GE(Diagn(handle, kRestart), 2);
+    // The time stamps keep pace with the clock through the silence.
+    EXPECT_GT(gapAfterPause, 1.0);
+    EXPECT_TRUE(log.waitForEvent(SENSLINK_EVENT_READ_TIMEOUT, 1s));
+    EXPECT_TRUE(log.waitForEvent(SENSLINK_EVENT_STREAM_RESTART, 1s));
+    std::int32_t errors[12] = {}, total = 0, waiting = 0;
+    EXPECT_EQ(_GetPortErrors(handle, errors, &total, &waiting), 1);
+    EXPECT_GT(errors[11], 0); // read time-outs
+    _ClosePort(handle);
+}
+
+TEST(Faults, DisconnectPostsPortLost) {
+    Simulator sim({"--disconnect-after", "1.5"});
+    MessageLog log;
+    const std::int32_t handle = OpenOnSimulator(sim, log);
+    ASSERT_GE(handle, 0);
+    ASSERT_GT(WaitForId(handle), 0);
+    StartMeasuring(handle, 0.2);
+    ASSERT_TRUE(log.waitFor(SENSLINK_MSG_PORT_LOST, 15s));
+    const auto lost = log.all();
+    for (const auto& m : lost) {
+        if (m.message == SENSLINK_MSG_PORT_LOST) {
+            EXPECT_EQ(m.wParam, handle);
+        }
+    }
+    EXPECT_TRUE(log.waitForEvent(SENSLINK_EVENT_PORT_LOST, 1s));
+    // The readings before the loss are still there; then nothing more comes until the port is closed.
+    SReadItem item{};
+    std::uint8_t flag = 0;
+    std::int32_t r = 1;
+    for (int i = 0; i < 100 && r == 1; ++i)
+        r = _ReadItem(handle, &item, &flag);
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(_ClosePort(handle), 1);
+    EXPECT_EQ(_ReadItem(handle, &item, &flag), -1);
+}
+
+TEST(Faults, ClosingWakesAPendingReadWithMinusOne) {
+    Simulator sim({});
+    MessageLog log;
+    const std::int32_t handle = OpenOnSimulator(sim, log);
+    ASSERT_GE(handle, 0);
+    ASSERT_GT(WaitForId(handle), 0);
+    StartMeasuring(handle, 30.0); // a reading would take thirty seconds, its time-out longer still
+    auto pending = std::async(std::launch::async, [handle] {
+        SReadItem item{};
+        std::uint8_t flag = 0;
+        return _ReadItem(handle, &item, &flag);
+    });
+    EXPECT_EQ(pending.wait_for(300ms), std::future_status::timeout); // it really waits
+    EXPECT_EQ(_ClosePort(handle), 1);
+    ASSERT_EQ(pending.wait_for(20s), std::future_status::ready);
+    EXPECT_EQ(pending.get(), -1);
+}
+
+TEST(Faults, ASensorThatRestartsIsPutBackToWork) {
+    Simulator sim({"--reboot-at", "2", "--rpm", "900", "--teeth", "4"});
+    MessageLog log;
+    const std::int32_t handle = OpenOnSimulator(sim, log);
+    ASSERT_GE(handle, 0);
+    ASSERT_GT(WaitForId(handle), 0);
+    _SetPeriodFreq(handle, 0.25f);
+    StartMeasuring(handle, 0.25);
+    const auto readings = ReadReadings(handle, 24); // six seconds, the restart among them
+    ASSERT_EQ(readings.size(), 24u);
+    EXPECT_GE(Diagn(handle, kRestart), 1);
+    // Streaming came back and the readings carry on with the right values.
+    EXPECT_NEAR(readings.back().Speed, 900.0f, 0.9f);
+    _ClosePort(handle);
+}

@@ -1,0 +1,117 @@
+// monitor: opens a sensor port through the sensor-link library, waits for the sensor's ID as the program
+// does, and prints the averaged readings, one per line.
+#include "commands.h"
+
+#include "senslink/senslink.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::atomic<bool> g_interrupted{false};
+
+void OnInterrupt(int) {
+    g_interrupted = true;
+}
+
+int MonitorUsage() {
+    std::fprintf(stderr, "usage: momentrix-cli monitor --port N [--device PATH] [--seconds S] [--average S]\n"
+                         "                             [--filter 1|2|3]\n");
+    return 2;
+}
+
+void OnMessage(void*, uint32_t message, int32_t wParam, int32_t lParam) {
+    if (message == SENSLINK_MSG_PORT_LOST)
+        std::fprintf(stderr, "port lost (handle %d, error %d)\n", wParam, lParam);
+}
+
+} // namespace
+
+int RunMonitor(int argc, char** argv) {
+    int port = 0;
+    const char* device = nullptr;
+    double seconds = 0; // 0: until interrupted
+    double average = 0.5;
+    int filter = 3;
+    for (int i = 0; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (i + 1 >= argc)
+            return MonitorUsage();
+        const char* value = argv[++i];
+        if (name == "--port")
+            port = std::atoi(value);
+        else if (name == "--device")
+            device = value;
+        else if (name == "--seconds")
+            seconds = std::atof(value);
+        else if (name == "--average")
+            average = std::atof(value);
+        else if (name == "--filter")
+            filter = std::atoi(value);
+        else
+            return MonitorUsage();
+    }
+    if (port <= 0)
+        return MonitorUsage();
+    if (device)
+        SenslinkSetPortDevice(port, device);
+    SenslinkSetPostFunction(OnMessage);
+
+    char path[256];
+    SenslinkGetPortDevice(port, path, sizeof path);
+    const int32_t handle = _OpenPort(port, nullptr);
+    if (handle < 0) {
+        std::fprintf(stderr, "cannot open port %d (%s)\n", port, path);
+        return 1;
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto waitStart = Clock::now();
+    int32_t id = 0;
+    while ((id = _GetSensorID(handle)) <= 0 && Clock::now() - waitStart < std::chrono::milliseconds(8000))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (id <= 0) {
+        std::fprintf(stderr, "no answer from the sensor on port %d (%s)\n", port, path);
+        _ClosePort(handle);
+        return 1;
+    }
+    std::printf("ID: %d\n", id);
+    std::printf("%10s %12s %10s %8s\n", "time_s", "raw_torque", "speed_rpm", "temp_C");
+    std::fflush(stdout);
+
+    _SetFilter(handle, filter);
+    _SetTimeAverage(handle, average, 1);
+    _SetPeriodFreq(handle, 0.5f);
+    const auto tick = static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
+    _SetStartTime(handle, tick);
+    _ClearBuffer(handle);
+
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
+    const auto start = Clock::now();
+    int result = 0;
+    while (!g_interrupted &&
+           (seconds <= 0 || Clock::now() - start < std::chrono::duration<double>(seconds))) {
+        SReadItem item{};
+        uint8_t flag = 0;
+        const int32_t r = _ReadItem(handle, &item, &flag);
+        if (r == -1)
+            break;
+        if (r == 0) {
+            std::fprintf(stderr, "no reading within the time-out\n");
+            result = 1;
+            break;
+        }
+        std::printf("%10.3f %12.2f %10.1f %8.1f\n", item.Time, item.RawTorque, item.Speed, item.Temperature);
+        std::fflush(stdout);
+    }
+    _ClosePort(handle);
+    return result;
+}

@@ -1,0 +1,117 @@
+// momentrix-sensor-sim: a torque sensor in software, for demos and tests without hardware.
+#include "line.h"
+#include "sensor_model.h"
+#include "sim_options.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+void OnSignal(int) {
+    g_stop = true;
+}
+
+// Writes what the line takes now; a real UART does not queue without end either.
+void WriteOut(int fd, const std::vector<std::uint8_t>& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put <= 0)
+            return;
+        done += static_cast<std::size_t>(put);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const auto options = sim::ParseOptions(argc, argv);
+    if (!options)
+        return 2;
+    const sim::Options& o = *options;
+
+    sim::Line line;
+    std::string error;
+    const bool opened = o.device.empty() ? line.openPseudoTerminal(error) : line.openDevice(o.device, error);
+    if (!opened) {
+        std::fprintf(stderr, "momentrix-sensor-sim: %s\n", error.c_str());
+        return 1;
+    }
+    if (!o.link.empty()) {
+        ::unlink(o.link.c_str());
+        if (::symlink(line.hostPath().c_str(), o.link.c_str()) != 0) {
+            std::fprintf(stderr, "momentrix-sensor-sim: cannot link %s\n", o.link.c_str());
+            return 1;
+        }
+    }
+    std::printf("%s\n", line.hostPath().c_str());
+    std::fflush(stdout);
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    std::signal(SIGHUP, OnSignal);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    if (!o.quiet)
+        std::fprintf(stderr, "momentrix-sensor-sim: sensor %u on %s, %.0f rpm, %d teeth\n", o.id,
+                     line.hostPath().c_str(), o.rpm, o.teeth);
+
+    sim::SensorModel model(o);
+    std::vector<std::uint8_t> out;
+    std::uint8_t in[512];
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    // Bursts every 10 ms keep the stream in real time at a small cost in wake-ups.
+    constexpr auto kTick = std::chrono::milliseconds(10);
+    auto next = start;
+    bool wasStreaming = false;
+    bool rebooted = false;
+    while (!g_stop) {
+        const double now = std::chrono::duration<double>(Clock::now() - start).count();
+        if (o.disconnectAfter > 0 && now >= o.disconnectAfter) {
+            if (!o.quiet)
+                std::fprintf(stderr, "momentrix-sensor-sim: disconnecting\n");
+            break;
+        }
+        if (o.rebootAt > 0 && !rebooted && now >= o.rebootAt) {
+            rebooted = true;
+            model.reboot(now);
+            if (!o.quiet)
+                std::fprintf(stderr, "momentrix-sensor-sim: rebooting\n");
+        }
+        for (;;) {
+            const ssize_t got = ::read(line.fd(), in, sizeof in);
+            if (got <= 0)
+                break;
+            model.receive(in, static_cast<std::size_t>(got), now);
+        }
+        out.clear();
+        model.advance(now, out);
+        const bool paused = o.pauseSeconds > 0 && now >= o.pauseAt && now < o.pauseAt + o.pauseSeconds;
+        if (!paused)
+            WriteOut(line.fd(), out);
+        if (!o.quiet && model.streaming() != wasStreaming) {
+            wasStreaming = model.streaming();
+            std::fprintf(stderr, "momentrix-sensor-sim: streaming %s\n",
+                         wasStreaming ? "started" : "stopped");
+        }
+        next += kTick;
+        const auto current = Clock::now();
+        if (next < current) // fell behind (a loaded machine): catch up in one burst, do not spin
+            next = current;
+        std::this_thread::sleep_until(next);
+    }
+    if (!o.link.empty())
+        ::unlink(o.link.c_str());
+    return 0;
+}

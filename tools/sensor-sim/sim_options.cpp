@@ -1,0 +1,145 @@
+#include "sim_options.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace sim {
+namespace {
+
+bool ToDouble(const char* text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text, &end);
+    return end != text && *end == 0;
+}
+
+bool ToUnsigned(const char* text, std::uint64_t& out) {
+    char* end = nullptr;
+    out = std::strtoull(text, &end, 10);
+    return end != text && *end == 0 && text[0] != '-';
+}
+
+} // namespace
+
+void PrintUsage() {
+    std::fputs(
+        "usage: momentrix-sensor-sim [options]\n"
+        "Simulated torque sensor. Without --device it creates a pseudo-terminal and prints its path first.\n"
+        "  --device PATH          use an existing serial device instead\n"
+        "  --link PATH            also create a symlink PATH to the pseudo-terminal\n"
+        "  --id N                 sensor ID (default 12345)\n"
+        "  --waveform W           torque: constant, sine, square, ramp (default constant)\n"
+        "  --amplitude A          amplitude in raw counts (default 1000)\n"
+        "  --offset O             offset in raw counts (default 0)\n"
+        "  --frequency F          waveform frequency in Hz (default 1)\n"
+        "  --rpm R                rotation speed (default 1500)\n"
+        "  --teeth N              pulses per revolution (default 1)\n"
+        "  --temperature C|none   sensor temperature in degrees C (default 25)\n"
+        "  --noise N              torque noise, standard deviation in raw counts (default 0)\n"
+        "  --corrupt-rate P       probability that a byte sent is corrupted (default 0)\n"
+        "  --drop-rate P          probability that a sample frame is not sent (default 0)\n"
+        "  --pause N              fall silent for N seconds ...\n"
+        "  --pause-at T           ... starting T seconds after the start (default 5)\n"
+        "  --disconnect-after N   go away after N seconds\n"
+        "  --id-delay S           report the ID only S seconds after the start\n"
+        "  --reboot-at T          restart the sensor T seconds after the start (quiet, default gate)\n"
+        "  --gate-ms N            initial speed gate time (default 2000)\n"
+        "  --seed N               random seed (default 1)\n"
+        "  --quiet                no log on stderr\n",
+        stderr);
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view name = argv[i];
+        if (name == "--quiet") {
+            o.quiet = true;
+            continue;
+        }
+        if (name == "--help" || name == "-h") {
+            PrintUsage();
+            std::exit(0);
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "momentrix-sensor-sim: %s needs a value\n", argv[i]);
+            PrintUsage();
+            return std::nullopt;
+        }
+        const char* value = argv[++i];
+        double real = 0;
+        std::uint64_t whole = 0;
+        bool ok = true;
+        if (name == "--device") {
+            o.device = value;
+        } else if (name == "--link") {
+            o.link = value;
+        } else if (name == "--waveform") {
+            const std::string_view w = value;
+            if (w == "constant")
+                o.waveform = Waveform::Constant;
+            else if (w == "sine")
+                o.waveform = Waveform::Sine;
+            else if (w == "square")
+                o.waveform = Waveform::Square;
+            else if (w == "ramp")
+                o.waveform = Waveform::Ramp;
+            else
+                ok = false;
+        } else if (name == "--temperature") {
+            if (std::strcmp(value, "none") == 0)
+                o.temperature.reset();
+            else if ((ok = ToDouble(value, real)))
+                o.temperature = real;
+        } else if (name == "--id" || name == "--teeth" || name == "--seed" || name == "--gate-ms") {
+            ok = ToUnsigned(value, whole);
+            if (name == "--id")
+                ok = ok && whole > 0 && whole <= 0x7FFFFFFF, o.id = static_cast<std::uint32_t>(whole);
+            else if (name == "--teeth")
+                ok = ok && whole > 0 && whole <= 65535, o.teeth = static_cast<int>(whole);
+            else if (name == "--gate-ms")
+                ok = ok && whole >= 10 && whole <= 600000, o.gateMs = static_cast<std::uint32_t>(whole);
+            else
+                o.seed = whole;
+        } else {
+            ok = ToDouble(value, real);
+            if (name == "--amplitude")
+                o.amplitude = real;
+            else if (name == "--offset")
+                o.offset = real;
+            else if (name == "--frequency")
+                o.frequency = real;
+            else if (name == "--rpm")
+                o.rpm = real, ok = ok && real >= 0;
+            else if (name == "--noise")
+                o.noise = real, ok = ok && real >= 0;
+            else if (name == "--corrupt-rate")
+                o.corruptRate = real, ok = ok && real >= 0 && real <= 1;
+            else if (name == "--drop-rate")
+                o.dropRate = real, ok = ok && real >= 0 && real <= 1;
+            else if (name == "--pause")
+                o.pauseSeconds = real, ok = ok && real >= 0;
+            else if (name == "--pause-at")
+                o.pauseAt = real, ok = ok && real >= 0;
+            else if (name == "--disconnect-after")
+                o.disconnectAfter = real, ok = ok && real >= 0;
+            else if (name == "--id-delay")
+                o.idDelay = real, ok = ok && real >= 0;
+            else if (name == "--reboot-at")
+                o.rebootAt = real, ok = ok && real >= 0;
+            else {
+                std::fprintf(stderr, "momentrix-sensor-sim: unknown option %s\n", argv[i - 1]);
+                PrintUsage();
+                return std::nullopt;
+            }
+        }
+        if (!ok) {
+            std::fprintf(stderr, "momentrix-sensor-sim: bad value for %s: %s\n", argv[i - 1], value);
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+} // namespace sim
