@@ -112,6 +112,20 @@ public:
     bool StopMeasurement(bool ask);
     void CloseLink();
 
+    // ---- data files (mainwindow_files.cpp) ----
+    // The experiment on screen to a data file and back; false when the file cannot be written or
+    // opened (nothing is shown then). Both run the file work off the user-interface thread and keep
+    // the window serving its events meanwhile.
+    bool SaveDataFile(const QString& path);
+    bool LoadDataFile(const QString& path);
+    void OpenDataFile(const QString& path);
+    // The text table of slot 0.
+    bool ExportText(const QString& path);
+    // Status-bar panel 2: " Начало : <date>   <time>" of a start date-time (days since 1899-12-30).
+    void ShowStartTime(double startTime);
+    // True while a file is being written or read; the file commands are disabled meanwhile.
+    bool FileWorkRunning() const { return m_fileWork; }
+
     // Replaces the entries of the filter box (LB_Filter), keeping the selected position when it
     // still exists.
     void SetFilterListEntries(const QStringList& entries);
@@ -239,6 +253,11 @@ private:
     void panelWindowClosed(ToolPanel panel);
     QAction* panelMenuItem(ToolPanel panel) const;
     QToolButton* panelButton(ToolPanel panel) const;
+
+    class FileWorkScope;
+    void ClearChartSeries();
+    bool m_fileWork = false;
+    bool m_closeAfterFileWork = false;
 
     bool m_placementRequested = false;
     bool m_closeWithoutAsking = false;
