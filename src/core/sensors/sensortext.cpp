@@ -21,13 +21,13 @@ struct TextAccess {
 using Access = std::variant<std::int32_t SSensorInfo::*, std::uint32_t SSensorInfo::*, float SSensorInfo::*,
                             std::uint8_t SSensorInfo::*, TextAccess>;
 
-struct FieldSpec {
+struct FieldEntry {
     const char* name;
     Access access;
 };
 
-const std::array<FieldSpec, 24>& fieldSpecs() {
-    static const std::array<FieldSpec, 24> specs = {{
+const std::array<FieldEntry, 24>& fieldTable() {
+    static const std::array<FieldEntry, 24> table = {{
         {"SensorID", &SSensorInfo::SensorID},
         {"RatedValue", &SSensorInfo::RatedValue},
         {"AdcFullScale", &SSensorInfo::AdcFullScale},
@@ -56,13 +56,13 @@ const std::array<FieldSpec, 24>& fieldSpecs() {
         {"UnitText",
          TextAccess{&SSensorInfo::unitText, &SSensorInfo::setUnitText, SSensorInfo::kUnitTextSize}},
     }};
-    return specs;
+    return table;
 }
 
 template <class F>
 void forEachField(F&& f) {
-    for (const FieldSpec& spec : fieldSpecs())
-        f(spec);
+    for (const FieldEntry& entry : fieldTable())
+        f(entry);
 }
 
 QString valueText(const QVariant& v) {
@@ -72,7 +72,7 @@ QString valueText(const QVariant& v) {
 }
 
 // Sets one field from its text; the reason on failure.
-QString setField(SSensorInfo& r, const FieldSpec& spec, const QString& text) {
+QString setField(SSensorInfo& r, const FieldEntry& entry, const QString& text) {
     bool ok = false;
     return std::visit(
         [&](auto access) -> QString {
@@ -107,25 +107,25 @@ QString setField(SSensorInfo& r, const FieldSpec& spec, const QString& text) {
             }
             return {};
         },
-        spec.access);
+        entry.access);
 }
 
 } // namespace
 
 QList<SensorField> SensorFields(const SSensorInfo& r) {
     QList<SensorField> fields;
-    forEachField([&](const FieldSpec& spec) {
+    forEachField([&](const FieldEntry& entry) {
         std::visit(
             [&](auto access) {
                 using A = decltype(access);
                 if constexpr (std::is_same_v<A, TextAccess>)
-                    fields.append({QString::fromLatin1(spec.name), (r.*access.get)()});
+                    fields.append({QString::fromLatin1(entry.name), (r.*access.get)()});
                 else if constexpr (std::is_same_v<A, std::uint8_t SSensorInfo::*>)
-                    fields.append({QString::fromLatin1(spec.name), QVariant::fromValue(uint(r.*access))});
+                    fields.append({QString::fromLatin1(entry.name), QVariant::fromValue(uint(r.*access))});
                 else
-                    fields.append({QString::fromLatin1(spec.name), QVariant::fromValue(r.*access)});
+                    fields.append({QString::fromLatin1(entry.name), QVariant::fromValue(r.*access)});
             },
-            spec.access);
+            entry.access);
     });
     return fields;
 }
@@ -180,17 +180,17 @@ Expected<QList<SSensorInfo>> ParseSensorTable(const QString& text) {
             return Error{where + QStringLiteral("expected \"Field = value\"")};
         const QString name = line.left(equals).trimmed();
         const QString value = line.mid(equals + 1).trimmed();
-        const FieldSpec* spec = nullptr;
-        forEachField([&](const FieldSpec& s) {
+        const FieldEntry* entry = nullptr;
+        forEachField([&](const FieldEntry& s) {
             if (name == QLatin1String(s.name))
-                spec = &s;
+                entry = &s;
         });
-        if (!spec)
+        if (!entry)
             return Error{where + QStringLiteral("unknown field \"%1\"").arg(name)};
         if (given.contains(name))
             return Error{where + QStringLiteral("%1 given twice").arg(name)};
         given.insert(name);
-        const QString problem = setField(records.last(), *spec, value);
+        const QString problem = setField(records.last(), *entry, value);
         if (!problem.isEmpty())
             return Error{where + QStringLiteral("%1 \"%2\" %3").arg(name, value, problem)};
     }

@@ -1,11 +1,13 @@
 #include "core/version/programversion.h"
 
-#include "core/platform/cp1251.h"
-#include "core/platform/programdir.h"
-#include "version.h"
+#include <algorithm>
 
 #include <QFile>
 #include <QFileInfo>
+
+#include "core/platform/cp1251.h"
+#include "core/platform/programdir.h"
+#include "version.h"
 
 namespace {
 constexpr qsizetype kVersionFileBytes = 100;

@@ -2,6 +2,9 @@
 // program later are connected already and do nothing until their owners fill them in.
 #include "gui/main/mainwindow.h"
 
+#include <QProgressBar>
+#include <QTimer>
+
 #include "gui/admin/aboutwindow.h"
 #include "gui/admin/fileinfowindow.h"
 #include "gui/main/startup.h"
@@ -85,6 +88,16 @@ void TfrmMain::OnRecordProgress(std::int32_t, std::int32_t) {}
 void TfrmMain::OnPortLost(std::int32_t, std::int32_t) {}
 
 // ---- timers ----
-void TfrmMain::Timer_AlertTimer() {}
-void TfrmMain::Timer_WaitIDTimer() {}
-void TfrmMain::Timer_ExperimentTimer() {}
+void TfrmMain::Timer_AlertTimer() {
+    // The first tick comes 10 ms after the alert starts the timer, the following ones once a second;
+    // each calls the sound alert's tick.
+    Timer_Alert->setInterval(1000);
+}
+
+void TfrmMain::Timer_WaitIDTimer() {
+    Gauge_WaitID->setValue(Gauge_WaitID->value() + Timer_WaitID->interval());
+}
+
+void TfrmMain::Timer_ExperimentTimer() {
+    GaugeRecord->setValue(GaugeRecord->value() + 1);
+}

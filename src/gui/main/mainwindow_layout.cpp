@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/platform/applocale.h"
 #include "gui/main/icons.h"
 #include "gui/main/panelgrip.h"
 #include "qcustomplot.h"
@@ -110,6 +111,22 @@ void styleAxis(QCPAxis* axis) {
     axis->grid()->setSubGridVisible(false);
     axis->grid()->setZeroLinePen(QPen(QColor(110, 110, 110), 1));
 }
+
+// Value labels as the designer's format "###0.###" writes them: no grouping, at most three decimals,
+// no trailing zeros, the user's decimal separator.
+class DesignValueTicker final : public QCPAxisTicker {
+protected:
+    QString getTickLabel(double tick, const QLocale&, QChar, int) override {
+        QString text = QString::number(tick, 'f', 3);
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+        if (text == QLatin1String("-0"))
+            text = QStringLiteral("0");
+        return text.replace(QLatin1Char('.'), AppLocale::decimalSeparator());
+    }
+};
 
 } // namespace
 
@@ -361,8 +378,7 @@ void TfrmMain::buildChart() {
         styleAxis(axis);
     Chart1->xAxis->setLabel(QStringLiteral("Время эксперимента, сек"));
     Chart1->yAxis->setLabel(QStringLiteral("Крутящий момент, Нм"));
-    Chart1->yAxis->setNumberFormat(QStringLiteral("g"));
-    Chart1->yAxis->setNumberPrecision(7);
+    Chart1->yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new DesignValueTicker));
     Chart1->yAxis2->setLabel(QStringLiteral("Температура, град Ц."));
     Chart1->yAxis2->setRange(-70, 70);
     Chart1->yAxis2->setVisible(false);

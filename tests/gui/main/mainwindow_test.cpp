@@ -1,4 +1,5 @@
 #include <memory>
+#include <thread>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -6,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -244,14 +246,37 @@ TEST_F(MainWindowTest, TheRoleDecidesTheAdministrationControls) {
     }
 }
 
+namespace {
+// Counts the custom events a window receives.
+class CustomEventCounter final : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() >= QEvent::User && event->type() <= QEvent::MaxUser)
+            ++count;
+        return false;
+    }
+};
+} // namespace
+
 TEST_F(MainWindowTest, LibraryMessagesReachOnlyTheLiveWindow) {
-    // Posting to anything but the live window is ignored, from any thread.
-    int dummy = 0;
-    TfrmMain::PostLibraryMessage(&dummy, UM_PORTLOST, 0, 0);
+    CustomEventCounter counter;
+    window->installEventFilter(&counter);
+    int notAWindow = 0;
+    TfrmMain::PostLibraryMessage(&notAWindow, UM_PORTLOST, 0, 0);
     TfrmMain::PostLibraryMessage(nullptr, UM_RECORDDONE, 0, 0);
-    TfrmMain::PostLibraryMessage(window.get(), UM_RECORDPROGRESS, 3, 0);
     QCoreApplication::processEvents();
-    SUCCEED();
+    EXPECT_EQ(counter.count, 0);
+
+    // The library posts from its own threads.
+    std::thread library(
+        [target = window.get()] { TfrmMain::PostLibraryMessage(target, UM_RECORDPROGRESS, 3, 0); });
+    library.join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.count, 1);
+    window->removeEventFilter(&counter);
 }
 
 TEST(Application, AnExceptionReachingTheEventLoopIsShownAndTheProgramGoesOn) {
@@ -266,4 +291,44 @@ TEST(Application, AnExceptionReachingTheEventLoopIsShownAndTheProgramGoesOn) {
     QTimer::singleShot(0, [&] { ranAfter = true; });
     QCoreApplication::processEvents();
     EXPECT_TRUE(ranAfter);
+}
+
+TEST_F(MainWindowTest, TimersHaveTheirDesignIntervalsAndAdvanceTheirGauges) {
+    auto* alert = find<QTimer>("Timer_Alert");
+    auto* wait = find<QTimer>("Timer_WaitID");
+    auto* experiment = find<QTimer>("Timer_Experiment");
+    EXPECT_EQ(alert->interval(), 10);
+    EXPECT_EQ(wait->interval(), 100);
+    EXPECT_EQ(experiment->interval(), 500);
+    for (const QTimer* timer : {alert, wait, experiment})
+        EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString();
+
+    window->Timer_AlertTimer();
+    EXPECT_EQ(alert->interval(), 1000);
+    window->Gauge_WaitID->setValue(0);
+    window->Timer_WaitIDTimer();
+    window->Timer_WaitIDTimer();
+    EXPECT_EQ(window->Gauge_WaitID->value(), 200);
+    window->GaugeRecord->setRange(0, 10);
+    window->GaugeRecord->setValue(0);
+    window->Timer_ExperimentTimer();
+    EXPECT_EQ(window->GaugeRecord->value(), 1);
+}
+
+TEST_F(MainWindowTest, TheLeftAxisWritesValuesWithAtMostThreeDecimals) {
+    QCustomPlot* chart = find<QCustomPlot>("Chart1");
+    chart->yAxis->setRange(0, 0.01);
+    chart->replot();
+    const QVector<QString> labels = chart->yAxis->tickVectorLabels();
+    ASSERT_FALSE(labels.isEmpty());
+    for (const QString& label : labels) {
+        EXPECT_FALSE(label.contains(QLatin1Char('e'))) << label.toStdString();
+        EXPECT_FALSE(label.contains(QLatin1Char('.'))) << label.toStdString(); // Russian locale: comma
+        const qsizetype comma = label.indexOf(QLatin1Char(','));
+        EXPECT_TRUE(comma < 0 || label.size() - comma - 1 <= 3) << label.toStdString();
+    }
+    EXPECT_TRUE(labels.contains(QStringLiteral("0,002")) || labels.contains(QStringLiteral("0,005")));
+    chart->yAxis->setRange(0, 2000000);
+    chart->replot();
+    EXPECT_TRUE(chart->yAxis->tickVectorLabels().contains(QStringLiteral("1000000")));
 }
