@@ -38,6 +38,12 @@ public:
         std::int32_t lParam;
     };
 
+    MessageLog() = default;
+    // A test that stopped early may leave its port open; the library must not post to a dead log.
+    ~MessageLog() { _CloseAllPorts(); }
+    MessageLog(const MessageLog&) = delete;
+    MessageLog& operator=(const MessageLog&) = delete;
+
     static void Post(void* target, std::uint32_t message, std::int32_t wParam, std::int32_t lParam);
 
     std::vector<Message> all();

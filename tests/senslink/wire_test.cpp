@@ -178,3 +178,14 @@ TEST(FrameDecoder, EveryCorruptedByteCostsOnlyItsOwnFrame) {
         }
     }
 }
+
+TEST(Frames, TheStreamUsesAtMostSixtyPercentOfTheLine) {
+    std::uint8_t buf[kMaxFrameSize];
+    const double dataFrameBytes = static_cast<double>(Encode(DataFrame{}, buf));
+    const double statusFrameBytes = static_cast<double>(Encode(StatusFrame{}, buf));
+    const double bytesPerSecond =
+        dataFrameBytes * kSampleRate / kSamplesPerFrame + statusFrameBytes * 10; // ten status frames a second
+    const double bitsOnTheLine = bytesPerSecond * 10;                            // 8N1: start + 8 + stop
+    EXPECT_LE(bitsOnTheLine / kLineBaud, 0.60);
+    EXPECT_NEAR(bitsOnTheLine / kLineBaud, 0.36, 0.005);
+}

@@ -92,47 +92,50 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
                 o.temperature.reset();
             else if ((ok = ToDouble(value, real)))
                 o.temperature = real;
-        } else if (name == "--id" || name == "--teeth" || name == "--seed" || name == "--gate-ms") {
+        } else if (name == "--id") {
+            ok = ToUnsigned(value, whole) && whole > 0 && whole <= 0x7FFFFFFF;
+            o.id = static_cast<std::uint32_t>(whole);
+        } else if (name == "--teeth") {
+            ok = ToUnsigned(value, whole) && whole > 0 && whole <= 65535;
+            o.teeth = static_cast<int>(whole);
+        } else if (name == "--gate-ms") {
+            ok = ToUnsigned(value, whole) && whole >= 10 && whole <= 600000;
+            o.gateMs = static_cast<std::uint32_t>(whole);
+        } else if (name == "--seed") {
             ok = ToUnsigned(value, whole);
-            if (name == "--id")
-                ok = ok && whole > 0 && whole <= 0x7FFFFFFF, o.id = static_cast<std::uint32_t>(whole);
-            else if (name == "--teeth")
-                ok = ok && whole > 0 && whole <= 65535, o.teeth = static_cast<int>(whole);
-            else if (name == "--gate-ms")
-                ok = ok && whole >= 10 && whole <= 600000, o.gateMs = static_cast<std::uint32_t>(whole);
-            else
-                o.seed = whole;
+            o.seed = whole;
         } else {
-            ok = ToDouble(value, real);
-            if (name == "--amplitude")
-                o.amplitude = real;
-            else if (name == "--offset")
-                o.offset = real;
-            else if (name == "--frequency")
-                o.frequency = real;
-            else if (name == "--rpm")
-                o.rpm = real, ok = ok && real >= 0;
-            else if (name == "--noise")
-                o.noise = real, ok = ok && real >= 0;
-            else if (name == "--corrupt-rate")
-                o.corruptRate = real, ok = ok && real >= 0 && real <= 1;
-            else if (name == "--drop-rate")
-                o.dropRate = real, ok = ok && real >= 0 && real <= 1;
-            else if (name == "--pause")
-                o.pauseSeconds = real, ok = ok && real >= 0;
-            else if (name == "--pause-at")
-                o.pauseAt = real, ok = ok && real >= 0;
-            else if (name == "--disconnect-after")
-                o.disconnectAfter = real, ok = ok && real >= 0;
-            else if (name == "--id-delay")
-                o.idDelay = real, ok = ok && real >= 0;
-            else if (name == "--reboot-at")
-                o.rebootAt = real, ok = ok && real >= 0;
-            else {
+            struct Real {
+                const char* name;
+                double* field;
+                double min, max;
+            };
+            const double any = 1e300;
+            const Real reals[] = {
+                {"--amplitude", &o.amplitude, -any, any},
+                {"--offset", &o.offset, -any, any},
+                {"--frequency", &o.frequency, 0, any},
+                {"--rpm", &o.rpm, 0, any},
+                {"--noise", &o.noise, 0, any},
+                {"--corrupt-rate", &o.corruptRate, 0, 1},
+                {"--drop-rate", &o.dropRate, 0, 1},
+                {"--pause", &o.pauseSeconds, 0, any},
+                {"--pause-at", &o.pauseAt, 0, any},
+                {"--disconnect-after", &o.disconnectAfter, 0, any},
+                {"--id-delay", &o.idDelay, 0, any},
+                {"--reboot-at", &o.rebootAt, 0, any},
+            };
+            const Real* option = nullptr;
+            for (const Real& r : reals)
+                if (name == r.name)
+                    option = &r;
+            if (!option) {
                 std::fprintf(stderr, "momentrix-sensor-sim: unknown option %s\n", argv[i - 1]);
                 PrintUsage();
                 return std::nullopt;
             }
+            ok = ToDouble(value, real) && real >= option->min && real <= option->max;
+            *option->field = real;
         }
         if (!ok) {
             std::fprintf(stderr, "momentrix-sensor-sim: bad value for %s: %s\n", argv[i - 1], value);

@@ -52,7 +52,25 @@ public:
             return;
         }
         double x1 = m_x1, x2 = m_x2, y1 = m_y1, y2 = m_y2;
-        for (int i = 0; i < n; ++i) {
+        // Two outputs per step, both from the two outputs before them: the feedback chain (a multiply
+        // and an add) is then paid once per pair of samples instead of once per sample.
+        const double b0 = m_b0, b1 = m_b1, b2 = m_b2, a1 = m_a1, a2 = m_a2;
+        const double c1 = a1 * a1 - a2, c2 = a1 * a2;
+        int i = 0;
+        for (; i + 1 < n; i += 2) {
+            const double xa = in[i], xb = in[i + 1];
+            const double ea = b0 * xa + b1 * x1 + b2 * x2;
+            const double eb = b0 * xb + b1 * xa + b2 * x1;
+            const double ya = (ea - a2 * y2) - a1 * y1;
+            const double yb = (eb - a1 * ea) + c2 * y2 + c1 * y1;
+            out[i] = ya;
+            out[i + 1] = yb;
+            x2 = xa;
+            x1 = xb;
+            y2 = ya;
+            y1 = yb;
+        }
+        for (; i < n; ++i) {
             const double x = in[i];
             const double y = step(x, x1, x2, y1, y2);
             x2 = x1;

@@ -2,6 +2,8 @@
 // driver's error counters. A Win32 transport would sit next to this file behind the same interface.
 #include "senslink/port/transport.h"
 
+#if !defined(_WIN32)
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -194,3 +196,5 @@ std::unique_ptr<Transport> OpenSerialTransport(const std::string& device, int ba
 }
 
 } // namespace senslink
+
+#endif // !_WIN32

@@ -63,9 +63,9 @@ void SensorPort::close() {
 }
 
 void SensorPort::run() {
-    post(SENSLINK_MSG_PORT_EVENT, SENSLINK_EVENT_THREAD_CREATED, m_handle);
     {
         std::lock_guard lock(m_mutex);
+        post(SENSLINK_MSG_PORT_EVENT, SENSLINK_EVENT_THREAD_CREATED, m_handle);
         // Whatever the line held before we opened it belongs to nobody.
         m_transport->flushInput();
         const auto now = Clock::now();
@@ -122,17 +122,13 @@ void SensorPort::run() {
         flushPosts();
     }
 
-    bool closing = false;
     {
         std::lock_guard lock(m_mutex);
-        closing = m_closing;
-    }
-    if (closing && !m_lost) {
         // Leave the sensor quiet for the next opener; nobody is left to hear the acknowledgement.
-        std::lock_guard lock(m_mutex);
-        sendCommand(wire::FrameType::Stop, 0, false);
+        if (m_closing && !m_lost)
+            sendCommand(wire::FrameType::Stop, 0, false);
+        post(SENSLINK_MSG_PORT_EVENT, SENSLINK_EVENT_THREAD_DESTROYED, m_handle);
     }
-    post(SENSLINK_MSG_PORT_EVENT, SENSLINK_EVENT_THREAD_DESTROYED, m_handle);
     flushPosts();
 }
 
@@ -329,6 +325,7 @@ void SensorPort::writeCommand(const PendingCommand& command) {
         ++m_writeFailures;
 }
 
+// Called with m_mutex held; the messages leave in flushPosts, outside the lock.
 void SensorPort::post(std::uint32_t message, std::int32_t wParam, std::int32_t lParam) {
     m_posts.push_back({message, wParam, lParam});
 }

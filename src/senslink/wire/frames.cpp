@@ -2,8 +2,6 @@
 
 #include "senslink/wire/crc16.h"
 
-#include <bit>
-#include <cstring>
 
 namespace senslink::wire {
 namespace {
