@@ -351,3 +351,43 @@ TEST_F(FileCommandsTest, TextExportConfirmsWithAMessage) {
     EXPECT_EQ(lines[1], QByteArray("date:14.03.2026"));
     EXPECT_EQ(lines[11], QByteArray("   0.333      12.5       150.0         196.3"));
 }
+
+TEST_F(FileCommandsTest, TheWindowServesEventsWhileAFileIsWritten) {
+    fillExperiment(100000);
+    // Queued before the command: it runs inside the command, while the file is being written.
+    struct Seen {
+        bool ran = false;
+        bool working = false;
+        bool saveEnabled = true;
+        bool openEnabled = true;
+        bool closedAtOnce = true;
+    } seen;
+    bool closed = false;
+    QObject::connect(window.get(), &TfrmMain::closed, [&] { closed = true; });
+    QMetaObject::invokeMethod(
+        window.get(),
+        [&] {
+            seen.ran = true;
+            seen.working = window->FileWorkRunning();
+            seen.saveEnabled = window->menu_SaveFile->isEnabled();
+            seen.openEnabled = window->btn_Open->isEnabled();
+            window->close();
+            seen.closedAtOnce = closed;
+        },
+        Qt::QueuedConnection);
+    const QString path = save(QStringLiteral("big.tzu"));
+    EXPECT_TRUE(seen.ran);
+    EXPECT_TRUE(seen.working);
+    EXPECT_FALSE(seen.saveEnabled);
+    EXPECT_FALSE(seen.openEnabled);
+    // The close request waited for the file.
+    EXPECT_FALSE(seen.closedAtOnce);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(window->menu_SaveFile->isEnabled());
+    EXPECT_EQ(window->StatusText(3), QStringLiteral("Файл сохранен - [") + path + "]");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(closed);
+    const auto loaded = LoadDataFile(path);
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(loaded->data.series[0].count(), 100000u);
+}
