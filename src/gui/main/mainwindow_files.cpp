@@ -12,7 +12,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDateTime>
 #include <QFileDialog>
 #include <QFrame>
 #include <QToolButton>
@@ -21,8 +20,6 @@
 #include "core/datafile/datafile.h"
 #include "core/datafile/textexport.h"
 #include "core/language/language.h"
-#include "core/platform/applocale.h"
-#include "core/platform/oledate.h"
 #include "core/platform/trace.h"
 #include "core/sensors/currentunits.h"
 #include "core/sensors/sensorparams.h"
@@ -256,15 +253,6 @@ void TfrmMain::ClearChartSeries() {
         Chart1->graph(i)->setVisible(false);
     }
     Chart1->replot();
-}
-
-void TfrmMain::ShowStartTime(double startTime) {
-    const QDateTime t = FromOleDate(startTime);
-    const QLocale locale = AppLocale::current();
-    SetStatusText(2, QStringLiteral(" ") +
-                         LookupMessage(QStringLiteral("msg_StartTime"), QStringLiteral("Начало")) +
-                         QStringLiteral(" : ") + locale.toString(t.date(), AppLocale::shortDateFormat()) +
-                         QStringLiteral("   ") + locale.toString(t.time(), AppLocale::longTimeFormat()));
 }
 
 // ---- commands ----
