@@ -23,13 +23,18 @@ TEST(ReadingTest, ConvertsAsTheMeasurementThreadDoes) {
     for (const SReadItem& item : items) {
         for (bool negative : {false, true}) {
             const SReading r = ConvertReading(item, sensor, negative);
-            EXPECT_EQ(r.Time, item.Time);
-            EXPECT_EQ(r.RawTorque, item.RawTorque);
-            EXPECT_EQ(r.Speed, item.Speed);
-            EXPECT_EQ(r.Temperature, item.Temperature);
-            EXPECT_EQ(r.Torque, TorqueFromRaw(sensor, item.RawTorque, item.Temperature));
-            EXPECT_EQ(r.Power, static_cast<float>(PowerOf(item.Speed, r.Torque, negative)));
-            EXPECT_EQ(r.hasTemperature(), item.Temperature != -50.0f);
+            // The reading block is packed: its fields are copied before gtest takes references.
+            const double time = item.Time;
+            const float raw = item.RawTorque;
+            const float speed = item.Speed;
+            const float temperature = item.Temperature;
+            EXPECT_EQ(r.Time, time);
+            EXPECT_EQ(r.RawTorque, raw);
+            EXPECT_EQ(r.Speed, speed);
+            EXPECT_EQ(r.Temperature, temperature);
+            EXPECT_EQ(r.Torque, TorqueFromRaw(sensor, raw, temperature));
+            EXPECT_EQ(r.Power, static_cast<float>(PowerOf(speed, r.Torque, negative)));
+            EXPECT_EQ(r.hasTemperature(), temperature != -50.0f);
         }
     }
 }
