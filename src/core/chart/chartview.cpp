@@ -1,0 +1,127 @@
+#include "core/chart/chartview.h"
+
+#include <algorithm>
+
+namespace Chart {
+
+TimeSpan SpanOf(std::span<const SeriesExtent> extents) {
+    TimeSpan span;
+    bool haveFirst = false;
+    for (const SeriesExtent& extent : extents) {
+        span.last = std::max(span.last, extent.maxX);
+        if (!haveFirst || extent.minX < span.first) {
+            span.first = extent.minX;
+            haveFirst = true;
+        }
+    }
+    return span;
+}
+
+ChartView::ChartView(const ChartRanges& options) {
+    restoreInitialScale(options);
+}
+
+void ChartView::setWindow(double window) {
+    m_window = window;
+    m_lead = kLeadFraction * window;
+}
+
+AxisRange ChartView::restoreInitialScale(const ChartRanges& options) {
+    setWindow(options.time);
+    m_following = true;
+    m_ranges = {options.moment, options.freq, options.power};
+    // The page is put back to the start of the experiment, so the page start has to go with it:
+    // a page start left over from an earlier experiment would keep the chart from following the
+    // new readings until they reach that old page.
+    m_pageStart = 0;
+    return {0, m_window};
+}
+
+AxisRange ChartView::leftRange(Quantity quantity, bool negativePower) const {
+    switch (quantity) {
+    case Quantity::Torque: {
+        const double r = Single(m_ranges.torque);
+        return {-r, r};
+    }
+    case Quantity::Speed:
+        return {kPositiveLowerEnd, Single(m_ranges.speed)};
+    case Quantity::Power: {
+        const double p = Single(m_ranges.power);
+        return {negativePower ? -p : kPositiveLowerEnd, p};
+    }
+    }
+    return {};
+}
+
+AxisRange ChartView::select(Quantity quantity, bool negativePower) {
+    m_quantity = quantity;
+    return leftRange(quantity, negativePower);
+}
+
+AxisRange ChartView::firstPage() const {
+    return {0, m_window};
+}
+
+AxisRange ChartView::previousPage(AxisRange bottom) const {
+    const double start = std::max(0.0, bottom.lower - m_window);
+    return {start, start + m_window};
+}
+
+AxisRange ChartView::nextPage(AxisRange bottom) const {
+    return {bottom.upper, bottom.upper + m_window};
+}
+
+AxisRange ChartView::lastPage(double lastTime) const {
+    const double start = std::max(0.0, lastTime - m_lead);
+    return {start, start + m_window};
+}
+
+void ChartView::scrolled(AxisRange bottom, double lastTime) {
+    m_pageStart = bottom.lower;
+    m_following = m_pageStart <= lastTime && lastTime < bottom.upper;
+}
+
+bool ChartView::needsFollow(double lastTime) const {
+    return lastTime >= m_pageStart + m_window;
+}
+
+std::optional<AxisRange> ChartView::zoomHorizontal(AxisRange bottom, bool zoomIn) {
+    if (!zoomIn && m_window >= kMaxWindow)
+        return std::nullopt;
+    if (zoomIn && m_window <= kMinWindow)
+        return std::nullopt;
+    setWindow(m_window * (zoomIn ? kZoomInFactor : kZoomOutFactor));
+    m_pageStart = bottom.lower;
+    return AxisRange{bottom.lower, bottom.lower + m_window};
+}
+
+AxisRange ChartView::zoomVertical(AxisRange left, bool zoomIn) {
+    const double factor = zoomIn ? kZoomInFactor : kZoomOutFactor;
+    const AxisRange zoomed{left.lower * factor, left.upper * factor};
+    const double kept = Single(zoomed.upper);
+    switch (m_quantity) {
+    case Quantity::Torque:
+        m_ranges.torque = kept;
+        break;
+    case Quantity::Speed:
+        m_ranges.speed = kept;
+        break;
+    case Quantity::Power:
+        m_ranges.power = kept;
+        break;
+    }
+    return zoomed;
+}
+
+std::optional<AxisRange> ChartView::fitAll(TimeSpan span) {
+    // An empty chart, or one whose points all share one instant, has no width to fit. A window of
+    // zero could never be zoomed out again (zero times 1.2 stays zero) and would make every new
+    // reading page on, so the page is left as it is.
+    if (!(span.last > span.first))
+        return std::nullopt;
+    m_window = span.last - span.first;
+    m_pageStart = span.first;
+    return AxisRange{span.first, span.last};
+}
+
+} // namespace Chart

@@ -1,0 +1,58 @@
+#include "gui/main/chartsetup.h"
+
+#include <QColor>
+#include <QPen>
+#include <QString>
+
+#include <qcustomplot.h>
+
+#include "core/chart/chartseries.h"
+
+namespace {
+
+// Colours of the design, before a theme recolours the graphs.
+const QColor kLime(0, 255, 0);
+const QColor kRed(255, 0, 0);
+const QColor kSpeedBlue(0, 128, 255);
+const QColor kGreen(0, 128, 0);
+
+QCPGraph* AddGraph(QCustomPlot* chart, QCPAxis* valueAxis, const QString& name, const QPen& pen) {
+    QCPGraph* graph = chart->addGraph(chart->xAxis, valueAxis);
+    graph->setName(name);
+    graph->setPen(pen);
+    graph->setAdaptiveSampling(true);
+    return graph;
+}
+
+} // namespace
+
+void SetupChartSeries(QCustomPlot* chart) {
+    chart->clearGraphs();
+    for (int slot = 0; slot < Chart::kSlotCount; ++slot)
+        AddGraph(chart, chart->yAxis, QStringLiteral("Крутящий момент %1").arg(slot + 1), QPen(kLime, 2));
+    AddGraph(chart, chart->yAxis, QStringLiteral("Мощность 1"), QPen(kRed, 2));
+    for (int slot = 1; slot < Chart::kSlotCount; ++slot)
+        AddGraph(chart, chart->yAxis2, QStringLiteral("Мощность %1").arg(slot + 1),
+                 QPen(kRed, 1, Qt::DotLine));
+    AddGraph(chart, chart->yAxis, QStringLiteral("Частота 1"), QPen(kSpeedBlue, 2));
+    for (int slot = 1; slot < Chart::kSlotCount; ++slot)
+        AddGraph(chart, chart->yAxis2, QStringLiteral("Частота %1").arg(slot + 1), QPen(kSpeedBlue, 1));
+    QCPGraph* marker = AddGraph(chart, chart->yAxis, QStringLiteral("MSeries"), QPen(kGreen, 1));
+    marker->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, 5));
+
+    chart->xAxis->setLabel(QStringLiteral("Время эксперимента, сек"));
+    chart->yAxis->setLabel(QStringLiteral("Крутящий момент, Нм"));
+    chart->yAxis2->setLabel(QStringLiteral("Температура, град Ц."));
+    chart->yAxis2->setRange(-70, 70);
+    chart->yAxis2->setVisible(false);
+    chart->legend->setVisible(false);
+}
+
+void AppendReading(QCustomPlot* chart, int slot, double time, double torque, double power, double speed) {
+    if (slot < 0 || slot >= Chart::kSlotCount || chart->graphCount() < Chart::kSeriesCount)
+        return;
+    chart->graph(Chart::TorqueSeries(slot))->addData(time, torque);
+    chart->graph(Chart::PowerSeries(slot))->addData(time, power);
+    chart->graph(Chart::SpeedSeries(slot))->addData(time, speed);
+    chart->replot(QCustomPlot::rpQueuedReplot);
+}

@@ -1,0 +1,201 @@
+#include "gui/main/controlchart.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+
+#include <qcustomplot.h>
+
+#include "core/chart/chartseries.h"
+
+using Chart::AxisRange;
+
+namespace {
+
+AxisRange BottomOf(const QCustomPlot* chart) {
+    return {chart->xAxis->range().lower, chart->xAxis->range().upper};
+}
+
+} // namespace
+
+CControlChart::CControlChart(QCustomPlot* chart, Sources sources)
+    : CControlChartSimple(chart), m_sources(std::move(sources)) {
+    // The left axis is only ever set by this controller: the user pans the time axis and nothing
+    // else, and wheel zooming would leave the page arithmetic behind.
+    m_chart->setInteractions(QCP::iRangeDrag);
+    m_chart->axisRect()->setRangeDrag(Qt::Horizontal);
+    m_chart->axisRect()->setRangeZoom({});
+    m_chart->setFocusPolicy(Qt::ClickFocus); // a mouse press on the chart gives it the keyboard
+    // The graphs are drawn two pixels wide. Qt strokes a wide polyline as one filled outline, and
+    // a long experiment seen whole samples to a zigzag spanning every pixel column: drawn that way
+    // one replot of a million oscillating points took 25 s. Segment by segment it takes well under
+    // a tenth of a second, at the price of plainer joins.
+    m_chart->setPlottingHint(QCP::phFastPolylines, true);
+    m_chart->setNoAntialiasingOnDrag(true);
+
+    QObject::connect(m_chart->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), &m_signalContext,
+                     [this](const QCPRange&) {
+                         if (!m_settingBottom)
+                             OnScrolled();
+                     });
+    m_view = Chart::ChartView(ranges());
+    ClearSeries();
+}
+
+CControlChart::~CControlChart() = default;
+
+Chart::ChartRanges CControlChart::ranges() const {
+    return m_sources.ranges ? m_sources.ranges() : Chart::ChartRanges{};
+}
+
+Chart::TimeSpan CControlChart::DataSpan() const {
+    // Keys are kept sorted by the data container, so each series' extent is its first and last key:
+    // the follow step after every reading costs the same however long the experiment is.
+    std::array<Chart::SeriesExtent, Chart::kSeriesCount> extents;
+    std::size_t count = 0;
+    for (int i = 0; i < std::min(m_chart->graphCount(), Chart::kSeriesCount); ++i) {
+        const QCPGraphDataContainer* data = m_chart->graph(i)->data().data();
+        if (!data->isEmpty())
+            extents[count++] = {data->constBegin()->key, (data->constEnd() - 1)->key};
+    }
+    return Chart::SpanOf(std::span(extents.data(), count));
+}
+
+void CControlChart::refresh() {
+    m_chart->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void CControlChart::setBottom(AxisRange range) {
+    m_settingBottom = true;
+    m_chart->xAxis->setRange(range.lower, range.upper);
+    m_settingBottom = false;
+}
+
+void CControlChart::setLeft(AxisRange range) {
+    m_chart->yAxis->setRange(range.lower, range.upper);
+}
+
+void CControlChart::scrollTo(AxisRange range) {
+    setBottom(range);
+    OnScrolled();
+    refresh();
+}
+
+void CControlChart::showOnly(int series) {
+    for (int i = 0; i < m_chart->graphCount(); ++i)
+        m_chart->graph(i)->setVisible(i == series);
+}
+
+void CControlChart::ClearSeries() {
+    for (int i = 0; i < m_chart->graphCount(); ++i) {
+        m_chart->graph(i)->data()->clear();
+        m_chart->graph(i)->setVisible(false);
+    }
+    m_chart->yAxis->setVisible(true);
+    m_chart->xAxis->setVisible(true);
+    m_chart->yAxis2->setVisible(false);
+    refresh();
+}
+
+void CControlChart::Reset() {
+    ClearSeries();
+    m_view.select(Chart::Quantity::Torque, false);
+    RestoreInitialScale();
+}
+
+void CControlChart::RestoreInitialScale() {
+    setBottom(m_view.restoreInitialScale(ranges()));
+    RefreshQuantity();
+}
+
+void CControlChart::RefreshQuantity() {
+    switch (m_view.quantity()) {
+    case Chart::Quantity::Torque:
+        ShowTorqueChart();
+        break;
+    case Chart::Quantity::Speed:
+        ShowSpeedChart();
+        break;
+    case Chart::Quantity::Power:
+        ShowPowerChart();
+        break;
+    }
+}
+
+void CControlChart::ShowTorqueChart() {
+    showOnly(Chart::TorqueSeries(0));
+    setLeft(m_view.select(Chart::Quantity::Torque, ranges().negativePower));
+    m_chart->yAxis->setLabel(Chart::TorqueAxisTitle(m_sources.units ? m_sources.units() : Chart::Units{}));
+    refresh();
+}
+
+void CControlChart::ShowSpeedChart() {
+    showOnly(Chart::SpeedSeries(0));
+    setLeft(m_view.select(Chart::Quantity::Speed, ranges().negativePower));
+    m_chart->yAxis->setLabel(m_sources.speedTitle ? m_sources.speedTitle() : Chart::kDefaultSpeedTitle);
+    ShowLeftAxis();
+}
+
+void CControlChart::ShowPowerChart() {
+    showOnly(Chart::PowerSeries(0));
+    setLeft(m_view.select(Chart::Quantity::Power, ranges().negativePower));
+    m_chart->yAxis->setLabel(Chart::PowerAxisTitle(m_sources.units ? m_sources.units().unitScale : 0));
+    ShowLeftAxis();
+}
+
+void CControlChart::ShowLeftAxis() {
+    m_chart->yAxis->setVisible(true);
+    refresh();
+}
+
+void CControlChart::SetGrid(bool on) {
+    m_chart->xAxis->grid()->setVisible(on);
+    m_chart->yAxis->grid()->setVisible(on);
+    m_chart->yAxis2->grid()->setVisible(false);
+    refresh();
+}
+
+void CControlChart::FirstPage() {
+    scrollTo(m_view.firstPage());
+}
+
+void CControlChart::PreviousPage() {
+    scrollTo(m_view.previousPage(BottomOf(m_chart)));
+}
+
+void CControlChart::NextPage() {
+    scrollTo(m_view.nextPage(BottomOf(m_chart)));
+}
+
+void CControlChart::LastPage() {
+    scrollTo(m_view.lastPage(DataSpan().last));
+}
+
+void CControlChart::OnScrolled() {
+    m_view.scrolled(BottomOf(m_chart), DataSpan().last);
+}
+
+void CControlChart::FollowIfNeeded() {
+    if (m_view.needsFollow(DataSpan().last))
+        LastPage();
+}
+
+void CControlChart::ZoomHorizontal(bool zoomIn) {
+    if (const std::optional<AxisRange> bottom = m_view.zoomHorizontal(BottomOf(m_chart), zoomIn)) {
+        setBottom(*bottom);
+        refresh();
+    }
+}
+
+void CControlChart::ZoomVertical(bool zoomIn) {
+    const QCPRange left = m_chart->yAxis->range();
+    setLeft(m_view.zoomVertical({left.lower, left.upper}, zoomIn));
+    refresh();
+}
+
+void CControlChart::FitAll() {
+    if (const std::optional<AxisRange> bottom = m_view.fitAll(DataSpan())) {
+        setBottom(*bottom);
+        refresh();
+    }
+}
