@@ -25,6 +25,7 @@
 #include "core/sensors/sensorparams.h"
 #include "core/theme/currentcolors.h"
 #include "gui/main/backgroundwork.h"
+#include "gui/main/controlchart.h"
 #include "gui/main/filedialogs.h"
 #include "gui/main/messagebox.h"
 #include "gui/sensors/controlindic.h"
@@ -167,7 +168,8 @@ bool TfrmMain::LoadDataFile(const QString& path) {
 
     ResetToNewFile();
     ClearChartSeries();
-    // ShowLeftAxis of the chart controller runs here once the controller is bound.
+    if (ChartControl != nullptr)
+        ChartControl->ShowLeftAxis();
 
     bool outOfMemory = loaded.end == LoadEnd::OutOfMemory;
     for (int i = 0; i < ChartSeries::kCount && i < Chart1->graphCount(); ++i) {
@@ -196,7 +198,8 @@ bool TfrmMain::LoadDataFile(const QString& path) {
 
     for (int i = 0; i < Chart1->graphCount(); ++i)
         Chart1->graph(i)->setVisible(true);
-    Chart1->rescaleAxes();
+    if (ChartControl == nullptr)
+        Chart1->rescaleAxes(); // the controller sets the view in ShowTorqueChart
     Chart1->replot();
     return true;
 }
@@ -206,9 +209,13 @@ void TfrmMain::OpenDataFile(const QString& path) {
     ClearChartSeries();
     if (!LoadDataFile(path))
         return;
-    // ShowTorqueChart of the chart controller: the left axis names the quantity and its unit.
-    Chart1->yAxis->setLabel(CurrentUnits().QuantityName + QStringLiteral(", ") + CurrentUnits().UnitText);
-    Chart1->replot();
+    // The left axis names the quantity and the unit of CurrentUnits.
+    if (ChartControl != nullptr) {
+        ChartControl->ShowTorqueChart();
+    } else {
+        Chart1->yAxis->setLabel(CurrentUnits().QuantityName + QStringLiteral(", ") + CurrentUnits().UnitText);
+        Chart1->replot();
+    }
 
     SetIndicatorsIdle();
     Panel_Indicator->show();

@@ -14,6 +14,7 @@
 #include "core/platform/oledate.h"
 #include "core/sensors/currentunits.h"
 #include "core/sensors/sensorparams.h"
+#include "gui/main/controlchart.h"
 #include "gui/main/filedialogs.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
@@ -390,4 +391,25 @@ TEST_F(FileCommandsTest, TheWindowServesEventsWhileAFileIsWritten) {
     const auto loaded = LoadDataFile(path);
     ASSERT_TRUE(loaded.has_value());
     EXPECT_EQ(loaded->data.series[0].count(), 100000u);
+}
+
+TEST_F(FileCommandsTest, OpeningShowsTheTorqueViewOfABoundChartController) {
+    CControlChart controller(window->Chart1, {{},
+                                              [] {
+                                                  return Chart::Units{CurrentUnits().QuantityName,
+                                                                      CurrentUnits().UnitText,
+                                                                      CurrentUnits().UnitScale};
+                                              },
+                                              {}});
+    window->ChartControl = &controller;
+    window->SlotSensors[0] = std::make_unique<SSensorInfo>(SampleSensor());
+    fillExperiment(50);
+    const QString path = save(QStringLiteral("view.tzu"));
+    open(path);
+    EXPECT_EQ(window->Chart1->yAxis->label(), QStringLiteral("Усилие, кН"));
+    EXPECT_TRUE(window->series(0)->visible());
+    EXPECT_FALSE(window->series(4)->visible());
+    EXPECT_FALSE(window->series(8)->visible());
+    EXPECT_EQ(window->series(4)->data()->size(), 50);
+    window->ChartControl = nullptr;
 }
