@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
+#include <QTest>
 #include <QToolButton>
 
 #include "core/datafile/datafile.h"
@@ -413,3 +414,47 @@ TEST_F(FileCommandsTest, OpeningShowsTheTorqueViewOfABoundChartController) {
     EXPECT_EQ(window->series(4)->data()->size(), 50);
     window->ChartControl = nullptr;
 }
+
+// The same commands from the tool bar and from the keyboard.
+struct InputCase {
+    const char* name;
+    bool keyboard;
+};
+
+class FileInputTest : public FileCommandsTest, public ::testing::WithParamInterface<InputCase> {
+protected:
+    void command(QToolButton* button, const QKeySequence& keys) {
+        if (GetParam().keyboard) {
+            window->activateWindow();
+            QTest::keyClick(window.get(), keys[0].key(), keys[0].keyboardModifiers());
+        } else {
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_P(FileInputTest, SaveExportNewAndOpen) {
+    fillExperiment(20);
+    dialogs.path = home.file(QStringLiteral("input.tzu"));
+    command(window->btn_Save, QKeySequence(Qt::Key_F2));
+    EXPECT_TRUE(QFile::exists(dialogs.path));
+    EXPECT_EQ(window->StatusText(3), QStringLiteral("Файл сохранен - [") + dialogs.path + "]");
+
+    dialogs.path = home.file(QStringLiteral("input.txt"));
+    command(window->btn_SaveAs, QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_TRUE(QFile::exists(dialogs.path));
+    EXPECT_EQ(messages.messages.size(), 1u);
+
+    command(window->btn_New, QKeySequence(Qt::CTRL | Qt::Key_N));
+    EXPECT_TRUE(window->series(0)->data()->isEmpty());
+
+    dialogs.path = home.file(QStringLiteral("input.tzu"));
+    command(window->btn_Open, QKeySequence(Qt::Key_F3));
+    EXPECT_EQ(window->series(0)->data()->size(), 20);
+    EXPECT_EQ(dialogs.asked, (std::vector<QString>{"SaveDialog1", "SaveDialog2", "OpenDialog1"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Input, FileInputTest,
+                         ::testing::Values(InputCase{"buttons", false}, InputCase{"shortcuts", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
