@@ -37,34 +37,49 @@ QString MemoryLackText() {
     return QStringLiteral("Недостаточно памяти для выполнения операции");
 }
 
-// The chart's points as a data file holds them; throws std::bad_alloc when they do not fit.
-ExperimentData CollectExperiment(const TfrmMain& window) {
-    ExperimentData data;
-    data.header = window.ExperimentHeader;
+// What a file operation needs of the chart, taken on the user-interface thread in constant time:
+// the containers share their point arrays with the chart's graphs (Qt's implicit sharing), so the
+// worker reads its own copies while a running measurement goes on appending to the originals (the
+// first append after the snapshot gives the graph a private copy of its array).
+struct ChartSnapshot {
+    ExperimentData meta; // header, sensor record and titles; no points
+    std::array<QCPGraphDataContainer, ChartSeries::kCount> points;
+};
+
+ChartSnapshot TakeSnapshot(const TfrmMain& window) {
+    ChartSnapshot snapshot;
+    snapshot.meta.header = window.ExperimentHeader;
     if (const SSensorInfo* sensor = window.CurrentSensor())
-        data.sensor = *sensor;
+        snapshot.meta.sensor = *sensor;
     for (int i = 0; i < ChartSeries::kCount; ++i) {
-        const QCPGraph* graph = window.series(i);
-        if (graph == nullptr)
-            continue;
-        SeriesData& series = data.series[static_cast<std::size_t>(i)];
-        series.title = graph->name();
-        const QSharedPointer<QCPGraphDataContainer> points = graph->data();
-        series.reserve(static_cast<std::size_t>(points->size()));
-        for (const QCPGraphData& point : *points)
-            series.append(point.key, point.value);
+        if (const QCPGraph* graph = window.series(i)) {
+            snapshot.meta.series[static_cast<std::size_t>(i)].title = graph->name();
+            snapshot.points[static_cast<std::size_t>(i)] = *graph->data();
+        }
+    }
+    return snapshot;
+}
+
+// The snapshot's points as a data file holds them (worker thread); throws std::bad_alloc.
+ExperimentData ToExperiment(const ChartSnapshot& snapshot) {
+    ExperimentData data = snapshot.meta;
+    for (std::size_t i = 0; i < data.series.size(); ++i) {
+        const QCPGraphDataContainer& points = snapshot.points[i];
+        SeriesData& series = data.series[i];
+        series.reserve(static_cast<std::size_t>(points.size()));
+        for (auto it = points.constBegin(); it != points.constEnd(); ++it)
+            series.append(it->key, it->value);
     }
     return data;
 }
 
-// Widens a block's points back into the chart's 64-bit reals; throws std::bad_alloc.
-void FillGraph(QCPGraph& graph, const SeriesData& series) {
+// A block's points widened back into the chart's 64-bit reals (worker thread); throws std::bad_alloc.
+QVector<QCPGraphData> ToGraphData(const SeriesData& series) {
     QVector<QCPGraphData> points;
     points.reserve(static_cast<qsizetype>(series.count()));
     for (std::size_t i = 0; i < series.count(); ++i)
         points.append(QCPGraphData(series.x(i), series.y(i)));
-    // The file keeps the order the chart had; keys are not sorted again.
-    graph.data()->set(points, true);
+    return points;
 }
 
 // Whether the block where reading ended had its title read.
@@ -124,22 +139,27 @@ bool TfrmMain::SaveDataFile(const QString& path) {
     if (Chart1->graphCount() == 0 || m_fileWork)
         return false;
     ExperimentHeader.Version = kDataFileVersion;
-    std::optional<ExperimentData> data;
-    try {
-        data = CollectExperiment(*this);
-    } catch (const std::bad_alloc&) {
-        ShowMessage(this, MemoryLackText(), QString(), QMessageBox::NoIcon);
-        return false;
-    }
+    const ChartSnapshot snapshot = TakeSnapshot(*this);
     // A slot that lost its sensor (ports lost) has no record; the file then carries the defaults,
     // never bytes of a record that is gone.
     SSensorInfo fallback;
     CSensorParams::SetDefaults(fallback);
 
     Status saved;
+    bool outOfMemory = false;
     {
         FileWorkScope scope(*this);
-        RunWhileResponsive([&] { saved = ::SaveDataFile(path, *data, fallback); });
+        RunWhileResponsive([&] {
+            try {
+                saved = ::SaveDataFile(path, ToExperiment(snapshot), fallback);
+            } catch (const std::bad_alloc&) {
+                outOfMemory = true;
+            }
+        });
+    }
+    if (outOfMemory) {
+        ShowMessage(this, MemoryLackText(), QString(), QMessageBox::NoIcon);
+        return false;
     }
     if (!saved)
         Trace(QStringLiteral("Сохранение файла: ") + saved.error());
@@ -150,9 +170,27 @@ bool TfrmMain::LoadDataFile(const QString& path) {
     if (Chart1->graphCount() == 0 || m_fileWork)
         return false;
     std::optional<Expected<LoadedDataFile>> read;
+    // The points in the chart's form, made on the worker as well; a block that did not fit in
+    // memory, and every block after it, stays empty.
+    std::array<QVector<QCPGraphData>, ChartSeries::kCount> points;
+    int convertedBlocks = ChartSeries::kCount;
     {
         FileWorkScope scope(*this);
-        RunWhileResponsive([&] { read = ::LoadDataFile(path); });
+        RunWhileResponsive([&] {
+            read = ::LoadDataFile(path);
+            if (!read->has_value())
+                return;
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                SeriesData& series = read->value().data.series[i];
+                try {
+                    points[i] = ToGraphData(series);
+                } catch (const std::bad_alloc&) {
+                    convertedBlocks = static_cast<int>(i);
+                    break;
+                }
+                series.xy = {}; // the file's copy is no longer needed
+            }
+        });
     }
     if (!read->has_value())
         return false;
@@ -171,11 +209,10 @@ bool TfrmMain::LoadDataFile(const QString& path) {
     if (ChartControl != nullptr)
         ChartControl->ShowLeftAxis();
 
-    bool outOfMemory = loaded.end == LoadEnd::OutOfMemory;
+    const bool outOfMemory = loaded.end == LoadEnd::OutOfMemory || convertedBlocks < ChartSeries::kCount;
     for (int i = 0; i < ChartSeries::kCount && i < Chart1->graphCount(); ++i) {
         const SeriesData& series = loaded.data.series[static_cast<std::size_t>(i)];
         QCPGraph* graph = Chart1->graph(i);
-        graph->data()->clear();
         // Blocks after the one where the file ended were never read and keep their titles; so does
         // the last one when the file ended before its title.
         const bool reached =
@@ -184,13 +221,10 @@ bool TfrmMain::LoadDataFile(const QString& path) {
             continue;
         if (i < loaded.endSeries || TitleWasRead(loaded.end) || loaded.end == LoadEnd::Complete)
             graph->setName(series.title);
-        try {
-            FillGraph(*graph, series);
-        } catch (const std::bad_alloc&) {
-            graph->data()->clear();
-            outOfMemory = true;
-            break;
-        }
+        // Shared with the vector made on the worker: no copy here. The file keeps the order the
+        // chart had, so the keys are not sorted again.
+        if (i < convertedBlocks)
+            graph->data()->set(points[static_cast<std::size_t>(i)], true);
     }
     if (outOfMemory)
         ShowMessage(this, LookupMessage(QStringLiteral("msg_MemoryLack"), MemoryLackText()), QString(),
@@ -199,7 +233,7 @@ bool TfrmMain::LoadDataFile(const QString& path) {
     for (int i = 0; i < Chart1->graphCount(); ++i)
         Chart1->graph(i)->setVisible(true);
     if (ChartControl == nullptr)
-        Chart1->rescaleAxes(); // the controller sets the view in ShowTorqueChart
+        Chart1->xAxis->rescale(); // the controller sets the view in ShowTorqueChart
     Chart1->replot();
     return true;
 }
@@ -236,17 +270,22 @@ bool TfrmMain::ExportText(const QString& path) {
     if (m_fileWork)
         return false;
     repaint();
-    std::optional<ExperimentData> data;
-    try {
-        data = CollectExperiment(*this);
-    } catch (const std::bad_alloc&) {
-        ShowMessage(this, MemoryLackText(), QString(), QMessageBox::NoIcon);
-        return false;
-    }
+    const ChartSnapshot snapshot = TakeSnapshot(*this);
     Status written;
+    bool outOfMemory = false;
     {
         FileWorkScope scope(*this);
-        RunWhileResponsive([&] { written = ::ExportText(path, *data); });
+        RunWhileResponsive([&] {
+            try {
+                written = ::ExportText(path, ToExperiment(snapshot));
+            } catch (const std::bad_alloc&) {
+                outOfMemory = true;
+            }
+        });
+    }
+    if (outOfMemory) {
+        ShowMessage(this, MemoryLackText(), QString(), QMessageBox::NoIcon);
+        return false;
     }
     if (!written)
         Trace(QStringLiteral("Сохранение текста: ") + written.error());
