@@ -373,6 +373,8 @@ TEST_F(FileCommandsTest, TheWindowServesEventsWhileAFileIsWritten) {
             seen.working = window->FileWorkRunning();
             seen.saveEnabled = window->menu_SaveFile->isEnabled();
             seen.openEnabled = window->btn_Open->isEnabled();
+            // A reading of a running measurement arrives meanwhile: it is not in this file.
+            window->series(0)->addData(1e6, 1.0);
             window->close();
             seen.closedAtOnce = closed;
         },
@@ -392,6 +394,7 @@ TEST_F(FileCommandsTest, TheWindowServesEventsWhileAFileIsWritten) {
     const auto loaded = LoadDataFile(path);
     ASSERT_TRUE(loaded.has_value());
     EXPECT_EQ(loaded->data.series[0].count(), 100000u);
+    EXPECT_EQ(window->series(0)->data()->size(), 100001);
 }
 
 TEST_F(FileCommandsTest, OpeningShowsTheTorqueViewOfABoundChartController) {
