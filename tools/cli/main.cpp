@@ -1,5 +1,6 @@
 // momentrix-cli: one subcommand per file; add yours to the table below.
 #include "commands.h"
+#include "record.h"
 #include "sensor.h"
 #include "tzu.h"
 
@@ -29,6 +30,8 @@ const Command kCommands[] = {
     {"version", RunVersion, "print the program version"},
     {"monitor", RunMonitor,
      "print a sensor's averaged readings: monitor --port N [--device PATH] [--seconds S]"},
+    {"record", [](int argc, char** argv) { return RunRecordCommand(ArgumentList(argc, argv)); },
+     "measure and write a data file: record --port N --seconds S --out FILE.tzu"},
     {"sensor", [](int argc, char** argv) { return RunSensorCommand(ArgumentList(argc, argv)); },
      "sensor decode|lookup ID [--json], sensor show FILE.p [--json]"},
     {"tzu", [](int argc, char** argv) { return RunTzuCommand(ArgumentList(argc, argv)); },

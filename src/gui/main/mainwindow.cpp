@@ -229,6 +229,12 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    if (m_fileWork) {
+        // A file is being written or read: the window closes once that has ended.
+        m_closeAfterFileWork = true;
+        event->ignore();
+        return;
+    }
     if (!StopMeasurement(!m_closeWithoutAsking)) {
         event->ignore();
         return;

@@ -124,7 +124,8 @@ public:
     void ApplyAveraging();
     void ApplyPeriodFreq();
     void ApplyFilter();
-    void ShowStartTime(double time);
+    // Status-bar panel 2: " Начало : <date>   <time>" of a start date-time (days since 1899-12-30).
+    void ShowStartTime(double startTime);
     // The options dialog was closed with OK: its values take effect at once, also while measuring.
     void OptionsAccepted(float periodTemp, float periodMoment, std::int32_t filterCode, bool soundOn,
                          bool addTochnost);
@@ -142,6 +143,18 @@ public:
     bool IsConnecting() const { return m_connecting; }
     // Measurement threads not yet deleted, the current ones and any let go that still end.
     std::size_t ViewThreadCount() const { return m_viewThreads.size(); }
+
+    // ---- data files (mainwindow_files.cpp) ----
+    // The experiment on screen to a data file and back; false when the file cannot be written or
+    // opened (nothing is shown then). Both run the file work off the user-interface thread and keep
+    // the window serving its events meanwhile.
+    bool SaveDataFile(const QString& path);
+    bool LoadDataFile(const QString& path);
+    void OpenDataFile(const QString& path);
+    // The text table of slot 0.
+    bool ExportText(const QString& path);
+    // True while a file is being written or read; the file commands are disabled meanwhile.
+    bool FileWorkRunning() const { return m_fileWork; }
 
     // Replaces the entries of the filter box (LB_Filter), keeping the selected position when it
     // still exists.
@@ -279,6 +292,11 @@ private:
     std::vector<TViewThread*> m_viewThreads;
     bool m_connecting = false;
     TfrmHelp* m_help = nullptr;
+
+    class FileWorkScope;
+    void ClearChartSeries();
+    bool m_fileWork = false;
+    bool m_closeAfterFileWork = false;
 
     bool m_placementRequested = false;
     bool m_closeWithoutAsking = false;

@@ -10,10 +10,7 @@
 #include "gui/main/startup.h"
 
 // ---- file ----
-void TfrmMain::menu_NewFileClick() {}
-void TfrmMain::menu_OpenFileClick() {}
-void TfrmMain::menu_SaveFileClick() {}
-void TfrmMain::menu_SaveAsTextClick() {}
+// "Новый", "Открыть...", "Сохранить", "Сохранить как txt...": mainwindow_files.cpp.
 
 void TfrmMain::menu_ExitClick() {
     close();

@@ -8,7 +8,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QFrame>
 #include <QLabel>
 #include <QToolButton>
@@ -164,15 +163,6 @@ void TfrmMain::ApplyFilter() {
     for (const std::int32_t handle : PortHandles)
         if (handle >= 0)
             _SetFilter(handle, code);
-}
-
-void TfrmMain::ShowStartTime(double time) {
-    const QDateTime at = FromOleDate(time);
-    const QLocale locale = AppLocale::current();
-    SetStatusText(2, QStringLiteral(" ") +
-                         LookupMessage(QStringLiteral("msg_StartTime"), QStringLiteral("Начало")) +
-                         QStringLiteral(" : ") + locale.toString(at.date(), AppLocale::shortDateFormat()) +
-                         QStringLiteral("   ") + locale.toString(at.time(), AppLocale::longTimeFormat()));
 }
 
 void TfrmMain::OptionsAccepted(float periodTemp, float periodMoment, std::int32_t filterCode, bool soundOn,

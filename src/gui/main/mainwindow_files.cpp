@@ -1,0 +1,350 @@
+// The experiment on screen and its files: saving and opening data files, the text export, and the
+// file commands "Новый", "Открыть...", "Сохранить" and "Сохранить как txt...".
+//
+// The chart's points are copied on the user-interface thread (a copy of 13 × 1,000,000 points takes
+// a few tens of milliseconds); writing, syncing and reading the file run on a worker thread while
+// the window keeps serving its events, with the file commands disabled, so a large file neither
+// freezes the window nor holds up a running measurement's hand-overs.
+#include "gui/main/mainwindow.h"
+
+#include <new>
+#include <optional>
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFrame>
+#include <QToolButton>
+#include <QVector>
+
+#include "core/datafile/datafile.h"
+#include "core/datafile/textexport.h"
+#include "core/language/language.h"
+#include "core/platform/trace.h"
+#include "core/sensors/currentunits.h"
+#include "core/sensors/sensorparams.h"
+#include "core/theme/currentcolors.h"
+#include "gui/main/backgroundwork.h"
+#include "gui/main/controlchart.h"
+#include "gui/main/filedialogs.h"
+#include "gui/main/messagebox.h"
+#include "gui/sensors/controlindic.h"
+#include "qcustomplot.h"
+
+namespace {
+
+QString MemoryLackText() {
+    return QStringLiteral("Недостаточно памяти для выполнения операции");
+}
+
+// What a file operation needs of the chart, taken on the user-interface thread in constant time:
+// the containers share their point arrays with the chart's graphs (Qt's implicit sharing), so the
+// worker reads its own copies while a running measurement goes on appending to the originals (the
+// first append after the snapshot gives the graph a private copy of its array).
+struct ChartSnapshot {
+    ExperimentData meta; // header, sensor record and titles; no points
+    std::array<QCPGraphDataContainer, ChartSeries::kCount> points;
+};
+
+ChartSnapshot TakeSnapshot(const TfrmMain& window) {
+    ChartSnapshot snapshot;
+    snapshot.meta.header = window.ExperimentHeader;
+    if (const SSensorInfo* sensor = window.CurrentSensor())
+        snapshot.meta.sensor = *sensor;
+    for (int i = 0; i < ChartSeries::kCount; ++i) {
+        if (const QCPGraph* graph = window.series(i)) {
+            snapshot.meta.series[static_cast<std::size_t>(i)].title = graph->name();
+            snapshot.points[static_cast<std::size_t>(i)] = *graph->data();
+        }
+    }
+    return snapshot;
+}
+
+// The snapshot's points as a data file holds them (worker thread); throws std::bad_alloc.
+ExperimentData ToExperiment(const ChartSnapshot& snapshot) {
+    ExperimentData data = snapshot.meta;
+    for (std::size_t i = 0; i < data.series.size(); ++i) {
+        const QCPGraphDataContainer& points = snapshot.points[i];
+        SeriesData& series = data.series[i];
+        series.reserve(static_cast<std::size_t>(points.size()));
+        for (auto it = points.constBegin(); it != points.constEnd(); ++it)
+            series.append(it->key, it->value);
+    }
+    return data;
+}
+
+// A block's points widened back into the chart's 64-bit reals (worker thread); throws std::bad_alloc.
+QVector<QCPGraphData> ToGraphData(const SeriesData& series) {
+    QVector<QCPGraphData> points;
+    points.reserve(static_cast<qsizetype>(series.count()));
+    for (std::size_t i = 0; i < series.count(); ++i)
+        points.append(QCPGraphData(series.x(i), series.y(i)));
+    return points;
+}
+
+// Whether the block where reading ended had its title read.
+bool TitleWasRead(LoadEnd end) {
+    return end != LoadEnd::ShortCount && end != LoadEnd::ShortTitle;
+}
+
+} // namespace
+
+// While file work runs: the file commands and the start of a measurement are held disabled, the
+// cursor says so, and a close request waits for the end (its handler then runs again).
+class TfrmMain::FileWorkScope final {
+    Q_DISABLE_COPY_MOVE(FileWorkScope)
+
+public:
+    explicit FileWorkScope(TfrmMain& window) : m_window(window) {
+        m_window.m_fileWork = true;
+        for (QAction* item : items())
+            m_actionStates.push_back(item->isEnabled());
+        for (QWidget* button : buttons())
+            m_buttonStates.push_back(button->isEnabled());
+        for (QAction* item : items())
+            item->setEnabled(false);
+        for (QWidget* button : buttons())
+            button->setEnabled(false);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~FileWorkScope() {
+        QApplication::restoreOverrideCursor();
+        const auto itemList = items();
+        for (std::size_t i = 0; i < itemList.size(); ++i)
+            itemList[i]->setEnabled(m_actionStates[i]);
+        const auto buttonList = buttons();
+        for (std::size_t i = 0; i < buttonList.size(); ++i)
+            buttonList[i]->setEnabled(m_buttonStates[i]);
+        m_window.m_fileWork = false;
+        if (std::exchange(m_window.m_closeAfterFileWork, false))
+            QMetaObject::invokeMethod(&m_window, &QWidget::close, Qt::QueuedConnection);
+    }
+
+private:
+    std::array<QAction*, 5> items() const {
+        return {m_window.menu_NewFile, m_window.menu_OpenFile, m_window.menu_SaveFile,
+                m_window.menu_SaveAsText, m_window.menu_Start};
+    }
+    std::array<QWidget*, 5> buttons() const {
+        return {m_window.btn_New, m_window.btn_Open, m_window.btn_Save, m_window.btn_SaveAs,
+                m_window.btn_Start};
+    }
+
+    TfrmMain& m_window;
+    std::vector<bool> m_actionStates;
+    std::vector<bool> m_buttonStates;
+};
+
+bool TfrmMain::SaveDataFile(const QString& path) {
+    if (Chart1->graphCount() == 0 || m_fileWork)
+        return false;
+    ExperimentHeader.Version = kDataFileVersion;
+    const ChartSnapshot snapshot = TakeSnapshot(*this);
+    // A slot that lost its sensor (ports lost) has no record; the file then carries the defaults,
+    // never bytes of a record that is gone.
+    SSensorInfo fallback;
+    CSensorParams::SetDefaults(fallback);
+
+    Status saved;
+    bool outOfMemory = false;
+    {
+        FileWorkScope scope(*this);
+        RunWhileResponsive([&] {
+            try {
+                saved = ::SaveDataFile(path, ToExperiment(snapshot), fallback);
+            } catch (const std::bad_alloc&) {
+                outOfMemory = true;
+            }
+        });
+    }
+    if (outOfMemory) {
+        ShowMessage(this, MemoryLackText(), QString(), QMessageBox::NoIcon);
+        return false;
+    }
+    if (!saved)
+        Trace(QStringLiteral("Сохранение файла: ") + saved.error());
+    return saved.has_value();
+}
+
+bool TfrmMain::LoadDataFile(const QString& path) {
+    if (Chart1->graphCount() == 0 || m_fileWork)
+        return false;
+    std::optional<Expected<LoadedDataFile>> read;
+    // The points in the chart's form, made on the worker as well; a block that did not fit in
+    // memory, and every block after it, stays empty.
+    std::array<QVector<QCPGraphData>, ChartSeries::kCount> points;
+    int convertedBlocks = ChartSeries::kCount;
+    {
+        FileWorkScope scope(*this);
+        RunWhileResponsive([&] {
+            read = ::LoadDataFile(path);
+            if (!read->has_value())
+                return;
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                SeriesData& series = read->value().data.series[i];
+                try {
+                    points[i] = ToGraphData(series);
+                } catch (const std::bad_alloc&) {
+                    convertedBlocks = static_cast<int>(i);
+                    break;
+                }
+                series.xy = {}; // the file's copy is no longer needed
+            }
+        });
+    }
+    if (!read->has_value())
+        return false;
+    const LoadedDataFile& loaded = read->value();
+    ExperimentHeader = loaded.data.header;
+    // Only a record read whole names the units; a file without one (temp.tzu) or cut inside it
+    // leaves those of the sensor read last.
+    if (loaded.data.header.Version == kDataFileVersion && loaded.data.sensor) {
+        CurrentUnits().QuantityName = loaded.data.sensor->quantityName();
+        CurrentUnits().UnitText = loaded.data.sensor->unitText();
+        CurrentUnits().UnitScale = loaded.data.sensor->UnitScale;
+    }
+
+    ResetToNewFile();
+    ClearChartSeries();
+    if (ChartControl != nullptr)
+        ChartControl->ShowLeftAxis();
+
+    const bool outOfMemory = loaded.end == LoadEnd::OutOfMemory || convertedBlocks < ChartSeries::kCount;
+    for (int i = 0; i < ChartSeries::kCount && i < Chart1->graphCount(); ++i) {
+        const SeriesData& series = loaded.data.series[static_cast<std::size_t>(i)];
+        QCPGraph* graph = Chart1->graph(i);
+        // Blocks after the one where the file ended were never read and keep their titles; so does
+        // the last one when the file ended before its title.
+        const bool reached =
+            loaded.end == LoadEnd::Complete || (loaded.endSeries >= 0 && i <= loaded.endSeries);
+        if (!reached)
+            continue;
+        if (i < loaded.endSeries || TitleWasRead(loaded.end) || loaded.end == LoadEnd::Complete)
+            graph->setName(series.title);
+        // Shared with the vector made on the worker: no copy here. The file keeps the order the
+        // chart had, so the keys are not sorted again.
+        if (i < convertedBlocks)
+            graph->data()->set(points[static_cast<std::size_t>(i)], true);
+    }
+    if (outOfMemory)
+        ShowMessage(this, LookupMessage(QStringLiteral("msg_MemoryLack"), MemoryLackText()), QString(),
+                    QMessageBox::NoIcon);
+
+    for (int i = 0; i < Chart1->graphCount(); ++i)
+        Chart1->graph(i)->setVisible(true);
+    if (ChartControl == nullptr)
+        Chart1->xAxis->rescale(); // the controller sets the view in ShowTorqueChart
+    Chart1->replot();
+    return true;
+}
+
+void TfrmMain::OpenDataFile(const QString& path) {
+    ResetToNewFile();
+    ClearChartSeries();
+    if (!LoadDataFile(path))
+        return;
+    // The left axis names the quantity and the unit of CurrentUnits.
+    if (ChartControl != nullptr) {
+        ChartControl->ShowTorqueChart();
+    } else {
+        Chart1->yAxis->setLabel(CurrentUnits().QuantityName + QStringLiteral(", ") + CurrentUnits().UnitText);
+        Chart1->replot();
+    }
+
+    SetIndicatorsIdle();
+    Panel_Indicator->show();
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const QCPGraph* torque = series(ChartSeries::kTorque + slot);
+        if (SlotIndicators[slot] != nullptr && torque != nullptr && !torque->data()->isEmpty()) {
+            SlotIndicators[slot]->SetDigitColour(QColor::fromRgb(CurrentColors().LitDigit));
+            SlotIndicators[slot]->EnableTitle(true);
+        }
+    }
+    ShowStartTime(ExperimentStart());
+    setWindowTitle(AppTitle + QStringLiteral("- [") + path + QStringLiteral("]"));
+    menu_SaveAsText->setEnabled(true);
+    btn_SaveAs->setEnabled(true);
+}
+
+bool TfrmMain::ExportText(const QString& path) {
+    if (m_fileWork)
+        return false;
+    repaint();
+    const ChartSnapshot snapshot = TakeSnapshot(*this);
+    Status written;
+    bool outOfMemory = false;
+    {
+        FileWorkScope scope(*this);
+        RunWhileResponsive([&] {
+            try {
+                written = ::ExportText(path, ToExperiment(snapshot));
+            } catch (const std::bad_alloc&) {
+                outOfMemory = true;
+            }
+        });
+    }
+    if (outOfMemory) {
+        ShowMessage(this, MemoryLackText(), QString(), QMessageBox::NoIcon);
+        return false;
+    }
+    if (!written)
+        Trace(QStringLiteral("Сохранение текста: ") + written.error());
+    return written.has_value();
+}
+
+void TfrmMain::ClearChartSeries() {
+    // What the chart controller's Reset does to the series; harmless to repeat after it.
+    for (int i = 0; i < Chart1->graphCount(); ++i) {
+        Chart1->graph(i)->data()->clear();
+        Chart1->graph(i)->setVisible(false);
+    }
+    Chart1->replot();
+}
+
+// ---- commands ----
+
+void TfrmMain::menu_NewFileClick() {
+    if (m_fileWork)
+        return;
+    if (StopMeasurement(true)) {
+        ResetToNewFile();
+        ClearChartSeries();
+    }
+}
+
+void TfrmMain::menu_OpenFileClick() {
+    if (m_fileWork)
+        return;
+    // The file comes first, the question to stop after it.
+    const QString path = RunFileDialog(*OpenDialog1);
+    if (path.isEmpty() || !StopMeasurement(true))
+        return;
+    OpenDataFile(path);
+}
+
+void TfrmMain::menu_SaveFileClick() {
+    if (m_fileWork)
+        return;
+    const QString path = RunFileDialog(*SaveDialog1);
+    if (path.isEmpty() || !SaveDataFile(path))
+        return;
+    ShowStatusMessage(LookupMessage(QStringLiteral("msg_FileSaved"), QStringLiteral("Файл сохранен")) +
+                      QStringLiteral(" - [") + path + QStringLiteral("]"));
+    setWindowTitle(AppTitle + QStringLiteral("- [") + path + QStringLiteral("]"));
+    menu_SaveAsText->setEnabled(true);
+    // The button follows its menu item, as everywhere else.
+    btn_SaveAs->setEnabled(true);
+}
+
+void TfrmMain::menu_SaveAsTextClick() {
+    if (m_fileWork)
+        return;
+    const QString path = RunFileDialog(*SaveDialog2);
+    if (path.isEmpty() || !ExportText(path))
+        return;
+    ShowMessage(this,
+                LookupMessage(QStringLiteral("msg_FileSaved"), QStringLiteral("Файл сохранен")) +
+                    QStringLiteral("!\n") + path,
+                LookupMessage(QStringLiteral("msg_Information"), QStringLiteral("Уведомление")),
+                QMessageBox::Information);
+}

@@ -1,0 +1,211 @@
+// record: a measurement without the window. Opens the sensor's port through the sensor-link library,
+// identifies the sensor as the program does (ID wait, sensor files, sensors.dat, the digits of the
+// ID), configures the link with the program's options, converts every averaged reading into torque,
+// speed and power, prints it, and writes the experiment as a data file the program opens. Ctrl+C
+// ends the measurement early; the file is written all the same.
+#include "record.h"
+
+#include "core/datafile/datafile.h"
+#include "core/measurement/linksetup.h"
+#include "core/measurement/reading.h"
+#include "core/measurement/sensorwait.h"
+#include "core/platform/oledate.h"
+#include "core/platform/tickcount.h"
+#include "core/sensors/currentunits.h"
+#include "core/sensors/sensorparams.h"
+#include "core/settings/settings.h"
+#include "senslink/senslink.h"
+
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+std::atomic<bool> g_stopRequested{false};
+std::atomic<bool> g_portLost{false};
+
+extern "C" void OnStopSignal(int) {
+    g_stopRequested = true;
+}
+
+void OnLibraryMessage(void*, std::uint32_t message, std::int32_t, std::int32_t) {
+    if (message == SENSLINK_MSG_PORT_LOST)
+        g_portLost = true;
+}
+
+int RecordUsage() {
+    std::fprintf(stderr, "usage: momentrix-cli record --port N --seconds S --out FILE.tzu\n"
+                         "                            [--device PATH] [--average S] [--filter 1|2|3]\n"
+                         "  --seconds 0 records until Ctrl+C. Averaging and filter default to the\n"
+                         "  program's options (Settings.INI).\n");
+    return 2;
+}
+
+struct RecordArgs {
+    int port = 0;
+    double seconds = -1;
+    QString out;
+    QString device;
+    std::optional<double> average;
+    std::optional<int> filter;
+};
+
+std::optional<RecordArgs> ParseArgs(const QStringList& args) {
+    RecordArgs parsed;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& name = args[i];
+        if (i + 1 >= args.size())
+            return std::nullopt;
+        const QString value = args[++i];
+        bool ok = true;
+        if (name == QLatin1String("--port"))
+            parsed.port = value.toInt(&ok);
+        else if (name == QLatin1String("--seconds"))
+            parsed.seconds = value.toDouble(&ok);
+        else if (name == QLatin1String("--out"))
+            parsed.out = value;
+        else if (name == QLatin1String("--device"))
+            parsed.device = value;
+        else if (name == QLatin1String("--average"))
+            parsed.average = value.toDouble(&ok);
+        else if (name == QLatin1String("--filter"))
+            parsed.filter = value.toInt(&ok);
+        else
+            return std::nullopt;
+        if (!ok)
+            return std::nullopt;
+    }
+    if (parsed.port <= 0 || parsed.seconds < 0 || parsed.out.isEmpty())
+        return std::nullopt;
+    if (parsed.average && *parsed.average <= 0)
+        return std::nullopt;
+    return parsed;
+}
+
+ExperimentData NewExperiment(double startTime) {
+    ExperimentData data;
+    data.header.StartTime = startTime;
+    data.header.Version = kDataFileVersion;
+    data.header.SampleInterval = 0;
+    for (int i = 0; i < ChartSeries::kCount; ++i)
+        data.series[static_cast<std::size_t>(i)].title =
+            i < ChartSeries::kPower ? GetSlotTitle(i) : DesignSeriesTitle(i);
+    return data;
+}
+
+} // namespace
+
+int RunRecordCommand(const QStringList& args) {
+    const std::optional<RecordArgs> parsed = ParseArgs(args);
+    if (!parsed)
+        return RecordUsage();
+    const RecordArgs& a = *parsed;
+
+    LoadProgramOptions();
+    const SProgramOptions& options = ProgramOptions();
+    SLinkOptions link = LinkOptionsFrom(options);
+    if (a.average)
+        link.AveragingSeconds = *a.average;
+    if (a.filter)
+        link.FilterCode = *a.filter;
+
+    if (!a.device.isEmpty())
+        SenslinkSetPortDevice(a.port, a.device.toLocal8Bit().constData());
+    SenslinkSetPostFunction(OnLibraryMessage);
+    char device[256] = {};
+    SenslinkGetPortDevice(a.port, device, sizeof device);
+
+    const std::int32_t handle = _OpenPort(a.port, nullptr);
+    if (handle < 0) {
+        std::fprintf(stderr, "cannot open port %d (%s)\n", a.port, device);
+        return 1;
+    }
+    // A console has no events to serve; a short sleep keeps the wait from spinning a core.
+    const std::int32_t id = WaitForSensorId(
+        handle, kSensorIdTimeoutMs, [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
+    if (id <= 0) {
+        std::fprintf(stderr, "no answer from the sensor on port %d (%s)\n", a.port, device);
+        _ClosePort(handle);
+        return 1;
+    }
+    SSensorInfo sensor;
+    LookupStore store = LookupStore::Unknown;
+    if (!CSensorParams().Lookup(id, sensor, &store)) {
+        std::fprintf(stderr, "unknown sensor parameters [ID=%d]\n", id);
+        _ClosePort(handle);
+        return 1;
+    }
+    std::printf("ID: %d (%s), %s, %s\n", id, qUtf8Printable(LookupStoreName(store)),
+                qUtf8Printable(CurrentUnits().QuantityName), qUtf8Printable(CurrentUnits().UnitText));
+    std::printf("%10s %12s %10s %12s %8s\n", "time_s", "torque", "speed_rpm", "power_W", "temp_C");
+    std::fflush(stdout);
+
+    ExperimentData data = NewExperiment(OleNow());
+    data.sensor = sensor;
+    const std::uint32_t startTick = GetTickCount();
+    ConfigureLink(handle, link, sensor, startTick);
+
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    struct sigaction oldInt {
+    }, oldTerm{};
+    sigaction(SIGINT, &action, &oldInt);
+    sigaction(SIGTERM, &action, &oldTerm);
+
+    const auto limitMs = static_cast<std::uint32_t>(a.seconds * 1000.0);
+    bool first = true;
+    int result = 0;
+    std::size_t readings = 0;
+    while (!g_stopRequested) {
+        if (limitMs > 0 && static_cast<std::uint32_t>(GetTickCount() - startTick) >= limitMs)
+            break;
+        SReadItem item{};
+        std::uint8_t flag = 0;
+        const std::int32_t r = _ReadItem(handle, &item, &flag);
+        if (g_stopRequested)
+            break; // a reading that arrives during the stop is dropped, as in the program
+        if (r == -1 || g_portLost) {
+            std::fprintf(stderr, "the sensor's port was closed or lost\n");
+            result = 1;
+            break;
+        }
+        if (r == 0) {
+            if (first)
+                continue; // the first reading may take its time
+            std::fprintf(stderr, "no reading from the sensor: link lost\n");
+            result = 1;
+            break;
+        }
+        first = false;
+        const SReading reading = ConvertReading(item, sensor, options.NegativePower);
+        AppendReading(data, 0, reading);
+        ++readings;
+        if (reading.hasTemperature())
+            std::printf("%10.3f %12.4f %10.1f %12.3f %8.1f\n", reading.Time, reading.Torque, reading.Speed,
+                        reading.Power, reading.Temperature);
+        else
+            std::printf("%10.3f %12.4f %10.1f %12.3f %8s\n", reading.Time, reading.Torque, reading.Speed,
+                        reading.Power, "-");
+        std::fflush(stdout);
+    }
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGTERM, &oldTerm, nullptr);
+    _ClosePort(handle);
+
+    SSensorInfo defaults;
+    CSensorParams::SetDefaults(defaults);
+    const Status saved = SaveDataFile(a.out, data, defaults);
+    if (!saved) {
+        std::fprintf(stderr, "cannot write %s: %s\n", qUtf8Printable(a.out), qUtf8Printable(saved.error()));
+        return 1;
+    }
+    std::printf("%zu readings written to %s\n", readings, qUtf8Printable(a.out));
+    return result;
+}
