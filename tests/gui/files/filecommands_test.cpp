@@ -398,14 +398,8 @@ TEST_F(FileCommandsTest, TheWindowServesEventsWhileAFileIsWritten) {
 }
 
 TEST_F(FileCommandsTest, OpeningShowsTheTorqueViewOfABoundChartController) {
-    CControlChart controller(window->Chart1, {{},
-                                              [] {
-                                                  return Chart::Units{CurrentUnits().QuantityName,
-                                                                      CurrentUnits().UnitText,
-                                                                      CurrentUnits().UnitScale};
-                                              },
-                                              {}});
-    window->ChartControl = &controller;
+    // The window's own controller, whose axis titles follow CurrentUnits.
+    ASSERT_NE(window->ChartControl, nullptr);
     window->SlotSensors[0] = std::make_unique<SSensorInfo>(SampleSensor());
     fillExperiment(50);
     const QString path = save(QStringLiteral("view.tzu"));
@@ -415,7 +409,6 @@ TEST_F(FileCommandsTest, OpeningShowsTheTorqueViewOfABoundChartController) {
     EXPECT_FALSE(window->series(4)->visible());
     EXPECT_FALSE(window->series(8)->visible());
     EXPECT_EQ(window->series(4)->data()->size(), 50);
-    window->ChartControl = nullptr;
 }
 
 // The same commands from the tool bar and from the keyboard.
