@@ -1,6 +1,7 @@
 #include "support/temphome.h"
 
 #include "core/platform/applocale.h"
+#include "core/sensors/currentunits.h"
 
 #include <QFile>
 
@@ -9,6 +10,8 @@ TempHome::TempHome(const QLocale& locale)
     qputenv("MOMENTRIX_HOME", m_dir.path().toUtf8());
     qputenv("MOMENTRIX_REGISTRY", registryPath().toUtf8());
     AppLocale::set(locale);
+    // Each test starts as a fresh program would: no sensor read yet.
+    CurrentUnits() = SCurrentUnits{};
 }
 
 TempHome::~TempHome() {

@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QRegularExpression>
 
 namespace {
 
@@ -15,6 +16,16 @@ void setForeground(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, colour);
     widget->setPalette(palette);
+    // A style sheet on the window (a panel's "QLabel { color: ... }") would repaint the label's text
+    // colour at the next polish and undo the palette; the label's own sheet always wins over one it
+    // inherits, so the colour goes there too, next to whatever else the label's sheet says.
+    static const QRegularExpression colourRule(QStringLiteral("(^|;)\\s*color\\s*:[^;]*;?"));
+    QString sheet = widget->styleSheet();
+    sheet.replace(colourRule, QStringLiteral("\\1"));
+    sheet = sheet.trimmed();
+    if (!sheet.isEmpty() && !sheet.endsWith(QLatin1Char(';')))
+        sheet += QLatin1Char(';');
+    widget->setStyleSheet(sheet + QStringLiteral(" color: %1;").arg(colour.name(QColor::HexArgb)).trimmed());
 }
 
 } // namespace

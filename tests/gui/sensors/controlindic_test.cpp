@@ -301,3 +301,26 @@ TEST(IndicatorLifetime, BaseIndicatorWritesWithoutShadows) {
     EXPECT_EQ(host.torque->text(), QStringLiteral("1000,00"));
     EXPECT_EQ(host.torque->property("Tag").toInt(), 7);
 }
+
+// The main window styles its indicator face with "QLabel { color: ... }"; the digit colours set by the
+// indicator must survive that sheet, also after the labels are polished again.
+TEST(ControlIndicColours, DigitColoursWinOverTheWindowStyleSheet) {
+    Host host;
+    host.window.setStyleSheet(QStringLiteral("QLabel { color: #c9d1dc; }"));
+    CControlIndicUpg indicator;
+    host.attach(indicator);
+    const QColor lit(0, 255, 0);
+    const QColor unlit(63, 63, 63);
+    indicator.SetDigitColour(lit);
+    indicator.SetShadowColour(unlit);
+    host.window.setStyleSheet(QStringLiteral("QLabel { color: #c9d1dc; } QFrame { border: none; }"));
+    auto* shadow = host.window.findChild<QLabel*>(QStringLiteral("LabelMoment1_Shadow"));
+    ASSERT_NE(shadow, nullptr);
+    shadow->ensurePolished();
+    host.torque->ensurePolished();
+    EXPECT_EQ(shadow->palette().color(QPalette::WindowText), unlit);
+    EXPECT_EQ(host.torque->palette().color(QPalette::WindowText), lit);
+    indicator.SetTorqueColour(Qt::red);
+    host.torque->ensurePolished();
+    EXPECT_EQ(host.torque->palette().color(QPalette::WindowText), QColor(Qt::red));
+}
