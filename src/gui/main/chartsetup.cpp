@@ -20,7 +20,10 @@ QCPGraph* AddGraph(QCustomPlot* chart, QCPAxis* valueAxis, const QString& name, 
     QCPGraph* graph = chart->addGraph(chart->xAxis, valueAxis);
     graph->setName(name);
     graph->setPen(pen);
+    graph->setLineStyle(QCPGraph::lsLine);
+    graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
     graph->setAdaptiveSampling(true);
+    graph->setVisible(false); // a series shows once its quantity is chosen
     return graph;
 }
 
@@ -38,7 +41,7 @@ void SetupChartSeries(QCustomPlot* chart) {
     for (int slot = 1; slot < Chart::kSlotCount; ++slot)
         AddGraph(chart, chart->yAxis2, QStringLiteral("Частота %1").arg(slot + 1), QPen(kSpeedBlue, 1));
     QCPGraph* marker = AddGraph(chart, chart->yAxis, QStringLiteral("MSeries"), QPen(kGreen, 1));
-    marker->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, 5));
+    marker->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, kGreen, kGreen, 5));
 
     chart->xAxis->setLabel(QStringLiteral("Время эксперимента, сек"));
     chart->yAxis->setLabel(QStringLiteral("Крутящий момент, Нм"));

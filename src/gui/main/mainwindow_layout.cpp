@@ -2,6 +2,8 @@
 // status bar, timers and file dialogs.
 #include "gui/main/mainwindow.h"
 
+#include "gui/main/chartsetup.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
@@ -33,11 +35,6 @@ constexpr int kToolStripHeight = 65;
 constexpr int kLeftPanelWidth = 217;
 constexpr int kIndicatorWidth = 200;
 constexpr int kIndicatorHeight = 305;
-
-const QColor kLime(0, 255, 0);
-const QColor kRed(255, 0, 0);
-const QColor kSpeedBlue(0, 128, 255); // the designer's colour number 16744448
-const QColor kGreen(0, 128, 0);
 
 template <typename T>
 T* named(T* widget, const QString& name) {
@@ -85,19 +82,6 @@ QWidget* captionRow(QWidget* parent, QLabel* caption, QLabel* unit) {
     layout->addWidget(unit);
     layout->addStretch(1);
     return row;
-}
-
-QCPGraph* addSeries(QCustomPlot* chart, const QString& title, const QColor& colour, int width,
-                    Qt::PenStyle style, QCPAxis* valueAxis) {
-    QCPGraph* graph = chart->addGraph(chart->xAxis, valueAxis);
-    graph->setName(title);
-    QPen pen(colour, width, style);
-    graph->setPen(pen);
-    graph->setLineStyle(QCPGraph::lsLine);
-    graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
-    graph->setAdaptiveSampling(true);
-    graph->setVisible(false);
-    return graph;
 }
 
 void styleAxis(QCPAxis* axis) {
@@ -376,28 +360,12 @@ void TfrmMain::buildChart() {
 
     for (QCPAxis* axis : {Chart1->xAxis, Chart1->yAxis, Chart1->xAxis2, Chart1->yAxis2})
         styleAxis(axis);
-    Chart1->xAxis->setLabel(QStringLiteral("Время эксперимента, сек"));
-    Chart1->yAxis->setLabel(QStringLiteral("Крутящий момент, Нм"));
     Chart1->yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new DesignValueTicker));
-    Chart1->yAxis2->setLabel(QStringLiteral("Температура, град Ц."));
-    Chart1->yAxis2->setRange(-70, 70);
-    Chart1->yAxis2->setVisible(false);
     Chart1->xAxis->setRange(0, 60);
     Chart1->yAxis->setRange(0, 100);
 
-    // Fixed order: 0-3 torque, 4-7 power, 8-11 speed of slots 1-4, 12 the marker series.
-    for (int i = 0; i < 4; ++i)
-        addSeries(Chart1, QStringLiteral("Крутящий момент %1").arg(i + 1), kLime, 2, Qt::SolidLine,
-                  Chart1->yAxis);
-    addSeries(Chart1, QStringLiteral("Мощность 1"), kRed, 2, Qt::SolidLine, Chart1->yAxis);
-    for (int i = 1; i < 4; ++i)
-        addSeries(Chart1, QStringLiteral("Мощность %1").arg(i + 1), kRed, 1, Qt::DotLine, Chart1->yAxis2);
-    addSeries(Chart1, QStringLiteral("Частота 1"), kSpeedBlue, 2, Qt::SolidLine, Chart1->yAxis);
-    for (int i = 1; i < 4; ++i)
-        addSeries(Chart1, QStringLiteral("Частота %1").arg(i + 1), kSpeedBlue, 1, Qt::SolidLine,
-                  Chart1->yAxis2);
-    QCPGraph* marker = addSeries(Chart1, QStringLiteral("MSeries"), kGreen, 1, Qt::SolidLine, Chart1->yAxis);
-    marker->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, kGreen, kGreen, 5));
+    // The 13 series in their fixed order: 0-3 torque, 4-7 power, 8-11 speed of slots 1-4, 12 the marker.
+    SetupChartSeries(Chart1);
 
     CB_Grid = named(new QCheckBox(QStringLiteral("Сетка"), Chart1), QStringLiteral("CB_Grid"));
     CB_Grid->setChecked(true);
