@@ -1,5 +1,6 @@
 // Replot and append costs of the main chart with long experiments: a million points in each of the
 // torque, power and speed series of slot 1, a chart of realistic size on the offscreen platform.
+#include "gui_bench_main.h"
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -137,17 +138,9 @@ BENCHMARK(BM_FollowStep)->Unit(benchmark::kNanosecond);
 
 } // namespace
 
-// The chart needs a QApplication, so this replaces the benchmark library's own main().
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_noisy.reset();
-    g_oscillating.reset();
-    return 0;
+    return RunGuiBenchmarks(argc, argv, [] {
+        g_noisy.reset();
+        g_oscillating.reset();
+    });
 }

@@ -1,6 +1,7 @@
 // Saving and opening a large experiment through the main window: the whole operation, and the longest
 // stretch during it in which the window served no events (the copy of the chart's points before the
 // worker starts, and the filling of the chart after it has read the file).
+#include "gui_bench_main.h"
 #include <algorithm>
 #include <memory>
 
@@ -105,16 +106,6 @@ BENCHMARK(BM_WindowLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 
 } // namespace
 
-// The window needs a QApplication, so this replaces the benchmark library's own main().
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    TheBench().window.reset();
-    return 0;
+    return RunGuiBenchmarks(argc, argv, [] { TheBench().window.reset(); });
 }

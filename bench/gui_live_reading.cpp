@@ -1,6 +1,7 @@
 // What the user-interface thread does for each reading of a live measurement: the indicators with
 // the overload check, the three chart points and the follow step, then the queued replot, on the
 // real main window (offscreen) in a temporary program folder.
+#include "gui_bench_main.h"
 #include <memory>
 
 #include <QApplication>
@@ -63,15 +64,6 @@ BENCHMARK(BM_LiveReading)->Arg(0)->Arg(18'000)->Arg(180'000)->Unit(benchmark::kM
 
 } // namespace
 
-// The window needs a QApplication, so this replaces the benchmark library's own main().
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

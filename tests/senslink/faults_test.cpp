@@ -109,7 +109,7 @@ TEST(Faults, DisconnectPostsPortLost) {
 }
 
 TEST(Faults, ClosingWakesAPendingReadWithMinusOne) {
-    Simulator sim({});
+    Simulator sim;
     MessageLog log;
     const std::int32_t handle = OpenOnSimulator(sim, log);
     ASSERT_GE(handle, 0);

@@ -54,7 +54,7 @@ TEST(SensorLink, PortThatCannotOpenGivesMinusOne) {
 }
 
 TEST(SensorLink, APortOpensOnceAtATimeAndAgainAfterClosing) {
-    Simulator sim({});
+    Simulator sim;
     MessageLog log;
     const std::int32_t first = OpenOnSimulator(sim, log);
     ASSERT_GE(first, 0);
@@ -118,7 +118,7 @@ void ExpectEveryCallIgnored(std::int32_t handle) {
 TEST(SensorLink, MinusOneAndClosedHandlesAreIgnored) {
     ExpectEveryCallIgnored(-1);
     ExpectEveryCallIgnored(123456);
-    Simulator sim({});
+    Simulator sim;
     MessageLog log;
     const std::int32_t handle = OpenOnSimulator(sim, log);
     ASSERT_GE(handle, 0);

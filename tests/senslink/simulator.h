@@ -1,6 +1,7 @@
 #pragma once
 
 #include "senslink/senslink.h"
+#include "support/simulatedsensor.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -10,24 +11,8 @@
 #include <string>
 #include <vector>
 
-#include <sys/types.h>
-
 // The simulated sensor as a child process on its own pseudo-terminal.
-class Simulator final {
-public:
-    explicit Simulator(std::vector<std::string> arguments);
-    ~Simulator();
-    Simulator(const Simulator&) = delete;
-    Simulator& operator=(const Simulator&) = delete;
-
-    bool started() const { return !m_path.empty(); }
-    const std::string& path() const { return m_path; }
-    void stop();
-
-private:
-    pid_t m_pid = -1;
-    std::string m_path;
-};
+using Simulator = SimulatedSensor;
 
 // Collects what the library posts; its address is the target given to _OpenPort.
 class MessageLog final {

@@ -10,7 +10,7 @@
 #include "core/settings/settings.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
-#include "livesim.h"
+#include "support/simulatedsensor.h"
 #include "qcustomplot.h"
 #include "senslink/senslink.h"
 #include "support/temphome.h"
@@ -38,7 +38,7 @@ protected:
     }
 
     void startSimulator(std::vector<std::string> arguments = {}) {
-        simulator = std::make_unique<LiveSimulator>(std::move(arguments));
+        simulator = std::make_unique<SimulatedSensor>(std::move(arguments));
         ASSERT_TRUE(simulator->started());
         SenslinkSetPortDevice(1, simulator->path().c_str());
     }
@@ -74,6 +74,6 @@ protected:
     }
 
     MessageRecorder messages;
-    std::unique_ptr<LiveSimulator> simulator;
+    std::unique_ptr<SimulatedSensor> simulator;
     std::unique_ptr<TfrmMain> window;
 };

@@ -1,4 +1,4 @@
-#include "livesim.h"
+#include "support/simulatedsensor.h"
 
 #include <cerrno>
 #include <csignal>
@@ -13,7 +13,7 @@
 
 extern char** environ;
 
-LiveSimulator::LiveSimulator(std::vector<std::string> arguments) {
+SimulatedSensor::SimulatedSensor(std::vector<std::string> arguments) {
     const std::string program = BuildDir().toStdString() + "/momentrix-sensor-sim";
     arguments.insert(arguments.begin(), {program, "--quiet"});
     std::vector<char*> argv;
@@ -46,11 +46,11 @@ LiveSimulator::LiveSimulator(std::vector<std::string> arguments) {
         m_path = line;
 }
 
-LiveSimulator::~LiveSimulator() {
+SimulatedSensor::~SimulatedSensor() {
     stop();
 }
 
-void LiveSimulator::stop() {
+void SimulatedSensor::stop() {
     if (m_pid <= 0)
         return;
     ::kill(m_pid, SIGTERM);

@@ -6,12 +6,12 @@
 #include <sys/types.h>
 
 // The simulated sensor (build/momentrix-sensor-sim) as a child process on its own pseudo-terminal.
-class LiveSimulator final {
+class SimulatedSensor final {
 public:
-    explicit LiveSimulator(std::vector<std::string> arguments = {});
-    ~LiveSimulator();
-    LiveSimulator(const LiveSimulator&) = delete;
-    LiveSimulator& operator=(const LiveSimulator&) = delete;
+    explicit SimulatedSensor(std::vector<std::string> arguments = {});
+    ~SimulatedSensor();
+    SimulatedSensor(const SimulatedSensor&) = delete;
+    SimulatedSensor& operator=(const SimulatedSensor&) = delete;
 
     bool started() const { return !m_path.empty(); }
     const std::string& path() const { return m_path; }
