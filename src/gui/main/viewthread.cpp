@@ -7,7 +7,7 @@
 #include <QSemaphore>
 
 #include "core/platform/trace.h"
-#include "core/sensors/conversions.h"
+#include "core/measurement/reading.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagebox.h"
 #include "gui/sensors/soundalert.h"
@@ -141,12 +141,14 @@ int TViewThread::ReadSlot() {
         return -1;
     if (r == 0)
         return 0;
-    Temperature = m_item.Temperature;
-    RawTorque = m_item.RawTorque;
-    Speed = m_item.Speed;
-    Torque = TorqueFromRaw(m_sensor, RawTorque, Temperature);
-    Time = m_item.Time;
-    Power = static_cast<float>(PowerOf(Speed, Torque, m_negativePower));
+    // The same conversion the headless recorder uses, so both write the same values.
+    const SReading converted = ConvertReading(m_item, m_sensor, m_negativePower);
+    Temperature = converted.Temperature;
+    RawTorque = converted.RawTorque;
+    Speed = converted.Speed;
+    Torque = converted.Torque;
+    Time = converted.Time;
+    Power = converted.Power;
     Slot = m_slot;
     const SLiveReading reading{Slot, Time, RawTorque, Speed, Temperature, Torque, Power};
     handOver([reading](TfrmMain& window) { window.ShowReading(reading); });
