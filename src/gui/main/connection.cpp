@@ -62,14 +62,7 @@ bool TfrmMain::ConnectSensors() {
         return false;
     }
 
-    UnitWords words;
-    words.UnitKiloText = UnitKiloText;
-    words.UnitMilliText = UnitMilliText;
-    words.UnitNewtonText = UnitNewtonText;
-    words.UnitWattText = UnitWattText;
-    words.UnitSpeedText = UnitSpeedText;
-    words.UnitHertzText = UnitHertzText;
-    const auto params = std::make_unique<CSensorParams>(words);
+    const auto params = std::make_unique<CSensorParams>(static_cast<const UnitWords&>(*this));
     for (auto& sensor : SlotSensors)
         sensor.reset();
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/display/unitwords.h"
 #include "core/sensors/sensorinfo.h"
 #include "senslink/senslink.h"
 
@@ -54,7 +55,9 @@ enum : std::uint32_t {
 
 // The main window: the four sensor slots, the chart, the indicator panel, the tool panels and the
 // status bar, and the process-wide state every other window reaches through it.
-class TfrmMain final : public QMainWindow {
+// The unit words (UnitKiloText .. UnitHertzText) are the window's own fields, replaced by the
+// interface language; as a UnitWords the window hands them to the sensor database directly.
+class TfrmMain final : public QMainWindow, public UnitWords {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TfrmMain)
 
@@ -87,13 +90,7 @@ public:
     // The role the command line named; a role with a password waits for the login dialog.
     std::uint8_t CommandLineRole = 2;
 
-    // Unit words, replaced by the interface language.
-    QString UnitKiloText = QStringLiteral("к");
-    QString UnitMilliText = QStringLiteral("м");
-    QString UnitNewtonText = QStringLiteral("Н");
-    QString UnitWattText = QStringLiteral("Вт");
-    QString UnitSpeedText = QStringLiteral("об/мин");
-    QString UnitHertzText = QStringLiteral("Гц");
+    // The no-filter word of the filter lists, replaced by the interface language.
     QString NoFilterText = QStringLiteral("Нет");
 
     // "мкВт", "мВт", "Вт", "кВт", "МВт".
