@@ -84,6 +84,30 @@ QWidget* captionRow(QWidget* parent, QLabel* caption, QLabel* unit) {
     return row;
 }
 
+// A row that hides as a whole: caption and unit over a big value label.
+struct ValueRow {
+    QWidget* panel;
+    QLabel* caption;
+    QLabel* unit;
+    QLabel* value;
+};
+
+ValueRow valueRow(QWidget* parent, const QString& panelName, const QString& captionName,
+                  const QString& captionText, const QString& unitName, const QString& unitText,
+                  const QString& valueName) {
+    ValueRow row;
+    row.panel = named(new QWidget(parent), panelName);
+    auto* layout = new QVBoxLayout(row.panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    row.caption = label(row.panel, captionName, captionText);
+    row.unit = label(row.panel, unitName, unitText);
+    layout->addWidget(captionRow(row.panel, row.caption, row.unit));
+    row.value = valueLabel(row.panel, valueName);
+    layout->addWidget(row.value);
+    return row;
+}
+
 void styleAxis(QCPAxis* axis) {
     const QColor axisColour(200, 200, 200);
     axis->setBasePen(QPen(axisColour, 1));
@@ -281,26 +305,22 @@ QWidget* TfrmMain::buildIndicatorPanel() {
     LabelMoment1 = valueLabel(panel, QStringLiteral("LabelMoment1"));
     layout->addWidget(LabelMoment1);
 
-    Panel_Freq = named(new QWidget(panel), QStringLiteral("Panel_Freq"));
-    auto* freq = new QVBoxLayout(Panel_Freq);
-    freq->setContentsMargins(0, 0, 0, 0);
-    freq->setSpacing(0);
-    Title_Temp = label(Panel_Freq, QStringLiteral("Title_Temp"), QStringLiteral("Частота вращения,"));
-    title_SpeedUnit = label(Panel_Freq, QStringLiteral("title_SpeedUnit"), QStringLiteral("об/ мин"));
-    freq->addWidget(captionRow(Panel_Freq, Title_Temp, title_SpeedUnit));
-    LabelFreq1 = valueLabel(Panel_Freq, QStringLiteral("LabelFreq1"));
-    freq->addWidget(LabelFreq1);
+    const ValueRow freq = valueRow(panel, QStringLiteral("Panel_Freq"), QStringLiteral("Title_Temp"),
+                                   QStringLiteral("Частота вращения,"), QStringLiteral("title_SpeedUnit"),
+                                   QStringLiteral("об/ мин"), QStringLiteral("LabelFreq1"));
+    Panel_Freq = freq.panel;
+    Title_Temp = freq.caption;
+    title_SpeedUnit = freq.unit;
+    LabelFreq1 = freq.value;
     layout->addWidget(Panel_Freq);
 
-    Panel_Power = named(new QWidget(panel), QStringLiteral("Panel_Power"));
-    auto* power = new QVBoxLayout(Panel_Power);
-    power->setContentsMargins(0, 0, 0, 0);
-    power->setSpacing(0);
-    Title_Power = label(Panel_Power, QStringLiteral("Title_Power"), QStringLiteral("Мощность,"));
-    LabelPowerAmount = label(Panel_Power, QStringLiteral("LabelPowerAmount"), QStringLiteral("Вт"));
-    power->addWidget(captionRow(Panel_Power, Title_Power, LabelPowerAmount));
-    LabelPower1 = valueLabel(Panel_Power, QStringLiteral("LabelPower1"));
-    power->addWidget(LabelPower1);
+    const ValueRow power = valueRow(panel, QStringLiteral("Panel_Power"), QStringLiteral("Title_Power"),
+                                    QStringLiteral("Мощность,"), QStringLiteral("LabelPowerAmount"),
+                                    QStringLiteral("Вт"), QStringLiteral("LabelPower1"));
+    Panel_Power = power.panel;
+    Title_Power = power.caption;
+    LabelPowerAmount = power.unit;
+    LabelPower1 = power.value;
     layout->addWidget(Panel_Power);
 
     PTemperature = named(new QFrame(panel), QStringLiteral("PTemperature"));

@@ -11,6 +11,20 @@
 
 using senslink::Registry;
 
+namespace {
+
+// Runs an operation on the port of a handle; 0 when the handle names no open port, else 1.
+template <class Operation>
+int32_t WithPort(int32_t handle, Operation operation) {
+    const auto port = Registry::instance().find(handle);
+    if (!port)
+        return 0;
+    operation(*port);
+    return 1;
+}
+
+} // namespace
+
 extern "C" {
 
 void SenslinkSetPostFunction(SenslinkPostFunction post) {
@@ -41,43 +55,23 @@ int32_t _GetSensorID(int32_t handle) {
 }
 
 int32_t _SetFilter(int32_t handle, int32_t filterCode) {
-    const auto port = Registry::instance().find(handle);
-    if (!port)
-        return 0;
-    port->setFilter(filterCode);
-    return 1;
+    return WithPort(handle, [&](auto& port) { port.setFilter(filterCode); });
 }
 
 int32_t _SetTimeAverage(int32_t handle, double averagingSeconds, int32_t temperatureSeconds) {
-    const auto port = Registry::instance().find(handle);
-    if (!port)
-        return 0;
-    port->setAveraging(averagingSeconds, temperatureSeconds);
-    return 1;
+    return WithPort(handle, [&](auto& port) { port.setAveraging(averagingSeconds, temperatureSeconds); });
 }
 
 int32_t _SetPeriodFreq(int32_t handle, float speedMeasureTime) {
-    const auto port = Registry::instance().find(handle);
-    if (!port)
-        return 0;
-    port->setSpeedGate(speedMeasureTime);
-    return 1;
+    return WithPort(handle, [&](auto& port) { port.setSpeedGate(speedMeasureTime); });
 }
 
 int32_t _SetStartTime(int32_t handle, uint32_t startTick) {
-    const auto port = Registry::instance().find(handle);
-    if (!port)
-        return 0;
-    port->setStartTime(startTick);
-    return 1;
+    return WithPort(handle, [&](auto& port) { port.setStartTime(startTick); });
 }
 
 int32_t _ClearBuffer(int32_t handle) {
-    const auto port = Registry::instance().find(handle);
-    if (!port)
-        return 0;
-    port->clearBuffer();
-    return 1;
+    return WithPort(handle, [&](auto& port) { port.clearBuffer(); });
 }
 
 int32_t _ClosePort(int32_t handle) {
