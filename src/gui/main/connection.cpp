@@ -192,7 +192,7 @@ void TfrmMain::OnPortLost(std::int32_t handle, std::int32_t) {
     // one still reading, and the window shows the lost link as it does for a silent sensor.
     RetireViewThreads(false);
     if (wasMeasuring) {
-        Measuring = false;
+        setMeasuring(false);
         if (SoundAlert)
             SoundAlert->Reset();
         for (CControlIndicUpg* indicator : SlotIndicators)

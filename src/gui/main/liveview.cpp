@@ -15,6 +15,7 @@
 #include "core/theme/currentcolors.h"
 #include "gui/main/chartsetup.h"
 #include "gui/main/controlchart.h"
+#include "gui/main/livereadings.h"
 #include "gui/main/viewthread.h"
 #include "gui/sensors/controlindic.h"
 #include "gui/sensors/soundalert.h"
@@ -37,6 +38,13 @@ void TfrmMain::ShowReading(const SLiveReading& reading) {
     ShowTorque(reading.slot, reading.torque);
     ShowSpeed(reading.slot, reading.speed);
     ShowPower(reading.slot, reading.power);
+    emit m_liveReadings->readingShown(reading, SlotSensors[reading.slot]->RatedValue);
+}
+
+void TfrmMain::setMeasuring(bool on) {
+    const bool was = Measuring.exchange(on);
+    if (was != on)
+        emit m_liveReadings->measuringChanged(on);
 }
 
 void TfrmMain::ShowTorque(int slot, float torque) {

@@ -1,4 +1,5 @@
 #include "gui/main/mainwindow.h"
+#include "gui/main/livereadings.h"
 
 #include <mutex>
 
@@ -62,6 +63,7 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Программа отображения результатов измерений"));
     setWindowIcon(MakeIcon(IconKind::Program));
+    m_liveReadings = new CLiveReadings(this);
 
     buildMenu();
     buildTopBar();

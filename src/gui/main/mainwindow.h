@@ -44,6 +44,7 @@ class TSoundAlert;
 class TFCalibration;
 class TfrmHelp;
 struct SLiveReading;
+class CLiveReadings;
 
 // Window-message numbers, kept from the sensor-link library's protocol.
 enum : std::uint32_t {
@@ -180,6 +181,9 @@ public:
     enum class ToolPanel { Control, Scale, Record };
     QDockWidget* toolPanel(ToolPanel panel) const;
 
+    // Each shown reading and every change of the measurement state, for the windows that follow them.
+    CLiveReadings& liveReadings() const { return *m_liveReadings; }
+
     QCustomPlot* chart() const { return Chart1; }
     QCPGraph* series(int index) const;
 
@@ -287,6 +291,9 @@ private:
     // Lets every thread go; with wait, also waits until each has ended and deletes it.
     void RetireViewThreads(bool wait);
     std::vector<TViewThread*> m_viewThreads;
+    CLiveReadings* m_liveReadings = nullptr;
+    // Measuring with the state's publication.
+    void setMeasuring(bool on);
     bool m_connecting = false;
     TfrmHelp* m_help = nullptr;
 

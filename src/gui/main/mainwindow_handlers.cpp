@@ -16,21 +16,13 @@ void TfrmMain::menu_ExitClick() {
     close();
 }
 
-// ---- measurements (start and stop: measurementcontrol.cpp) ----
-void TfrmMain::menu_SetSensorZeroClick() {}
+// ---- measurements (start and stop: measurementcontrol.cpp; zero setting: mainwindow_sensorwindows.cpp) ----
 
-// ---- settings ----
-void TfrmMain::menu_OptionsClick() {}
-void TfrmMain::menu_SelectPortClick() {}
-void TfrmMain::menu_SelectSkinClick() {}
-void TfrmMain::menu_SelectLanguageClick() {}
-void TfrmMain::menu_AdministrationClick() {}
+// ---- settings: mainwindow_settingswindows.cpp; language: mainwindow_language.cpp; login:
+// mainwindow_roles.cpp ----
 
-// ---- administration ----
-void TfrmMain::MICalibrationClick() {}
-void TfrmMain::menu_SensorParamsClick() {}
-void TfrmMain::menu_PortStateClick() {}
-void TfrmMain::SpeedButton4Click() {}
+// ---- administration: sensor windows mainwindow_sensorwindows.cpp, calibration mainwindow_calibration.cpp,
+//      port diagnostics mainwindow_diagnostics.cpp ----
 
 void TfrmMain::Menu_FileInfoClick() {
     if (TfrmFileInfo* info = AppWindows().frmFileInfo)
@@ -38,7 +30,6 @@ void TfrmMain::Menu_FileInfoClick() {
 }
 
 // ---- help (the manual: helpwindow.cpp) ----
-void TfrmMain::menu_AboutSensorClick() {}
 
 void TfrmMain::menu_AboutProgramClick() {
     if (TfrmAbout* about = AppWindows().frmAbout) {
@@ -53,12 +44,7 @@ void TfrmMain::menu_AboutProgramClick() {
 
 // ---- measurement control panel: measurementcontrol.cpp ----
 
-// ---- raw recording ----
-void TfrmMain::btn_StartRecordClick() {}
-void TfrmMain::btn_ViewDataClick() {}
-void TfrmMain::CSpinEditTimeChange() {}
-void TfrmMain::OnRecordDone(std::int32_t, std::int32_t) {}
-void TfrmMain::OnRecordProgress(std::int32_t, std::int32_t) {}
+// ---- raw recording: mainwindow_record.cpp ----
 
 // ---- sensor connection: connection.cpp ----
 
@@ -71,8 +57,4 @@ void TfrmMain::Timer_AlertTimer() {
 
 void TfrmMain::Timer_WaitIDTimer() {
     Gauge_WaitID->setValue(Gauge_WaitID->value() + Timer_WaitID->interval());
-}
-
-void TfrmMain::Timer_ExperimentTimer() {
-    GaugeRecord->setValue(GaugeRecord->value() + 1);
 }

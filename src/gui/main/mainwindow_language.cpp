@@ -176,3 +176,5 @@ void TfrmMain::unregisterLanguageGroups() {
         UnregisterLanguageGroup(m_languageGroups[i]);
     m_languageGroupCount = 0;
 }
+
+void TfrmMain::menu_SelectLanguageClick() {}

@@ -62,7 +62,7 @@ void TfrmMain::StartMeasurement() {
     if (!ConnectSensors()) {
         Panel_Indicator->hide();
         SetStatusText(1, QString());
-        Measuring = false;
+        setMeasuring(false);
         CloseLink();
         return;
     }
@@ -107,7 +107,7 @@ void TfrmMain::StartMeasurement() {
 
     // Set before the threads exist rather than by each thread when it begins: a stop between the
     // creation and the first run of a thread would otherwise be undone.
-    Measuring = true;
+    setMeasuring(true);
     for (int slot = 0; slot < kSlotCount; ++slot)
         if (PortHandles[slot] >= 0 && SlotSensors[slot])
             StartViewThread(slot);
@@ -126,7 +126,7 @@ bool TfrmMain::StopMeasurement(bool ask) {
         }
         // The threads end on their own: closing the ports wakes their library call, and no stop
         // waits for them.
-        Measuring = false;
+        setMeasuring(false);
         CloseLink();
         for (CControlIndicUpg* indicator : SlotIndicators)
             if (indicator)

@@ -54,7 +54,7 @@ void TfrmMain::CreateSlotObjects() {
 void TfrmMain::DestroySlotObjects() {
     // Threads first: they read the window's state and hand steps to these objects. Closing the
     // ports ends a library call in progress at once.
-    Measuring = false;
+    Measuring = false; // no publication: the windows that follow it may be gone already
     if (!m_viewThreads.empty()) {
         _CloseAllPorts();
         RetireViewThreads(true);

@@ -3,14 +3,42 @@
 #include <QStringList>
 
 class TfrmMain;
+class TfrmOptions;
+class TfrmComPortErr;
+class TfrmSensorParams;
+class TfrmCalibrZero;
+class TfrmProgramOptions;
+class TfrmColorSheme;
+class TfrmSaveTheme;
+class TfrmSelectFewPorts;
+class TfrmStatErrors;
+class TfrmAboutSensor;
 class TfrmAbout;
 class TfrmFileInfo;
+class TfrmChangeUser;
+class TfrmDebug;
+class TfrmDiagnostic;
+class TfrmSetLanguage;
 
 // The program's windows. All of them are created once at start, in a fixed order, and live until
 // the end; later windows add their pointer here and their step to TStartup.
 struct SAppWindows {
     TfrmMain* frmMain = nullptr;
+    TfrmOptions* frmOptions = nullptr;
+    TfrmComPortErr* frmComPortErr = nullptr;
+    TfrmSensorParams* frmSensorParams = nullptr;
+    TfrmCalibrZero* frmCalibrZero = nullptr;
+    TfrmProgramOptions* frmProgramOptions = nullptr;
+    TfrmColorSheme* frmColorSheme = nullptr;
+    TfrmSaveTheme* frmSaveTheme = nullptr;
+    TfrmSelectFewPorts* frmSelectFewPorts = nullptr;
+    TfrmStatErrors* frmStatErrors = nullptr;
+    TfrmAboutSensor* frmAboutSensor = nullptr;
     TfrmFileInfo* frmFileInfo = nullptr;
+    TfrmChangeUser* frmChangeUser = nullptr;
+    TfrmDebug* frmDebug = nullptr;
+    TfrmDiagnostic* frmDiagnostic = nullptr;
+    TfrmSetLanguage* frmSetLanguage = nullptr;
     TfrmAbout* frmAbout = nullptr;
 };
 

@@ -8,20 +8,10 @@
 #include <QThread>
 
 #include "core/sensors/sensorinfo.h"
+#include "gui/main/livereadings.h"
 #include "senslink/senslink.h"
 
 class TfrmMain;
-
-// One converted reading of a slot, as the measurement thread hands it to the window.
-struct SLiveReading {
-    int slot = 0;
-    double time = 0; // seconds since the start
-    float rawTorque = 0;
-    float speed = 0;       // rpm
-    float temperature = 0; // degrees Celsius; -50 = none
-    float torque = 0;      // N·m (or the sensor's base unit)
-    float power = 0;       // W
-};
 
 // The measurement thread of one sensor slot: reads the library's averaged readings, converts them
 // and hands every step that touches a window to the user-interface thread, waiting until it ran.

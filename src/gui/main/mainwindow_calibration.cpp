@@ -1,0 +1,4 @@
+// The calibration command.
+#include "gui/main/mainwindow.h"
+
+void TfrmMain::MICalibrationClick() {}

@@ -1,0 +1,4 @@
+// The login command.
+#include "gui/main/mainwindow.h"
+
+void TfrmMain::menu_AdministrationClick() {}
