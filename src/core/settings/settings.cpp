@@ -177,6 +177,14 @@ void WriteNegativePower(bool on) {
     settingsFile().writeBool(kOptions, QStringLiteral("NEGATIVE_POWER"), on);
 }
 
+bool ReadAskUnsaved() {
+    return settingsFile().readBool(kOptions, QStringLiteral("ASK_UNSAVED"), true);
+}
+
+void WriteAskUnsaved(bool on) {
+    settingsFile().writeBool(kOptions, QStringLiteral("ASK_UNSAVED"), on);
+}
+
 int ReadSlotPort(int slot) {
     return settingsFile().readInt(kSetup, slotKey("PORT", slot), slot + 1);
 }

@@ -66,6 +66,10 @@ double ReadTimeDiapazon();
 void WriteTimeDiapazon(float seconds);
 bool ReadNegativePower();
 void WriteNegativePower(bool on);
+// ASK_UNSAVED: whether "Новый", "Открыть..." and a new start ask before discarding an experiment
+// whose readings were never saved; on when the file gives no value (0 turns the question off).
+bool ReadAskUnsaved();
+void WriteAskUnsaved(bool on);
 
 // "PORT"n and "TITLE"n with n = slot + 1.
 int ReadSlotPort(int slot);

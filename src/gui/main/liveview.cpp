@@ -91,6 +91,7 @@ void TfrmMain::AddPoints(int slot, double time, float torque, float power, float
     if (slot < 0 || slot >= kSlotCount || !SlotSensors[slot])
         return;
     AppendReading(Chart1, slot, time, torque, power, speed);
+    m_unsavedReadings = true;
 }
 
 void TfrmMain::FollowChart() {
@@ -109,6 +110,28 @@ void TfrmMain::ShowMeasurementEnded() {
     for (CControlIndicUpg* indicator : SlotIndicators)
         if (indicator)
             indicator->Clear();
+}
+
+const SSensorInfo* TfrmMain::ExperimentSensor() const {
+    return m_experimentSensor ? &*m_experimentSensor : CurrentSensor();
+}
+
+bool TfrmMain::ReplaceSlotSensor(int slot, const SSensorInfo& record) {
+    if (slot < 0 || slot >= kSlotCount || !SlotSensors[slot])
+        return false;
+    *SlotSensors[slot] = record;
+    // The experiment's readings from now on are converted with this record: a save carries it.
+    if (slot == 0 && m_experimentSensor && Measuring)
+        m_experimentSensor = record;
+    if (TViewThread* thread = ViewThreads[slot])
+        thread->ReplaceConversion(record, ProgramOptions().NegativePower);
+    return true;
+}
+
+void TfrmMain::HandConversionToThreads() {
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        if (ViewThreads[slot] && SlotSensors[slot])
+            ViewThreads[slot]->ReplaceConversion(*SlotSensors[slot], ProgramOptions().NegativePower);
 }
 
 // ---- measurement threads ----

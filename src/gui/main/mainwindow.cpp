@@ -133,6 +133,8 @@ QCPGraph* TfrmMain::series(int index) const {
 // ---- operations ----
 
 void TfrmMain::ResetToNewFile() {
+    m_experimentSensor.reset();
+    m_unsavedReadings = false;
     for (CControlIndicUpg* indicator : SlotIndicators)
         if (indicator)
             indicator->Clear();

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QMainWindow>
@@ -107,6 +108,13 @@ public:
     void SetTitle(const QString& text);
     void ApplySlotTitles();
     SSensorInfo* CurrentSensor() const { return SlotSensors[0].get(); }
+    // The sensor record of the experiment on screen: slot 0's record as measured (kept when ports
+    // lost release the slot's record), or slot 0's record when no measurement ran since the reset.
+    const SSensorInfo* ExperimentSensor() const;
+    // Replaces slot `slot`'s sensor record (a zero saved, parameters edited) and hands it, with the
+    // NegativePower option in force, to the slot's running measurement thread for its next
+    // reading. False, and nothing changed, when the slot holds no record (released or never set).
+    bool ReplaceSlotSensor(int slot, const SSensorInfo& record);
     void RefreshChartQuantity();
     void SetIndicatorsIdle();
     void SetIndicatorActive(int slot);
@@ -153,6 +161,12 @@ public:
     bool ExportText(const QString& path);
     // True while a file is being written or read; the file commands are disabled meanwhile.
     bool FileWorkRunning() const { return m_fileWork; }
+    // The experiment on screen holds readings that were never saved to a data file.
+    bool HasUnsavedReadings() const { return m_unsavedReadings; }
+    // Asked before a command discards the experiment on screen ("Новый", "Открыть...", a new start,
+    // viewing the raw recording): with unsaved readings and the question on (ASK_UNSAVED), asks
+    // msg_NotSaved. True when the command may go on.
+    bool ConfirmDiscardUnsaved();
 
     // Replaces the entries of the filter box (LB_Filter), keeping the selected position when it
     // still exists.
@@ -294,12 +308,16 @@ private:
     CLiveReadings* m_liveReadings = nullptr;
     // Measuring with the state's publication.
     void setMeasuring(bool on);
+    // The running threads take their slot's record and the NegativePower option for the next reading.
+    void HandConversionToThreads();
+    std::optional<SSensorInfo> m_experimentSensor;
     bool m_connecting = false;
     TfrmHelp* m_help = nullptr;
 
     class FileWorkScope;
     void ClearChartSeries();
     bool m_fileWork = false;
+    bool m_unsavedReadings = false;
     bool m_closeAfterFileWork = false;
 
     bool m_placementRequested = false;

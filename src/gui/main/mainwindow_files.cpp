@@ -9,6 +9,7 @@
 
 #include <new>
 #include <optional>
+#include <utility>
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include "core/datafile/textexport.h"
 #include "core/language/language.h"
 #include "core/platform/trace.h"
+#include "core/settings/settings.h"
 #include "core/sensors/currentunits.h"
 #include "core/sensors/sensorparams.h"
 #include "core/theme/currentcolors.h"
@@ -49,7 +51,7 @@ struct ChartSnapshot {
 ChartSnapshot TakeSnapshot(const TfrmMain& window) {
     ChartSnapshot snapshot;
     snapshot.meta.header = window.ExperimentHeader;
-    if (const SSensorInfo* sensor = window.CurrentSensor())
+    if (const SSensorInfo* sensor = window.ExperimentSensor())
         snapshot.meta.sensor = *sensor;
     for (int i = 0; i < ChartSeries::kCount; ++i) {
         if (const QCPGraph* graph = window.series(i)) {
@@ -115,6 +117,11 @@ public:
         const auto buttonList = buttons();
         for (std::size_t i = 0; i < buttonList.size(); ++i)
             buttonList[i]->setEnabled(m_buttonStates[i]);
+        // The start follows the measurement state, not the remembered one: a stop during the file
+        // work (the user's, a lost link, lost ports) enabled it meanwhile.
+        const bool startable = !m_window.Measuring && !m_window.m_connecting;
+        m_window.menu_Start->setEnabled(startable);
+        m_window.btn_Start->setEnabled(startable);
         m_window.m_fileWork = false;
         if (std::exchange(m_window.m_closeAfterFileWork, false))
             QMetaObject::invokeMethod(&m_window, &QWidget::close, Qt::QueuedConnection);
@@ -140,6 +147,9 @@ bool TfrmMain::SaveDataFile(const QString& path) {
         return false;
     ExperimentHeader.Version = kDataFileVersion;
     const ChartSnapshot snapshot = TakeSnapshot(*this);
+    // Readings that arrive while the file is written are not in it: they make the experiment unsaved
+    // again.
+    const bool unsavedBefore = std::exchange(m_unsavedReadings, false);
     // A slot that lost its sensor (ports lost) has no record; the file then carries the defaults,
     // never bytes of a record that is gone.
     SSensorInfo fallback;
@@ -157,6 +167,8 @@ bool TfrmMain::SaveDataFile(const QString& path) {
             }
         });
     }
+    if (outOfMemory || !saved)
+        m_unsavedReadings = m_unsavedReadings || unsavedBefore;
     if (outOfMemory) {
         ShowMessage(this, MemoryLackText(), QString(), QMessageBox::NoIcon);
         return false;
@@ -303,10 +315,22 @@ void TfrmMain::ClearChartSeries() {
 
 // ---- commands ----
 
+bool TfrmMain::ConfirmDiscardUnsaved() {
+    if (!m_unsavedReadings || !ReadAskUnsaved())
+        return true;
+    const auto answer = ShowMessage(
+        this,
+        LookupMessage(QStringLiteral("msg_NotSaved"), QStringLiteral("Эксперимент не сохранён. Продолжить?")),
+        LookupMessage(QStringLiteral("msg_Warning"), QStringLiteral("Предупреждение")), QMessageBox::Question,
+        QMessageBox::Ok | QMessageBox::Cancel);
+    return answer == QMessageBox::Ok;
+}
+
 void TfrmMain::menu_NewFileClick() {
     if (m_fileWork)
         return;
-    if (StopMeasurement(true)) {
+    // A running measurement is stopped first; its readings are then the unsaved experiment.
+    if (StopMeasurement(true) && ConfirmDiscardUnsaved()) {
         ResetToNewFile();
         ClearChartSeries();
     }
@@ -317,7 +341,7 @@ void TfrmMain::menu_OpenFileClick() {
         return;
     // The file comes first, the question to stop after it.
     const QString path = RunFileDialog(*OpenDialog1);
-    if (path.isEmpty() || !StopMeasurement(true))
+    if (path.isEmpty() || !StopMeasurement(true) || !ConfirmDiscardUnsaved())
         return;
     OpenDataFile(path);
 }

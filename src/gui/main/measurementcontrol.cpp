@@ -30,7 +30,10 @@
 
 void TfrmMain::menu_StartClick() {
     // F5 reaches here even while the ID wait runs its own event loop.
-    if (m_connecting || Measuring)
+    if (m_connecting || Measuring || m_fileWork)
+        return;
+    // A new start clears the chart: the readings of a stopped experiment that was never saved go.
+    if (!ConfirmDiscardUnsaved())
         return;
     StartMeasurement();
 }
@@ -68,6 +71,8 @@ void TfrmMain::StartMeasurement() {
     }
 
     ResetToNewFile();
+    if (SlotSensors[0])
+        m_experimentSensor = *SlotSensors[0];
     for (int slot = 0; slot < kSlotCount; ++slot)
         if (PortHandles[slot] >= 0)
             SetIndicatorActive(slot);
@@ -177,6 +182,9 @@ void TfrmMain::OptionsAccepted(float periodTemp, float periodMoment, std::int32_
     LB_Filter->setCurrentIndex(FilterCodeToIndex(filterCode));
     if (SoundAlert)
         SoundAlert->SetEnabled(soundOn);
+    // The dialog has set NegativePower already; a running measurement converts with it from its
+    // next reading on.
+    HandConversionToThreads();
     options.AddTochnost = addTochnost;
     if (CB_IncreaseCapacity->isChecked() != addTochnost) {
         // A change of state acts like the user's click, as everywhere the program sets the box.

@@ -37,13 +37,35 @@ std::uint64_t NextSerial() {
 
 TViewThread::TViewThread(TfrmMain* window, int slot, std::int32_t handle, const SSensorInfo& sensor,
                          bool negativePower)
-    : m_window(window), m_slot(slot), m_serial(NextSerial()), m_handle(handle), m_sensor(sensor),
-      m_negativePower(negativePower) {
+    : m_window(window), m_slot(slot), m_serial(NextSerial()),
+      m_handle(handle), m_conversion{sensor, negativePower} {
     setObjectName(QStringLiteral("ViewThread%1").arg(slot));
 }
 
 TViewThread::~TViewThread() {
     Trace(QStringLiteral("Деструктор потока TViewThread"));
+}
+
+void TViewThread::ReplaceConversion(const SSensorInfo& sensor, bool negativePower) {
+    std::lock_guard lock(m_lock);
+    m_pending = SConversion{sensor, negativePower};
+    m_hasPending.store(true);
+}
+
+TViewThread::SConversion TViewThread::conversion() const {
+    std::lock_guard lock(m_lock);
+    return m_conversion;
+}
+
+void TViewThread::takeReplacement() {
+    // The flag spares the lock on every reading; the pair itself moves under the lock.
+    if (!m_hasPending.exchange(false))
+        return;
+    std::lock_guard lock(m_lock);
+    if (m_pending) {
+        m_conversion = *m_pending;
+        m_pending.reset();
+    }
 }
 
 void TViewThread::Abandon() {
@@ -107,11 +129,16 @@ void TViewThread::work() {
         }
         if (r == 0 && !first && measuring()) {
             Trace(QStringLiteral("---------------Завершение по сбою"));
-            handOver([](TfrmMain& window) { window.StopMeasurement(false); });
             LinkError = true;
             FailedSlot = m_slot;
             const int failed = FailedSlot;
-            handOver([failed](TfrmMain& window) { window.ShowLinkFailure(failed); });
+            // One step: the stop lets the window process its events, and a ports-lost message
+            // handled there lets this thread go and, seeing the measurement stopped, shows no
+            // warning of its own. Shown in the same step, the warning comes exactly once.
+            handOver([failed](TfrmMain& window) {
+                window.StopMeasurement(false);
+                window.ShowLinkFailure(failed);
+            });
             return;
         }
         if (r == 0) {
@@ -141,8 +168,9 @@ int TViewThread::ReadSlot() {
         return -1;
     if (r == 0)
         return 0;
+    takeReplacement();
     // The same conversion the headless recorder uses, so both write the same values.
-    const SReading converted = ConvertReading(m_item, m_sensor, m_negativePower);
+    const SReading converted = ConvertReading(m_item, m_conversion.sensor, m_conversion.negativePower);
     Temperature = converted.Temperature;
     RawTorque = converted.RawTorque;
     Speed = converted.Speed;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 #include <QThread>
 
@@ -32,6 +34,18 @@ public:
     // releases meanwhile (ports lost).
     TViewThread(TfrmMain* window, int slot, std::int32_t handle, const SSensorInfo& sensor,
                 bool negativePower);
+
+    // What the conversion works with: the slot's sensor record and the negative-power option.
+    struct SConversion {
+        SSensorInfo sensor;
+        bool negativePower = true;
+    };
+    // User-interface thread: the record and option the next reading is converted with (a zero set
+    // or an option changed while measuring). The reading being converted keeps the old ones; the
+    // thread takes the new pair whole between two readings, so it never sees half of a record.
+    void ReplaceConversion(const SSensorInfo& sensor, bool negativePower);
+    // What the last reading was converted with (for the window's checks).
+    SConversion conversion() const;
     ~TViewThread() override;
 
     int slot() const { return m_slot; }
@@ -69,8 +83,14 @@ private:
     const int m_slot;
     const std::uint64_t m_serial;
     const std::int32_t m_handle;
-    const SSensorInfo m_sensor;
-    const bool m_negativePower;
+    // Taking the pending pair, between two readings (this thread).
+    void takeReplacement();
+
+    // Written and read on this thread only, but for conversion() which locks.
+    SConversion m_conversion;
+    mutable std::mutex m_lock; // guards m_pending and the writes of m_conversion
+    std::optional<SConversion> m_pending;
+    std::atomic<bool> m_hasPending{false};
     SReadItem m_item{};
     std::uint8_t m_status = 0;
     std::shared_ptr<std::atomic<bool>> m_abandoned = std::make_shared<std::atomic<bool>>(false);

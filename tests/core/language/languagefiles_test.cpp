@@ -117,6 +117,7 @@ const char* const kMessageKeys[] = {
     "msg_FileSaved",
     "msg_Information",
     "msg_MemoryLack",
+    "msg_NotSaved",
     "msg_Gathering",
     "msg_StartGathering",
     "msg_Waiting",

@@ -1,0 +1,101 @@
+// How a measurement ends when the link goes: the thread's own stop after a missing reading, the
+// library's ports-lost message, both at once, and a stop that comes while a file is written.
+#include <QAction>
+#include <QLabel>
+#include <QToolButton>
+
+#include "gui/main/livereadings.h"
+#include "livefixture.h"
+
+namespace {
+
+// Counts how often a widget turns from hidden to shown.
+class ShowCounter final : public QObject {
+public:
+    explicit ShowCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            ++shown;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(LiveTest, ASensorFallingSilentStopsTheMeasurementWithTheWarningOnce) {
+    // The port stays open: only the thread's own check of a missing reading ends the measurement.
+    startMeasuring({"--pause-at", "2", "--pause", "600"});
+    ShowCounter warnings(window->title_ConnectError);
+    ASSERT_TRUE(waitForPoints(0, 1));
+    ASSERT_TRUE(waitFor([&] { return !window->Measuring; }));
+    ASSERT_TRUE(waitFor([&] { return window->ViewThreadCount() == 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->title_ConnectError->isVisible());
+    EXPECT_EQ(warnings.shown, 1);
+    EXPECT_EQ(window->title_ConnectError->text(), QStringLiteral("ВНИМАНИЕ! Нет связи с датчиком"));
+    EXPECT_TRUE(window->menu_Start->isEnabled());
+    EXPECT_FALSE(window->menu_Stop->isEnabled());
+    // The port was not lost: the record stays for saving.
+    EXPECT_NE(window->SlotSensors[0], nullptr);
+    EXPECT_TRUE(messages.messages.empty()) << messageTexts();
+}
+
+TEST_F(LiveTest, PortsLostWhileTheThreadStopsStillShowTheWarningOnce) {
+    startMeasuring({"--pause-at", "2", "--pause", "600"});
+    ShowCounter warnings(window->title_ConnectError);
+    // The library's message arrives just as the thread's own stop runs: the stop lets the window
+    // process its events while it closes the link, so the message is handled inside the stop.
+    const std::int32_t handle = window->PortHandles[0];
+    bool posted = false;
+    const QMetaObject::Connection connection = QObject::connect(
+        &window->liveReadings(), &CLiveReadings::measuringChanged, window.get(), [&](bool on) {
+            if (!on && !posted) {
+                posted = true;
+                TfrmMain::PostLibraryMessage(window.get(), UM_PORTLOST, handle, 0);
+            }
+        });
+    const bool ended = waitFor([&] { return posted && window->ViewThreadCount() == 0; });
+    QCoreApplication::processEvents();
+    QObject::disconnect(connection);
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(window->Measuring);
+    EXPECT_EQ(window->SlotSensors[0], nullptr);
+    EXPECT_TRUE(window->title_ConnectError->isVisible());
+    EXPECT_EQ(warnings.shown, 1);
+    ASSERT_NE(window->SlotIndicators[0], nullptr);
+}
+
+TEST_F(LiveTest, AStopWhileAFileIsWrittenLeavesStartEnabled) {
+    startMeasuring();
+    ASSERT_TRUE(waitForPoints(0, 2));
+    // Queued before the save: handled while the save keeps the window serving its events.
+    QMetaObject::invokeMethod(
+        window.get(), [&] { window->StopMeasurement(false); }, Qt::QueuedConnection);
+    ASSERT_TRUE(window->SaveDataFile(home.file(QStringLiteral("during.tzu"))));
+    EXPECT_FALSE(window->Measuring);
+    EXPECT_TRUE(window->menu_Start->isEnabled());
+    EXPECT_TRUE(window->btn_Start->isEnabled());
+    EXPECT_FALSE(window->menu_Stop->isEnabled());
+}
+
+TEST_F(LiveTest, PortsLostWhileAFileIsWrittenLeaveStartEnabled) {
+    startMeasuring();
+    ASSERT_TRUE(waitForPoints(0, 2));
+    TfrmMain::PostLibraryMessage(window.get(), UM_PORTLOST, window->PortHandles[0], 0);
+    ASSERT_TRUE(window->SaveDataFile(home.file(QStringLiteral("lost.tzu"))));
+    EXPECT_FALSE(window->Measuring);
+    EXPECT_TRUE(window->menu_Start->isEnabled());
+    EXPECT_TRUE(window->btn_Start->isEnabled());
+}
+
+TEST_F(LiveTest, AFileWrittenWhileMeasuringKeepsStartDisabled) {
+    startMeasuring();
+    ASSERT_TRUE(waitForPoints(0, 2));
+    ASSERT_TRUE(window->SaveDataFile(home.file(QStringLiteral("running.tzu"))));
+    EXPECT_TRUE(window->Measuring);
+    EXPECT_FALSE(window->menu_Start->isEnabled());
+    EXPECT_TRUE(window->menu_Stop->isEnabled());
+}
