@@ -29,6 +29,7 @@ void ChartView::setWindow(double window) {
 AxisRange ChartView::restoreInitialScale(const ChartRanges& options) {
     setWindow(options.time);
     m_following = true;
+    m_fitting = false;
     m_ranges = {options.moment, options.freq, options.power};
     // The page is put back to the start of the experiment, so the page start has to go with it:
     // a page start left over from an earlier experiment would keep the chart from following the
@@ -77,11 +78,15 @@ AxisRange ChartView::lastPage(double lastTime) const {
 }
 
 void ChartView::scrolled(AxisRange bottom, double lastTime) {
+    m_fitting = false;
     m_pageStart = bottom.lower;
     m_following = m_pageStart <= lastTime && lastTime < bottom.upper;
 }
 
 bool ChartView::needsFollow(double lastTime) const {
+    // A fitted page ends at the newest point: any later one needs a new fit.
+    if (m_fitting)
+        return lastTime > m_pageStart + m_window;
     return lastTime >= m_pageStart + m_window;
 }
 
@@ -91,6 +96,7 @@ std::optional<AxisRange> ChartView::zoomHorizontal(AxisRange bottom, bool zoomIn
     if (zoomIn && m_window <= kMinWindow)
         return std::nullopt;
     setWindow(m_window * (zoomIn ? kZoomInFactor : kZoomOutFactor));
+    m_fitting = false;
     m_pageStart = bottom.lower;
     return AxisRange{bottom.lower, bottom.lower + m_window};
 }
@@ -121,6 +127,8 @@ std::optional<AxisRange> ChartView::fitAll(TimeSpan span) {
         return std::nullopt;
     m_window = span.last - span.first;
     m_pageStart = span.first;
+    // Lead and following stay: a fit while following keeps following, by fitting again.
+    m_fitting = true;
     return AxisRange{span.first, span.last};
 }
 

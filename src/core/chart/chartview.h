@@ -90,8 +90,12 @@ public:
     std::optional<AxisRange> zoomHorizontal(AxisRange bottom, bool zoomIn);
     // Both ends scaled; the new upper end becomes the range of the current quantity.
     AxisRange zoomVertical(AxisRange left, bool zoomIn);
-    // The whole span on one page; nothing for a span of no width, which no page can show.
+    // The whole span on one page; nothing for a span of no width, which no page can show. Lead and
+    // following stay as they are. While following, the page then keeps showing the whole
+    // experiment as it grows (needsFollow tells when to fit again) until a page move, a pan, a
+    // horizontal zoom or the initial scale.
     std::optional<AxisRange> fitAll(TimeSpan span);
+    bool fitting() const { return m_fitting; }
 
     double pageStart() const { return m_pageStart; }
     double window() const { return m_window; }
@@ -107,6 +111,7 @@ private:
     double m_window = 0;
     double m_lead = 0;
     bool m_following = true;
+    bool m_fitting = false;
     Quantity m_quantity = Quantity::Torque;
     QuantityRanges m_ranges;
 };

@@ -1,12 +1,14 @@
 #include "core/measurement/linksetup.h"
 
+#include "core/settings/optionlists.h"
 #include "core/settings/settings.h"
 #include "senslink/senslink.h"
 
 SLinkOptions LinkOptionsFrom(const SProgramOptions& options) {
     SLinkOptions link;
     link.FilterCode = options.TypeFilter;
-    link.AveragingSeconds = options.PeriodMomentSec;
+    // The stored text stays as it is; the library only ever gets a period the lists offer room for.
+    link.AveragingSeconds = BoundedAveragingPeriod(options.PeriodMomentSec);
     link.TemperatureSeconds = options.PeriodTemp;
     return link;
 }

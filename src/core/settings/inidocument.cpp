@@ -141,7 +141,16 @@ std::optional<QString> IniDocument::value(const QString& section, const QString&
     const Location found = locate(m_bytes, section, key);
     if (!found.entry)
         return std::nullopt;
-    const Span v = found.entry->value;
+    Span v = found.entry->value;
+    // As the system's profile functions read it: one pair of matching quotes around the value
+    // goes (TITLE1="Bench A" is Bench A); a lone or unmatched quote stays.
+    if (v.end - v.begin >= 2) {
+        const char first = m_bytes[v.begin];
+        if ((first == '"' || first == '\'') && m_bytes[v.end - 1] == first) {
+            ++v.begin;
+            --v.end;
+        }
+    }
     return FromCp1251(QByteArrayView(m_bytes.constData() + v.begin, v.end - v.begin));
 }
 

@@ -1,5 +1,6 @@
 #include "core/settings/optionlists.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -34,6 +35,13 @@ float IndexToPeriod(int index) {
     if (index < 0 || index >= static_cast<int>(kPeriods.size()))
         return 1.0f;
     return static_cast<float>(kPeriods[index]);
+}
+
+double BoundedAveragingPeriod(float seconds) {
+    const double value = static_cast<double>(seconds);
+    if (!(value >= kPeriods.front()))
+        return kPeriods.front();
+    return std::min(value, kPeriods.back());
 }
 
 int FilterCodeToIndex(int code) {

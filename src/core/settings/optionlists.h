@@ -13,6 +13,10 @@ QStringList PeriodListEntries(); // "0,2", "0,5", "1", "2", "4", "8", "10"
 int PeriodToIndex(float seconds);
 // The period at a position; 1 s for position 2 and for anything that is no position.
 float IndexToPeriod(int index);
+// The averaging period the sensor-link library is given for a stored one: bounded to the list's
+// shortest and longest periods (0.2 and 10 s), the shortest for a value that is no number. A
+// period of 0 would make the library average single samples and flood the window with readings.
+double BoundedAveragingPeriod(float seconds);
 
 // Filter list positions: 0 = 100 Hz (code 2), 1 = 1000 Hz (code 1), 2 = no filter (code 3).
 int FilterCodeToIndex(int code);  // -1 for a code the list does not offer

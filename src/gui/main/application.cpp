@@ -3,10 +3,12 @@
 #include <exception>
 #include <optional>
 
+#include "core/language/language.h"
 #include "core/platform/trace.h"
 #include "core/settings/settingswriteerror.h"
 #include "core/version/programversion.h"
 #include "gui/main/messagebox.h"
+#include "gui/main/qttranslations.h"
 
 namespace {
 std::optional<QString>& titleSlot() {
@@ -22,6 +24,13 @@ QString& helpFileSlot() {
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     SetApplicationHelpFile(QString());
+    ApplyQtTranslations(InterfaceIsRussian());
+    m_languageGroup = FollowInterfaceLanguage();
+}
+
+TApplication::~TApplication() {
+    UnregisterLanguageGroup(m_languageGroup);
+    ApplyQtTranslations(false);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

@@ -10,9 +10,15 @@ class TApplication final : public QApplication {
     Q_DISABLE_COPY_MOVE(TApplication)
 
 public:
+    // Qt's own texts start in Russian, the built-in interface language, and follow every language
+    // applied afterwards.
     TApplication(int& argc, char** argv);
+    ~TApplication() override;
 
     bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    int m_languageGroup = 0;
 };
 
 // Shows the text of an exception that reached the event loop.

@@ -15,6 +15,7 @@
 
 #include "core/display/displayrules.h"
 #include "core/language/language.h"
+#include "core/measurement/sensorwait.h"
 #include "core/platform/tickcount.h"
 #include "core/platform/trace.h"
 #include "core/sensors/conversions.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr std::uint32_t kIdWaitMs = 8000;
+constexpr std::uint32_t kIdWaitMs = kSensorIdTimeoutMs;
 // The ID is asked for this often while the window goes on processing its events. The library
 // answers from memory, so a short interval costs nothing and keeps the wait close to 8000 ms.
 constexpr int kIdPollMs = 20;
@@ -119,32 +120,19 @@ void TfrmMain::WaitSensorIDs(std::array<std::int32_t, kSlotCount>& ids) {
         }
     }
 
-    // The wait runs in a local event loop: the window stays responsive and the thread sleeps
-    // between two polls instead of spinning.
-    const std::uint32_t started = GetTickCount();
+    // The wait of the command line's recorder, pumping the window's event loop between two polls:
+    // the window stays responsive and the thread sleeps instead of spinning.
     m_connecting = true;
     menu_Start->setEnabled(false);
     btn_Start->setEnabled(false);
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(kIdPollMs);
-    const auto check = [&] {
-        if (ids[0] == 0 && PortHandles[0] >= 0) {
-            const std::int32_t id = _GetSensorID(PortHandles[0]);
-            if (id > 0) {
-                ids[0] = id;
-                --pending;
-            }
-        }
+    if (pending > 0 && PortHandles[0] >= 0) {
+        const auto pump = [] {
+            QEventLoop loop;
+            QTimer::singleShot(kIdPollMs, &loop, &QEventLoop::quit);
+            loop.exec();
+        };
         // A window closed meanwhile waits for nothing more.
-        if (pending <= 0 || GetTickCount() - started > kIdWaitMs || m_closed)
-            loop.quit();
-    };
-    connect(&poll, &QTimer::timeout, &loop, check);
-    check();
-    if (pending > 0 && GetTickCount() - started <= kIdWaitMs) {
-        poll.start();
-        loop.exec();
+        ids[0] = WaitForSensorId(PortHandles[0], kIdWaitMs, pump, [this] { return m_closed; });
     }
     m_connecting = false;
     menu_Start->setEnabled(true);

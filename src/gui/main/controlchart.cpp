@@ -176,7 +176,12 @@ void CControlChart::OnScrolled() {
 }
 
 void CControlChart::FollowIfNeeded() {
-    if (m_view.needsFollow(DataSpan().last))
+    if (!m_view.needsFollow(DataSpan().last))
+        return;
+    // After "График целиком на странице" the page grows with the experiment instead of paging on.
+    if (m_view.fitting())
+        FitAll();
+    else
         LastPage();
 }
 

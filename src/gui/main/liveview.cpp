@@ -9,7 +9,6 @@
 #include <QFrame>
 #include <QLabel>
 
-#include "core/display/displayrules.h"
 #include "core/sensors/currentunits.h"
 #include "core/settings/settings.h"
 #include "core/theme/currentcolors.h"
@@ -18,6 +17,7 @@
 #include "gui/main/livereadings.h"
 #include "gui/main/viewthread.h"
 #include "gui/sensors/controlindic.h"
+#include "gui/sensors/readingdisplay.h"
 #include "gui/sensors/soundalert.h"
 #include "qcustomplot.h"
 
@@ -52,21 +52,9 @@ void TfrmMain::ShowTorque(int slot, float torque) {
     CControlIndicUpg* indicator = sensor ? SlotIndicators[slot] : nullptr;
     if (!indicator)
         return;
-    QColor colour;
-    if (display::IsOverload(torque, sensor->RatedValue)) {
-        colour = QColor(Qt::red);
-        if (SoundAlert)
-            SoundAlert->StartAlert(slot);
-    } else {
-        colour = QColor::fromRgb(CurrentColors()[5]);
-        if (SoundAlert)
-            SoundAlert->StopAlert(slot);
-    }
-    if (slot == 0)
-        indicator->SetTorqueColour(colour);
-    const float value = display::ScaleTorque(torque, sensor->RatedValue);
     const int decimals = TorqueDecimals + (ProgramOptions().AddTochnost ? 1 : 0);
-    indicator->SetTorque(value, decimals);
+    ShowTorqueReading(*indicator, SoundAlert, slot, torque, sensor->RatedValue, decimals,
+                      QColor::fromRgb(CurrentColors()[5]));
 }
 
 void TfrmMain::ShowSpeed(int slot, float speed) {
@@ -82,9 +70,7 @@ void TfrmMain::ShowTemperature(int slot, float temperature) {
 void TfrmMain::ShowPower(int slot, float power) {
     if (slot < 0 || slot >= kSlotCount || !SlotIndicators[slot])
         return;
-    const display::PowerShown shown = display::PowerForDisplay(power, CurrentUnits().UnitScale);
-    SlotIndicators[slot]->SetPower(shown.value);
-    LabelPowerAmount->setText(shown.unit());
+    LabelPowerAmount->setText(ShowPowerReading(*SlotIndicators[slot], power, CurrentUnits().UnitScale));
 }
 
 void TfrmMain::AddPoints(int slot, double time, float torque, float power, float speed) {

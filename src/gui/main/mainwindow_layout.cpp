@@ -328,7 +328,7 @@ QWidget* TfrmMain::buildIndicatorPanel() {
     temperature->setContentsMargins(0, 0, 0, 0);
     title_Temperature =
         label(PTemperature, QStringLiteral("title_Temperature"), QStringLiteral("Температура, "));
-    LabelTemp1 = label(PTemperature, QStringLiteral("LabelTemp1"), QStringLiteral("0000000"));
+    LabelTemp1 = label(PTemperature, QStringLiteral("LabelTemp1"), QStringLiteral("00000"));
     LabelTemp1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LabelTemp1->setStyleSheet(QStringLiteral("color: #00ff00; font-weight: bold;"));
     temperature->addWidget(title_Temperature);

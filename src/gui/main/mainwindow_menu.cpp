@@ -1,11 +1,15 @@
 // The main menu, the wiring of the controls to their handlers, and the tool panels' state holders.
 #include "gui/main/mainwindow.h"
 
+#include <initializer_list>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -192,6 +196,14 @@ void TfrmMain::connectControls() {
     connect(ComboBoxPeriodMoment, &QComboBox::activated, this, &TfrmMain::ComboBoxPeriodMomentChange);
     connect(LB_Filter, &QComboBox::activated, this, &TfrmMain::LB_FilterChange);
     connect(CSpinEditTime, &QSpinBox::valueChanged, this, &TfrmMain::CSpinEditTimeChange);
+    // The edits of the window would take Ctrl+Z as their undo; the Stop shortcut wins (see
+    // eventFilter). The spin box's inner line edit gets the key events with the focus.
+    for (QWidget* edit : std::initializer_list<QWidget*>{CSpinEditTime}) {
+        QList<QWidget*> widgets = edit->findChildren<QWidget*>();
+        widgets.append(edit);
+        for (QWidget* w : widgets)
+            w->installEventFilter(this);
+    }
 
     connect(Timer_Alert, &QTimer::timeout, this, &TfrmMain::Timer_AlertTimer);
     connect(Timer_WaitID, &QTimer::timeout, this, &TfrmMain::Timer_WaitIDTimer);
@@ -266,7 +278,15 @@ void TfrmMain::menu_ScalePanelClick() {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Close) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // An edit claims the keys it would use itself; the Stop shortcut is left to the window.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!menu_Stop->shortcut().isEmpty() &&
+            QKeySequence(key->keyCombination()) == menu_Stop->shortcut()) {
+            event->ignore();
+            return true;
+        }
+    } else if (event->type() == QEvent::Close) {
         // A panel's window was closed (floating, or with its title-bar button): its two state
         // holders must say so, so the next click on the button shows it again.
         for (ToolPanel panel : {ToolPanel::Control, ToolPanel::Scale, ToolPanel::Record})

@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "core/language/language.h"
+#include "core/measurement/linksetup.h"
 #include "core/platform/applocale.h"
 #include "core/platform/oledate.h"
 #include "core/platform/tickcount.h"
@@ -149,25 +150,25 @@ void TfrmMain::CloseLink() {
         SoundAlert->Reset();
 }
 
+// The library is configured through the same steps as the command line's recorder.
 void TfrmMain::ApplyAveraging() {
-    const SProgramOptions& options = ProgramOptions();
+    const SLinkOptions link = LinkOptionsFrom(ProgramOptions());
     for (const std::int32_t handle : PortHandles)
         if (handle >= 0)
-            _SetTimeAverage(handle, static_cast<double>(options.PeriodMomentSec),
-                            static_cast<std::int32_t>(std::trunc(options.PeriodTemp)));
+            ::ApplyAveraging(handle, link);
 }
 
 void TfrmMain::ApplyPeriodFreq() {
     for (int slot = 0; slot < kSlotCount; ++slot)
         if (PortHandles[slot] >= 0 && SlotSensors[slot])
-            _SetPeriodFreq(PortHandles[slot], SlotSensors[slot]->SpeedMeasureTime);
+            ::ApplyPeriodFreq(PortHandles[slot], *SlotSensors[slot]);
 }
 
 void TfrmMain::ApplyFilter() {
-    const std::int32_t code = ProgramOptions().TypeFilter;
+    const SLinkOptions link = LinkOptionsFrom(ProgramOptions());
     for (const std::int32_t handle : PortHandles)
         if (handle >= 0)
-            _SetFilter(handle, code);
+            ::ApplyFilter(handle, link);
 }
 
 void TfrmMain::OptionsAccepted(float periodTemp, float periodMoment, std::int32_t filterCode, bool soundOn,

@@ -45,7 +45,7 @@ void TfrmMain::CreateSlotObjects() {
     first.AttachLabel(IndicValue::Torque, LabelMoment1, true);
     first.AttachLabel(IndicValue::Speed, LabelFreq1, true);
     first.AttachLabel(IndicValue::Power, LabelPower1, true);
-    first.AttachLabel(IndicValue::Temperature, LabelTemp1, false);
+    first.AttachLabel(IndicValue::Temperature, LabelTemp1, true);
     first.SetTitlePanel(Title_S0);
     first.SetErrorPanel(Error0);
     SetIndicatorsIdle();

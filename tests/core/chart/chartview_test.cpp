@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -266,6 +267,36 @@ TEST(ChartViewTest, FitAllShowsTheWholeSpanAndKeepsLeadAndFollowing) {
     EXPECT_DOUBLE_EQ(view.window(), 95);
     EXPECT_DOUBLE_EQ(view.lead(), 6);
     EXPECT_FALSE(view.following());
+}
+
+TEST(ChartViewTest, AFitWhileFollowingGrowsWithTheExperimentUntilThePageIsMoved) {
+    ChartView view;
+    ASSERT_TRUE(view.following());
+    ASSERT_TRUE(view.fitAll({0, 100}).has_value());
+    EXPECT_TRUE(view.fitting());
+    EXPECT_TRUE(view.following());
+    // The newest point on the fitted page's right edge needs nothing; a later one a new fit.
+    EXPECT_FALSE(view.needsFollow(100));
+    EXPECT_TRUE(view.needsFollow(100.5));
+    ASSERT_TRUE(view.fitAll({0, 100.5}).has_value());
+    EXPECT_DOUBLE_EQ(view.window(), 100.5);
+
+    // Each of these ends the fitting: paging, a pan (both report the scroll), a zoom, a restore.
+    const std::function<void(ChartView&)> ends[] = {
+        [](ChartView& v) { v.scrolled(v.previousPage({0, 100.5}), 100.5); },
+        [](ChartView& v) { v.scrolled({10, 110.5}, 100.5); },
+        [](ChartView& v) { v.zoomHorizontal({0, 100.5}, true); },
+        [](ChartView& v) { v.restoreInitialScale({}); },
+    };
+    for (const auto& end : ends) {
+        ChartView v;
+        ASSERT_TRUE(v.fitAll({0, 100}).has_value());
+        end(v);
+        EXPECT_FALSE(v.fitting());
+    }
+    // A vertical zoom leaves the time axis, and the fitting, alone.
+    view.zoomVertical({-2500, 2500}, true);
+    EXPECT_TRUE(view.fitting());
 }
 
 TEST(ChartViewTest, FitAllOfASpanWithoutWidthLeavesThePage) {

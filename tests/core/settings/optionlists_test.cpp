@@ -1,5 +1,6 @@
 #include "core/settings/optionlists.h"
 
+#include <limits>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,16 @@ TEST(OptionLists, IndexToPeriodFallsBackToOneSecond) {
     for (int i = 0; i < PeriodListEntries().size(); ++i)
         EXPECT_EQ(PeriodToIndex(IndexToPeriod(i)), i);
     EXPECT_EQ(PeriodListEntries(), (QStringList{"0,2", "0,5", "1", "2", "4", "8", "10"}));
+}
+
+TEST(OptionLists, TheLibraryGetsAnAveragingPeriodTheListHasRoomFor) {
+    const std::pair<float, double> cases[] = {
+        {0.0f, 0.2},   {-1.0f, 0.2}, {0.05f, 0.2}, {std::numeric_limits<float>::quiet_NaN(), 0.2},
+        {0.2f, 0.2f},  {3.0f, 3.0},  {10.0f, 10.0}, {11.0f, 10.0},
+        {std::numeric_limits<float>::infinity(), 10.0}, {-std::numeric_limits<float>::infinity(), 0.2},
+    };
+    for (const auto& [stored, given] : cases)
+        EXPECT_EQ(BoundedAveragingPeriod(stored), given) << stored;
 }
 
 TEST(OptionLists, FilterCodesAndPositions) {

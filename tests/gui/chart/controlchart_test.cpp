@@ -235,6 +235,28 @@ void FollowStep(CControlChart& control) {
         control.FollowIfNeeded();
 }
 
+TEST_F(ControlChartTest, AFitWhileFollowingKeepsShowingTheWholeExperimentAsItGrows) {
+    for (int i = 0; i <= 100; ++i)
+        AppendReading(plot.get(), 0, i, 1, 2, 3);
+    FollowStep(*control);
+    ASSERT_TRUE(control->IsFollowing());
+    control->FitAll();
+    expectBottom(0, 100);
+    for (int i = 101; i <= 200; ++i) {
+        AppendReading(plot.get(), 0, i, 1, 2, 3);
+        FollowStep(*control);
+        expectBottom(0, i);
+    }
+    // Paging ends it: the follow step pages on with the fitted window from then on.
+    control->LastPage();
+    ASSERT_TRUE(control->IsFollowing());
+    const double window = control->View().window();
+    AppendReading(plot.get(), 0, 400, 1, 2, 3);
+    FollowStep(*control);
+    EXPECT_DOUBLE_EQ(plot->xAxis->range().size(), window);
+    EXPECT_GT(plot->xAxis->range().lower, 0);
+}
+
 TEST_F(ControlChartTest, FollowsTheNewestReadingUntilTheUserPagesAway) {
     for (int i = 0; i <= 130; ++i) {
         AppendReading(plot.get(), 0, i, 1, 2, 3);

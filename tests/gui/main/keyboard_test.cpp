@@ -1,0 +1,67 @@
+// The main window's shortcuts against its edits, and the indicator panel's designed places.
+#include <memory>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTest>
+
+#include "gui/main/mainwindow.h"
+#include "gui/main/messagerecorder.h"
+#include "gui/sensors/controlindic.h"
+#include "support/temphome.h"
+
+namespace {
+
+class KeyboardTest : public TempHomeTest {
+protected:
+    void SetUp() override {
+        window = std::make_unique<TfrmMain>();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void TearDown() override {
+        window->Measuring = false;
+        window.reset();
+    }
+
+    MessageRecorder messages{QMessageBox::Cancel};
+    std::unique_ptr<TfrmMain> window;
+};
+
+} // namespace
+
+TEST_F(KeyboardTest, CtrlZInTheRecordTimeBoxIsTheStopCommand) {
+    // As a running measurement leaves the controls; the stop's question shows the command came.
+    window->Measuring = true;
+    window->SetMeasuringControls(true);
+    window->CSpinEditTime->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->CSpinEditTime->hasFocus(); }));
+    window->CSpinEditTime->setValue(7);
+    QTest::keyClick(window->CSpinEditTime, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text, QStringLiteral("Остановить измерения?"));
+    EXPECT_EQ(window->CSpinEditTime->value(), 7);
+}
+
+TEST_F(KeyboardTest, OtherKeysStillReachTheRecordTimeBox) {
+    window->SetMeasuringControls(true);
+    window->CSpinEditTime->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->CSpinEditTime->hasFocus(); }));
+    window->CSpinEditTime->setValue(5);
+    QTest::keyClick(window->CSpinEditTime, Qt::Key_Up);
+    EXPECT_EQ(window->CSpinEditTime->value(), 6);
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(KeyboardTest, TheTemperatureIndicatorHasFivePlacesWithUnlitDigits) {
+    EXPECT_EQ(window->LabelTemp1->property("Tag").toInt(), 5);
+    window->SlotIndicators[0]->ShowShadows(true);
+    ASSERT_NE(window->SlotIndicators[0]->shadow(IndicValue::Temperature), nullptr);
+    EXPECT_EQ(window->SlotIndicators[0]->shadow(IndicValue::Temperature)->text(), QStringLiteral("00000"));
+    window->SlotIndicators[0]->SetTemperature(25.04f);
+    EXPECT_EQ(window->LabelTemp1->text(), QStringLiteral("25,0"));
+    EXPECT_EQ(window->SlotIndicators[0]->shadow(IndicValue::Temperature)->text().size(), 5);
+}
