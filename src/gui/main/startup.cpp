@@ -9,6 +9,10 @@
 #include "gui/main/application.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagebox.h"
+#include "gui/sensors/aboutsensorwindow.h"
+#include "gui/sensors/calibrzerowindow.h"
+#include "gui/sensors/sensorparamswindow.h"
+#include "gui/sensors/sensorslots.h"
 #include "core/language/language.h"
 #include "core/settings/optionlists.h"
 #include "core/settings/settings.h"
@@ -44,7 +48,11 @@ TStartup::TStartup(const QStringList& arguments) {
     w.frmOptions->FillFilterListShort();
     w.frmMain->ResetToNewFile();
 
-    //    Port error flags window, sensor parameters dialog, zero-setting dialog.
+    //    Port error flags window.
+
+    //    Sensor parameters dialog, zero-setting dialog.
+    w.frmSensorParams = new TfrmSensorParams(w.frmMain->sensorSlots(), w.frmMain);
+    w.frmCalibrZero = new TfrmCalibrZero(w.frmMain->sensorSlots(), w.frmMain);
 
     //    Program options dialog: applies the stored stay-on-top choice.
     w.frmProgramOptions =
@@ -61,6 +69,7 @@ TStartup::TStartup(const QStringList& arguments) {
     w.frmSelectFewPorts = new TfrmSelectFewPorts(w.frmMain);
 
     // 4. Error statistics window, about-sensor window.
+    w.frmAboutSensor = new TfrmAboutSensor(w.frmMain);
 
     // 5. File information window.
     w.frmFileInfo = new TfrmFileInfo(w.frmMain);
@@ -92,7 +101,8 @@ TStartup::~TStartup() {
     w.frmAbout = nullptr;
     delete w.frmFileInfo;
     w.frmFileInfo = nullptr;
-
+    delete w.frmAboutSensor;
+    w.frmAboutSensor = nullptr;
     // The port setup dialog writes the slot setup when it is destroyed.
     delete w.frmSelectFewPorts;
     w.frmSelectFewPorts = nullptr;
@@ -102,6 +112,10 @@ TStartup::~TStartup() {
     w.frmColorSheme = nullptr;
     delete w.frmProgramOptions;
     w.frmProgramOptions = nullptr;
+    delete w.frmCalibrZero;
+    w.frmCalibrZero = nullptr;
+    delete w.frmSensorParams;
+    w.frmSensorParams = nullptr;
     delete w.frmOptions;
     w.frmOptions = nullptr;
 
