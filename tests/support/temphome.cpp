@@ -3,7 +3,27 @@
 #include "core/platform/applocale.h"
 #include "core/sensors/currentunits.h"
 
+#include <QDir>
 #include <QFile>
+
+namespace {
+
+// Tests never touch the real home folder (Qt's settings, the sound server's files): before any test
+// runs, HOME and the XDG folders point into the build tree. The GUI tests' main moves them on to a
+// temporary folder of each test process.
+const bool g_testHomeSet = [] {
+    const QString home = BuildDir() + QStringLiteral("/test-home");
+    for (const char* sub : {"config", "data", "cache"})
+        QDir().mkpath(home + QLatin1Char('/') + QLatin1String(sub));
+    const QByteArray path = QFile::encodeName(home);
+    qputenv("HOME", path);
+    qputenv("XDG_CONFIG_HOME", path + "/config");
+    qputenv("XDG_DATA_HOME", path + "/data");
+    qputenv("XDG_CACHE_HOME", path + "/cache");
+    return true;
+}();
+
+} // namespace
 
 TempHome::TempHome(const QLocale& locale)
     : m_oldHome(qgetenv("MOMENTRIX_HOME")), m_oldRegistry(qgetenv("MOMENTRIX_REGISTRY")) {

@@ -92,3 +92,36 @@ TEST(CliMonitor, PortWithoutDeviceFails) {
     ASSERT_TRUE(cli.waitForFinished(30000));
     EXPECT_EQ(cli.exitCode(), 1);
 }
+
+TEST(CliMonitor, NumbersThatAreNoNumbersOrOutOfRangeGiveUsage) {
+    const QStringList bad[] = {
+        {"--average", "abc"}, {"--average", "-1"}, {"--average", "0"},  {"--average", "nan"},
+        {"--seconds", "abc"}, {"--seconds", "-2"}, {"--seconds", "1x"}, {"--filter", "7"},
+        {"--filter", "0"},    {"--filter", "one"}, {"--port", "1.5"},
+    };
+    for (const QStringList& extra : bad) {
+        QProcess cli;
+        QStringList args{QStringLiteral("monitor")};
+        if (extra.front() != QLatin1String("--port"))
+            args << QStringLiteral("--port") << QStringLiteral("1");
+        args << extra;
+        cli.start(Tool(QStringLiteral("momentrix-cli")), args);
+        ASSERT_TRUE(cli.waitForFinished(30000));
+        EXPECT_EQ(cli.exitCode(), 2) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(cli.readAllStandardError().contains("usage"))
+            << args.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+TEST(CliMonitor, HelpPrintsTheUsageOnStandardOutput) {
+    for (const char* help : {"help", "--help", "-h"}) {
+        QProcess cli;
+        cli.start(Tool(QStringLiteral("momentrix-cli")), {QString::fromLatin1(help)});
+        ASSERT_TRUE(cli.waitForFinished(30000));
+        EXPECT_EQ(cli.exitCode(), 0) << help;
+        const QByteArray out = cli.readAllStandardOutput();
+        EXPECT_TRUE(out.contains("usage: momentrix-cli")) << help;
+        EXPECT_TRUE(out.contains("monitor")) << help;
+        EXPECT_TRUE(cli.readAllStandardError().isEmpty()) << help;
+    }
+}

@@ -124,6 +124,22 @@ TEST_F(CliRecordTest, RecordsAFileThatTzuInfoReads) {
     EXPECT_TRUE(info.readAllStandardOutput().contains("SensorID: 12345"));
 }
 
+TEST_F(CliRecordTest, TheTorqueSeriesAreTitledFromTheSlotSetup) {
+    home.write(QStringLiteral("Settings.INI"),
+               "[Setup]\r\nTITLE1=\"Bench A\"\r\nTITLE2=Spare\r\n[Common]\r\nlang_ID=1\r\n");
+    const QString out = home.file(QStringLiteral("titled.tzu"));
+    QProcess record;
+    startCli(record, {"--port", "1", "--seconds", "1", "--average", "0.2", "--out", out});
+    ASSERT_TRUE(record.waitForFinished(60000));
+    ASSERT_EQ(record.exitCode(), 0) << record.readAllStandardError().toStdString();
+    const auto loaded = LoadDataFile(out);
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(loaded->data.series[0].title, QStringLiteral("Bench A"));
+    EXPECT_EQ(loaded->data.series[1].title, QStringLiteral("Spare"));
+    // Slots the file does not name keep the default titles.
+    EXPECT_EQ(loaded->data.series[2].title, QStringLiteral("Sensor 3"));
+}
+
 TEST_F(CliRecordTest, InterruptEndsTheRecordingAndStillWritesTheFile) {
     const QString out = home.file(QStringLiteral("interrupted.tzu"));
     QProcess record;

@@ -1,6 +1,7 @@
 #include "core/sensors/sensorparams.h"
 #include "support/temphome.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -58,8 +59,13 @@ TEST_F(CliSensorTest, LookupNamesTheStoreThatAnswered) {
     home.copyShipped(QStringLiteral("sensors.dat"));
     auto store = [](const CliRun& run) { return run.json()[QStringLiteral("Store")].toString(); };
     const QStringList json{QStringLiteral("--json")};
-    EXPECT_EQ(store(cli(QStringList{QStringLiteral("lookup"), QStringLiteral("2412")} + json)),
-              QStringLiteral("table"));
+    // A question only: asked twice, the table answers twice and no sensor file appears.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(store(cli(QStringList{QStringLiteral("lookup"), QStringLiteral("2412")} + json)),
+                  QStringLiteral("table"));
+    EXPECT_TRUE(QDir(home.dir(), QStringLiteral("*.p")).entryList(QDir::Files).isEmpty());
+    // A sensor file of the ID answers before the table.
+    ASSERT_TRUE(CSensorParams().ExportTableEntry(2412));
     EXPECT_EQ(store(cli(QStringList{QStringLiteral("lookup"), QStringLiteral("2412")} + json)),
               QStringLiteral("sensor file"));
     EXPECT_EQ(store(cli(QStringList{QStringLiteral("lookup"), QStringLiteral("3512")} + json)),

@@ -144,10 +144,40 @@ TEST_F(TzuCommandTest, ShortFileIsReadAsFarAsItGoes) {
     home.write(QStringLiteral("cut.tzu"), bytes.left(16 + 212 + 19 + 8 * 10 + 3));
     const CliRun run = runCli({QStringLiteral("tzu"), QStringLiteral("info"),
                                home.file(QStringLiteral("cut.tzu")), QStringLiteral("--json")});
-    ASSERT_EQ(run.exitCode, 0);
+    // What was read is printed; the status says the file is not whole.
+    ASSERT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("incomplete data file")) << run.err.toStdString();
     const QJsonObject root = QJsonDocument::fromJson(run.out).object();
     EXPECT_FALSE(root[QStringLiteral("Complete")].toBool());
     EXPECT_EQ(root[QStringLiteral("Series")].toArray()[0].toObject()[QStringLiteral("count")].toInt(), 10);
+}
+
+TEST_F(TzuCommandTest, EveryCommandFailsForAFileThatIsNoDataFileOrEndsEarly) {
+    home.write(QStringLiteral("text.tzu"), QByteArray("Plain text, no measurement at all.\n"));
+    home.write(QStringLiteral("empty.tzu"), QByteArray());
+    home.write(QStringLiteral("cut.tzu"), home.read(QStringLiteral("exp.tzu")).chopped(5));
+    const std::pair<const char*, const char*> files[] = {{"text.tzu", "not a data file"},
+                                                         {"empty.tzu", "not a data file"},
+                                                         {"cut.tzu", "incomplete data file"}};
+    for (const auto& [name, said] : files) {
+        const QString file = home.file(QString::fromLatin1(name));
+        const QStringList commands[] = {
+            {QStringLiteral("tzu"), QStringLiteral("info"), file},
+            {QStringLiteral("tzu"), QStringLiteral("info"), file, QStringLiteral("--json")},
+            {QStringLiteral("tzu"), QStringLiteral("export"), file, home.file(QStringLiteral("out.txt"))},
+            {QStringLiteral("tzu"), QStringLiteral("csv"), file, home.file(QStringLiteral("out.csv"))},
+        };
+        for (const QStringList& command : commands) {
+            const CliRun run = runCli(command);
+            EXPECT_EQ(run.exitCode, 1) << command.join(' ').toStdString();
+            EXPECT_TRUE(run.err.contains(said))
+                << command.join(' ').toStdString() << ": " << run.err.toStdString();
+        }
+    }
+    // info still prints what it read.
+    const CliRun info =
+        runCli({QStringLiteral("tzu"), QStringLiteral("info"), home.file(QStringLiteral("text.tzu"))});
+    EXPECT_TRUE(info.out.contains("Load:")) << info.out.toStdString();
 }
 
 TEST_F(TzuCommandTest, FailuresHaveExitCodes) {

@@ -44,11 +44,14 @@ const Command kCommands[] = {
      "raw sample files: raw calc IN --id ID --out DIR"},
 };
 
-int Usage() {
-    std::fprintf(stderr, "usage: momentrix-cli <command> [options]\n");
+// The usage: asked for (help, --help, -h) on standard output with status 0; after a wrong command
+// line on standard error with status 2.
+int Usage(bool asked = false) {
+    std::FILE* out = asked ? stdout : stderr;
+    std::fprintf(out, "usage: momentrix-cli <command> [options]\n");
     for (const Command& command : kCommands)
-        std::fprintf(stderr, "  %-10s %s\n", command.name, command.summary);
-    return 2;
+        std::fprintf(out, "  %-10s %s\n", command.name, command.summary);
+    return asked ? 0 : 2;
 }
 
 } // namespace
@@ -57,6 +60,9 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     if (argc < 2)
         return Usage();
+    for (const char* help : {"help", "--help", "-h"})
+        if (std::strcmp(argv[1], help) == 0)
+            return Usage(true);
     const char* name = std::strcmp(argv[1], "--version") == 0 ? "version" : argv[1];
     for (const Command& command : kCommands)
         if (std::strcmp(name, command.name) == 0)

@@ -5,6 +5,9 @@
 #include "senslink/senslink.h"
 
 #include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cmath>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -32,6 +35,27 @@ void OnMessage(void*, uint32_t message, int32_t wParam, int32_t lParam) {
         std::fprintf(stderr, "port lost (handle %d, error %d)\n", wParam, lParam);
 }
 
+// A whole number or a finite real, nothing after it; false for anything else ("abc", "1x", "nan").
+bool ParseInt(const char* text, int& value) {
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno != 0 || parsed < INT_MIN || parsed > INT_MAX)
+        return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+bool ParseReal(const char* text, double& value) {
+    char* end = nullptr;
+    errno = 0;
+    const double parsed = std::strtod(text, &end);
+    if (end == text || *end != '\0' || errno != 0 || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}
+
 } // namespace
 
 int RunMonitor(int argc, char** argv) {
@@ -45,20 +69,24 @@ int RunMonitor(int argc, char** argv) {
         if (i + 1 >= argc)
             return MonitorUsage();
         const char* value = argv[++i];
+        bool ok = true;
         if (name == "--port")
-            port = std::atoi(value);
+            ok = ParseInt(value, port);
         else if (name == "--device")
             device = value;
         else if (name == "--seconds")
-            seconds = std::atof(value);
+            ok = ParseReal(value, seconds);
         else if (name == "--average")
-            average = std::atof(value);
+            ok = ParseReal(value, average);
         else if (name == "--filter")
-            filter = std::atoi(value);
+            ok = ParseInt(value, filter);
         else
             return MonitorUsage();
+        if (!ok)
+            return MonitorUsage();
     }
-    if (port <= 0)
+    // As record checks them: a port, no negative time, a positive averaging period, a filter code.
+    if (port <= 0 || seconds < 0 || average <= 0 || filter < 1 || filter > 3)
         return MonitorUsage();
     if (device)
         SenslinkSetPortDevice(port, device);

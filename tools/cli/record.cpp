@@ -20,9 +20,10 @@
 
 #include <atomic>
 #include <chrono>
-#include <optional>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -83,7 +84,11 @@ std::optional<RecordArgs> ParseArgs(const QStringList& args) {
     }
     if (parsed.port <= 0 || parsed.seconds < 0 || parsed.out.isEmpty())
         return std::nullopt;
-    if (parsed.average && *parsed.average <= 0)
+    if (parsed.average && !(*parsed.average > 0 && std::isfinite(*parsed.average)))
+        return std::nullopt;
+    if (parsed.filter && (*parsed.filter < 1 || *parsed.filter > 3))
+        return std::nullopt;
+    if (!std::isfinite(parsed.seconds))
         return std::nullopt;
     return parsed;
 }
@@ -108,6 +113,8 @@ int RunRecordCommand(const QStringList& args) {
     const RecordArgs& a = *parsed;
 
     LoadProgramOptions();
+    // The slot setup names the torque series, as in the window.
+    LoadSlotSetup();
     const SProgramOptions& options = ProgramOptions();
     SLinkOptions link = LinkOptionsFrom(options);
     if (a.average)

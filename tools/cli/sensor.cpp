@@ -98,7 +98,8 @@ int lookup(std::int32_t id, bool json) {
     const CSensorParams params;
     SSensorInfo record;
     LookupStore store = LookupStore::Unknown;
-    const bool found = params.Lookup(id, record, &store);
+    // A question: the program's lookup would copy a table record into a sensor file.
+    const bool found = params.Query(id, record, &store);
     print({{QStringLiteral("Store"), LookupStoreName(store)}, {QStringLiteral("Found"), found}}, record,
           json);
     return found ? 0 : 1;

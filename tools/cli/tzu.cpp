@@ -2,6 +2,7 @@
 
 #include "core/datafile/csvexport.h"
 #include "core/datafile/datafile.h"
+#include "core/datafile/loadcheck.h"
 #include "core/datafile/textexport.h"
 #include "core/platform/oledate.h"
 #include "core/platform/savefile.h"
@@ -165,9 +166,23 @@ Expected<LoadedDataFile> load(const QString& path) {
     auto loaded = LoadDataFile(path);
     if (!loaded)
         printError(QStringLiteral("cannot open %1: %2").arg(path, loaded.error()));
-    else if (loaded->end != LoadEnd::Complete)
-        printError(QStringLiteral("%1: %2").arg(path, DescribeLoadEnd(*loaded)));
     return loaded;
+}
+
+// The status of a command that did its work on what the file held: a file that ended early or is
+// no data file is said so and fails the command, so scripts do not take it for a whole experiment.
+int loadStatus(const QString& path, const LoadedDataFile& loaded) {
+    switch (KindOfLoad(loaded)) {
+    case DataFileKind::Complete:
+        return kExitOk;
+    case DataFileKind::Incomplete:
+        printError(QStringLiteral("%1: incomplete data file: %2").arg(path, DescribeLoadEnd(loaded)));
+        break;
+    case DataFileKind::NotADataFile:
+        printError(QStringLiteral("%1: not a data file (%2)").arg(path, DescribeLoadEnd(loaded)));
+        break;
+    }
+    return kExitFailed;
 }
 
 int runInfo(const QStringList& args) {
@@ -187,7 +202,7 @@ int runInfo(const QStringList& args) {
     } else {
         printInfoText(path, *loaded);
     }
-    return kExitOk;
+    return loadStatus(path, *loaded);
 }
 
 int runExport(const QStringList& args) {
@@ -201,7 +216,7 @@ int runExport(const QStringList& args) {
         printError(QStringLiteral("cannot write %1: %2").arg(args[1], status.error()));
         return kExitFailed;
     }
-    return kExitOk;
+    return loadStatus(args[0], *loaded);
 }
 
 int runCsv(const QStringList& args) {
@@ -216,7 +231,7 @@ int runCsv(const QStringList& args) {
             printError(QStringLiteral("cannot write to the standard output"));
             return kExitFailed;
         }
-        return kExitOk;
+        return loadStatus(args[0], *loaded);
     }
     const Status status =
         SaveFileAtomically(args[1], [&](QIODevice& out) { return WriteCsv(out, loaded->data); });
@@ -224,7 +239,7 @@ int runCsv(const QStringList& args) {
         printError(QStringLiteral("cannot write %1: %2").arg(args[1], status.error()));
         return kExitFailed;
     }
-    return kExitOk;
+    return loadStatus(args[0], *loaded);
 }
 
 } // namespace

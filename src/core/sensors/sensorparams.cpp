@@ -160,6 +160,34 @@ std::int32_t CSensorParams::FindSensorFile(std::int32_t id, SSensorInfo& record)
     return -1;
 }
 
+bool CSensorParams::Query(std::int32_t id, SSensorInfo& record, LookupStore* answeredBy) const {
+    auto answer = [answeredBy](LookupStore store) {
+        if (answeredBy)
+            *answeredBy = store;
+    };
+    if (FindSensorFile(id, record) >= 1) {
+        answer(LookupStore::SensorFile);
+        return true;
+    }
+    for (int i = 0; i < m_count; ++i) {
+        if (m_table[static_cast<std::size_t>(i)].SensorID == id && id >= 1) {
+            record = m_table[static_cast<std::size_t>(i)];
+            answer(LookupStore::Table);
+            return true;
+        }
+    }
+    SSensorIdInfo decoded;
+    if (DecodeId(id, decoded)) {
+        BuildFromId(decoded, record);
+        answer(LookupStore::Decoded);
+        return true;
+    }
+    SetDefaults(record);
+    record.SensorID = id;
+    answer(LookupStore::Unknown);
+    return false;
+}
+
 bool CSensorParams::Lookup(std::int32_t id, SSensorInfo& record, LookupStore* answeredBy) const {
     auto answer = [answeredBy](LookupStore store) {
         if (answeredBy)

@@ -70,6 +70,9 @@ public:
     // A sensor file first; then the table, copied into a new sensor file; then the digits of the ID
     // (not saved). False when none knows the ID: the record then holds defaults with that ID.
     bool Lookup(std::int32_t id, SSensorInfo& record, LookupStore* answeredBy = nullptr) const;
+    // What Lookup finds, in the same order, as a question: nothing is written (a table record is
+    // given as it is, no sensor file is made of it).
+    bool Query(std::int32_t id, SSensorInfo& record, LookupStore* answeredBy = nullptr) const;
 
     static bool DecodeId(std::int32_t id, SSensorIdInfo& decoded);
     void BuildFromId(const SSensorIdInfo& decoded, SSensorInfo& record) const;

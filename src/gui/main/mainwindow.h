@@ -45,6 +45,7 @@ class TSoundAlert;
 class TFCalibration;
 class TfrmHelp;
 struct SLiveReading;
+enum class DataFileKind;
 class CLiveReadings;
 struct SColorTheme;
 struct SSensorSlots;
@@ -337,6 +338,8 @@ private:
     TfrmHelp* m_help = nullptr;
 
     class FileWorkScope;
+    // The warning after loading a file that ended early or is no data file.
+    void WarnOfDamagedFile(const QString& path, DataFileKind kind);
     void ClearChartSeries();
     bool m_fileWork = false;
     bool m_unsavedReadings = false;

@@ -19,6 +19,7 @@
 #include <QVector>
 
 #include "core/datafile/datafile.h"
+#include "core/datafile/loadcheck.h"
 #include "core/datafile/textexport.h"
 #include "core/language/language.h"
 #include "core/platform/trace.h"
@@ -250,7 +251,24 @@ bool TfrmMain::LoadDataFile(const QString& path) {
     if (ChartControl == nullptr)
         Chart1->xAxis->rescale(); // the controller sets the view in ShowTorqueChart
     Chart1->replot();
+    WarnOfDamagedFile(path, KindOfLoad(loaded));
     return true;
+}
+
+void TfrmMain::WarnOfDamagedFile(const QString& path, DataFileKind kind) {
+    // What could be read is on the chart; the user learns that it is not the whole experiment.
+    QString text;
+    if (kind == DataFileKind::Incomplete)
+        text = LookupMessage(QStringLiteral("msg_IncompleteFile"),
+                             QStringLiteral("Файл неполный, показано то, что удалось прочитать"));
+    else if (kind == DataFileKind::NotADataFile)
+        text = LookupMessage(QStringLiteral("msg_NotDataFile"),
+                             QStringLiteral("Файл не является файлом данных"));
+    else
+        return;
+    ShowMessage(this, text + QStringLiteral(":\n") + path,
+                LookupMessage(QStringLiteral("msg_Warning"), QStringLiteral("Предупреждение")),
+                QMessageBox::Warning);
 }
 
 void TfrmMain::OpenDataFile(const QString& path) {

@@ -34,11 +34,9 @@ QString Text(const char* key, const char* fallback) {
     return LookupMessage(QString::fromLatin1(key), QString::fromUtf8(fallback));
 }
 
-// The experiment on screen gives way to the recorded burst.
-// TODO(unsaved-experiment question): call TfrmMain::ConfirmDiscardUnsaved() here once it is in main;
-// until then viewing asks only whether to stop the measurement.
-bool ConfirmDiscardForView(TfrmMain&) {
-    return true;
+// The experiment on screen gives way to the recorded burst: readings never saved are asked about.
+bool ConfirmDiscardForView(TfrmMain& window) {
+    return window.ConfirmDiscardUnsaved();
 }
 
 } // namespace
@@ -202,9 +200,10 @@ void TfrmMain::AbortRecording() {
 }
 
 void TfrmMain::btn_ViewDataClick() {
-    if (RawRecorder || !ConfirmDiscardForView(*this))
+    if (RawRecorder)
         return;
-    if (!StopMeasurement(true))
+    // As "Новый": a running measurement is stopped first, its readings are then the unsaved ones.
+    if (!StopMeasurement(true) || !ConfirmDiscardForView(*this))
         return;
     OpenDataFile(ProgramDir + QStringLiteral("/temp.tzu"));
     menu_SaveAsText->setEnabled(true);

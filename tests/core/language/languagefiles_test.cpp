@@ -118,6 +118,8 @@ const char* const kMessageKeys[] = {
     "msg_Information",
     "msg_MemoryLack",
     "msg_NotSaved",
+    "msg_IncompleteFile",
+    "msg_NotDataFile",
     "msg_Gathering",
     "msg_StartGathering",
     "msg_Waiting",

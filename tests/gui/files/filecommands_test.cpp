@@ -304,7 +304,25 @@ TEST_P(TruncatedFileTest, OpensWithThePointsBeforeTheCut) {
     EXPECT_EQ(CurrentUnits().QuantityName,
               c.unitsFromFile ? QStringLiteral("Усилие") : QStringLiteral("Крутящий момент"));
     EXPECT_EQ(window->windowTitle(), caption(path));
-    EXPECT_TRUE(messages.messages.empty());
+    // The user is told that this is not the whole experiment.
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text,
+              QStringLiteral("Файл неполный, показано то, что удалось прочитать:\n") + path);
+    EXPECT_EQ(messages.messages[0].caption, QStringLiteral("Предупреждение"));
+    EXPECT_EQ(messages.messages[0].icon, QMessageBox::Warning);
+}
+
+TEST_F(FileCommandsTest, AFileThatIsNoDataFileOpensWithAWarning) {
+    for (const QByteArray& bytes :
+         {QByteArray("Plain text, no measurement at all.\r\nSecond line\r\n"), QByteArray()}) {
+        messages.messages.clear();
+        home.write(QStringLiteral("notes.tzu"), bytes);
+        const QString path = home.file(QStringLiteral("notes.tzu"));
+        open(path);
+        ASSERT_EQ(messages.messages.size(), 1u) << bytes.size();
+        EXPECT_EQ(messages.messages[0].text, QStringLiteral("Файл не является файлом данных:\n") + path);
+        EXPECT_EQ(messages.messages[0].icon, QMessageBox::Warning);
+    }
 }
 
 // Header 16, record 212, then per block 4 + 15 + 8 n: block 0 with 100 points ends at 1047, blocks

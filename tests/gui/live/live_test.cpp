@@ -1,6 +1,7 @@
 // Live measurement in the main window against the simulated sensor: connection and identification,
 // readings on the indicators and the chart, the lost link, the overload alarm, the control panel.
 #include <QAction>
+#include <QPointer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -14,6 +15,7 @@
 #include "core/settings/optionlists.h"
 #include "gui/main/helpwindow.h"
 #include "gui/sensors/soundalert.h"
+#include "gui/main/viewthread.h"
 #include "livefixture.h"
 
 namespace {
@@ -137,7 +139,9 @@ INSTANTIATE_TEST_SUITE_P(Live, ConnectionFailureTest,
                                                                   "Нет ответа от датчика"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LiveTest, ALostLinkAfterTheFirstReadingStopsWithTheWarningAndKeepsThePoints) {
+// The simulator's disconnect closes the pseudo-terminal: the library reports the port lost. The
+// thread's own path (a sensor that falls silent) is in linkloss_test.cpp.
+TEST_F(LiveTest, APortLostAfterTheFirstReadingStopsWithTheWarningAndKeepsThePoints) {
     startMeasuring({"--disconnect-after", "2"});
     ASSERT_TRUE(waitForPoints(0, 1));
     ASSERT_TRUE(waitFor([&] { return !window->Measuring; }));
@@ -262,6 +266,8 @@ TEST_F(LiveTest, ClosingWhileMeasuringAsksAndCancelKeepsMeasuring) {
     EXPECT_FALSE(window->close());
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text, QStringLiteral("Остановить измерения?"));
+    EXPECT_EQ(messages.messages[0].caption, QStringLiteral("Предупреждение"));
+    EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->Measuring);
     const int before = points(0);
     ASSERT_TRUE(waitForPoints(0, before + 2));
@@ -271,11 +277,14 @@ TEST_F(LiveTest, ClosingWhileMeasuringAsksAndCancelKeepsMeasuring) {
     EXPECT_FALSE(window->Measuring);
 }
 
-TEST_F(LiveTest, DestroyingTheWindowWhileAThreadReadsEndsCleanly) {
+TEST_F(LiveTest, DestroyingTheWindowWhileAThreadReadsEndsTheThread) {
     startMeasuring();
     ASSERT_TRUE(waitForPoints(0, 1));
-    window.reset(); // no stop first: the destructor ends the thread
-    SUCCEED();
+    const QPointer<TViewThread> thread = window->ViewThreads[0];
+    ASSERT_FALSE(thread.isNull());
+    ASSERT_TRUE(thread->isRunning());
+    window.reset(); // no stop first: the destructor ends the thread, waits for it and deletes it
+    EXPECT_TRUE(thread.isNull());
 }
 
 TEST_F(LiveTest, TheIdWaitShowsItsPanelKeepsTheWindowWorkingAndEndsWhenTheWindowCloses) {

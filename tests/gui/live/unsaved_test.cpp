@@ -1,5 +1,6 @@
 // The question before a command discards an experiment whose readings were never saved.
 #include <QAction>
+#include <QToolButton>
 
 #include "core/language/language.h"
 #include "livefixture.h"
@@ -70,6 +71,17 @@ TEST_F(UnsavedTest, NewWhileMeasuringAsksToStopThenAboutTheReadings) {
     window->menu_NewFile->trigger();
     EXPECT_EQ(texts(), (std::vector<QString>{QStringLiteral("Остановить измерения?"), kNotSaved}));
     EXPECT_EQ(points(0), 0);
+}
+
+TEST_F(UnsavedTest, ViewingTheRawRecordingAsksFirst) {
+    measureAndStop();
+    const int kept = points(0);
+    messages.answer = QMessageBox::Cancel;
+    window->btn_ViewData->setEnabled(true);
+    window->btn_ViewData->click();
+    EXPECT_EQ(texts(), std::vector<QString>{kNotSaved});
+    EXPECT_EQ(points(0), kept);
+    EXPECT_FALSE(window->windowTitle().contains(QStringLiteral("temp.tzu")));
 }
 
 TEST_F(UnsavedTest, ASavedExperimentIsDiscardedWithoutAQuestion) {

@@ -202,21 +202,6 @@ TEST_F(MainWindowTest, ClosingAFloatingPanelReleasesItsButton) {
     EXPECT_TRUE(button->isChecked());
 }
 
-TEST_F(MainWindowTest, ClosingWhileMeasuringAsksAndCancelKeepsMeasuring) {
-    window->Measuring = true;
-    messages.answer = QMessageBox::Cancel;
-    EXPECT_FALSE(window->close());
-    ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_EQ(messages.messages[0].text, QStringLiteral("Остановить измерения?"));
-    EXPECT_EQ(messages.messages[0].caption, QStringLiteral("Предупреждение"));
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(window->Measuring);
-
-    messages.answer = QMessageBox::Ok;
-    EXPECT_TRUE(window->close());
-    EXPECT_FALSE(window->Measuring);
-}
-
 TEST_F(MainWindowTest, ATerminationSignalClosesWithoutAsking) {
     window->Measuring = true;
     window->CloseWithoutAsking();

@@ -289,7 +289,13 @@ TEST(IndicatorLifetime, SlotsWithoutControlsDoNothing) {
     CControlIndic plain;
     plain.SetTorque(5.0f, 2);
     plain.Clear();
-    SUCCEED();
+    // Nothing was made up for the missing controls: no label, no shadow of any value.
+    for (const IndicValue kind :
+         {IndicValue::Torque, IndicValue::Speed, IndicValue::Power, IndicValue::Temperature}) {
+        EXPECT_EQ(unattached.label(kind), nullptr);
+        EXPECT_EQ(unattached.shadow(kind), nullptr);
+        EXPECT_EQ(plain.label(kind), nullptr);
+    }
 }
 
 TEST(IndicatorLifetime, BaseIndicatorWritesWithoutShadows) {
