@@ -3,6 +3,7 @@
 #include "record.h"
 #include "sensor.h"
 #include "tzu.h"
+#include "voltmeter.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -36,6 +37,10 @@ const Command kCommands[] = {
      "sensor decode|lookup ID [--json], sensor show FILE.p [--json]"},
     {"tzu", [](int argc, char** argv) { return RunTzuCommand(ArgumentList(argc, argv)); },
      "data files: tzu info|export|csv FILE ..."},
+    {"voltmeter", [](int argc, char** argv) { return RunVoltmeterCommand(ArgumentList(argc, argv)); },
+     "print a voltmeter's readings: voltmeter --port N [--device PATH] [--seconds S]"},
+    {"calib", [](int argc, char** argv) { return RunCalibCommand(ArgumentList(argc, argv)); },
+     "the calibration table: calib show [KEY], calib set KEY K U"},
 };
 
 int Usage() {
