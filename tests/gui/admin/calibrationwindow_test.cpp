@@ -153,11 +153,18 @@ TEST_F(CalibrationWindowTest, BothReadersOnOnePortTheSecondKeepsTryingAndItsDisp
     TFCalibration* calibration = openCalibration();
     ASSERT_NE(calibration, nullptr);
     control<QPushButton>("BNachatKalibrovku")->click();
+    // Whichever reader opens the port first reads; the other keeps trying.
+    const char* displays[] = {"LTekZnVL", "LTekZnVR"};
+    int reading = -1;
     ASSERT_TRUE(waitFor([&] {
-        return text("LTekZnVL") != QStringLiteral("0000000") && calibration->reader(1)->openAttempts() >= 3;
+        for (int i = 0; i < 2; ++i)
+            if (text(displays[i]) != QStringLiteral("0000000") &&
+                calibration->reader(1 - i)->openAttempts() >= 3)
+                reading = i;
+        return reading >= 0;
     }));
-    EXPECT_EQ(text("LTekZnVR"), QStringLiteral("0000000"));
-    EXPECT_TRUE(calibration->reader(1)->isRunning());
+    EXPECT_EQ(text(displays[1 - reading]), QStringLiteral("0000000"));
+    EXPECT_TRUE(calibration->reader(1 - reading)->isRunning());
 }
 
 TEST_F(CalibrationWindowTest, ClosingWhileRunningStopsBothReadersAndWritesTheFourRegistryValues) {
