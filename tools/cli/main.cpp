@@ -1,5 +1,7 @@
 // momentrix-cli: one subcommand per file; add yours to the table below.
+#include "burst.h"
 #include "commands.h"
+#include "rawcalc.h"
 #include "record.h"
 #include "sensor.h"
 #include "tzu.h"
@@ -41,6 +43,10 @@ const Command kCommands[] = {
      "print a voltmeter's readings: voltmeter --port N [--device PATH] [--seconds S]"},
     {"calib", [](int argc, char** argv) { return RunCalibCommand(ArgumentList(argc, argv)); },
      "the calibration table: calib show [KEY], calib set KEY K U"},
+    {"burst", [](int argc, char** argv) { return RunBurstCommand(ArgumentList(argc, argv)); },
+     "raw recording: burst --port N --seconds S --out DIR [--device PATH] [--raw FILE]"},
+    {"raw", [](int argc, char** argv) { return RunRawCommand(ArgumentList(argc, argv)); },
+     "raw sample files: raw calc IN --id ID --out DIR"},
 };
 
 int Usage() {
