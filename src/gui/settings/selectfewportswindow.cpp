@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
@@ -33,6 +34,16 @@ QString describePort(const QSerialPortInfo& port) {
     if (!about.isEmpty())
         text += QStringLiteral(" — ") + about.join(QStringLiteral(", "));
     return text;
+}
+
+// The stable name of a serial device: its link in /dev/serial/by-id, which names the adapter
+// (maker, model, serial number) and survives re-plugging, where /dev/ttyUSB0 may become ttyUSB1.
+QString stableDevice(const QString& location) {
+    const QDir links(QStringLiteral("/dev/serial/by-id"));
+    for (const QFileInfo& link : links.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+        if (link.isSymLink() && link.canonicalFilePath() == QFileInfo(location).canonicalFilePath())
+            return link.absoluteFilePath();
+    return location;
 }
 
 } // namespace
@@ -87,8 +98,11 @@ void TfrmSelectFewPorts::fillDevices(int slot, const QString& device) {
     box->addItem(QString(), QString()); // the library's choice by number; its text follows the number
     QStringList listed;
     for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts()) {
-        box->addItem(describePort(port), port.systemLocation());
-        listed << port.systemLocation();
+        // A device stored under either name is this port.
+        const QString stable = stableDevice(port.systemLocation());
+        const QString stored = device == port.systemLocation() ? device : stable;
+        box->addItem(describePort(port), stored);
+        listed << port.systemLocation() << stable;
     }
     // Simulators and pseudo-terminals reach the program through the environment; offer them too.
     for (int port = 1; port <= 30; ++port) {
