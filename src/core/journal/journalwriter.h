@@ -29,7 +29,7 @@ public:
     // on the journal's thread.
     static Expected<std::unique_ptr<CJournalWriter>>
     Create(const QString& path, const JournalHeader& header, FailureHandler onFailure = {},
-           std::chrono::milliseconds flushEvery = std::chrono::milliseconds(1000));
+           std::chrono::milliseconds flushEvery = std::chrono::milliseconds(500));
 
     ~CJournalWriter(); // closes, as close() does
     CJournalWriter(const CJournalWriter&) = delete;
