@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
+
+#include <csignal>
 
 namespace {
 
@@ -140,4 +143,43 @@ TEST_F(JournalTest, AClosedOrUnreadableJournalAsksNothing) {
     EXPECT_TRUE(OfferJournalRecovery(*window, journalPath()).isEmpty());
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_TRUE(QFileInfo::exists(journalPath()));
+}
+
+// The program itself killed while measuring: the next start offers the journal, and Yes puts the
+// readings back on the chart as the journal kept them.
+TEST_F(JournalTest, AfterTheProgramIsKilledWhileMeasuringItsReadingsComeBack) {
+    startSimulator();
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MOMENTRIX_PORT1"), QString::fromStdString(simulator->path()));
+    env.insert(QStringLiteral("MOMENTRIX_AUTOSTART"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    program.start(BuildDir() + QStringLiteral("/momentrix"), {});
+    ASSERT_TRUE(program.waitForStarted(30000));
+    ASSERT_TRUE(waitFor([&] {
+        const auto journal = ReadJournalFile(journalPath());
+        return journal && journal->readings.size() >= 10;
+    })) << program.readAllStandardError().constData();
+    ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
+    program.waitForFinished(30000);
+
+    const auto journal = ReadJournalFile(journalPath());
+    ASSERT_TRUE(journal);
+    EXPECT_FALSE(journal->header.closed);
+    ASSERT_GE(journal->readings.size(), 10u);
+
+    openWindow();
+    messages.answer = QMessageBox::Yes;
+    ASSERT_FALSE(OfferJournalRecovery(*window, journalPath()).isEmpty());
+    ASSERT_EQ(points(0), static_cast<int>(journal->readings.size()));
+    for (int i = 0; i < points(0); ++i) {
+        // The data file keeps times as 32-bit reals, as any saved experiment does.
+        EXPECT_FLOAT_EQ(static_cast<float>(window->series(0)->data()->at(i)->key),
+                        static_cast<float>(journal->readings[static_cast<std::size_t>(i)].time))
+            << i;
+        EXPECT_FLOAT_EQ(static_cast<float>(window->series(0)->data()->at(i)->value),
+                        journal->readings[static_cast<std::size_t>(i)].torque)
+            << i;
+    }
 }
