@@ -1,6 +1,8 @@
 // momentrix-cli: one subcommand per file; add yours to the table below.
+#include "burst.h"
 #include "commands.h"
 #include "journal.h"
+#include "rawcalc.h"
 #include "record.h"
 #include "sensor.h"
 #include "tzu.h"
@@ -39,6 +41,10 @@ const Command kCommands[] = {
      "data files: tzu info|export|csv FILE ..."},
     {"journal", [](int argc, char** argv) { return RunJournalCommand(ArgumentList(argc, argv)); },
      "experiment journals: journal info FILE.tzj, journal recover FILE.tzj --out FILE.tzu"},
+    {"burst", [](int argc, char** argv) { return RunBurstCommand(ArgumentList(argc, argv)); },
+     "raw recording: burst --port N --seconds S --out DIR [--device PATH] [--raw FILE]"},
+    {"raw", [](int argc, char** argv) { return RunRawCommand(ArgumentList(argc, argv)); },
+     "raw sample files: raw calc IN --id ID --out DIR"},
 };
 
 int Usage() {

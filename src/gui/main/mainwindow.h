@@ -45,6 +45,8 @@ class TFCalibration;
 class TfrmHelp;
 struct SLiveReading;
 class CLiveReadings;
+struct SColorTheme;
+struct SSensorSlots;
 
 // Window-message numbers, kept from the sensor-link library's protocol.
 enum : std::uint32_t {
@@ -110,6 +112,11 @@ public:
     void RefreshChartQuantity();
     void SetIndicatorsIdle();
     void SetIndicatorActive(int slot);
+    // Paints the window with a colour theme and makes its colours the ones in force
+    // (CurrentColors); the indicators are reset to show them (mainwindow_theme.cpp).
+    void ApplyTheme(const SColorTheme& theme);
+    // The stay-on-top choice of the program options.
+    void SetStayOnTop(bool on);
     bool StopMeasurement(bool ask);
     void CloseLink();
 
@@ -154,6 +161,11 @@ public:
     // True while a file is being written or read; the file commands are disabled meanwhile.
     bool FileWorkRunning() const { return m_fileWork; }
 
+    // ---- raw recording (mainwindow_record.cpp) ----
+    void ShowRecordComment(const QString& text);
+    // True from the start of a raw recording to the end of its processing.
+    bool RecordingRunning() const { return RawRecorder != nullptr; }
+
     // Replaces the entries of the filter box (LB_Filter), keeping the selected position when it
     // still exists.
     void SetFilterListEntries(const QStringList& entries);
@@ -184,6 +196,10 @@ public:
     // Each shown reading and every change of the measurement state, for the windows that follow them.
     CLiveReadings& liveReadings() const { return *m_liveReadings; }
 
+    // What the sensor windows see of the slots: their records, the replacement of a record, the
+    // unit words and the live readings (mainwindow_sensorwindows.cpp).
+    SSensorSlots sensorSlots();
+
     QCustomPlot* chart() const { return Chart1; }
     QCPGraph* series(int index) const;
 
@@ -208,6 +224,7 @@ public slots:
     void menu_OptionsClick();
     void menu_SelectPortClick();
     void menu_SelectSkinClick();
+    void menu_ProgramOptionsClick();
     void menu_SelectLanguageClick();
     void menu_AdministrationClick();
     void MICalibrationClick();
@@ -255,6 +272,11 @@ private:
     void OnRecordDone(std::int32_t w, std::int32_t l);
     void OnPortLost(std::int32_t w, std::int32_t l);
     void OnRecordProgress(std::int32_t w, std::int32_t l);
+    // The raw recording after its last channel reported: calculation and files.
+    void ProcessRecording();
+    // A measurement that ends while a raw recording runs ends the recording.
+    void AbortRecording();
+    bool m_recordProcessing = false;
 
     // Layout, one piece per area (mainwindow_layout.cpp, mainwindow_menu.cpp).
     void buildMenu();
@@ -331,6 +353,7 @@ public:
     QAction* menu_Options = nullptr;
     QAction* menu_SelectPort = nullptr;
     QAction* menu_SelectSkin = nullptr;
+    QAction* menu_ProgramOptions = nullptr;
     QAction* menu_SelectLanguage = nullptr;
     QAction* menu_Administration = nullptr;
     QAction* MICalibration = nullptr;

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "gui/main/livereadings.h"
 #include "qcustomplot.h"
 
 namespace {
@@ -89,6 +90,8 @@ void TfrmMain::buildMenu() {
                               QStringLiteral("Настройка цветов"), QKeySequence(Qt::CTRL | Qt::Key_C));
     menu_SelectLanguage =
         addItem(menu_MenuSettings, QStringLiteral("menu_SelectLanguage"), QStringLiteral("Выбор языка"));
+    menu_ProgramOptions = addItem(menu_MenuSettings, QStringLiteral("menu_ProgramOptions"),
+                                  QStringLiteral("Настройки программы..."));
     menu_MenuSettings->addSeparator();
     menu_Administration = addItem(menu_MenuSettings, QStringLiteral("menu_Administration"),
                                   QStringLiteral("&Администрирование"));
@@ -130,6 +133,7 @@ void TfrmMain::connectControls() {
         {menu_Options, &TfrmMain::menu_OptionsClick},
         {menu_SelectPort, &TfrmMain::menu_SelectPortClick},
         {menu_SelectSkin, &TfrmMain::menu_SelectSkinClick},
+        {menu_ProgramOptions, &TfrmMain::menu_ProgramOptionsClick},
         {menu_SelectLanguage, &TfrmMain::menu_SelectLanguageClick},
         {menu_Administration, &TfrmMain::menu_AdministrationClick},
         {MICalibration, &TfrmMain::MICalibrationClick},
@@ -196,6 +200,11 @@ void TfrmMain::connectControls() {
     connect(Timer_Alert, &QTimer::timeout, this, &TfrmMain::Timer_AlertTimer);
     connect(Timer_WaitID, &QTimer::timeout, this, &TfrmMain::Timer_WaitIDTimer);
     connect(Timer_Experiment, &QTimer::timeout, this, &TfrmMain::Timer_ExperimentTimer);
+    // However a measurement ends (stop, lost ports, a silent sensor), a raw recording ends with it.
+    connect(m_liveReadings, &CLiveReadings::measuringChanged, this, [this](bool on) {
+        if (!on)
+            AbortRecording();
+    });
 
     // A mouse button pressed on the chart gives it the keyboard focus (Qt::ClickFocus).
 }

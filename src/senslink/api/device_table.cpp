@@ -34,8 +34,8 @@ void LoadEnvironment(Table& table) {
 
 std::string BuiltInDevice(std::int32_t port) {
 #if defined(_WIN32)
-    // Beyond COM9 Windows wants the device namespace prefix.
-    return (port > 9 ? "\\\\.\\COM" : "COM") + std::to_string(port);
+    // The device namespace name works for every number; the plain "COMn" only up to COM9.
+    return "\\\\.\\COM" + std::to_string(port);
 #else
     switch (port) {
     case 1:
@@ -62,6 +62,17 @@ std::string DeviceOfPort(std::int32_t port) {
     LoadEnvironment(table);
     if (!table.set[port].empty())
         return table.set[port];
+    if (!table.environment[port].empty())
+        return table.environment[port];
+    return BuiltInDevice(port);
+}
+
+std::string DefaultDeviceOfPort(std::int32_t port) {
+    if (port < 1 || port > kMaxPortNumber)
+        return {};
+    Table& table = TheTable();
+    std::lock_guard lock(table.mutex);
+    LoadEnvironment(table);
     if (!table.environment[port].empty())
         return table.environment[port];
     return BuiltInDevice(port);

@@ -123,6 +123,9 @@ const char* const kMessageKeys[] = {
     "msg_Accounts",
     "mas_SaveToFiles",
     "msg_DataSaved",
+    "msg_DataNotSaved",
+    "msg_RecordNotStarted",
+    "msg_RecordAborted",
     "msg_SpeedTitle",
     "msg_Sure",
     "msg_Welcome",
@@ -137,6 +140,11 @@ const char* const kMessageKeys[] = {
     "msg_Speed",
     "msg_Hertz",
     "msg_No",
+    "msg_DeleteCheckedFiles",
+    "msg_ReplaceSensorFile",
+    "msg_SensorFileNotWritten",
+    "msg_SensorChanged",
+    "msg_NoUnitSelected",
 };
 
 struct ShippedFile {
