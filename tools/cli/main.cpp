@@ -2,6 +2,7 @@
 #include "burst.h"
 #include "commands.h"
 #include "journal.h"
+#include "ports.h"
 #include "rawcalc.h"
 #include "record.h"
 #include "sensor.h"
@@ -45,6 +46,8 @@ const Command kCommands[] = {
      "raw recording: burst --port N --seconds S --out DIR [--device PATH] [--raw FILE]"},
     {"raw", [](int argc, char** argv) { return RunRawCommand(ArgumentList(argc, argv)); },
      "raw sample files: raw calc IN --id ID --out DIR"},
+    {"ports", [](int argc, char** argv) { return RunPortsCommand(ArgumentList(argc, argv)); },
+     "serial ports and slot devices: ports [--json], ports set SLOT DEVICE [--port N]"},
 };
 
 int Usage() {

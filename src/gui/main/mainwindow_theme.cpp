@@ -113,6 +113,9 @@ void TfrmMain::ApplyTheme(const SColorTheme& theme) {
     Chart1->axisRect()->setBackground(QBrush(toColor(theme.ChartInnerBackground)));
     for (QCPAxis* axis : {Chart1->yAxis, Chart1->xAxis, Chart1->yAxis2})
         colourAxis(axis, theme);
+    // The grid switch sits on the chart; it reads like the axis values so it stays legible.
+    setThemeRules(CB_Grid,
+                  QStringLiteral("QCheckBox#CB_Grid { color: %1; }").arg(toColor(theme.AxisValues).name()));
 
     // 8. and 9. Series 0 to 3 take the four graph colours; then the torque, power and speed of the
     // first slot, with every point already plotted, the first three.

@@ -87,8 +87,11 @@ void TfrmSelectFewPorts::fillDevices(int slot, const QString& device) {
     box->addItem(QString(), QString()); // the library's choice by number; its text follows the number
     QStringList listed;
     for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts()) {
-        box->addItem(describePort(port), port.systemLocation());
-        listed << port.systemLocation();
+        // A device stored under either name is this port.
+        const QString stable = StableDeviceName(port.systemLocation());
+        const QString stored = device == port.systemLocation() ? device : stable;
+        box->addItem(describePort(port), stored);
+        listed << port.systemLocation() << stable;
     }
     // Simulators and pseudo-terminals reach the program through the environment; offer them too.
     for (int port = 1; port <= 30; ++port) {

@@ -226,6 +226,38 @@ TEST_F(SettingsMenuTest, ADevicePickedInThePortSetupIsTheOneTheNextStartOpens) {
     main().StopMeasurement(false);
 }
 
+TEST_F(SettingsMenuTest, ANewMeasurementAndAnOpenedFileTakeTheGraphColoursInForce) {
+    home.copyShipped(QStringLiteral("sensors.dat"));
+    WritePeriodMomentSec(0.2f);
+    WriteSoundOn(false);
+    SimulatedSensor simulator;
+    ASSERT_TRUE(simulator.started());
+    SenslinkSetPortDevice(1, simulator.path().c_str());
+    writeThemes({Theme(QStringLiteral("Стенд"))});
+    start();
+    setTheme(1);
+    const QColor first = QColor::fromRgb(CurrentColors().FirstGraph);
+    const QColor second = QColor::fromRgb(CurrentColors().SecondGraph);
+    const QColor third = QColor::fromRgb(CurrentColors().ThirdGraph);
+
+    main().menu_Start->trigger();
+    ASSERT_TRUE(main().Measuring);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main().series(0)->dataCount() >= 2; }, 30000));
+    main().StopMeasurement(false);
+    EXPECT_EQ(main().series(0)->pen().color(), first);
+    EXPECT_EQ(main().series(4)->pen().color(), second);
+    EXPECT_EQ(main().series(8)->pen().color(), third);
+    const QString path = home.file(QStringLiteral("run.tzu"));
+    ASSERT_TRUE(main().SaveDataFile(path));
+
+    // Opened, every series takes the colour of its quantity, not its design pen.
+    main().OpenDataFile(path);
+    EXPECT_EQ(main().series(1)->pen().color(), first);
+    EXPECT_EQ(main().series(5)->pen().color(), second);
+    EXPECT_EQ(main().series(9)->pen().color(), third);
+    EXPECT_EQ(main().series(0)->pen().width(), 2); // the design's width stays
+}
+
 TEST_F(SettingsMenuTest, StayOnTopIsOfferedStoredAndApplied) {
     start();
     EXPECT_FALSE(main().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
