@@ -37,7 +37,8 @@ const Command kCommands[] = {
     {"record", [](int argc, char** argv) { return RunRecordCommand(ArgumentList(argc, argv)); },
      "measure and write a data file: record --port N --seconds S --out FILE.tzu"},
     {"sensor", [](int argc, char** argv) { return RunSensorCommand(ArgumentList(argc, argv)); },
-     "sensor decode|lookup ID [--json], sensor show FILE.p [--json]"},
+     "sensor decode|lookup ID [--json], sensor show FILE.p [--json], sensor write --id ID --type T --rated R "
+     "..."},
     {"tzu", [](int argc, char** argv) { return RunTzuCommand(ArgumentList(argc, argv)); },
      "data files: tzu info|export|csv FILE ..."},
     {"journal", [](int argc, char** argv) { return RunJournalCommand(ArgumentList(argc, argv)); },
