@@ -7,6 +7,7 @@
 #include "record.h"
 #include "sensor.h"
 #include "tzu.h"
+#include "voltmeter.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -43,6 +44,10 @@ const Command kCommands[] = {
      "data files: tzu info|export|csv FILE ..."},
     {"journal", [](int argc, char** argv) { return RunJournalCommand(ArgumentList(argc, argv)); },
      "experiment journals: journal info FILE.tzj, journal recover FILE.tzj --out FILE.tzu"},
+    {"voltmeter", [](int argc, char** argv) { return RunVoltmeterCommand(ArgumentList(argc, argv)); },
+     "print a voltmeter's readings: voltmeter --port N [--device PATH] [--seconds S]"},
+    {"calib", [](int argc, char** argv) { return RunCalibCommand(ArgumentList(argc, argv)); },
+     "the calibration table: calib show [KEY], calib set KEY K U"},
     {"burst", [](int argc, char** argv) { return RunBurstCommand(ArgumentList(argc, argv)); },
      "raw recording: burst --port N --seconds S --out DIR [--device PATH] [--raw FILE]"},
     {"raw", [](int argc, char** argv) { return RunRawCommand(ArgumentList(argc, argv)); },
