@@ -1,5 +1,6 @@
 // momentrix-cli: one subcommand per file; add yours to the table below.
 #include "commands.h"
+#include "debugdat.h"
 #include "record.h"
 #include "sensor.h"
 #include "tzu.h"
@@ -36,6 +37,8 @@ const Command kCommands[] = {
      "sensor decode|lookup ID [--json], sensor show FILE.p [--json]"},
     {"tzu", [](int argc, char** argv) { return RunTzuCommand(ArgumentList(argc, argv)); },
      "data files: tzu info|export|csv FILE ..."},
+    {"debugdat", [](int argc, char** argv) { return RunDebugDatCommand(ArgumentList(argc, argv)); },
+     "port statistics of debug.dat: debugdat FILE [--json|--csv]"},
 };
 
 int Usage() {

@@ -255,6 +255,11 @@ private:
     void OnRecordDone(std::int32_t w, std::int32_t l);
     void OnPortLost(std::int32_t w, std::int32_t l);
     void OnRecordProgress(std::int32_t w, std::int32_t l);
+    // Message 1044, a port-thread event: forwarded to the debug window (mainwindow_diagnostics.cpp).
+    void OnPortEvent(std::int32_t code, std::int32_t number);
+    // CloseLink's step before the ports close: after a run of 6 hours or more, each open slot's
+    // port statistics go to debug.dat (mainwindow_diagnostics.cpp).
+    void AppendLongRunRecords();
 
     // Layout, one piece per area (mainwindow_layout.cpp, mainwindow_menu.cpp).
     void buildMenu();

@@ -5,6 +5,10 @@
 #include "core/platform/trace.h"
 #include "core/role/userrole.h"
 #include "gui/admin/aboutwindow.h"
+#include "gui/admin/comporterrwindow.h"
+#include "gui/admin/debugwindow.h"
+#include "gui/admin/diagnosticwindow.h"
+#include "gui/admin/staterrorswindow.h"
 #include "gui/admin/fileinfowindow.h"
 #include "gui/main/application.h"
 #include "gui/main/mainwindow.h"
@@ -19,6 +23,24 @@ SAppWindows& AppWindows() {
     static SAppWindows windows;
     return windows;
 }
+
+namespace {
+
+// The slots as the diagnostics windows see them: handles and sensor IDs of the main window.
+SSlotLinks MainWindowSlotLinks(TfrmMain* main) {
+    SSlotLinks links;
+    links.portHandle = [main](int slot) {
+        return slot >= 0 && slot < TfrmMain::kSlotCount ? main->PortHandles[slot] : -1;
+    };
+    links.sensorId = [main](int slot) {
+        return slot >= 0 && slot < TfrmMain::kSlotCount && main->SlotSensors[slot]
+                   ? main->SlotSensors[slot]->SensorID
+                   : 0;
+    };
+    return links;
+}
+
+} // namespace
 
 TStartup::TStartup(const QStringList& arguments) {
     SAppWindows& w = AppWindows();
@@ -35,13 +57,16 @@ TStartup::TStartup(const QStringList& arguments) {
         FilterListEntries(FilterListForm::Full, w.frmMain->UnitHertzText, w.frmMain->NoFilterText));
     w.frmMain->ResetToNewFile();
 
-    //    Port error flags window, sensor parameters dialog, zero-setting dialog, program options
-    //    dialog, colour dialog (applies the stored theme), save-theme dialog.
+    //    Port error flags window.
+    w.frmComPortErr = new TfrmComPortErr(w.frmMain);
+    //    Sensor parameters dialog, zero-setting dialog, program options dialog, colour dialog
+    //    (applies the stored theme), save-theme dialog.
 
     // 3. Port setup dialog. Until it exists its creation step, loading the slot setup, runs here.
     LoadSlotSetup();
 
     // 4. Error statistics window, about-sensor window.
+    w.frmStatErrors = new TfrmStatErrors(w.frmMain);
 
     // 5. File information window.
     w.frmFileInfo = new TfrmFileInfo(w.frmMain);
@@ -59,6 +84,8 @@ TStartup::TStartup(const QStringList& arguments) {
                                     QStringLiteral(" : ") + RoleDefaultName(CurrentUserRole()));
 
     // 7. Debug window, diagnostics window.
+    w.frmDebug = new TfrmDebug(MainWindowSlotLinks(w.frmMain), w.frmStatErrors, w.frmMain);
+    w.frmDiagnostic = new TfrmDiagnostic(MainWindowSlotLinks(w.frmMain), w.frmComPortErr, w.frmMain);
 
     // 8. Language dialog: its creation applies the stored interface language to every window
     //    created so far.
@@ -76,8 +103,14 @@ TStartup::~TStartup() {
     // Windows go in the reverse order of their creation, the main window last.
     delete w.frmAbout;
     w.frmAbout = nullptr;
+    delete w.frmDiagnostic;
+    w.frmDiagnostic = nullptr;
+    delete w.frmDebug;
+    w.frmDebug = nullptr;
     delete w.frmFileInfo;
     w.frmFileInfo = nullptr;
+    delete w.frmStatErrors;
+    w.frmStatErrors = nullptr;
 
     // Port setup dialog: writes the slot setup when it is destroyed. Until it exists, here.
     try {
@@ -86,6 +119,8 @@ TStartup::~TStartup() {
         ShowMessage(nullptr, error.message(), ApplicationTitle(), QMessageBox::Critical);
     }
 
+    delete w.frmComPortErr;
+    w.frmComPortErr = nullptr;
     delete w.frmMain;
     w.frmMain = nullptr;
     Trace(QStringLiteral("Завершение работы"));

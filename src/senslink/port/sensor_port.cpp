@@ -434,6 +434,8 @@ PortErrorReport SensorPort::portErrors() {
     const int waiting = m_transport->bytesWaiting();
     std::lock_guard lock(m_mutex);
     PortErrorReport r;
+    // 2 (device not selected), 5 (mode), 6 (out of paper) and 8 (parallel time-out) are flags of
+    // parallel ports or of a bad handle, which a serial line never raises: they stay 0.
     r.counters[0] = Clamp32(line.breaks);
     r.counters[2] = Clamp32(line.framing);
     r.counters[3] = Clamp32(m_ioErrors);
