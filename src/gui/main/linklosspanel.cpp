@@ -1,5 +1,6 @@
 #include "gui/main/linklosspanel.h"
 
+#include <QPainter>
 #include <QTimer>
 
 #include <algorithm>
@@ -10,11 +11,10 @@
 
 CLinkLossPanel::CLinkLossPanel(CLiveReadings& live, std::function<std::int32_t(int slot)> portHandle,
                                QWidget* parent)
-    : QLabel(parent), m_portHandle(std::move(portHandle)), m_timer(new QTimer(this)) {
+    : QFrame(parent), m_portHandle(std::move(portHandle)), m_timer(new QTimer(this)) {
     setObjectName(QStringLiteral("StatusBar1_Loss"));
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setContentsMargins(4, 0, 4, 0);
-    setStyleSheet(QStringLiteral("QLabel { color: #b00000; }"));
     setToolTip(QStringLiteral("Отбракованные кадры и потерянные показания с начала измерений"));
     hide();
     m_timer->setObjectName(QStringLiteral("Timer_Loss"));
@@ -76,6 +76,24 @@ void CLinkLossPanel::showTotals(std::int64_t rejected, std::int64_t lost) {
     m_rejected = rejected;
     m_lost = lost;
     const QString text = LossText(rejected, lost);
-    setText(text);
+    if (text != m_text) {
+        m_text = text;
+        updateGeometry();
+        update();
+    }
     setVisible(!text.isEmpty());
+}
+
+QSize CLinkLossPanel::sizeHint() const {
+    const QMargins margins = contentsMargins();
+    const int frame = 2 * frameWidth();
+    return {fontMetrics().horizontalAdvance(m_text) + margins.left() + margins.right() + frame,
+            fontMetrics().height() + margins.top() + margins.bottom() + frame};
+}
+
+void CLinkLossPanel::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(QColor(0xb0, 0x00, 0x00)); // the alarm red of a fault, readable on any theme's bar
+    painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, m_text);
 }

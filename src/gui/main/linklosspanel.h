@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QLabel>
+#include <QFrame>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
@@ -12,7 +13,8 @@ struct SDiagnInfo;
 // A status-bar panel that shows, while it is not zero, how many frames the sensor link rejected and
 // how many readings it lost since the start of the measurement, so a bad cable shows at a glance.
 // Refreshed once a second while measuring; after a stop the last figures stay until the next start.
-class CLinkLossPanel final : public QLabel {
+// It draws its own text rather than being a label: the status bar's labels are its four panels.
+class CLinkLossPanel final : public QFrame {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CLinkLossPanel)
 
@@ -29,8 +31,15 @@ public:
     // The panel's text of the two totals; empty when both are 0.
     static QString LossText(std::int64_t rejectedFrames, std::int64_t lostReadings);
 
+    const QString& text() const { return m_text; }
     std::int64_t rejectedFrames() const { return m_rejected; }
     std::int64_t lostReadings() const { return m_lost; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void measuringChanged(bool measuring);
@@ -44,4 +53,5 @@ private:
     std::int64_t m_baseLost = 0;
     std::int64_t m_rejected = 0;
     std::int64_t m_lost = 0;
+    QString m_text;
 };

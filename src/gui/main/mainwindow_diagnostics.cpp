@@ -4,16 +4,23 @@
 
 #include "core/diagnostics/debugfile.h"
 #include "core/platform/oledate.h"
+#include "core/role/userrole.h"
 #include "gui/admin/debugwindow.h"
 #include "gui/admin/diagnosticwindow.h"
 #include "gui/main/startup.h"
 
 void TfrmMain::menu_PortStateClick() {
+    // The rights hide the item from the Operator; the command checks the role itself as well, so no
+    // other way to the action (a shortcut, a direct trigger) gets around them.
+    if (CurrentUserRole() == Operator)
+        return;
     if (TfrmDiagnostic* diagnostic = AppWindows().frmDiagnostic)
         diagnostic->ShowForSlot(diagnostic->selectedSlot());
 }
 
 void TfrmMain::SpeedButton4Click() {
+    if (CurrentUserRole() != Developer) // the "Debug" button is the Developer's alone
+        return;
     if (TfrmDebug* debug = AppWindows().frmDebug) {
         debug->show();
         debug->raise();

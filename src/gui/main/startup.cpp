@@ -13,6 +13,10 @@
 #include "gui/main/application.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagebox.h"
+#include "gui/sensors/aboutsensorwindow.h"
+#include "gui/sensors/calibrzerowindow.h"
+#include "gui/sensors/sensorparamswindow.h"
+#include "gui/sensors/sensorslots.h"
 #include "core/language/language.h"
 #include "core/settings/optionlists.h"
 #include "core/settings/settings.h"
@@ -59,14 +63,19 @@ TStartup::TStartup(const QStringList& arguments) {
 
     //    Port error flags window.
     w.frmComPortErr = new TfrmComPortErr(w.frmMain);
-    //    Sensor parameters dialog, zero-setting dialog, program options dialog, colour dialog
-    //    (applies the stored theme), save-theme dialog.
+
+    //    Sensor parameters dialog, zero-setting dialog.
+    w.frmSensorParams = new TfrmSensorParams(w.frmMain->sensorSlots(), w.frmMain);
+    w.frmCalibrZero = new TfrmCalibrZero(w.frmMain->sensorSlots(), w.frmMain);
+
+    //    Program options dialog, colour dialog (applies the stored theme), save-theme dialog.
 
     // 3. Port setup dialog. Until it exists its creation step, loading the slot setup, runs here.
     LoadSlotSetup();
 
     // 4. Error statistics window, about-sensor window.
     w.frmStatErrors = new TfrmStatErrors(w.frmMain);
+    w.frmAboutSensor = new TfrmAboutSensor(w.frmMain);
 
     // 5. File information window.
     w.frmFileInfo = new TfrmFileInfo(w.frmMain);
@@ -109,8 +118,14 @@ TStartup::~TStartup() {
     w.frmDebug = nullptr;
     delete w.frmFileInfo;
     w.frmFileInfo = nullptr;
+    delete w.frmAboutSensor;
+    w.frmAboutSensor = nullptr;
     delete w.frmStatErrors;
     w.frmStatErrors = nullptr;
+    delete w.frmCalibrZero;
+    w.frmCalibrZero = nullptr;
+    delete w.frmSensorParams;
+    w.frmSensorParams = nullptr;
 
     // Port setup dialog: writes the slot setup when it is destroyed. Until it exists, here.
     try {

@@ -144,6 +144,19 @@ TEST_F(StartupTest, TheDiagnosticsWindowsExistAndTheirCommandsOpenThem) {
     ASSERT_NE(w.frmDiagnostic, nullptr);
     EXPECT_FALSE(w.frmDiagnostic->isVisible());
 
+    // The Operator reaches neither, whatever triggers the commands.
+    main().menu_PortState->trigger();
+    main().SpeedButton4Click();
+    EXPECT_FALSE(w.frmDiagnostic->isVisible());
+    EXPECT_FALSE(w.frmDebug->isVisible());
+    // The Administrator has the diagnostics but not the debug window.
+    SetCurrentUserRole(Administrator);
+    main().menu_PortState->trigger();
+    main().SpeedButton4Click();
+    EXPECT_TRUE(w.frmDiagnostic->isVisible());
+    EXPECT_FALSE(w.frmDebug->isVisible());
+    w.frmDiagnostic->hide();
+
     // The Developer's rights show the menu item and the "Debug" button.
     SetCurrentUserRole(Developer);
     main().ApplyRoleControls(Developer);
