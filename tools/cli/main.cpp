@@ -1,6 +1,8 @@
 // momentrix-cli: one subcommand per file; add yours to the table below.
+#include "burst.h"
 #include "commands.h"
 #include "debugdat.h"
+#include "rawcalc.h"
 #include "record.h"
 #include "sensor.h"
 #include "tzu.h"
@@ -39,6 +41,10 @@ const Command kCommands[] = {
      "data files: tzu info|export|csv FILE ..."},
     {"debugdat", [](int argc, char** argv) { return RunDebugDatCommand(ArgumentList(argc, argv)); },
      "port statistics of debug.dat: debugdat FILE [--json|--csv]"},
+    {"burst", [](int argc, char** argv) { return RunBurstCommand(ArgumentList(argc, argv)); },
+     "raw recording: burst --port N --seconds S --out DIR [--device PATH] [--raw FILE]"},
+    {"raw", [](int argc, char** argv) { return RunRawCommand(ArgumentList(argc, argv)); },
+     "raw sample files: raw calc IN --id ID --out DIR"},
 };
 
 int Usage() {
