@@ -1,11 +1,31 @@
 #include "gui/admin/diagnosticwindow.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "core/diagnostics/linkcounters.h"
 #include "gui/admin/comporterrwindow.h"
 #include "ui_diagnosticwindow.h"
+
+namespace {
+
+// Shows a window without blocking anyone. Opened from a modal dialog (the port setup dialog's
+// "Ошибки >>"), a window owned by the main window would be blocked by that dialog, seen but not
+// usable: it goes over to the modal dialog, which lives as long as the program (the windows are
+// destroyed before it at the end).
+void ShowWithoutBlocking(QWidget* window) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal != window && window->parentWidget() != modal) {
+        const Qt::WindowFlags flags = window->windowFlags();
+        window->setParent(modal, flags);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
 
 TfrmDiagnostic::TfrmDiagnostic(SSlotLinks links, TfrmComPortErr* errorFlags, QWidget* parent)
     : QDialog(parent,
@@ -44,9 +64,7 @@ void TfrmDiagnostic::ShowForSlot(int slot) {
     SelectSlot(slot);
     if (isVisible())
         RefreshPortErrors(); // already shown: no show event to refresh it
-    show();
-    raise();
-    activateWindow();
+    ShowWithoutBlocking(this);
 }
 
 void TfrmDiagnostic::Btn_Update_ComPortErrClick() {
@@ -54,10 +72,8 @@ void TfrmDiagnostic::Btn_Update_ComPortErrClick() {
 }
 
 void TfrmDiagnostic::Btn_DetailsClick() {
-    if (!m_errorFlags)
-        return;
-    m_errorFlags->show();
-    m_errorFlags->raise();
+    if (m_errorFlags)
+        ShowWithoutBlocking(m_errorFlags);
 }
 
 void TfrmDiagnostic::showEvent(QShowEvent* event) {

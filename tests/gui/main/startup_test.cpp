@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QPushButton>
 #include <QSettings>
 #include <QApplication>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include "core/role/userrole.h"
 #include "core/diagnostics/debugrecord.h"
 #include "gui/admin/aboutwindow.h"
+#include "gui/admin/comporterrwindow.h"
 #include "gui/admin/debugwindow.h"
 #include "gui/admin/diagnosticwindow.h"
 #include "gui/admin/staterrorsmodel.h"
@@ -22,6 +24,7 @@
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
 #include "gui/main/startup.h"
+#include "gui/settings/selectfewportswindow.h"
 #include "qcustomplot.h"
 #include "support/temphome.h"
 
@@ -182,5 +185,28 @@ TEST_F(StartupTest, TheDiagnosticsWindowsExistAndTheirCommandsOpenThem) {
     closer.start(10);
     QTest::mouseClick(w.frmDebug->findChild<QToolButton*>(QStringLiteral("SpeedButton2")), Qt::LeftButton);
     EXPECT_EQ(w.frmStatErrors->model().rowCount(), 2);
+    SetCurrentUserRole(Operator);
+}
+
+TEST_F(StartupTest, TheSecondErrorsButtonOfThePortSetupShowsSlotTwoUsableAboveTheDialog) {
+    start();
+    SAppWindows& w = AppWindows();
+    SetCurrentUserRole(Administrator);
+    bool checked = false;
+    QTimer::singleShot(0, w.frmSelectFewPorts, [&] {
+        w.frmSelectFewPorts->findChild<QPushButton*>(QStringLiteral("Btn_Errors1"))->click();
+        EXPECT_TRUE(w.frmDiagnostic->isVisible());
+        EXPECT_EQ(w.frmDiagnostic->windowTitle(), QStringLiteral("Диагностика - [ДАТЧИК 2]"));
+        // Owned by the modal dialog, so that dialog does not block it; nor its "Подробнее >>".
+        EXPECT_EQ(w.frmDiagnostic->parentWidget(), w.frmSelectFewPorts);
+        w.frmDiagnostic->findChild<QPushButton*>(QStringLiteral("Btn_Details"))->click();
+        EXPECT_TRUE(w.frmComPortErr->isVisible());
+        EXPECT_EQ(w.frmComPortErr->parentWidget(), w.frmSelectFewPorts);
+        checked = true;
+        w.frmSelectFewPorts->reject();
+    });
+    w.frmSelectFewPorts->exec();
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(w.frmDiagnostic->isVisible()); // it stays after the dialog closed
     SetCurrentUserRole(Operator);
 }
