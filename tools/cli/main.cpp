@@ -2,6 +2,7 @@
 #include "burst.h"
 #include "commands.h"
 #include "debugdat.h"
+#include "journal.h"
 #include "ports.h"
 #include "rawcalc.h"
 #include "record.h"
@@ -44,6 +45,8 @@ const Command kCommands[] = {
      "data files: tzu info|export|csv FILE ..."},
     {"debugdat", [](int argc, char** argv) { return RunDebugDatCommand(ArgumentList(argc, argv)); },
      "port statistics of debug.dat: debugdat FILE [--json|--csv]"},
+    {"journal", [](int argc, char** argv) { return RunJournalCommand(ArgumentList(argc, argv)); },
+     "experiment journals: journal info FILE.tzj, journal recover FILE.tzj --out FILE.tzu"},
     {"voltmeter", [](int argc, char** argv) { return RunVoltmeterCommand(ArgumentList(argc, argv)); },
      "print a voltmeter's readings: voltmeter --port N [--device PATH] [--seconds S]"},
     {"calib", [](int argc, char** argv) { return RunCalibCommand(ArgumentList(argc, argv)); },
