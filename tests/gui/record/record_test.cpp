@@ -64,8 +64,10 @@ TEST_F(RecordTest, TwoSecondBurstWritesTheTextFileAndTheSummaryWithTheSimulatedS
     EXPECT_FALSE(window->btn_StartRecord->isEnabled());
     EXPECT_FALSE(window->btn_Stop->isEnabled());
     EXPECT_FALSE(window->CSpinEditTime->isEnabled());
+    EXPECT_FALSE(window->CSpinEditTime->isVisible()); // the gauge has its place meanwhile
 
     ASSERT_TRUE(waitForRecordingEnd());
+    EXPECT_TRUE(window->CSpinEditTime->isVisible());
     EXPECT_EQ(status(), QStringLiteral("Данные сохранены в файле Record1.txt"));
     EXPECT_FALSE(window->GaugeRecord->isVisible());
     EXPECT_FALSE(window->RecordComment->isVisible());
@@ -158,6 +160,15 @@ TEST_F(RecordTest, StopDuringTheRecordingEndsItAndItsLateMessagesChangeNothing) 
     QTest::qWait(300);
     EXPECT_EQ(status(), QStringLiteral("Запись прервана: измерения остановлены"));
     EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Record1.txt"))));
+}
+
+TEST_F(RecordTest, DestroyingTheWindowDuringARecordingReleasesItOnlyAfterItsPortIsClosed) {
+    startMeasuring();
+    startRecording(30);
+    ASSERT_TRUE(window->RecordingRunning());
+    // Neither a leak nor a write into freed buffers (the sanitizer run checks both).
+    window.reset();
+    QTest::qWait(300);
 }
 
 TEST_F(RecordTest, LostLinkDuringTheRecordingEndsItCleanly) {
