@@ -10,4 +10,6 @@ enum class DataFileKind {
     NotADataFile, // no whole header, or a Version neither 0 nor 1 (a text file, an empty file)
 };
 
+DataFileKind KindOfLoad(std::int32_t version, LoadEnd end, int endSeries);
 DataFileKind KindOfLoad(const LoadedDataFile& loaded);
+DataFileKind KindOfLoad(const DataFileOutline& outline);
