@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <cmath>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -42,16 +41,6 @@ bool ParseInt(const char* text, int& value) {
     if (end == text || *end != '\0' || errno != 0 || parsed < INT_MIN || parsed > INT_MAX)
         return false;
     value = static_cast<int>(parsed);
-    return true;
-}
-
-bool ParseReal(const char* text, double& value) {
-    char* end = nullptr;
-    errno = 0;
-    const double parsed = std::strtod(text, &end);
-    if (end == text || *end != '\0' || errno != 0 || !std::isfinite(parsed))
-        return false;
-    value = parsed;
     return true;
 }
 
