@@ -36,6 +36,7 @@ const Command kCommands[] = {
      "sensor decode|lookup ID [--json], sensor show FILE.p [--json]"},
     {"tzu", [](int argc, char** argv) { return RunTzuCommand(ArgumentList(argc, argv)); },
      "data files: tzu info|export|csv FILE ..."},
+    {"passwd", RunPasswd, "set a role's password (only its hash is stored): passwd admin|developer"},
 };
 
 int Usage() {
