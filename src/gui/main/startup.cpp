@@ -5,6 +5,7 @@
 #include "core/platform/trace.h"
 #include "core/role/userrole.h"
 #include "gui/admin/aboutwindow.h"
+#include "gui/admin/changeuser.h"
 #include "gui/admin/fileinfowindow.h"
 #include "gui/main/application.h"
 #include "gui/main/mainwindow.h"
@@ -46,17 +47,8 @@ TStartup::TStartup(const QStringList& arguments) {
     // 5. File information window.
     w.frmFileInfo = new TfrmFileInfo(w.frmMain);
 
-    // 6. Login dialog: applies the current role silently. Until it exists the main window's share of
-    //    the role's rights is applied here.
-    w.frmMain->ApplyRoleControls(CurrentUserRole());
-    if (!RoleNeedsPassword(CurrentUserRole())) {
-        // The Operator's filter choice has no "no filter" entry.
-        RecordFilterListForm(FilterListForm::Short);
-        w.frmMain->SetFilterListEntries(
-            FilterListEntries(FilterListForm::Short, w.frmMain->UnitHertzText, w.frmMain->NoFilterText));
-    }
-    w.frmMain->SetStatusText(0, LookupMessage(QStringLiteral("msg_User"), QStringLiteral("Пользователь")) +
-                                    QStringLiteral(" : ") + RoleDefaultName(CurrentUserRole()));
+    // 6. Login dialog: applies the current role silently, over every window created so far.
+    w.frmChangeUser = new TfrmChangeUser(w.frmMain);
 
     // 7. Debug window, diagnostics window.
 
@@ -76,6 +68,8 @@ TStartup::~TStartup() {
     // Windows go in the reverse order of their creation, the main window last.
     delete w.frmAbout;
     w.frmAbout = nullptr;
+    delete w.frmChangeUser;
+    w.frmChangeUser = nullptr;
     delete w.frmFileInfo;
     w.frmFileInfo = nullptr;
 
@@ -99,5 +93,10 @@ void TStartup::showMainWindow() {
     TfrmMain& main = mainWindow();
     main.show();
     // A role with a password named on the command line: once the main window is on screen the login
-    // dialog is shown modally with that role's name; until that dialog exists, Operator stays.
+    // dialog is shown modally with that role's name. Closing it keeps the Operator.
+    if (RoleNeedsPassword(main.CommandLineRole) && AppWindows().frmChangeUser) {
+        const std::uint8_t role = main.CommandLineRole;
+        QTimer::singleShot(0, AppWindows().frmChangeUser,
+                           [role] { AppWindows().frmChangeUser->LoginAs(role); });
+    }
 }

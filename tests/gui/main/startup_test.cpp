@@ -1,14 +1,21 @@
 #include <optional>
+#include <string_view>
 
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 
+#include "core/access/accesssettings.h"
+#include "core/access/passwordhash.h"
 #include "core/language/language.h"
 #include "core/role/userrole.h"
 #include "gui/admin/aboutwindow.h"
+#include "gui/admin/changeuser.h"
 #include "gui/admin/fileinfowindow.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
@@ -17,6 +24,13 @@
 #include "support/temphome.h"
 
 namespace {
+
+void provision(std::uint8_t role, std::string_view password) {
+    const Expected<QByteArray> hash =
+        HashPassword(std::span<const char>(password.data(), password.size()), InteractiveHashLimits());
+    ASSERT_TRUE(hash.has_value());
+    WriteRoleHash(role, *hash);
+}
 
 class StartupTest : public TempHomeTest {
 protected:
@@ -109,11 +123,61 @@ TEST_F(StartupTest, TheShippedSetupStartsInRussianAndLanguageNumberZeroInEnglish
     EXPECT_EQ(main().windowTitle(), QStringLiteral("Torque Sensor v.3.0"));
 }
 
-TEST_F(StartupTest, APasswordRoleOnTheCommandLineStaysOperatorUntilTheLogin) {
-    start({QStringLiteral("momentrix"), QStringLiteral("-admin")});
-    EXPECT_EQ(main().CommandLineRole, Administrator);
+TEST_F(StartupTest, APasswordRoleOnTheCommandLineIsEnteredOnlyWithItsPassword) {
+    provision(Administrator, "2222");
+    const struct {
+        const char* password; // nullptr: the dialog is closed
+        std::uint8_t role;
+    } cases[] = {{"2222", Administrator}, {"2221", Operator}, {nullptr, Operator}};
+    for (const auto& c : cases) {
+        messages.messages.clear();
+        QString nameShown;
+        bool passwordEmpty = false;
+        // Answers the login dialog once it is on screen: one try, then it is closed if still open.
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            TfrmChangeUser* login = AppWindows().frmChangeUser;
+            if (!login || !login->isVisible())
+                return;
+            answer.stop();
+            nameShown = login->LB_UserName->currentText();
+            passwordEmpty = login->Edit_Password->text().isEmpty();
+            if (c.password) {
+                login->Edit_Password->setText(QString::fromLatin1(c.password));
+                login->btn_Apply->click();
+            }
+            if (login->isVisible())
+                login->btn_Close->click();
+        });
+        answer.start();
+        start({QStringLiteral("momentrix"), QStringLiteral("-admin")});
+        EXPECT_EQ(main().CommandLineRole, Administrator);
+        EXPECT_EQ(nameShown, QStringLiteral("Администратор"));
+        EXPECT_TRUE(passwordEmpty);
+        EXPECT_EQ(CurrentUserRole(), c.role) << (c.password ? c.password : "closed");
+        EXPECT_EQ(main().menu_MenuAdministration->menuAction()->isVisible(), c.role == Administrator);
+        startup.reset();
+    }
+}
+
+TEST_F(StartupTest, UserOnTheCommandLineNeedsNoDialog) {
+    start({QStringLiteral("momentrix"), QStringLiteral("-user")});
     EXPECT_EQ(CurrentUserRole(), Operator);
-    EXPECT_FALSE(main().menu_MenuAdministration->menuAction()->isVisible());
+    EXPECT_FALSE(AppWindows().frmChangeUser->isVisible());
+    EXPECT_EQ(main().StatusText(0), QStringLiteral("Пользователь : Оператор"));
+}
+
+TEST_F(StartupTest, TheAdministrationItemOpensTheLoginDialog) {
+    start();
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = AppWindows().frmChangeUser->isVisible();
+        AppWindows().frmChangeUser->btn_Close->click();
+    });
+    main().menu_Administration->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(CurrentUserRole(), Operator);
 }
 
 TEST_F(StartupTest, AboutCommandShowsTheApplicationTitleAndVersion) {
