@@ -6,7 +6,9 @@
  *
  * Messages (1030, 1031, 1033, 1044) are delivered through the post function registered with
  * SenslinkSetPostFunction, with the target given to _OpenPort. The post function is called from the
- * library's own threads and must only queue the message (e.g. post an event to the UI thread). */
+ * library's own threads and must only queue the message (e.g. post an event to the UI thread).
+ * On Windows, with no post function registered, a target that is a window handle (HWND) gets the
+ * messages through PostMessage, wParam and lParam as below. */
 #ifndef SENSLINK_H
 #define SENSLINK_H
 
@@ -82,7 +84,7 @@ typedef void (*SenslinkPostFunction)(void* target, uint32_t message, int32_t wPa
 
 /* Program-side set-up, not part of the thirteen. */
 SENSLINK_API void SenslinkSetPostFunction(SenslinkPostFunction post);
-/* Which device a port number (1-255) opens. Windows: COMn when nothing is set. Elsewhere a table the
+/* Which device a port number (1-255) opens. Windows: \\.\COMn when nothing is set. Elsewhere a table the
  * program fills; defaults: the environment variable MOMENTRIX_PORTn (n = 1-30, read at first use), else
  * port 1 /dev/ttyUSB0, 2 /dev/ttyUSB1, 3 /dev/ttyACM0, 4 /dev/ttyACM1, n /dev/ttySn-1.
  * A null or empty device restores the default. Takes effect at the next _OpenPort. */

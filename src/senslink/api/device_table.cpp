@@ -34,8 +34,8 @@ void LoadEnvironment(Table& table) {
 
 std::string BuiltInDevice(std::int32_t port) {
 #if defined(_WIN32)
-    // Beyond COM9 Windows wants the device namespace prefix.
-    return (port > 9 ? "\\\\.\\COM" : "COM") + std::to_string(port);
+    // The device namespace name works for every number; the plain "COMn" only up to COM9.
+    return "\\\\.\\COM" + std::to_string(port);
 #else
     switch (port) {
     case 1:

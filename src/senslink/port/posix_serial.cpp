@@ -1,5 +1,5 @@
 // The POSIX serial line: termios raw mode, poll() with an eventfd to cancel, TIOCGICOUNT for the
-// driver's error counters. A Win32 transport would sit next to this file behind the same interface.
+// driver's error counters. The Win32 transport (win32_serial.cpp) sits behind the same interface.
 #include "senslink/port/transport.h"
 
 #if !defined(_WIN32)

@@ -434,13 +434,19 @@ PortErrorReport SensorPort::portErrors() {
     const int waiting = m_transport->bytesWaiting();
     std::lock_guard lock(m_mutex);
     PortErrorReport r;
+    // The order of the driver's error flags: break, device not selected, framing, I/O, mode, out of
+    // paper, overrun, device time-out, receive overflow, parity, output full, then read time-outs.
     r.counters[0] = Clamp32(line.breaks);
+    r.counters[1] = Clamp32(line.deviceNotSelected);
     r.counters[2] = Clamp32(line.framing);
-    r.counters[3] = Clamp32(m_ioErrors);
+    r.counters[3] = Clamp32(std::uint64_t{m_ioErrors} + line.ioError);
+    r.counters[4] = Clamp32(line.mode);
+    r.counters[5] = Clamp32(line.outOfPaper);
     r.counters[6] = Clamp32(line.overrun);
+    r.counters[7] = Clamp32(line.deviceTimeout);
     r.counters[8] = Clamp32(line.bufferOverrun);
     r.counters[9] = Clamp32(line.parity);
-    r.counters[10] = Clamp32(m_writeFailures);
+    r.counters[10] = Clamp32(std::uint64_t{m_writeFailures} + line.txFull);
     r.counters[11] = Clamp32(m_readTimeouts);
     std::int64_t total = 0;
     for (int i = 0; i < 11; ++i)

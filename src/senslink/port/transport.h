@@ -29,9 +29,17 @@ struct LineCounters {
     std::uint32_t overrun = 0; // the UART's own buffer overran
     std::uint32_t parity = 0;
     std::uint32_t bufferOverrun = 0; // the driver's receive buffer overran
+    // Only a Windows driver reports these (ClearCommError); elsewhere they stay 0.
+    std::uint32_t txFull = 0;            // the output buffer was full
+    std::uint32_t deviceNotSelected = 0; // parallel-port flags, never set by a serial driver
+    std::uint32_t ioError = 0;
+    std::uint32_t outOfPaper = 0;
+    std::uint32_t deviceTimeout = 0;
+    std::uint32_t mode = 0; // a mode the driver does not support was asked for
 };
 
-// A byte line to the sensor. One thread reads; any thread may write or cancel.
+// A byte line to the sensor: posix_serial.cpp or win32_serial.cpp. One thread reads; any thread may write or
+// cancel.
 class Transport {
 public:
     virtual ~Transport() = default;
