@@ -45,6 +45,7 @@ class TFCalibration;
 class TfrmHelp;
 struct SLiveReading;
 class CLiveReadings;
+struct SSensorSlots;
 
 // Window-message numbers, kept from the sensor-link library's protocol.
 enum : std::uint32_t {
@@ -183,6 +184,10 @@ public:
 
     // Each shown reading and every change of the measurement state, for the windows that follow them.
     CLiveReadings& liveReadings() const { return *m_liveReadings; }
+
+    // What the sensor windows see of the slots: their records, the replacement of a record, the
+    // unit words and the live readings (mainwindow_sensorwindows.cpp).
+    SSensorSlots sensorSlots();
 
     QCustomPlot* chart() const { return Chart1; }
     QCPGraph* series(int index) const;

@@ -1,6 +1,59 @@
 // Commands that open the sensor windows: parameters, zero setting, the about-sensor card.
 #include "gui/main/mainwindow.h"
 
-void TfrmMain::menu_SensorParamsClick() {}
-void TfrmMain::menu_SetSensorZeroClick() {}
-void TfrmMain::menu_AboutSensorClick() {}
+#include "core/role/userrole.h"
+#include "gui/main/startup.h"
+#include "gui/sensors/aboutsensorwindow.h"
+#include "gui/sensors/calibrzerowindow.h"
+#include "gui/sensors/sensorparamswindow.h"
+#include "gui/sensors/sensorslots.h"
+
+namespace {
+
+void bringUp(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
+SSensorSlots TfrmMain::sensorSlots() {
+    SSensorSlots access;
+    access.sensorAt = [this](int slot) -> const SSensorInfo* {
+        return slot >= 0 && slot < kSlotCount ? SlotSensors[static_cast<std::size_t>(slot)].get() : nullptr;
+    };
+    access.replace = [this](int slot, const SSensorInfo& record) -> Status {
+        if (slot < 0 || slot >= kSlotCount || !SlotSensors[static_cast<std::size_t>(slot)])
+            return Error{QStringLiteral("slot %1 holds no sensor").arg(slot)};
+        *SlotSensors[static_cast<std::size_t>(slot)] = record;
+        return Status::ok();
+    };
+    access.words = this;
+    access.liveReadings = m_liveReadings;
+    return access;
+}
+
+void TfrmMain::menu_SensorParamsClick() {
+    // The item sits in the administration menu; its window edits the sensor files, so the role is
+    // checked here as well, not only by the menu's visibility.
+    if (CurrentUserRole() == Operator)
+        return;
+    if (TfrmSensorParams* window = AppWindows().frmSensorParams)
+        bringUp(window);
+}
+
+void TfrmMain::menu_SetSensorZeroClick() {
+    if (TfrmCalibrZero* window = AppWindows().frmCalibrZero) {
+        window->Prepare();
+        bringUp(window);
+    }
+}
+
+void TfrmMain::menu_AboutSensorClick() {
+    const SSensorInfo* sensor = CurrentSensor();
+    if (!sensor)
+        return;
+    if (TfrmAboutSensor* window = AppWindows().frmAboutSensor)
+        window->ShowCard(*sensor);
+}

@@ -10,6 +10,10 @@
 #include "gui/main/application.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagebox.h"
+#include "gui/sensors/aboutsensorwindow.h"
+#include "gui/sensors/calibrzerowindow.h"
+#include "gui/sensors/sensorparamswindow.h"
+#include "gui/sensors/sensorslots.h"
 #include "core/language/language.h"
 #include "core/settings/optionlists.h"
 #include "core/settings/settings.h"
@@ -36,13 +40,19 @@ TStartup::TStartup(const QStringList& arguments) {
         FilterListEntries(FilterListForm::Full, w.frmMain->UnitHertzText, w.frmMain->NoFilterText));
     w.frmMain->ResetToNewFile();
 
-    //    Port error flags window, sensor parameters dialog, zero-setting dialog, program options
-    //    dialog, colour dialog (applies the stored theme), save-theme dialog.
+    //    Port error flags window.
+
+    //    Sensor parameters dialog, zero-setting dialog.
+    w.frmSensorParams = new TfrmSensorParams(w.frmMain->sensorSlots(), w.frmMain);
+    w.frmCalibrZero = new TfrmCalibrZero(w.frmMain->sensorSlots(), w.frmMain);
+
+    //    Program options dialog, colour dialog (applies the stored theme), save-theme dialog.
 
     // 3. Port setup dialog. Until it exists its creation step, loading the slot setup, runs here.
     LoadSlotSetup();
 
     // 4. Error statistics window, about-sensor window.
+    w.frmAboutSensor = new TfrmAboutSensor(w.frmMain);
 
     // 5. File information window.
     w.frmFileInfo = new TfrmFileInfo(w.frmMain);
@@ -72,6 +82,12 @@ TStartup::~TStartup() {
     w.frmChangeUser = nullptr;
     delete w.frmFileInfo;
     w.frmFileInfo = nullptr;
+    delete w.frmAboutSensor;
+    w.frmAboutSensor = nullptr;
+    delete w.frmCalibrZero;
+    w.frmCalibrZero = nullptr;
+    delete w.frmSensorParams;
+    w.frmSensorParams = nullptr;
 
     // Port setup dialog: writes the slot setup when it is destroyed. Until it exists, here.
     try {

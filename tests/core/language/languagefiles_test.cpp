@@ -137,6 +137,11 @@ const char* const kMessageKeys[] = {
     "msg_Speed",
     "msg_Hertz",
     "msg_No",
+    "msg_DeleteCheckedFiles",
+    "msg_ReplaceSensorFile",
+    "msg_SensorFileNotWritten",
+    "msg_SensorChanged",
+    "msg_NoUnitSelected",
 };
 
 struct ShippedFile {

@@ -1,0 +1,316 @@
+#include "gui/sensors/sensorparamswindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QShowEvent>
+
+#include "core/language/language.h"
+#include "core/platform/programdir.h"
+#include "core/sensors/sensorfilename.h"
+#include "core/sensors/sensorform.h"
+#include "gui/main/application.h"
+#include "gui/main/messagebox.h"
+#include "ui_sensorparamswindow.h"
+
+namespace {
+
+constexpr int kTitleLimit = 60;
+constexpr int kQuantityLimit = 40;
+const QString kSensorFileSuffix = QStringLiteral(".p");
+
+QString warningCaption() {
+    return LookupMessage(QStringLiteral("msg_Warning"), QStringLiteral("Предупреждение"));
+}
+
+} // namespace
+
+TfrmSensorParams::TfrmSensorParams(SSensorSlots sensorSlots, QWidget* parent)
+    : QDialog(parent,
+              Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      ui(std::make_unique<Ui::TfrmSensorParams>()), m_slots(std::move(sensorSlots)),
+      m_params(m_slots.words ? *m_slots.words : UnitWords{}) {
+    ui->setupUi(this);
+    setModal(false);
+    // The range items carry the locale's decimal separator, so that they convert back under it.
+    ui->ComboBoxDiapaz->clear();
+    ui->ComboBoxDiapaz->addItems(RangeMantissaItems());
+    setUnitItems(false);
+
+    connect(ui->ListSensorID, &QListWidget::currentRowChanged, this, [this] {
+        if (!m_listing)
+            ListSensorIDClick();
+    });
+    connect(ui->btn_Add, &QPushButton::clicked, this, &TfrmSensorParams::btn_AddClick);
+    connect(ui->btn_Delete, &QPushButton::clicked, this, &TfrmSensorParams::btn_DeleteClick);
+    connect(ui->btn_CurrentSensor, &QPushButton::clicked, this, &TfrmSensorParams::btn_CurrentSensorClick);
+    connect(ui->btn_Edit, &QPushButton::clicked, this, &TfrmSensorParams::btn_EditClick);
+    connect(ui->btn_Save, &QPushButton::clicked, this, &TfrmSensorParams::btn_SaveClick);
+    connect(ui->btn_Close, &QPushButton::clicked, this, &TfrmSensorParams::btn_CloseClick);
+    connect(ui->RBNepod, &QRadioButton::clicked, this, &TfrmSensorParams::RBNepodClick);
+    connect(ui->RBVrasch, &QRadioButton::clicked, this, &TfrmSensorParams::RBVraschClick);
+    connect(ui->ETitle, &QLineEdit::textChanged, this, &TfrmSensorParams::ETitleChange);
+    connect(ui->EIzmParam, &QLineEdit::textChanged, this, &TfrmSensorParams::EIzmParamChange);
+    SetEditing(false);
+}
+
+TfrmSensorParams::~TfrmSensorParams() = default;
+
+void TfrmSensorParams::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        RefreshList();
+}
+
+void TfrmSensorParams::SetEditing(bool on) {
+    QWidget* const fields[] = {ui->GBParVrasch,    ui->EditSensorID,    ui->EditSensorType, ui->EditMaxFreq,
+                               ui->EditMaxADC,     ui->EditToothCount,  ui->ComboBoxDiapaz, ui->RB_Diapaz_x10,
+                               ui->RB_Diapaz_x100, ui->RB_Diapaz_x1000, ui->ComboBoxTime,   ui->ETitle,
+                               ui->EIzmParam,      ui->CBRazmernost,    ui->btn_Save,       ui->RBNepod,
+                               ui->RBVrasch};
+    for (QWidget* field : fields)
+        field->setEnabled(on);
+    ui->btn_Edit->setEnabled(!on);
+}
+
+void TfrmSensorParams::setRotationEnabled(bool on) {
+    for (QWidget* field :
+         {static_cast<QWidget*>(ui->GBParVrasch), static_cast<QWidget*>(ui->EditMaxFreq),
+          static_cast<QWidget*>(ui->EditToothCount), static_cast<QWidget*>(ui->ComboBoxTime)})
+        field->setEnabled(on);
+}
+
+void TfrmSensorParams::setUnitItems(bool force) {
+    ui->CBRazmernost->clear();
+    ui->CBRazmernost->addItems(force ? ForceUnitItems() : TorqueUnitItems());
+    ui->CBRazmernost->setCurrentIndex(-1);
+}
+
+QString TfrmSensorParams::entryFile(int index) const {
+    return ui->ListSensorID->item(index)->text() + kSensorFileSuffix;
+}
+
+int TfrmSensorParams::selectedEntry() const {
+    const QListWidgetItem* current = ui->ListSensorID->currentItem();
+    return current && current->isSelected() ? ui->ListSensorID->row(current) : -1;
+}
+
+void TfrmSensorParams::selectEntry(int index) {
+    m_listing = true;
+    ui->ListSensorID->setCurrentRow(index);
+    if (index < 0)
+        ui->ListSensorID->clearSelection();
+    m_listing = false;
+}
+
+void TfrmSensorParams::RefreshList() {
+    SetEditing(false);
+    m_listing = true;
+    ui->ListSensorID->clear();
+    const QDir dir(ProgramDir(), QStringLiteral("*.p"), QDir::Name,
+                   QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : dir.entryList()) {
+        // The entry is the name without its ending, so that entry + ".p" is the file again (a name
+        // with ".p" inside, such as "A.p1 5.p", stays that file).
+        auto* item = new QListWidgetItem(name.left(name.size() - kSensorFileSuffix.size()), ui->ListSensorID);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    m_listing = false;
+    if (ui->ListSensorID->count() > 0)
+        LoadEntry(0);
+}
+
+void TfrmSensorParams::LoadEntry(int index) {
+    if (index < 0 || index >= ui->ListSensorID->count()) {
+        selectEntry(-1);
+        m_shownFile.clear();
+        ShowRecord(nullptr);
+        return;
+    }
+    selectEntry(index);
+    const QString file = entryFile(index);
+    if (!m_params.ReadSensorFile(file, m_record))
+        return;
+    m_shownFile = file;
+    ShowRecord(&m_record);
+}
+
+void TfrmSensorParams::ShowRecord(const SSensorInfo* r) {
+    if (!r) {
+        for (QLineEdit* edit : {ui->EditSensorID, ui->EditSensorType, ui->EditMaxFreq, ui->EditMaxADC,
+                                ui->EditToothCount, ui->ETitle, ui->EIzmParam})
+            edit->clear();
+        ui->ComboBoxDiapaz->setCurrentIndex(-1);
+        ui->ComboBoxTime->setCurrentIndex(-1);
+        ui->RBNepod->setChecked(true);
+        setUnitItems(false);
+        return;
+    }
+    ui->EditSensorType->setText(r->typeName());
+
+    const SRangeSplit split = SplitRatedValue(r->RatedValue);
+    QRadioButton* const multipliers[] = {ui->RB_Diapaz_x10, ui->RB_Diapaz_x100, ui->RB_Diapaz_x1000};
+    multipliers[static_cast<int>(split.multiplier)]->setChecked(true);
+    ui->ComboBoxDiapaz->setCurrentIndex(split.item);
+
+    ui->ComboBoxTime->setCurrentIndex(SpeedTimeItem(r->SpeedMeasureTime));
+
+    ui->EditMaxFreq->setText(QString::number(r->MaxSpeed));
+    ui->EditMaxADC->setText(QString::number(r->AdcFullScale));
+    ui->EditToothCount->setText(QString::number(r->ToothCount));
+    ui->EditSensorID->setText(QString::number(r->SensorID));
+
+    ui->ETitle->setText(r->title());
+    ui->EIzmParam->setText(r->quantityName());
+
+    setUnitItems(r->NonRotating != 0);
+    ui->CBRazmernost->setCurrentIndex(r->UnitScale >= 0 && r->UnitScale <= 2 ? r->UnitScale : -1);
+    if (r->NonRotating == 1)
+        ui->RBNepod->setChecked(true);
+    else
+        ui->RBVrasch->setChecked(true);
+}
+
+bool TfrmSensorParams::ReadFields() {
+    SSensorFormFields f;
+    f.sensorId = ui->EditSensorID->text();
+    f.typeName = ui->EditSensorType->text();
+    f.maxSpeed = ui->EditMaxFreq->text();
+    f.adcFullScale = ui->EditMaxADC->text();
+    f.toothCount = ui->EditToothCount->text();
+    f.rangeText = ui->ComboBoxDiapaz->currentText();
+    f.multiplier = ui->RB_Diapaz_x10->isChecked()     ? RangeMultiplier::x10
+                   : ui->RB_Diapaz_x1000->isChecked() ? RangeMultiplier::x1000
+                                                      : RangeMultiplier::x100;
+    f.speedTimeText = ui->ComboBoxTime->currentText();
+    f.title = ui->ETitle->text();
+    f.quantityName = ui->EIzmParam->text();
+    f.unitText = ui->CBRazmernost->currentText();
+    f.unitIndex = ui->CBRazmernost->currentIndex();
+    f.nonRotating = ui->RBNepod->isChecked();
+    const Status read = ReadSensorForm(f, m_record);
+    if (!read) {
+        ShowMessage(this, read.error(), ApplicationTitle(), QMessageBox::Critical);
+        return false;
+    }
+    return true;
+}
+
+void TfrmSensorParams::ListSensorIDClick() {
+    LoadEntry(selectedEntry());
+    SetEditing(false);
+}
+
+void TfrmSensorParams::btn_AddClick() {
+    CSensorParams::SetDefaults(m_record);
+    m_shownFile.clear();
+    ShowRecord(nullptr);
+    m_mode = AddFile;
+    SetEditing(true);
+}
+
+void TfrmSensorParams::btn_DeleteClick() {
+    QStringList ticked;
+    for (int i = 0; i < ui->ListSensorID->count(); ++i)
+        if (ui->ListSensorID->item(i)->checkState() == Qt::Checked)
+            ticked << entryFile(i);
+    if (ticked.isEmpty())
+        return;
+    const auto answer = ShowMessage(
+        this,
+        LookupMessage(QStringLiteral("msg_DeleteCheckedFiles"), QStringLiteral("Удалить отмеченные файлы?")),
+        warningCaption(), QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel);
+    if (answer != QMessageBox::Ok)
+        return;
+    for (const QString& file : ticked)
+        QFile::remove(ProgramFile(file));
+    RefreshList();
+}
+
+void TfrmSensorParams::btn_CurrentSensorClick() {
+    const SSensorInfo* current = m_slots.sensorAt ? m_slots.sensorAt(0) : nullptr;
+    // The whole record of slot 0 becomes the dialog's record: a save then writes that sensor as it
+    // is, not its values merged into the file last loaded, and deletes no selected file.
+    selectEntry(-1);
+    if (!current) {
+        m_shownFile.clear();
+        ShowRecord(nullptr);
+        return;
+    }
+    m_record = *current;
+    m_shownFile = SensorFileName(m_record) + kSensorFileSuffix;
+    ShowRecord(&m_record);
+}
+
+void TfrmSensorParams::btn_EditClick() {
+    m_mode = EditFile;
+    SetEditing(true);
+    setRotationEnabled(ui->RBVrasch->isChecked());
+}
+
+void TfrmSensorParams::btn_SaveClick() {
+    if (!ReadFields())
+        return;
+    const QString target = SensorFileName(m_record) + kSensorFileSuffix;
+    const int selected = selectedEntry();
+    const QString edited = m_mode == EditFile ? m_shownFile : QString();
+    // Another sensor's file of the same name is replaced only when the user says so.
+    if (target != edited && QFileInfo::exists(ProgramFile(target))) {
+        const auto answer =
+            ShowMessage(this,
+                        LookupMessage(QStringLiteral("msg_ReplaceSensorFile"),
+                                      QStringLiteral("Файл датчика уже существует. Заменить?")) +
+                            QStringLiteral("\n") + target,
+                        warningCaption(), QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel);
+        if (answer != QMessageBox::Ok)
+            return;
+    }
+    // The new file first, atomically; the old one goes only once the new one is in place, so a
+    // failed write never loses the sensor.
+    const Status written = m_params.WriteSensorFile(m_record);
+    if (!written) {
+        ShowMessage(this,
+                    LookupMessage(QStringLiteral("msg_SensorFileNotWritten"),
+                                  QStringLiteral("Не удалось записать файл датчика")) +
+                        QStringLiteral(" ") + target + QStringLiteral(":\n") + written.error(),
+                    LookupMessage(QStringLiteral("msg_Error"), QStringLiteral("Ошибка")),
+                    QMessageBox::Critical);
+        return;
+    }
+    if (m_mode == EditFile && selected >= 0) {
+        const QString old = entryFile(selected);
+        if (old != target)
+            QFile::remove(ProgramFile(old));
+    }
+    RefreshList();
+}
+
+void TfrmSensorParams::btn_CloseClick() {
+    close();
+}
+
+void TfrmSensorParams::RBNepodClick() {
+    if (ui->RBNepod->isEnabled())
+        setRotationEnabled(false);
+}
+
+void TfrmSensorParams::RBVraschClick() {
+    if (ui->RBNepod->isEnabled())
+        setRotationEnabled(true);
+}
+
+void TfrmSensorParams::ETitleChange() {
+    if (const auto cut = CutToFieldLimit(ui->ETitle->text(), kTitleLimit)) {
+        ui->ETitle->setText(*cut);
+        ui->ETitle->setCursorPosition(static_cast<int>(cut->size()));
+    }
+}
+
+void TfrmSensorParams::EIzmParamChange() {
+    if (const auto cut = CutToFieldLimit(ui->EIzmParam->text(), kQuantityLimit)) {
+        ui->EIzmParam->setText(*cut);
+        ui->EIzmParam->setCursorPosition(static_cast<int>(cut->size()));
+    }
+}
