@@ -1,5 +1,7 @@
 // momentrix-cli: one subcommand per file; add yours to the table below.
+#include "burst.h"
 #include "commands.h"
+#include "rawcalc.h"
 #include "record.h"
 #include "sensor.h"
 #include "tzu.h"
@@ -36,6 +38,10 @@ const Command kCommands[] = {
      "sensor decode|lookup ID [--json], sensor show FILE.p [--json]"},
     {"tzu", [](int argc, char** argv) { return RunTzuCommand(ArgumentList(argc, argv)); },
      "data files: tzu info|export|csv FILE ..."},
+    {"burst", [](int argc, char** argv) { return RunBurstCommand(ArgumentList(argc, argv)); },
+     "raw recording: burst --port N --seconds S --out DIR [--device PATH] [--raw FILE]"},
+    {"raw", [](int argc, char** argv) { return RunRawCommand(ArgumentList(argc, argv)); },
+     "raw sample files: raw calc IN --id ID --out DIR"},
     {"passwd", RunPasswd, "set a role's password (only its hash is stored): passwd admin|developer"},
 };
 

@@ -155,6 +155,11 @@ public:
     // True while a file is being written or read; the file commands are disabled meanwhile.
     bool FileWorkRunning() const { return m_fileWork; }
 
+    // ---- raw recording (mainwindow_record.cpp) ----
+    void ShowRecordComment(const QString& text);
+    // True from the start of a raw recording to the end of its processing.
+    bool RecordingRunning() const { return RawRecorder != nullptr; }
+
     // Replaces the entries of the filter box (LB_Filter), keeping the selected position when it
     // still exists.
     void SetFilterListEntries(const QStringList& entries);
@@ -260,6 +265,11 @@ private:
     void OnRecordDone(std::int32_t w, std::int32_t l);
     void OnPortLost(std::int32_t w, std::int32_t l);
     void OnRecordProgress(std::int32_t w, std::int32_t l);
+    // The raw recording after its last channel reported: calculation and files.
+    void ProcessRecording();
+    // A measurement that ends while a raw recording runs ends the recording.
+    void AbortRecording();
+    bool m_recordProcessing = false;
 
     // Layout, one piece per area (mainwindow_layout.cpp, mainwindow_menu.cpp).
     void buildMenu();

@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include "core/platform/applocale.h"
+#include "gui/main/clampingspinbox.h"
 #include "gui/main/icons.h"
 #include "gui/main/panelgrip.h"
 #include "qcustomplot.h"
@@ -510,7 +511,7 @@ QWidget* TfrmMain::buildRecordPanel() {
     btn_ViewData = toolButton(panel, QStringLiteral("btn_ViewData"), IconKind::ViewData,
                               QStringLiteral("Посмотреть последние записанные данные"), 20);
     title_RecordTime = label(panel, QStringLiteral("title_RecordTime"), QStringLiteral(" Записать, секунд "));
-    CSpinEditTime = named(new QSpinBox(panel), QStringLiteral("CSpinEditTime"));
+    CSpinEditTime = named(new ClampingSpinBox(panel), QStringLiteral("CSpinEditTime"));
     CSpinEditTime->setRange(2, 60);
     CSpinEditTime->setValue(5);
     CSpinEditTime->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "gui/main/livereadings.h"
 #include "qcustomplot.h"
 
 namespace {
@@ -196,6 +197,11 @@ void TfrmMain::connectControls() {
     connect(Timer_Alert, &QTimer::timeout, this, &TfrmMain::Timer_AlertTimer);
     connect(Timer_WaitID, &QTimer::timeout, this, &TfrmMain::Timer_WaitIDTimer);
     connect(Timer_Experiment, &QTimer::timeout, this, &TfrmMain::Timer_ExperimentTimer);
+    // However a measurement ends (stop, lost ports, a silent sensor), a raw recording ends with it.
+    connect(m_liveReadings, &CLiveReadings::measuringChanged, this, [this](bool on) {
+        if (!on)
+            AbortRecording();
+    });
 
     // A mouse button pressed on the chart gives it the keyboard focus (Qt::ClickFocus).
 }

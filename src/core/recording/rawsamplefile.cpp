@@ -1,0 +1,116 @@
+#include "core/recording/rawsamplefile.h"
+
+#include "core/binary.h"
+#include "core/platform/savefile.h"
+
+#include <QFile>
+#include <QIODevice>
+
+#include <algorithm>
+#include <limits>
+#include <array>
+#include <cmath>
+#include <new>
+
+namespace {
+
+// Samples move through a buffer of this many at a time, in both directions.
+constexpr std::size_t kChunkSamples = 8192;
+
+qint64 readUpTo(QIODevice& in, char* data, qint64 expected) {
+    qint64 got = 0;
+    while (got < expected) {
+        const qint64 n = in.read(data + got, expected - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    return got;
+}
+
+} // namespace
+
+Expected<RawSampleFile> ReadRawSampleFile(QIODevice& in) {
+    std::array<char, kRawSampleFileHeaderSize> head{};
+    if (readUpTo(in, head.data(), head.size()) < static_cast<qint64>(head.size()))
+        return Error{QStringLiteral("the file ends inside its %1-byte header").arg(head.size())};
+    RawSampleFile file;
+    file.startTime = le::get<double>(head, 0);
+    file.dTime = le::get<float>(head, 12);
+    const auto count = le::get<std::int32_t>(head, 16);
+    // The sample times are multiples of dTime; without a positive finite interval there are none.
+    if (!std::isfinite(file.dTime) || file.dTime <= 0)
+        return Error{
+            QStringLiteral("the sample interval %1 s is not a positive number").arg(double(file.dTime))};
+    if (count < 0)
+        return Error{QStringLiteral("the sample count %1 is negative").arg(count)};
+    // A sequential device cannot say what is left; its samples are read chunk by chunk and the
+    // vector grows only with what has arrived.
+    if (!in.isSequential()) {
+        const qint64 left = std::max<qint64>(0, in.bytesAvailable());
+        if (static_cast<qint64>(count) * static_cast<qint64>(kRawSampleFileSampleSize) > left)
+            return Error{QStringLiteral("the file claims %1 samples but holds only %2")
+                             .arg(count)
+                             .arg(left / static_cast<qint64>(kRawSampleFileSampleSize))};
+    }
+    try {
+        if (!in.isSequential())
+            file.samples.reserve(static_cast<std::size_t>(count));
+        std::vector<char> chunk(std::min<std::size_t>(static_cast<std::size_t>(count), kChunkSamples) *
+                                kRawSampleFileSampleSize);
+        std::size_t done = 0;
+        while (done < static_cast<std::size_t>(count)) {
+            const std::size_t n = std::min(kChunkSamples, static_cast<std::size_t>(count) - done);
+            const qint64 bytes = static_cast<qint64>(n * kRawSampleFileSampleSize);
+            if (readUpTo(in, chunk.data(), bytes) < bytes)
+                return Error{QStringLiteral("the file ends after %1 of its %2 samples").arg(done).arg(count)};
+            const std::span<const char> view(chunk.data(), static_cast<std::size_t>(bytes));
+            for (std::size_t k = 0; k < n; ++k) {
+                SRawSample sample{};
+                sample.RawTorque = le::get<float>(view, k * kRawSampleFileSampleSize);
+                sample.SpeedPulse = le::get<std::uint8_t>(view, k * kRawSampleFileSampleSize + 4);
+                file.samples.push_back(sample);
+            }
+            done += n;
+        }
+    } catch (const std::bad_alloc&) {
+        return Error{QStringLiteral("not enough memory for %1 samples").arg(count)};
+    }
+    return file;
+}
+
+Expected<RawSampleFile> LoadRawSampleFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Error{file.errorString()};
+    return ReadRawSampleFile(file);
+}
+
+bool WriteRawSampleFile(QIODevice& out, double startTime, float dTime, std::span<const SRawSample> samples) {
+    if (samples.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+        return false;
+    std::array<char, kRawSampleFileHeaderSize> head{};
+    le::put(std::span<char>(head), 0, startTime);
+    le::put(std::span<char>(head), 12, dTime);
+    le::put(std::span<char>(head), 16, static_cast<std::int32_t>(samples.size()));
+    if (out.write(head.data(), head.size()) != static_cast<qint64>(head.size()))
+        return false;
+    std::vector<char> chunk(std::min(samples.size(), kChunkSamples) * kRawSampleFileSampleSize);
+    for (std::size_t first = 0; first < samples.size(); first += kChunkSamples) {
+        const std::size_t n = std::min(kChunkSamples, samples.size() - first);
+        const std::span<char> view(chunk.data(), n * kRawSampleFileSampleSize);
+        for (std::size_t k = 0; k < n; ++k) {
+            le::put(view, k * kRawSampleFileSampleSize, samples[first + k].RawTorque);
+            le::put(view, k * kRawSampleFileSampleSize + 4, samples[first + k].SpeedPulse);
+        }
+        if (out.write(view.data(), static_cast<qint64>(view.size())) != static_cast<qint64>(view.size()))
+            return false;
+    }
+    return true;
+}
+
+Status SaveRawSampleFile(const QString& path, double startTime, float dTime,
+                         std::span<const SRawSample> samples) {
+    return SaveFileAtomically(
+        path, [&](QIODevice& out) { return WriteRawSampleFile(out, startTime, dTime, samples); });
+}

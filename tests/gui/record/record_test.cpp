@@ -1,0 +1,200 @@
+// The record panel against the simulated sensor: a burst recorded, calculated and written, its view,
+// the record-time box, and recordings that end early.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+
+#include "core/datafile/datafile.h"
+#include "core/recording/recordchannel.h"
+#include "gui/live/livefixture.h"
+
+namespace {
+
+// The text files go to the current folder: the test's own.
+class RecordTest : public LiveTest {
+protected:
+    void SetUp() override {
+        LiveTest::SetUp();
+        m_previousDir = QDir::currentPath();
+        QDir::setCurrent(home.dir());
+    }
+    void TearDown() override {
+        LiveTest::TearDown();
+        QDir::setCurrent(m_previousDir);
+    }
+
+    void startRecording(int seconds) {
+        window->CSpinEditTime->setValue(seconds);
+        window->btn_StartRecord->click();
+    }
+    bool waitForRecordingEnd() {
+        return waitFor([&] { return !window->RecordingRunning(); }, 120000);
+    }
+    QString status() const { return window->StatusText(3); }
+
+private:
+    QString m_previousDir;
+};
+
+std::vector<QByteArray> Lines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> split = file.readAll().split('\n');
+    return {split.begin(), split.end()};
+}
+
+TEST_F(RecordTest, TwoSecondBurstWritesTheTextFileAndTheSummaryWithTheSimulatedSpeed) {
+    startMeasuring({"--rpm", "1200"}); // one tooth, as the decoded record of ID 12345
+    ASSERT_EQ(window->SlotSensors[0]->ToothCount, 1);
+    startRecording(2);
+    ASSERT_TRUE(window->RecordingRunning());
+    EXPECT_EQ(window->PendingRecordChannels, 1);
+    EXPECT_TRUE(window->GaugeRecord->isVisible());
+    EXPECT_EQ(window->GaugeRecord->maximum(), 4);
+    EXPECT_TRUE(window->RecordComment->isVisible());
+    EXPECT_EQ(window->RecordComment->text(), QStringLiteral("...процесс сбора"));
+    EXPECT_EQ(status(), QStringLiteral("Начат сбор неусредненных данных..."));
+    EXPECT_TRUE(window->Timer_Experiment->isActive());
+    EXPECT_FALSE(window->btn_StartRecord->isEnabled());
+    EXPECT_FALSE(window->btn_Stop->isEnabled());
+    EXPECT_FALSE(window->CSpinEditTime->isEnabled());
+
+    ASSERT_TRUE(waitForRecordingEnd());
+    EXPECT_EQ(status(), QStringLiteral("Данные сохранены в файле Record1.txt"));
+    EXPECT_FALSE(window->GaugeRecord->isVisible());
+    EXPECT_FALSE(window->RecordComment->isVisible());
+    EXPECT_FALSE(window->Timer_Experiment->isActive());
+    EXPECT_TRUE(window->btn_StartRecord->isEnabled());
+    EXPECT_TRUE(window->btn_Stop->isEnabled());
+    EXPECT_TRUE(window->Measuring);
+    EXPECT_TRUE(messages.messages.empty()) << messageTexts();
+
+    const auto lines = Lines(home.file(QStringLiteral("Record1.txt")));
+    ASSERT_EQ(lines.size(), 6u + 2 * 5236 + 1);
+    EXPECT_EQ(lines[0], QByteArray("Channel: 1"));
+    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Record2.txt"))));
+
+    const Expected<LoadedDataFile> loaded = LoadDataFile(home.file(QStringLiteral("temp.tzu")));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->data.header.Version, 0);
+    EXPECT_EQ(loaded->data.series[0].count(), 2u * 5236);
+    EXPECT_EQ(loaded->data.series[1].count(), 0u);
+    const SeriesData& speed = loaded->data.series[8];
+    double sum = 0;
+    int moving = 0;
+    for (std::size_t i = 0; i < speed.count(); ++i)
+        if (speed.y(i) != 0) {
+            sum += speed.y(i);
+            ++moving;
+        }
+    ASSERT_GT(moving, 5236);
+    EXPECT_NEAR(sum / moving, 1200.0, 6.0);
+}
+
+TEST_F(RecordTest, ViewingWhileMeasuringAsksAndCancelKeepsMeasuringThenOkShowsTheBurst) {
+    startMeasuring();
+    startRecording(2);
+    ASSERT_TRUE(waitForRecordingEnd());
+    ASSERT_TRUE(window->btn_ViewData->isEnabled());
+
+    messages.answer = QMessageBox::Cancel;
+    window->btn_ViewData->click();
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text, QStringLiteral("Остановить измерения?"));
+    EXPECT_TRUE(window->Measuring);
+    EXPECT_EQ(window->windowTitle().contains(QStringLiteral("temp.tzu")), false);
+
+    messages.answer = QMessageBox::Ok;
+    window->btn_ViewData->click();
+    EXPECT_FALSE(window->Measuring);
+    EXPECT_EQ(points(0), 2 * 5236);
+    EXPECT_EQ(points(8), 2 * 5236);
+    EXPECT_EQ(points(1), 0);
+    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("temp.tzu")));
+    EXPECT_TRUE(window->menu_SaveAsText->isEnabled());
+    EXPECT_TRUE(window->btn_SaveAs->isEnabled());
+}
+
+TEST_F(RecordTest, RecordTimeBoxBringsTypedNumbersIntoTwoToSixty) {
+    openWindow();
+    QSpinBox* box = window->CSpinEditTime;
+    EXPECT_EQ(box->minimum(), 2);
+    EXPECT_EQ(box->maximum(), 60);
+    EXPECT_EQ(box->value(), 5);
+    box->setEnabled(true);
+    const struct {
+        const char* typed;
+        int value;
+    } cases[] = {{"1", 2}, {"99", 60}, {"30", 30}, {"0", 2}, {"600", 60}};
+    for (const auto& c : cases) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(box->value(), c.value) << c.typed;
+    }
+}
+
+TEST_F(RecordTest, StopDuringTheRecordingEndsItAndItsLateMessagesChangeNothing) {
+    startMeasuring();
+    startRecording(30);
+    ASSERT_TRUE(window->RecordingRunning());
+    // "Новый" asks to stop the measurement; the recording ends with it.
+    window->menu_NewFile->trigger();
+    EXPECT_FALSE(window->Measuring);
+    EXPECT_FALSE(window->RecordingRunning());
+    EXPECT_EQ(window->PendingRecordChannels, 0);
+    EXPECT_FALSE(window->Timer_Experiment->isActive());
+    EXPECT_FALSE(window->GaugeRecord->isVisible());
+    EXPECT_EQ(status(), QStringLiteral("Запись прервана: измерения остановлены"));
+    EXPECT_TRUE(window->menu_Start->isEnabled());
+    // The library's completion message of the cut-short channel arrives and is ignored.
+    QTest::qWait(300);
+    EXPECT_EQ(status(), QStringLiteral("Запись прервана: измерения остановлены"));
+    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Record1.txt"))));
+}
+
+TEST_F(RecordTest, LostLinkDuringTheRecordingEndsItCleanly) {
+    startMeasuring({"--disconnect-after", "3"});
+    startRecording(20);
+    ASSERT_TRUE(window->RecordingRunning());
+    ASSERT_TRUE(waitFor([&] { return !window->Measuring; }));
+    EXPECT_FALSE(window->RecordingRunning());
+    EXPECT_FALSE(window->Timer_Experiment->isActive());
+    EXPECT_FALSE(window->GaugeRecord->isVisible());
+    EXPECT_TRUE(window->menu_Start->isEnabled());
+    EXPECT_FALSE(window->btn_StartRecord->isEnabled());
+    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Record1.txt"))));
+}
+
+TEST_F(RecordTest, NoChannelStartedLeavesTheControlsAndSaysSo) {
+    startMeasuring();
+    // The port records for someone else already: the library refuses a second recording.
+    std::vector<SRawSample> other(30 * 5236);
+    SRecInfo otherInfo{};
+    ASSERT_EQ(
+        _StartRec(window->PortHandles[0], other.data(), &otherInfo, static_cast<std::int32_t>(other.size())),
+        1);
+    startRecording(2);
+    EXPECT_FALSE(window->RecordingRunning());
+    EXPECT_EQ(window->PendingRecordChannels, 0);
+    EXPECT_FALSE(window->Timer_Experiment->isActive());
+    EXPECT_FALSE(window->GaugeRecord->isVisible());
+    EXPECT_TRUE(window->btn_StartRecord->isEnabled());
+    EXPECT_TRUE(window->btn_Stop->isEnabled());
+    EXPECT_EQ(status(), QStringLiteral("Запись не начата: датчик не ответил"));
+    // The other recording's completion (the port closes) reaches a window with no recording.
+    window->menu_Stop->trigger();
+    EXPECT_FALSE(window->Measuring);
+    _CloseAllPorts();
+    QTest::qWait(200);
+    EXPECT_EQ(status(), QStringLiteral("Запись не начата: датчик не ответил"));
+}
+
+} // namespace

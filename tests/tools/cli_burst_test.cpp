@@ -1,0 +1,151 @@
+// momentrix-cli burst against the simulated sensor, and raw calc on the raw sample files it keeps.
+#include "core/datafile/datafile.h"
+#include "core/recording/rawsamplefile.h"
+
+#include "support/simulatedsensor.h"
+#include "support/temphome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+QString CliPath() {
+    return BuildDir() + QStringLiteral("/momentrix-cli");
+}
+
+QByteArray Slurp(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+double MeanMovingSpeed(const SeriesData& speed) {
+    double sum = 0;
+    int moving = 0;
+    for (std::size_t i = 0; i < speed.count(); ++i)
+        if (speed.y(i) != 0) {
+            sum += speed.y(i);
+            ++moving;
+        }
+    return moving ? sum / moving : 0;
+}
+
+class CliBurstTest : public TempHomeTest {
+protected:
+    struct Run {
+        int code = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+
+    Run cli(const QStringList& args, const QString& pty = {}) const {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!pty.isEmpty())
+            env.insert(QStringLiteral("MOMENTRIX_PORT1"), pty);
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        process.setProcessEnvironment(env);
+        process.start(CliPath(), args);
+        Run run;
+        if (!process.waitForFinished(120000))
+            return run;
+        run.code = process.exitCode();
+        run.out = process.readAllStandardOutput();
+        run.err = process.readAllStandardError();
+        return run;
+    }
+
+    QString folder(const QString& name) const {
+        QDir(home.dir()).mkpath(name);
+        return home.file(name);
+    }
+};
+
+TEST_F(CliBurstTest, BurstWritesTheTextFileAndSummaryAndRawCalcRecomputesTheSame) {
+    SimulatedSensor sensor({"--rpm", "1800", "--amplitude", "700"});
+    ASSERT_TRUE(sensor.started());
+    const QString out = folder(QStringLiteral("burst"));
+    const QString raw = home.file(QStringLiteral("burst.raw"));
+    const Run burst = cli({"burst", "--port", "1", "--seconds", "2", "--out", out, "--raw", raw},
+                          QString::fromStdString(sensor.path()));
+    ASSERT_EQ(burst.code, 0) << burst.out.toStdString() << burst.err.toStdString();
+
+    const QByteArray text = Slurp(out + QStringLiteral("/Record1.txt"));
+    const QList<QByteArray> lines = text.split('\n');
+    ASSERT_EQ(lines.size(), 6 + 2 * 5236 + 1);
+    EXPECT_EQ(lines[0], QByteArray("Channel: 1"));
+    EXPECT_EQ(lines[5], QByteArray("  Time,sec   Signal"));
+    const Expected<LoadedDataFile> loaded = LoadDataFile(out + QStringLiteral("/temp.tzu"));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->data.header.Version, 0);
+    EXPECT_EQ(loaded->data.series[0].count(), 2u * 5236);
+    EXPECT_NEAR(loaded->data.series[0].y(10), 700 * 0.52124053, 1e-3);
+    EXPECT_NEAR(MeanMovingSpeed(loaded->data.series[8]), 1800.0, 9.0);
+    for (int i : {1, 2, 3, 5, 6, 7, 9, 10, 11})
+        EXPECT_EQ(loaded->data.series[static_cast<std::size_t>(i)].count(), 0u) << i;
+
+    // The kept samples calculated again give the same text file and the same blocks.
+    const QString again = folder(QStringLiteral("again"));
+    const Run calc = cli({"raw", "calc", raw, "--id", "12345", "--out", again});
+    ASSERT_EQ(calc.code, 0) << calc.out.toStdString() << calc.err.toStdString();
+    EXPECT_EQ(Slurp(again + QStringLiteral("/Record1.txt")), text);
+    EXPECT_EQ(Slurp(again + QStringLiteral("/temp.tzu")).mid(16),
+              Slurp(out + QStringLiteral("/temp.tzu")).mid(16));
+}
+
+TEST_F(CliBurstTest, RawCalcOfTheWorkedExampleGivesOneHundredTwentyRpm) {
+    std::vector<SRawSample> samples(2000);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i].RawTorque = 1000;
+        samples[i].SpeedPulse = i % 500 >= 10 && i % 500 <= 12 && i < 1600 ? 1 : 0;
+    }
+    const QString in = home.file(QStringLiteral("example.raw"));
+    ASSERT_TRUE(SaveRawSampleFile(in, 45000.5, 0.001f, samples));
+    const QString out = folder(QStringLiteral("out"));
+    const Run calc = cli({"raw", "calc", in, "--id", "12345", "--out", out});
+    ASSERT_EQ(calc.code, 0) << calc.err.toStdString();
+    const Expected<LoadedDataFile> loaded = LoadDataFile(out + QStringLiteral("/temp.tzu"));
+    ASSERT_TRUE(loaded);
+    const SeriesData& speed = loaded->data.series[8];
+    ASSERT_EQ(speed.count(), 2000u);
+    EXPECT_NEAR(speed.y(1000), 120.0f, 1e-3);
+    EXPECT_EQ(speed.y(500), 0.0f);
+    EXPECT_EQ(speed.y(1500), 0.0f);
+    EXPECT_TRUE(QFile::exists(out + QStringLiteral("/Record1.txt")));
+}
+
+TEST_F(CliBurstTest, HostileRawFileIsAClearErrorAndWritesNothing) {
+    QByteArray bytes(20, '\0');
+    bytes[12] = 0x6f; // dTime 0.001 as little-endian float: 0x3a83126f
+    bytes[13] = 0x12;
+    bytes[14] = static_cast<char>(0x83);
+    bytes[15] = 0x3a;
+    bytes[16] = 0x00; // count 0x7f000000
+    bytes[19] = 0x7f;
+    home.write(QStringLiteral("hostile.raw"), bytes + QByteArray(10, '\1'));
+    const QString out = folder(QStringLiteral("out"));
+    const Run calc =
+        cli({"raw", "calc", home.file(QStringLiteral("hostile.raw")), "--id", "12345", "--out", out});
+    EXPECT_EQ(calc.code, 1);
+    EXPECT_TRUE(calc.err.contains("claims")) << calc.err.toStdString();
+    EXPECT_TRUE(QDir(out).isEmpty());
+}
+
+TEST_F(CliBurstTest, UsageMistakesExitWithTwo) {
+    const QStringList mistakes[] = {
+        {"burst", "--port", "1", "--seconds", "1", "--out", "."},
+        {"burst", "--port", "1", "--seconds", "61", "--out", "."},
+        {"burst", "--port", "1", "--seconds", "5"},
+        {"raw", "calc", "x.raw", "--out", "."},
+        {"raw", "show", "x.raw", "--id", "1", "--out", "."},
+    };
+    for (const QStringList& args : mistakes)
+        EXPECT_EQ(cli(args).code, 2) << args.join(' ').toStdString();
+}
+
+} // namespace

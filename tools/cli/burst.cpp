@@ -1,0 +1,199 @@
+// burst: the record panel's raw recording without the window. Opens the sensor's port, identifies
+// the sensor as the program does, records S seconds of unaveraged samples through the same recorder
+// the window uses, and writes the burst's text file and data file.
+#include "burst.h"
+
+#include "burstoutput.h"
+#include "core/measurement/sensorwait.h"
+#include "core/recording/rawsamplefile.h"
+#include "core/recording/recordchannel.h"
+#include "core/sensors/sensorparams.h"
+#include "core/settings/settings.h"
+#include "senslink/senslink.h"
+
+#include <QDir>
+#include <QString>
+
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace {
+
+// The library's messages, posted from its threads, waited for on the main thread.
+struct Messages {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::optional<std::int32_t> recorded; // lParam of the completion message
+    bool portLost = false;
+};
+Messages g_messages;
+std::atomic<bool> g_stopRequested{false};
+
+extern "C" void OnBurstStopSignal(int) {
+    g_stopRequested = true;
+}
+
+void OnLibraryMessage(void*, std::uint32_t message, std::int32_t, std::int32_t lParam) {
+    {
+        std::lock_guard guard(g_messages.lock);
+        if (message == SENSLINK_MSG_RECORD_DONE)
+            g_messages.recorded = lParam;
+        else if (message == SENSLINK_MSG_PORT_LOST)
+            g_messages.portLost = true;
+        else
+            return;
+    }
+    g_messages.changed.notify_all();
+}
+
+int BurstUsage() {
+    std::fprintf(stderr,
+                 "usage: momentrix-cli burst --port N --seconds S --out DIR [--device PATH] [--raw FILE]\n"
+                 "  S is 2 to 60. Writes DIR/Record1.txt and DIR/temp.tzu; --raw also keeps the\n"
+                 "  samples as a raw sample file for 'raw calc'.\n");
+    return 2;
+}
+
+struct BurstArgs {
+    int port = 0;
+    int seconds = 0;
+    QString out;
+    QString device;
+    QString raw;
+};
+
+std::optional<BurstArgs> ParseArgs(const QStringList& args) {
+    BurstArgs parsed;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& name = args[i];
+        if (i + 1 >= args.size())
+            return std::nullopt;
+        const QString value = args[++i];
+        bool ok = true;
+        if (name == QLatin1String("--port"))
+            parsed.port = value.toInt(&ok);
+        else if (name == QLatin1String("--seconds"))
+            parsed.seconds = value.toInt(&ok);
+        else if (name == QLatin1String("--out"))
+            parsed.out = value;
+        else if (name == QLatin1String("--device"))
+            parsed.device = value;
+        else if (name == QLatin1String("--raw"))
+            parsed.raw = value;
+        else
+            return std::nullopt;
+        if (!ok)
+            return std::nullopt;
+    }
+    if (parsed.port <= 0 || parsed.port > 255 || parsed.seconds < 2 || parsed.seconds > 60 ||
+        parsed.out.isEmpty())
+        return std::nullopt;
+    return parsed;
+}
+
+} // namespace
+
+int RunBurstCommand(const QStringList& args) {
+    const std::optional<BurstArgs> parsed = ParseArgs(args);
+    if (!parsed)
+        return BurstUsage();
+    const BurstArgs& a = *parsed;
+    if (!QDir(a.out).exists()) {
+        std::fprintf(stderr, "no such folder: %s\n", qUtf8Printable(a.out));
+        return 1;
+    }
+
+    LoadProgramOptions();
+    if (!a.device.isEmpty())
+        SenslinkSetPortDevice(a.port, a.device.toLocal8Bit().constData());
+    SenslinkSetPostFunction(OnLibraryMessage);
+    char device[256] = {};
+    SenslinkGetPortDevice(a.port, device, sizeof device);
+
+    const std::int32_t handle = _OpenPort(a.port, nullptr);
+    if (handle < 0) {
+        std::fprintf(stderr, "cannot open port %d (%s)\n", a.port, device);
+        return 1;
+    }
+    const std::int32_t id = WaitForSensorId(
+        handle, kSensorIdTimeoutMs, [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
+    if (id <= 0) {
+        std::fprintf(stderr, "no answer from the sensor on port %d (%s)\n", a.port, device);
+        _ClosePort(handle);
+        return 1;
+    }
+    SSensorInfo sensor;
+    if (!CSensorParams().Lookup(id, sensor)) {
+        std::fprintf(stderr, "unknown sensor parameters [ID=%d]\n", id);
+        _ClosePort(handle);
+        return 1;
+    }
+
+    struct sigaction action {};
+    action.sa_handler = OnBurstStopSignal;
+    sigemptyset(&action.sa_mask);
+    struct sigaction oldInt {
+    }, oldTerm{};
+    sigaction(SIGINT, &action, &oldInt);
+    sigaction(SIGTERM, &action, &oldTerm);
+
+    CRecordAllChannels recorder;
+    const std::array<std::int32_t, CRecordAllChannels::kSlotCount> handles{handle, -1, -1, -1};
+    const std::int32_t count = a.seconds * kRawSamplesPerSecond;
+    int result = 0;
+    if (recorder.StartAll(handles, count) != 1) {
+        const QString& why = recorder.channel(0).allocationError();
+        std::fprintf(stderr, "the recording did not start%s%s\n", why.isEmpty() ? "" : ": ",
+                     qUtf8Printable(why));
+        result = 1;
+    } else {
+        std::printf("ID: %d, recording %d samples (%d s)...\n", id, count, a.seconds);
+        std::fflush(stdout);
+        // The samples take S seconds to arrive; a stalled line gets a generous margin on top.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(a.seconds + 30);
+        std::unique_lock guard(g_messages.lock);
+        while (!g_messages.recorded && !g_messages.portLost && !g_stopRequested &&
+               std::chrono::steady_clock::now() < deadline)
+            g_messages.changed.wait_for(guard, std::chrono::milliseconds(100));
+        const std::optional<std::int32_t> recorded = g_messages.recorded;
+        const bool lost = g_messages.portLost;
+        guard.unlock();
+        if (lost || g_stopRequested || !recorded || *recorded < count) {
+            std::fprintf(stderr, "%s\n",
+                         lost              ? "the sensor's port was lost during the recording"
+                         : g_stopRequested ? "the recording was interrupted"
+                         : !recorded       ? "the recording did not complete in time"
+                                           : "the recording was cut short");
+            result = 1;
+        } else {
+            recorder.Finish(handle, *recorded);
+        }
+    }
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGTERM, &oldTerm, nullptr);
+    // Closed before anything is written: after this the library no longer touches the buffers.
+    _ClosePort(handle);
+    if (result != 0)
+        return result;
+
+    const CRecordChannel& channel = recorder.channel(0);
+    if (!a.raw.isEmpty()) {
+        const Status saved = SaveRawSampleFile(
+            a.raw, channel.info()->StartTime, channel.info()->SampleInterval,
+            std::span<const SRawSample>(channel.samples(), static_cast<std::size_t>(channel.count())));
+        if (!saved) {
+            std::fprintf(stderr, "cannot write %s: %s\n", qUtf8Printable(a.raw),
+                         qUtf8Printable(saved.error()));
+            result = 1;
+        } else {
+            std::printf("written: %s\n", qUtf8Printable(a.raw));
+        }
+    }
+    const int written = CalculateAndWriteBurst(recorder, sensor, ProgramOptions().NegativePower, a.out);
+    return result != 0 ? result : written;
+}
