@@ -91,6 +91,8 @@ SENSLINK_API void SenslinkSetPostFunction(SenslinkPostFunction post);
 SENSLINK_API void SenslinkSetPortDevice(int32_t port, const char* device);
 /* Writes the device name of a port into buf (zero-terminated); returns its length. */
 SENSLINK_API int32_t SenslinkGetPortDevice(int32_t port, char* buf, int32_t size);
+/* The same for the device the port opens when the program has set none (environment or built-in). */
+SENSLINK_API int32_t SenslinkGetDefaultPortDevice(int32_t port, char* buf, int32_t size);
 
 /* The thirteen functions. */
 SENSLINK_API int32_t _OpenPort(int32_t comPort, void* target);

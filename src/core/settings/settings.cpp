@@ -55,6 +55,11 @@ std::array<QString, 4>& SlotTitles() {
     return titles;
 }
 
+std::array<QString, 4>& SlotDevices() {
+    static std::array<QString, 4> devices;
+    return devices;
+}
+
 QString SettingsPath() {
     return ProgramFile(QStringLiteral("Settings.INI"));
 }
@@ -79,6 +84,7 @@ void LoadSlotSetup() {
     for (int slot = 0; slot < 4; ++slot) {
         SlotPorts()[slot] = ReadSlotPort(slot);
         SlotTitles()[slot] = ReadSlotTitle(slot);
+        SlotDevices()[slot] = ReadSlotDevice(slot);
     }
 }
 
@@ -86,6 +92,7 @@ void SaveSlotSetup() {
     for (int slot = 0; slot < 4; ++slot) {
         WriteSlotPort(slot, SlotPorts()[slot]);
         WriteSlotTitle(slot, SlotTitles()[slot]);
+        WriteSlotDevice(slot, SlotDevices()[slot]);
     }
 }
 
@@ -191,6 +198,30 @@ QString ReadSlotTitle(int slot) {
 
 void WriteSlotTitle(int slot, const QString& title) {
     settingsFile().writeString(kSetup, slotKey("TITLE", slot), title);
+}
+
+QString ReadSlotDevice(int slot) {
+    return settingsFile().readString(kSetup, slotKey("DEVICE", slot), QString()).trimmed();
+}
+
+void WriteSlotDevice(int slot, const QString& device) {
+    const IniFile file = settingsFile();
+    const QString key = slotKey("DEVICE", slot);
+    if (device.isEmpty()) {
+        // Probe with a value no file holds: only a key that is there gets its value cleared.
+        const QString absent = QStringLiteral("\x01absent");
+        if (file.readString(kSetup, key, absent) == absent)
+            return;
+    }
+    file.writeString(kSetup, key, device);
+}
+
+bool ReadStayOnTop() {
+    return settingsFile().readBool(kCommon, QStringLiteral("STAY_ON_TOP"), false);
+}
+
+void WriteStayOnTop(bool on) {
+    settingsFile().writeBool(kCommon, QStringLiteral("STAY_ON_TOP"), on);
 }
 
 int ReadLangId() {

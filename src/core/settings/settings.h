@@ -28,6 +28,9 @@ SProgramOptions& ProgramOptions();
 // COM port number and chart title of each sensor slot; initially 1..4 and "Sensor 1".."Sensor 4".
 std::array<int, 4>& SlotPorts();
 std::array<QString, 4>& SlotTitles();
+// The serial device each slot's port number opens ("DEVICE"n of "Setup"); empty: the library's own
+// choice for that number. Initially empty.
+std::array<QString, 4>& SlotDevices();
 
 // Settings.INI in the program directory, worked out anew on every call.
 QString SettingsPath();
@@ -36,7 +39,8 @@ QString SettingsPath();
 // switch, which is not part of the record). Reals pass through single precision on the way.
 void LoadProgramOptions(const std::function<void(bool)>& enableSound = {});
 
-// "Setup": PORTn and TITLEn of the four slots into / out of SlotPorts() and SlotTitles().
+// "Setup": PORTn and TITLEn of the four slots into / out of SlotPorts() and SlotTitles(), and
+// DEVICEn into / out of SlotDevices().
 void LoadSlotSetup();
 void SaveSlotSetup(); // throws SettingsWriteError; stops at the first refused write
 
@@ -72,6 +76,14 @@ int ReadSlotPort(int slot);
 void WriteSlotPort(int slot, int port);
 QString ReadSlotTitle(int slot);
 void WriteSlotTitle(int slot, const QString& title);
+// "DEVICE"n: missing reads as empty; an empty device is written only over a key that exists, so a
+// file that never named a device stays as it was.
+QString ReadSlotDevice(int slot);
+void WriteSlotDevice(int slot, const QString& device);
+
+// "STAY_ON_TOP" of section "Common": the main window stays on top of other windows; off by default.
+bool ReadStayOnTop();
+void WriteStayOnTop(bool on);
 
 // Interface language number of section "Common": 1 is Russian, anything else English.
 int ReadLangId();

@@ -7,6 +7,7 @@
 #include <qcustomplot.h>
 
 #include "core/chart/chartseries.h"
+#include "core/theme/currentcolors.h"
 
 namespace {
 
@@ -58,4 +59,32 @@ void AppendReading(QCustomPlot* chart, int slot, double time, double torque, dou
     chart->graph(Chart::PowerSeries(slot))->addData(time, power);
     chart->graph(Chart::SpeedSeries(slot))->addData(time, speed);
     chart->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void SetSeriesColour(QCustomPlot* chart, int series, std::uint32_t rgb) {
+    if (series < 0 || series >= chart->graphCount())
+        return;
+    QCPGraph* graph = chart->graph(series);
+    QPen pen = graph->pen();
+    pen.setColor(QColor::fromRgb(rgb));
+    graph->setPen(pen);
+    if (graph->scatterStyle().shape() != QCPScatterStyle::ssNone) {
+        QCPScatterStyle style = graph->scatterStyle();
+        style.setPen(pen);
+        style.setBrush(QBrush(pen.color()));
+        graph->setScatterStyle(style);
+    }
+}
+
+void ColourSeriesOfSlot(QCustomPlot* chart, int slot, const SCurrentColors& colours) {
+    if (slot < 0 || slot >= Chart::kSlotCount)
+        return;
+    SetSeriesColour(chart, Chart::TorqueSeries(slot), colours.FirstGraph);
+    SetSeriesColour(chart, Chart::PowerSeries(slot), colours.SecondGraph);
+    SetSeriesColour(chart, Chart::SpeedSeries(slot), colours.ThirdGraph);
+}
+
+void ColourSeriesOfFile(QCustomPlot* chart, const SCurrentColors& colours) {
+    for (int series = 0; series < Chart::kSeriesCount; ++series)
+        SetSeriesColour(chart, series, colours[series / 4]);
 }

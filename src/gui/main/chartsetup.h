@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 class QCustomPlot;
 
 // The thirteen graphs of the main chart in their fixed order (torque, power and speed of slots 1
@@ -10,3 +12,13 @@ void SetupChartSeries(QCustomPlot* chart);
 // order, so each point lands at the end of its graph's sorted data: constant amortised time, no
 // matter how many points the graph holds.
 void AppendReading(QCustomPlot* chart, int slot, double time, double torque, double power, double speed);
+
+struct SCurrentColors;
+
+// The graph colours of the theme in force for the series that readings fill: a measured slot's
+// torque, power and speed take the first, second and third graph colour; the series of an opened
+// data file take them by quantity (series i the colour i div 4, the marker series the fourth).
+void ColourSeriesOfSlot(QCustomPlot* chart, int slot, const SCurrentColors& colours);
+void ColourSeriesOfFile(QCustomPlot* chart, const SCurrentColors& colours);
+// The pen colour of one series, its width and style kept.
+void SetSeriesColour(QCustomPlot* chart, int series, std::uint32_t rgb);

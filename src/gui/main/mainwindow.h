@@ -45,6 +45,7 @@ class TFCalibration;
 class TfrmHelp;
 struct SLiveReading;
 class CLiveReadings;
+struct SColorTheme;
 struct SSensorSlots;
 
 // Window-message numbers, kept from the sensor-link library's protocol.
@@ -111,6 +112,11 @@ public:
     void RefreshChartQuantity();
     void SetIndicatorsIdle();
     void SetIndicatorActive(int slot);
+    // Paints the window with a colour theme and makes its colours the ones in force
+    // (CurrentColors); the indicators are reset to show them (mainwindow_theme.cpp).
+    void ApplyTheme(const SColorTheme& theme);
+    // The stay-on-top choice of the program options.
+    void SetStayOnTop(bool on);
     bool StopMeasurement(bool ask);
     void CloseLink();
 
@@ -218,6 +224,7 @@ public slots:
     void menu_OptionsClick();
     void menu_SelectPortClick();
     void menu_SelectSkinClick();
+    void menu_ProgramOptionsClick();
     void menu_SelectLanguageClick();
     void menu_AdministrationClick();
     void MICalibrationClick();
@@ -346,6 +353,7 @@ public:
     QAction* menu_Options = nullptr;
     QAction* menu_SelectPort = nullptr;
     QAction* menu_SelectSkin = nullptr;
+    QAction* menu_ProgramOptions = nullptr;
     QAction* menu_SelectLanguage = nullptr;
     QAction* menu_Administration = nullptr;
     QAction* MICalibration = nullptr;

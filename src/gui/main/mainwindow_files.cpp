@@ -24,6 +24,7 @@
 #include "core/sensors/currentunits.h"
 #include "core/sensors/sensorparams.h"
 #include "core/theme/currentcolors.h"
+#include "gui/main/chartsetup.h"
 #include "gui/main/backgroundwork.h"
 #include "gui/main/controlchart.h"
 #include "gui/main/filedialogs.h"
@@ -230,6 +231,8 @@ bool TfrmMain::LoadDataFile(const QString& path) {
         ShowMessage(this, LookupMessage(QStringLiteral("msg_MemoryLack"), MemoryLackText()), QString(),
                     QMessageBox::NoIcon);
 
+    // The points take the graph colours of the theme in force, not the design pens.
+    ColourSeriesOfFile(Chart1, CurrentColors());
     for (int i = 0; i < Chart1->graphCount(); ++i)
         Chart1->graph(i)->setVisible(true);
     if (ChartControl == nullptr)

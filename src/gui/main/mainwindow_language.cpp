@@ -53,6 +53,7 @@ void applyMenus(TfrmMain& w, LanguageReader& r) {
     item(w.menu_SelectPort, "cm_SelectPort", "Настройка портов");
     item(w.menu_SelectSkin, "cm_SelectSkin", "Настройка цветов");
     item(w.menu_SelectLanguage, "cm_SelectLanguage", "Выбор языка");
+    item(w.menu_ProgramOptions, "cm_ProgramOptions", "Настройки программы...");
     item(w.menu_Administration, "cm_Administration", "Администрирование");
     menu(w.menu_MenuAdministration, "cm_MenuAdministration", "Администрирование");
     item(w.menu_SensorParams, "cm_SensorParams", "Параметры датчика");

@@ -90,6 +90,8 @@ void TfrmMain::buildMenu() {
                               QStringLiteral("Настройка цветов"), QKeySequence(Qt::CTRL | Qt::Key_C));
     menu_SelectLanguage =
         addItem(menu_MenuSettings, QStringLiteral("menu_SelectLanguage"), QStringLiteral("Выбор языка"));
+    menu_ProgramOptions = addItem(menu_MenuSettings, QStringLiteral("menu_ProgramOptions"),
+                                  QStringLiteral("Настройки программы..."));
     menu_MenuSettings->addSeparator();
     menu_Administration = addItem(menu_MenuSettings, QStringLiteral("menu_Administration"),
                                   QStringLiteral("&Администрирование"));
@@ -131,6 +133,7 @@ void TfrmMain::connectControls() {
         {menu_Options, &TfrmMain::menu_OptionsClick},
         {menu_SelectPort, &TfrmMain::menu_SelectPortClick},
         {menu_SelectSkin, &TfrmMain::menu_SelectSkinClick},
+        {menu_ProgramOptions, &TfrmMain::menu_ProgramOptionsClick},
         {menu_SelectLanguage, &TfrmMain::menu_SelectLanguageClick},
         {menu_Administration, &TfrmMain::menu_AdministrationClick},
         {MICalibration, &TfrmMain::MICalibrationClick},

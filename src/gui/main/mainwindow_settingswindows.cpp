@@ -1,6 +1,46 @@
-// Commands that open the settings windows: options, port setup, colour themes.
+// Commands that open the settings windows: options, program options, port setup, colour themes.
 #include "gui/main/mainwindow.h"
 
-void TfrmMain::menu_OptionsClick() {}
-void TfrmMain::menu_SelectPortClick() {}
-void TfrmMain::menu_SelectSkinClick() {}
+#include "gui/main/startup.h"
+#include "gui/settings/colorshemewindow.h"
+#include "gui/settings/optionswindow.h"
+#include "gui/settings/programoptionswindow.h"
+#include "gui/settings/selectfewportswindow.h"
+#include "gui/sensors/soundalert.h"
+#include "core/settings/settings.h"
+
+void TfrmMain::menu_OptionsClick() {
+    TfrmOptions* options = AppWindows().frmOptions;
+    if (!options)
+        return;
+    const SProgramOptions& current = ProgramOptions();
+    options->InitOptionsDialog(current.PeriodMomentSec, current.PeriodTemp, current.TypeFilter,
+                               SoundAlert && SoundAlert->IsEnabled(), current.AddTochnost);
+    if (options->exec() != QDialog::Accepted)
+        return;
+    OptionsAccepted(options->PendingPeriodTemp(), options->PendingPeriodMoment(),
+                    options->PendingFilterCode(), options->PendingSoundOn(), options->PendingAddTochnost());
+}
+
+void TfrmMain::menu_SelectPortClick() {
+    TfrmSelectFewPorts* ports = AppWindows().frmSelectFewPorts;
+    if (!ports)
+        return;
+    ports->FillFromSlots();
+    if (ports->exec() == QDialog::Accepted)
+        ApplySlotTitles();
+}
+
+void TfrmMain::menu_SelectSkinClick() {
+    TfrmColorSheme* colours = AppWindows().frmColorSheme;
+    if (!colours)
+        return;
+    colours->show();
+    colours->raise();
+    colours->activateWindow();
+}
+
+void TfrmMain::menu_ProgramOptionsClick() {
+    if (TfrmProgramOptions* programOptions = AppWindows().frmProgramOptions)
+        programOptions->exec();
+}

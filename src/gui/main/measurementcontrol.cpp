@@ -2,6 +2,9 @@
 // controls with the library configuration they cause.
 #include "gui/main/mainwindow.h"
 
+#include "core/theme/currentcolors.h"
+#include "gui/main/chartsetup.h"
+
 #include <cmath>
 
 #include <QAction>
@@ -68,9 +71,12 @@ void TfrmMain::StartMeasurement() {
     }
 
     ResetToNewFile();
-    for (int slot = 0; slot < kSlotCount; ++slot)
-        if (PortHandles[slot] >= 0)
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        if (PortHandles[slot] >= 0) {
             SetIndicatorActive(slot);
+            ColourSeriesOfSlot(Chart1, slot, CurrentColors());
+        }
+    }
     for (CControlIndicUpg* indicator : SlotIndicators)
         if (indicator)
             indicator->ShowShadows(true);

@@ -18,6 +18,11 @@
 #include "core/settings/optionlists.h"
 #include "core/settings/settings.h"
 #include "core/settings/settingswriteerror.h"
+#include "gui/settings/colorshemewindow.h"
+#include "gui/settings/optionswindow.h"
+#include "gui/settings/programoptionswindow.h"
+#include "gui/settings/savethemewindow.h"
+#include "gui/settings/selectfewportswindow.h"
 #include "senslink/senslink.h"
 
 SAppWindows& AppWindows() {
@@ -33,11 +38,15 @@ TStartup::TStartup(const QStringList& arguments) {
     SenslinkSetPostFunction(&TfrmMain::PostLibraryMessage);
 
     // 2. Options dialog: its creation fills the filter list (copied to the main window's filter box)
-    //    and resets the main window once more, so the box shows the stored filter. Until it exists,
-    //    here.
-    RecordFilterListForm(FilterListForm::Full);
-    w.frmMain->SetFilterListEntries(
-        FilterListEntries(FilterListForm::Full, w.frmMain->UnitHertzText, w.frmMain->NoFilterText));
+    //    and resets the main window once more, so the box shows the stored filter.
+    w.frmOptions = new TfrmOptions(
+        [main = w.frmMain] {
+            return TfrmOptions::FilterWords{main->UnitHertzText, main->NoFilterText};
+        },
+        w.frmMain);
+    QObject::connect(w.frmOptions, &TfrmOptions::filterListFilled, w.frmMain,
+                     &TfrmMain::SetFilterListEntries);
+    w.frmOptions->FillFilterListShort();
     w.frmMain->ResetToNewFile();
 
     //    Port error flags window.
@@ -46,10 +55,19 @@ TStartup::TStartup(const QStringList& arguments) {
     w.frmSensorParams = new TfrmSensorParams(w.frmMain->sensorSlots(), w.frmMain);
     w.frmCalibrZero = new TfrmCalibrZero(w.frmMain->sensorSlots(), w.frmMain);
 
-    //    Program options dialog, colour dialog (applies the stored theme), save-theme dialog.
+    //    Program options dialog: applies the stored stay-on-top choice.
+    w.frmProgramOptions =
+        new TfrmProgramOptions([main = w.frmMain](bool on) { main->SetStayOnTop(on); }, w.frmMain);
 
-    // 3. Port setup dialog. Until it exists its creation step, loading the slot setup, runs here.
-    LoadSlotSetup();
+    //    Colour dialog: paints the main window with the stored theme. Save-theme dialog.
+    w.frmColorSheme = new TfrmColorSheme(
+        [main = w.frmMain](const SColorTheme& theme) { main->ApplyTheme(theme); }, w.frmMain);
+    w.frmSaveTheme = new TfrmSaveTheme(w.frmColorSheme);
+    w.frmColorSheme->SetSaveThemeDialog(w.frmSaveTheme);
+
+    // 3. Port setup dialog: its creation loads the slot setup and hands the slots' devices to the
+    //    sensor-link library.
+    w.frmSelectFewPorts = new TfrmSelectFewPorts(w.frmMain);
 
     // 4. Error statistics window, about-sensor window.
     w.frmAboutSensor = new TfrmAboutSensor(w.frmMain);
@@ -84,17 +102,21 @@ TStartup::~TStartup() {
     w.frmFileInfo = nullptr;
     delete w.frmAboutSensor;
     w.frmAboutSensor = nullptr;
+    // The port setup dialog writes the slot setup when it is destroyed.
+    delete w.frmSelectFewPorts;
+    w.frmSelectFewPorts = nullptr;
+    delete w.frmSaveTheme;
+    w.frmSaveTheme = nullptr;
+    delete w.frmColorSheme;
+    w.frmColorSheme = nullptr;
+    delete w.frmProgramOptions;
+    w.frmProgramOptions = nullptr;
     delete w.frmCalibrZero;
     w.frmCalibrZero = nullptr;
     delete w.frmSensorParams;
     w.frmSensorParams = nullptr;
-
-    // Port setup dialog: writes the slot setup when it is destroyed. Until it exists, here.
-    try {
-        SaveSlotSetup();
-    } catch (const SettingsWriteError& error) {
-        ShowMessage(nullptr, error.message(), ApplicationTitle(), QMessageBox::Critical);
-    }
+    delete w.frmOptions;
+    w.frmOptions = nullptr;
 
     delete w.frmMain;
     w.frmMain = nullptr;

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <cstdint>
+
 class TfrmMain;
 class TfrmOptions;
 class TfrmComPortErr;

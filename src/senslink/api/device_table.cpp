@@ -67,6 +67,17 @@ std::string DeviceOfPort(std::int32_t port) {
     return BuiltInDevice(port);
 }
 
+std::string DefaultDeviceOfPort(std::int32_t port) {
+    if (port < 1 || port > kMaxPortNumber)
+        return {};
+    Table& table = TheTable();
+    std::lock_guard lock(table.mutex);
+    LoadEnvironment(table);
+    if (!table.environment[port].empty())
+        return table.environment[port];
+    return BuiltInDevice(port);
+}
+
 void SetDeviceOfPort(std::int32_t port, const char* device) {
     if (port < 1 || port > kMaxPortNumber)
         return;

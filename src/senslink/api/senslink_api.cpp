@@ -35,14 +35,23 @@ void SenslinkSetPortDevice(int32_t port, const char* device) {
     senslink::SetDeviceOfPort(port, device);
 }
 
-int32_t SenslinkGetPortDevice(int32_t port, char* buf, int32_t size) {
-    const std::string device = senslink::DeviceOfPort(port);
+namespace {
+int32_t CopyDeviceName(const std::string& device, char* buf, int32_t size) {
     if (buf && size > 0) {
         const std::size_t n = std::min<std::size_t>(device.size(), static_cast<std::size_t>(size - 1));
         std::memcpy(buf, device.data(), n);
         buf[n] = 0;
     }
     return static_cast<int32_t>(device.size());
+}
+} // namespace
+
+int32_t SenslinkGetPortDevice(int32_t port, char* buf, int32_t size) {
+    return CopyDeviceName(senslink::DeviceOfPort(port), buf, size);
+}
+
+int32_t SenslinkGetDefaultPortDevice(int32_t port, char* buf, int32_t size) {
+    return CopyDeviceName(senslink::DefaultDeviceOfPort(port), buf, size);
 }
 
 int32_t _OpenPort(int32_t comPort, void* target) {

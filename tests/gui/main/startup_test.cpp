@@ -20,6 +20,9 @@
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
 #include "gui/main/startup.h"
+#include "gui/settings/colorshemewindow.h"
+#include "gui/settings/optionswindow.h"
+#include "gui/settings/selectfewportswindow.h"
 #include "qcustomplot.h"
 #include "support/temphome.h"
 
@@ -188,4 +191,50 @@ TEST_F(StartupTest, AboutCommandShowsTheApplicationTitleAndVersion) {
     EXPECT_TRUE(about->isVisible());
     EXPECT_EQ(about->Label_ProgramTitle->text(), main().AppTitle);
     EXPECT_EQ(about->Label_Version->text(), QStringLiteral("3.0.0.50"));
+}
+
+TEST_F(StartupTest, TheRightsTableOverEveryWindow) {
+    start();
+    TfrmChangeUser* login = AppWindows().frmChangeUser;
+    auto shown = [](QWidget* window, const char* name) {
+        auto* control = window->findChild<QWidget*>(QString::fromLatin1(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control && control->isVisibleTo(window);
+    };
+    auto entries = [](const QComboBox* box) {
+        QStringList list;
+        for (int i = 0; i < box->count(); ++i)
+            list << box->itemText(i);
+        return list;
+    };
+    const QStringList shortList{"100 Гц", "1000 Гц"};
+    const QStringList fullList{"100 Гц", "1000 Гц", "Нет"};
+    const struct {
+        std::uint8_t role;
+        bool colorNumber, errorButtons;
+        QStringList filters;
+    } cases[] = {
+        {Operator, false, false, shortList},
+        {Developer, true, true, fullList},
+        {Administrator, false, true, fullList},
+        {Operator, false, false, shortList},
+    };
+    QWidget* colours = AppWindows().frmColorSheme;
+    QWidget* ports = AppWindows().frmSelectFewPorts;
+    QWidget* options = AppWindows().frmOptions;
+    int operatorWidth = -1;
+    for (const auto& c : cases) {
+        if (c.role != CurrentUserRole())
+            login->SetUserRole(c.role, false);
+        EXPECT_EQ(shown(colours, "Edit_Color"), c.colorNumber) << int(c.role);
+        EXPECT_EQ(shown(ports, "Panel_Errors"), c.errorButtons) << int(c.role);
+        // The Operator's dialog is 100 pixels narrower.
+        if (c.role == Operator && operatorWidth < 0)
+            operatorWidth = ports->width();
+        EXPECT_EQ(ports->width(), operatorWidth + (c.errorButtons ? 100 : 0)) << int(c.role);
+        // Both filter boxes in step.
+        EXPECT_EQ(entries(options->findChild<QComboBox*>(QStringLiteral("ComboBoxTypeFilter"))), c.filters)
+            << int(c.role);
+        EXPECT_EQ(entries(main().LB_Filter), c.filters) << int(c.role);
+    }
 }

@@ -1,0 +1,51 @@
+#include "core/theme/colorthemes.h"
+
+#include "core/theme/themefile.h"
+#include "core/theme/themeindex.h"
+
+void CColorThemes::Load() {
+    m_list.clear();
+    LoadThemeFile(m_list);
+    const int index = ReadThemeIndex();
+    m_active = ThemeAt(index);
+}
+
+SColorTheme CColorThemes::ThemeAt(int position) const {
+    if (position < 1 || position > Count())
+        return BuiltInTheme();
+    return m_list[static_cast<std::size_t>(position - 1)];
+}
+
+Status CColorThemes::SetTheme(int position, const SColorTheme& theme) {
+    if (Status stored = WriteThemeIndex(position); !stored)
+        return stored;
+    m_active = theme;
+    return Status::ok();
+}
+
+Status CColorThemes::SaveAs(const QString& name, SColorTheme theme) {
+    theme.setName(name);
+    m_list.push_back(theme);
+    if (Status saved = SaveThemeFile(m_list); !saved) {
+        m_list.pop_back();
+        return saved;
+    }
+    return Status::ok();
+}
+
+Status CColorThemes::Delete(int position) {
+    if (position < 1 || position > Count())
+        return Status::ok();
+    const auto at = m_list.begin() + (position - 1);
+    const SColorTheme removed = *at;
+    m_list.erase(at);
+    if (Status saved = SaveThemeFile(m_list); !saved) {
+        m_list.insert(m_list.begin() + (position - 1), removed);
+        return saved;
+    }
+    // A theme listed before the one in force moves it up one place; the stored position follows,
+    // so the next start puts the same theme in force.
+    if (position < ThemeIndex())
+        return WriteThemeIndex(ThemeIndex() - 1);
+    return Status::ok();
+}

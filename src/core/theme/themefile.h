@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <span>
+#include <vector>
+
+#include "core/result.h"
+#include "core/theme/colortheme.h"
+
+// The "themes" file next to the executable: the saved themes as consecutive 156-byte records, no
+// header, no count.
+QString ThemeFilePath();
+
+// The whole records of the bytes, in order; a shorter trailing piece is no record.
+std::vector<SColorTheme> DecodeThemes(std::span<const char> bytes);
+
+// Appends the file's whole records to the list. A file that is missing, is no regular file or
+// cannot be opened leaves the list as it is; reading stops at the first short read or error, and
+// nothing past a whole record is ever taken.
+void LoadThemeFile(std::vector<SColorTheme>& list);
+
+// Rewrites the file with the list's records, atomically: on failure the previous file stands and
+// the reason is returned.
+Status SaveThemeFile(const std::vector<SColorTheme>& list);

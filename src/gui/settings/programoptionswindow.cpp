@@ -1,0 +1,39 @@
+#include "gui/settings/programoptionswindow.h"
+#include "ui_programoptionswindow.h"
+
+#include "core/settings/settings.h"
+#include "core/settings/settingswriteerror.h"
+#include "gui/main/application.h"
+
+TfrmProgramOptions::TfrmProgramOptions(StayOnTopSetter setStayOnTop, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TfrmProgramOptions>()),
+      m_setStayOnTop(std::move(setStayOnTop)) {
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("frmProgramOptions"));
+    connect(ui->btn_OK, &QPushButton::clicked, this, &TfrmProgramOptions::btn_OKClick);
+    connect(ui->btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_stayOnTop = ReadStayOnTop();
+    if (m_setStayOnTop)
+        m_setStayOnTop(m_stayOnTop);
+}
+
+TfrmProgramOptions::~TfrmProgramOptions() = default;
+
+void TfrmProgramOptions::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    ui->CheckBoxStayOnTop->setChecked(m_stayOnTop);
+}
+
+void TfrmProgramOptions::btn_OKClick() {
+    const bool on = ui->CheckBoxStayOnTop->isChecked();
+    try {
+        WriteStayOnTop(on);
+    } catch (const SettingsWriteError& error) {
+        ShowExceptionBox(error.message());
+        return;
+    }
+    m_stayOnTop = on;
+    if (m_setStayOnTop)
+        m_setStayOnTop(on);
+    accept();
+}

@@ -1,0 +1,23 @@
+#include "gui/settings/savethemewindow.h"
+#include "ui_savethemewindow.h"
+
+#include "core/theme/colortheme.h"
+
+TfrmSaveTheme::TfrmSaveTheme(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmSaveTheme>()) {
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("frmSaveTheme"));
+    ui->Edit_ThemeName->setMaxLength(SColorTheme::kNameLength);
+    connect(ui->btn_OK, &QPushButton::clicked, this, &TfrmSaveTheme::btn_OKClick);
+    connect(ui->btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TfrmSaveTheme::~TfrmSaveTheme() = default;
+
+QString TfrmSaveTheme::ThemeName() const {
+    return ui->Edit_ThemeName->text();
+}
+
+void TfrmSaveTheme::btn_OKClick() {
+    if (!ui->Edit_ThemeName->text().isEmpty())
+        accept();
+}

@@ -1,0 +1,184 @@
+#include "gui/settings/selectfewportswindow.h"
+#include "ui_selectfewportswindow.h"
+
+#include <algorithm>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSerialPortInfo>
+
+#include "core/settings/portdevices.h"
+#include "core/settings/settings.h"
+#include "core/settings/settingswriteerror.h"
+#include "gui/main/application.h"
+#include "gui/main/messagebox.h"
+
+namespace {
+
+// A title longer than the limit (from the settings file) is shown whole; the user can shorten it
+// but not lengthen it, and once it is within the limit the limit holds.
+void setTitleText(QLineEdit* edit, const QString& text) {
+    edit->setMaxLength(std::max<int>(TfrmSelectFewPorts::kTitleLength, text.size()));
+    edit->setText(text);
+}
+
+// One line of the device list: the device, then what the system says about it.
+QString describePort(const QSerialPortInfo& port) {
+    QStringList about;
+    for (const QString& part : {port.description(), port.manufacturer()})
+        if (!part.isEmpty())
+            about << part;
+    if (!port.serialNumber().isEmpty())
+        about << QStringLiteral("S/N ") + port.serialNumber();
+    QString text = port.systemLocation();
+    if (!about.isEmpty())
+        text += QStringLiteral(" — ") + about.join(QStringLiteral(", "));
+    return text;
+}
+
+// The stable name of a serial device: its link in /dev/serial/by-id, which names the adapter
+// (maker, model, serial number) and survives re-plugging, where /dev/ttyUSB0 may become ttyUSB1.
+QString stableDevice(const QString& location) {
+    const QDir links(QStringLiteral("/dev/serial/by-id"));
+    for (const QFileInfo& link : links.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+        if (link.isSymLink() && link.canonicalFilePath() == QFileInfo(location).canonicalFilePath())
+            return link.absoluteFilePath();
+    return location;
+}
+
+} // namespace
+
+TfrmSelectFewPorts::TfrmSelectFewPorts(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TfrmSelectFewPorts>()) {
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("frmSelectFewPorts"));
+    m_titles = {ui->EditTitle0, ui->EditTitle1, ui->EditTitle2, ui->EditTitle3};
+    m_ports = {ui->EditPort0, ui->EditPort1, ui->EditPort2, ui->EditPort3};
+    m_devices = {ui->CB_Device0, ui->CB_Device1, ui->CB_Device2, ui->CB_Device3};
+    m_errorButtons = {ui->Btn_Errors0, ui->Btn_Errors1, ui->Btn_Errors2, ui->Btn_Errors3};
+
+    QFont titleFont(QStringLiteral("Courier"));
+    titleFont.setStyleHint(QFont::TypeWriter);
+    titleFont.setPixelSize(13);
+    for (int slot = 0; slot < 4; ++slot) {
+        QLineEdit* title = m_titles[slot];
+        title->setFont(titleFont);
+        connect(title, &QLineEdit::textEdited, title,
+                [title] { title->setMaxLength(std::max<int>(kTitleLength, title->text().size())); });
+        connect(m_ports[slot], &QSpinBox::valueChanged, this, [this, slot] { showDefaultDevice(slot); });
+        connect(m_errorButtons[slot], &QPushButton::clicked, this, &TfrmSelectFewPorts::Btn_ErrorsClick);
+    }
+    connect(ui->Btn_Ok, &QPushButton::clicked, this, &TfrmSelectFewPorts::Btn_OkClick);
+    connect(ui->Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    LoadSlotSetup();
+    ApplySlotDevices();
+    FillFromSlots();
+}
+
+TfrmSelectFewPorts::~TfrmSelectFewPorts() {
+    try {
+        SaveSlotSetup();
+    } catch (const SettingsWriteError& error) {
+        ShowMessage(nullptr, error.message(), ApplicationTitle(), QMessageBox::Critical);
+    }
+}
+
+void TfrmSelectFewPorts::FillFromSlots() {
+    for (int slot = 0; slot < 4; ++slot) {
+        m_ports[slot]->setValue(SlotPorts()[slot]);
+        setTitleText(m_titles[slot], SlotTitles()[slot]);
+        fillDevices(slot, SlotDevices()[slot]);
+    }
+}
+
+void TfrmSelectFewPorts::fillDevices(int slot, const QString& device) {
+    QComboBox* box = m_devices[slot];
+    box->clear();
+    box->addItem(QString(), QString()); // the library's choice by number; its text follows the number
+    QStringList listed;
+    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts()) {
+        // A device stored under either name is this port.
+        const QString stable = stableDevice(port.systemLocation());
+        const QString stored = device == port.systemLocation() ? device : stable;
+        box->addItem(describePort(port), stored);
+        listed << port.systemLocation() << stable;
+    }
+    // Simulators and pseudo-terminals reach the program through the environment; offer them too.
+    for (int port = 1; port <= 30; ++port) {
+        const QString named = EnvironmentPortDevice(port);
+        if (!named.isEmpty() && !listed.contains(named)) {
+            box->addItem(QStringLiteral("%1 (MOMENTRIX_PORT%2)").arg(named).arg(port), named);
+            listed << named;
+        }
+    }
+    if (!device.isEmpty() && !listed.contains(device)) {
+        const QString absent = QFileInfo::exists(device) ? QString() : QStringLiteral(" (нет)");
+        box->addItem(device + absent, device);
+    }
+    for (int i = 0; i < box->count(); ++i)
+        box->setItemData(i, box->itemText(i), Qt::ToolTipRole);
+    box->setCurrentIndex(std::max(0, box->findData(device)));
+    showDefaultDevice(slot);
+}
+
+void TfrmSelectFewPorts::showDefaultDevice(int slot) {
+    QComboBox* box = m_devices[slot];
+    if (box->count() == 0)
+        return;
+    const int port = m_ports[slot]->value();
+    const QString environment = EnvironmentPortDevice(port);
+    if (!environment.isEmpty()) {
+        // The environment decides for this number; the stored choice waits, untouched.
+        box->setItemText(0, QStringLiteral("MOMENTRIX_PORT%1: %2").arg(port).arg(environment));
+        box->setCurrentIndex(0);
+        box->setEnabled(false);
+    } else {
+        box->setItemText(0, QStringLiteral("По номеру порта: %1").arg(DefaultPortDevice(port)));
+        box->setEnabled(true);
+    }
+    box->setItemData(0, box->itemText(0), Qt::ToolTipRole);
+}
+
+void TfrmSelectFewPorts::Btn_OkClick() {
+    for (int slot = 0; slot < 4; ++slot) {
+        // An empty field or one that holds no whole number gives the minimum, shown as such.
+        QSpinBox* spin = m_ports[slot];
+        bool ok = false;
+        const int typed = spin->cleanText().trimmed().toInt(&ok);
+        spin->setValue(ok ? std::clamp(typed, spin->minimum(), spin->maximum()) : spin->minimum());
+        SlotPorts()[slot] = spin->value();
+    }
+    for (int slot = 0; slot < 4; ++slot)
+        SlotTitles()[slot] = m_titles[slot]->text();
+    for (int slot = 0; slot < 4; ++slot) {
+        // A number the environment decides keeps the device chosen before.
+        if (m_devices[slot]->isEnabled())
+            SlotDevices()[slot] = m_devices[slot]->currentData().toString();
+    }
+    ApplySlotDevices();
+    accept();
+}
+
+void TfrmSelectFewPorts::Btn_ErrorsClick() {
+    const auto it = std::find(m_errorButtons.begin(), m_errorButtons.end(), sender());
+    if (it != m_errorButtons.end())
+        emit portErrorsRequested(static_cast<int>(it - m_errorButtons.begin()));
+}
+
+int TfrmSelectFewPorts::portPanelWidth() {
+    if (m_portPanelWidth == 0) {
+        const bool shown = !ui->Panel_Errors->isHidden();
+        ui->Panel_Errors->hide();
+        layout()->activate();
+        m_portPanelWidth = sizeHint().width();
+        ui->Panel_Errors->setVisible(shown);
+    }
+    return m_portPanelWidth;
+}
+
+void TfrmSelectFewPorts::ShowPortErrorButtons(bool visible) {
+    const int width = portPanelWidth() + (visible ? 100 : 0);
+    ui->Panel_Errors->setVisible(visible);
+    setFixedWidth(width);
+}

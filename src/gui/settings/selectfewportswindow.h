@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace Ui {
+class TfrmSelectFewPorts;
+}
+
+// The port setup dialog "Настройка порта": for each sensor slot the port number, the serial device
+// that number opens and the title of the slot's torque series. Laid out for four slots; only the
+// first row is shown. Its creation loads the slot setup from the settings file and its destruction
+// writes it back, whatever happened in between.
+class TfrmSelectFewPorts final : public QDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TfrmSelectFewPorts)
+
+public:
+    static constexpr int kTitleLength = 15;
+
+    explicit TfrmSelectFewPorts(QWidget* parent = nullptr);
+    ~TfrmSelectFewPorts() override;
+
+    // Fills the rows from SlotPorts(), SlotTitles() and SlotDevices(), and lists the serial ports
+    // present. The main window calls it right before showing the dialog.
+    void FillFromSlots();
+
+    // The "Ошибки >>" column, for the roles that may see the port diagnostics; the dialog is as
+    // wide as its port panel, plus 100 pixels while the column shows.
+    void ShowPortErrorButtons(bool visible);
+
+signals:
+    // A "Ошибки >>" button was pressed: the diagnostics of this slot (0..3) are wanted.
+    void portErrorsRequested(int slot);
+
+private:
+    void Btn_OkClick();
+    void Btn_ErrorsClick();
+    void fillDevices(int slot, const QString& device);
+    void showDefaultDevice(int slot);
+    int portPanelWidth();
+
+    std::unique_ptr<Ui::TfrmSelectFewPorts> ui;
+    std::array<QLineEdit*, 4> m_titles{};
+    std::array<QSpinBox*, 4> m_ports{};
+    std::array<QComboBox*, 4> m_devices{};
+    std::array<QPushButton*, 4> m_errorButtons{};
+    int m_portPanelWidth = 0;
+};
