@@ -104,3 +104,52 @@ TEST_F(CliSensorTest, UsageErrors) {
     EXPECT_EQ(cli({QStringLiteral("decode"), QStringLiteral("abc")}).exitCode, 2);
     EXPECT_EQ(cli({QStringLiteral("frobnicate"), QStringLiteral("1")}).exitCode, 2);
 }
+
+TEST_F(CliSensorTest, WriteCreatesASensorFileTheProgramFindsByItsId) {
+    const CliRun run = cli({QStringLiteral("write"), QStringLiteral("--id"), QStringLiteral("2412"),
+                            QStringLiteral("--type"), QStringLiteral("РВ31"), QStringLiteral("--rated"),
+                            QStringLiteral("2500"), QStringLiteral("--teeth"), QStringLiteral("20")});
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
+    EXPECT_TRUE(run.out.trimmed().endsWith(QStringLiteral("РВ31-2500 2412.p"))) << run.out.toStdString();
+    SSensorInfo found;
+    ASSERT_EQ(CSensorParams().FindSensorFile(2412, found), 2412);
+    EXPECT_EQ(found.typeName(), QStringLiteral("РВ31"));
+    EXPECT_FLOAT_EQ(found.RatedValue, 2500.0f);
+    EXPECT_EQ(found.ToothCount, 20);
+    EXPECT_EQ(found.Coefficient, static_cast<float>(2500.0 / 3837.0));
+    EXPECT_EQ(found.unitText(), QStringLiteral("Нм"));
+}
+
+TEST_F(CliSensorTest, WriteFromAFileChangesOnlyTheFieldsGiven) {
+    ASSERT_EQ(cli({QStringLiteral("write"), QStringLiteral("--id"), QStringLiteral("2412"),
+                   QStringLiteral("--type"), QStringLiteral("Q63"), QStringLiteral("--rated"),
+                   QStringLiteral("100"), QStringLiteral("--title"), QStringLiteral("Стенд 3")})
+                  .exitCode,
+              0);
+    const CliRun run = cli({QStringLiteral("write"), QStringLiteral("--from"),
+                            home.file(QStringLiteral("Q63-100 2412.p")), QStringLiteral("--zero"),
+                            QStringLiteral("-1.5"), QStringLiteral("--id"), QStringLiteral("2413")});
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
+    SSensorInfo edited;
+    ASSERT_TRUE(CSensorParams().ReadSensorFile(QStringLiteral("Q63-100 2413.p"), edited));
+    EXPECT_FLOAT_EQ(edited.ZeroOffset, -1.5f);
+    EXPECT_EQ(edited.title(), QStringLiteral("Стенд 3"));
+    EXPECT_TRUE(QFile::exists(home.file(QStringLiteral("Q63-100 2412.p"))));
+}
+
+TEST_F(CliSensorTest, WriteRefusesBadValuesAndWritesNothing) {
+    const QStringList base{QStringLiteral("write"), QStringLiteral("--id"), QStringLiteral("5"),
+                           QStringLiteral("--type"), QStringLiteral("Q63")};
+    const QStringList bad[] = {
+        {QStringLiteral("--rated"), QStringLiteral("0")},
+        {QStringLiteral("--rated"), QStringLiteral("100"), QStringLiteral("--adc"), QStringLiteral("0")},
+        {QStringLiteral("--rated"), QStringLiteral("100"), QStringLiteral("--time"), QStringLiteral("5")},
+        {QStringLiteral("--rated"), QStringLiteral("100"), QStringLiteral("--unit-scale"),
+         QStringLiteral("3")},
+        {QStringLiteral("--rated"), QStringLiteral("1,5")},
+        {},
+    };
+    for (const QStringList& extra : bad)
+        EXPECT_NE(cli(base + extra).exitCode, 0) << extra.join(' ').toStdString();
+    EXPECT_TRUE(QDir(home.dir(), QStringLiteral("*.p")).entryList(QDir::Files).isEmpty());
+}

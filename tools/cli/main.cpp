@@ -1,10 +1,12 @@
 // momentrix-cli: one subcommand per file; add yours to the table below.
 #include "burst.h"
 #include "commands.h"
+#include "ports.h"
 #include "rawcalc.h"
 #include "record.h"
 #include "sensor.h"
 #include "tzu.h"
+#include "voltmeter.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -35,13 +37,20 @@ const Command kCommands[] = {
     {"record", [](int argc, char** argv) { return RunRecordCommand(ArgumentList(argc, argv)); },
      "measure and write a data file: record --port N --seconds S --out FILE.tzu"},
     {"sensor", [](int argc, char** argv) { return RunSensorCommand(ArgumentList(argc, argv)); },
-     "sensor decode|lookup ID [--json], sensor show FILE.p [--json]"},
+     "sensor decode|lookup ID [--json], sensor show FILE.p [--json], sensor write --id ID --type T --rated R "
+     "..."},
     {"tzu", [](int argc, char** argv) { return RunTzuCommand(ArgumentList(argc, argv)); },
      "data files: tzu info|export|csv FILE ..."},
+    {"voltmeter", [](int argc, char** argv) { return RunVoltmeterCommand(ArgumentList(argc, argv)); },
+     "print a voltmeter's readings: voltmeter --port N [--device PATH] [--seconds S]"},
+    {"calib", [](int argc, char** argv) { return RunCalibCommand(ArgumentList(argc, argv)); },
+     "the calibration table: calib show [KEY], calib set KEY K U"},
     {"burst", [](int argc, char** argv) { return RunBurstCommand(ArgumentList(argc, argv)); },
      "raw recording: burst --port N --seconds S --out DIR [--device PATH] [--raw FILE]"},
     {"raw", [](int argc, char** argv) { return RunRawCommand(ArgumentList(argc, argv)); },
      "raw sample files: raw calc IN --id ID --out DIR"},
+    {"ports", [](int argc, char** argv) { return RunPortsCommand(ArgumentList(argc, argv)); },
+     "serial ports and slot devices: ports [--json], ports set SLOT DEVICE [--port N]"},
     {"passwd", RunPasswd, "set a role's password (only its hash is stored): passwd admin|developer"},
 };
 

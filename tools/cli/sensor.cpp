@@ -1,5 +1,7 @@
 #include "sensor.h"
 
+#include "sensorwrite.h"
+
 #include "core/sensors/sensorparams.h"
 #include "core/sensors/sensortext.h"
 
@@ -23,7 +25,8 @@ QTextStream& err() {
 int usage() {
     err() << "usage: momentrix-cli sensor decode ID [--json]\n"
              "       momentrix-cli sensor lookup ID [--json]\n"
-             "       momentrix-cli sensor show FILE.p [--json]\n";
+             "       momentrix-cli sensor show FILE.p [--json]\n"
+             "       momentrix-cli sensor write [--from FILE.p] --id ID --type T --rated R ... [--out DIR]\n";
     err().flush();
     return 2;
 }
@@ -127,6 +130,8 @@ int show(const QString& path, bool json) {
 } // namespace
 
 int RunSensorCommand(const QStringList& args) {
+    if (!args.isEmpty() && args.front() == QStringLiteral("write"))
+        return RunSensorWrite(args.mid(1));
     QStringList rest = args;
     const bool json = rest.removeAll(QStringLiteral("--json")) > 0;
     if (rest.size() != 2)

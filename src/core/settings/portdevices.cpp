@@ -3,6 +3,9 @@
 #include <array>
 #include <set>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "core/settings/settings.h"
 #include "senslink/senslink.h"
 
@@ -50,4 +53,15 @@ void ApplySlotDevices() {
         SenslinkSetPortDevice(port, device.toLocal8Bit().constData());
         PortsSet().insert(port);
     }
+}
+
+QString StableDeviceName(const QString& device) {
+    const QString target = QFileInfo(device).canonicalFilePath();
+    if (target.isEmpty())
+        return device;
+    const QDir links(QStringLiteral("/dev/serial/by-id"));
+    for (const QFileInfo& link : links.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+        if (link.isSymLink() && link.canonicalFilePath() == target)
+            return link.absoluteFilePath();
+    return device;
 }

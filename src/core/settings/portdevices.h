@@ -22,3 +22,8 @@ QString EffectivePortDevice(int port, const QString& slotDevice);
 // to the library's default first, then every slot with a device sets its port (of two slots with
 // one number, the first decides). Ports the environment names are left alone.
 void ApplySlotDevices();
+
+// The stable name of a serial device: its link in /dev/serial/by-id, which names the adapter
+// (maker, model, serial number) and survives re-plugging where /dev/ttyUSB0 may become ttyUSB1;
+// the device itself when it has none.
+QString StableDeviceName(const QString& device);

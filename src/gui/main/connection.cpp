@@ -201,8 +201,10 @@ void TfrmMain::OnPortLost(std::int32_t handle, std::int32_t) {
         title_ConnectError->show();
         if (SlotIndicators[0])
             SlotIndicators[0]->ShowError(true);
-        MICalibration->setEnabled(false);
     }
+    // The calibration window reads slot 0's record, which is gone now; the item goes off even when
+    // the lost ports came before the measurement thread had begun.
+    MICalibration->setEnabled(false);
     SetMeasuringControls(false);
     Panel_Indicator->hide();
 }

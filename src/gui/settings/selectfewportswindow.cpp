@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include <QDir>
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
@@ -34,16 +33,6 @@ QString describePort(const QSerialPortInfo& port) {
     if (!about.isEmpty())
         text += QStringLiteral(" — ") + about.join(QStringLiteral(", "));
     return text;
-}
-
-// The stable name of a serial device: its link in /dev/serial/by-id, which names the adapter
-// (maker, model, serial number) and survives re-plugging, where /dev/ttyUSB0 may become ttyUSB1.
-QString stableDevice(const QString& location) {
-    const QDir links(QStringLiteral("/dev/serial/by-id"));
-    for (const QFileInfo& link : links.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
-        if (link.isSymLink() && link.canonicalFilePath() == QFileInfo(location).canonicalFilePath())
-            return link.absoluteFilePath();
-    return location;
 }
 
 } // namespace
@@ -99,7 +88,7 @@ void TfrmSelectFewPorts::fillDevices(int slot, const QString& device) {
     QStringList listed;
     for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts()) {
         // A device stored under either name is this port.
-        const QString stable = stableDevice(port.systemLocation());
+        const QString stable = StableDeviceName(port.systemLocation());
         const QString stored = device == port.systemLocation() ? device : stable;
         box->addItem(describePort(port), stored);
         listed << port.systemLocation() << stable;

@@ -1,0 +1,6 @@
+#include "core/calibration/calibrationrunning.h"
+
+std::atomic<bool>& CalibrationRunning() {
+    static std::atomic<bool> running{false};
+    return running;
+}

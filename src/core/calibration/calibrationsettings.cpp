@@ -1,0 +1,59 @@
+#include "core/calibration/calibrationsettings.h"
+
+#include "core/display/numberformat.h"
+#include "core/platform/registry.h"
+
+namespace {
+
+const QString kComPortL = QStringLiteral("ComPortL");
+const QString kComPortR = QStringLiteral("ComPortR");
+const QString kNolDatchika = QStringLiteral("NolDatchika");
+const QString kDlinaRychaga = QStringLiteral("DlinaRychaga");
+
+SCalibrationSettings defaults() {
+    SCalibrationSettings settings;
+    settings.nolDatchika = FormatFixed(0.0, 15, 1);
+    settings.dlinaRychaga = FormatFixed(1.0, 15, 1);
+    return settings;
+}
+
+} // namespace
+
+SLoadedCalibrationSettings LoadCalibrationSettings() {
+    SLoadedCalibrationSettings loaded;
+    loaded.settings = defaults();
+    const RegistryKey key = RegistryKey::openReadOnly();
+    switch (key.result()) {
+    case RegistryKey::OpenResult::Missing:
+        loaded.source = CalibrationSettingsSource::Defaults;
+        return loaded;
+    case RegistryKey::OpenResult::CannotOpen:
+        loaded.source = CalibrationSettingsSource::CannotOpen;
+        return loaded;
+    case RegistryKey::OpenResult::Opened:
+        break;
+    }
+    loaded.source = CalibrationSettingsSource::Registry;
+    if (const auto port = key.readInt(kComPortL))
+        loaded.settings.comPortL = *port;
+    if (const auto port = key.readInt(kComPortR))
+        loaded.settings.comPortR = *port;
+    if (const auto zero = key.readString(kNolDatchika))
+        loaded.settings.nolDatchika = *zero;
+    if (const auto lever = key.readString(kDlinaRychaga))
+        loaded.settings.dlinaRychaga = *lever;
+    return loaded;
+}
+
+Status SaveCalibrationSettings(const SCalibrationSettings& settings) {
+    RegistryKey key = RegistryKey::openOrCreate();
+    if (!key.isOpen())
+        return Error{QStringLiteral("cannot open %1").arg(RegistryKey::location())};
+    key.writeInt(kComPortL, settings.comPortL);
+    key.writeInt(kComPortR, settings.comPortR);
+    key.writeString(kDlinaRychaga, settings.dlinaRychaga);
+    key.writeString(kNolDatchika, settings.nolDatchika);
+    if (!key.flush())
+        return Error{QStringLiteral("cannot write %1").arg(RegistryKey::location())};
+    return {};
+}

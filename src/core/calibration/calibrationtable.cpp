@@ -1,0 +1,320 @@
+#include "core/calibration/calibrationtable.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <shapefil.h>
+
+#include "core/binary.h"
+#include "core/platform/cp1251.h"
+#include "core/platform/programdir.h"
+#include "core/platform/savefile.h"
+
+namespace calibration {
+namespace {
+
+// dBASE keeps 10 characters of a field name; these are the names as the file stores them.
+constexpr std::array<const char*, 3> kFieldNames = {"TFImaDatchika", "TFKoeficient", "TFNaprMosta"};
+constexpr int kStoredNameLength = 10;
+// The table stays far below this; a larger file is no calibration table of ours.
+constexpr qint64 kLargestTable = 64 * 1024 * 1024;
+
+struct DbfClose {
+    void operator()(DBFInfo* handle) const { DBFClose(handle); }
+};
+using Table = std::unique_ptr<DBFInfo, DbfClose>;
+
+QByteArray storedName(const char* name) {
+    return QByteArray(name).left(kStoredNameLength);
+}
+
+QByteArray trimmedBlanks(QByteArray bytes) {
+    // The library hands character fields back without leading and trailing blanks.
+    while (!bytes.isEmpty() && bytes.front() == ' ')
+        bytes.remove(0, 1);
+    while (!bytes.isEmpty() && bytes.back() == ' ')
+        bytes.chop(1);
+    return bytes;
+}
+
+// The header checks the library leaves out, made before it reads a byte: the record count and the
+// record length agree with the file's size, the field descriptors fit the header and add up to the
+// record length. A file that fails them is no dBASE table.
+Status checkHeader(const QByteArray& file) {
+    const auto bytes = std::span<const char>(file.constData(), static_cast<std::size_t>(file.size()));
+    if (file.size() < 32 + 32 + 1)
+        return Error{QStringLiteral("too short for a dBASE header")};
+    const std::uint32_t records = le::get<std::uint32_t>(bytes, 4);
+    const std::uint16_t headerLength = le::get<std::uint16_t>(bytes, 8);
+    const std::uint16_t recordLength = le::get<std::uint16_t>(bytes, 10);
+    if (headerLength < 32 + 32 + 1 || headerLength > file.size())
+        return Error{QStringLiteral("header length %1 does not fit the file").arg(headerLength)};
+    if (static_cast<qint64>(headerLength) + static_cast<qint64>(records) * recordLength > file.size())
+        return Error{
+            QStringLiteral("%1 records of %2 bytes do not fit the file").arg(records).arg(recordLength)};
+    int sum = 1; // the deletion mark
+    int fields = 0;
+    for (int offset = 32; offset + 32 <= headerLength; offset += 32) {
+        if (static_cast<unsigned char>(file[offset]) == 0x0D)
+            break;
+        const char type = file[offset + 11];
+        int width = static_cast<unsigned char>(file[offset + 16]);
+        if (type == 'C') // character fields keep the high byte of their width in the decimals byte
+            width += 256 * static_cast<unsigned char>(file[offset + 17]);
+        if (width == 0)
+            return Error{QStringLiteral("field %1 has no width").arg(fields + 1)};
+        sum += width;
+        ++fields;
+    }
+    if (fields == 0)
+        return Error{QStringLiteral("no fields")};
+    if (sum != recordLength)
+        return Error{QStringLiteral("fields add up to %1 bytes, records have %2").arg(sum).arg(recordLength)};
+    return {};
+}
+
+// An open table and where its three fields are.
+struct OpenTable {
+    Table table;
+    std::array<int, 3> fields{-1, -1, -1};
+    int nameWidth = kFieldWidth;
+};
+
+Status findFields(OpenTable& open) {
+    const int count = DBFGetFieldCount(open.table.get());
+    for (int i = 0; i < count; ++i) {
+        char name[XBASE_FLDNAME_LEN_READ + 1] = {};
+        int width = 0;
+        int decimals = 0;
+        if (DBFGetFieldInfo(open.table.get(), i, name, &width, &decimals) != FTString)
+            continue;
+        for (std::size_t f = 0; f < kFieldNames.size(); ++f) {
+            if (open.fields[f] < 0 &&
+                QByteArray(name).compare(storedName(kFieldNames[f]), Qt::CaseInsensitive) == 0) {
+                open.fields[f] = i;
+                if (f == 0)
+                    open.nameWidth = width;
+            }
+        }
+    }
+    for (std::size_t f = 0; f < kFieldNames.size(); ++f)
+        if (open.fields[f] < 0)
+            return Error{QStringLiteral("no character field %1").arg(QLatin1String(kFieldNames[f]))};
+    return {};
+}
+
+QByteArray storedKey(const QString& key, int width) {
+    return trimmedBlanks(ToCp1251(key).left(width));
+}
+
+// The library works on files by name; it is given a private copy of a checked table, so what it
+// reads cannot change under it and what it writes reaches the real table only through one
+// atomic save.
+class WorkCopy {
+public:
+    bool valid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.filePath(QStringLiteral("table.dbf")); }
+    QByteArray nativePath() const { return QFile::encodeName(path()); }
+
+    Status write(const QByteArray& bytes) const {
+        QFile file(path());
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return Error{QStringLiteral("cannot write a work copy: %1").arg(file.errorString())};
+        return {};
+    }
+
+    Expected<QByteArray> read() const {
+        QFile file(path());
+        if (!file.open(QIODevice::ReadOnly))
+            return Error{QStringLiteral("cannot read the work copy back: %1").arg(file.errorString())};
+        return file.readAll();
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+Expected<QByteArray> readTable(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Error{QStringLiteral("cannot open %1: %2").arg(path, file.errorString())};
+    if (file.size() > kLargestTable)
+        return Error{QStringLiteral("%1 is too large for a calibration table").arg(path)};
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return Error{QStringLiteral("cannot read %1: %2").arg(path, file.errorString())};
+    if (Status header = checkHeader(bytes); !header)
+        return Error{QStringLiteral("%1 is not a dBASE table: %2").arg(path, header.error())};
+    return bytes;
+}
+
+Expected<OpenTable> openCopy(const WorkCopy& copy, const char* access) {
+    OpenTable open;
+    open.table.reset(DBFOpen(copy.nativePath().constData(), access));
+    if (!open.table)
+        return Error{QStringLiteral("the table cannot be opened as dBASE")};
+    if (Status fields = findFields(open); !fields)
+        return Error{fields.error()};
+    return open;
+}
+
+QByteArray fieldText(const OpenTable& open, int record, int field) {
+    const char* text =
+        DBFReadStringAttribute(open.table.get(), record, open.fields[static_cast<std::size_t>(field)]);
+    return trimmedBlanks(text ? QByteArray(text) : QByteArray());
+}
+
+// The first record, not marked deleted, whose name field holds the key; -1 when there is none.
+int findRecord(const OpenTable& open, const QByteArray& key) {
+    const int count = DBFGetRecordCount(open.table.get());
+    for (int record = 0; record < count; ++record) {
+        if (DBFIsRecordDeleted(open.table.get(), record))
+            continue;
+        if (fieldText(open, record, 0) == key)
+            return record;
+    }
+    return -1;
+}
+
+Status writeText(const OpenTable& open, int record, int field, const QByteArray& text) {
+    if (!DBFWriteStringAttribute(open.table.get(), record, open.fields[static_cast<std::size_t>(field)],
+                                 text.constData()))
+        return Error{QStringLiteral("cannot write field %1 of record %2")
+                         .arg(QLatin1String(kFieldNames[static_cast<std::size_t>(field)]))
+                         .arg(record + 1)};
+    return {};
+}
+
+} // namespace
+
+QString TablePath() {
+    return ProgramFile(QLatin1String(kTableName));
+}
+
+QByteArray StoredKey(const QString& key) {
+    return storedKey(key, kFieldWidth);
+}
+
+STakeResult TakeCalibration(const QString& path, const QString& key) {
+    STakeResult result;
+    if (!QFileInfo::exists(path)) {
+        result.outcome = TakeOutcome::TableMissing;
+        return result;
+    }
+    const auto bytes = readTable(path);
+    WorkCopy copy;
+    if (!bytes) {
+        result.error = bytes.error();
+        return result;
+    }
+    if (!copy.valid()) {
+        result.error = QStringLiteral("no folder for a work copy");
+        return result;
+    }
+    if (Status written = copy.write(*bytes); !written) {
+        result.error = written.error();
+        return result;
+    }
+    auto open = openCopy(copy, "rb");
+    if (!open) {
+        result.error = open.error();
+        return result;
+    }
+    const int record = findRecord(*open, storedKey(key, open->nameWidth));
+    if (record < 0) {
+        result.outcome = TakeOutcome::NotFound;
+        return result;
+    }
+    result.outcome = TakeOutcome::Found;
+    result.values.koeficient = FromCp1251(fieldText(*open, record, 1));
+    result.values.naprMosta = FromCp1251(fieldText(*open, record, 2));
+    return result;
+}
+
+Status SaveCalibration(const QString& path, const QString& key, const SCalibrationValues& values) {
+    WorkCopy copy;
+    if (!copy.valid())
+        return Error{QStringLiteral("no folder for a work copy")};
+
+    OpenTable open;
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink()) {
+        if (!info.isWritable())
+            return Error{QStringLiteral("%1 cannot be written").arg(path)};
+        const auto bytes = readTable(path);
+        if (!bytes)
+            return Error{bytes.error()};
+        if (Status written = copy.write(*bytes); !written)
+            return written;
+        auto opened = openCopy(copy, "rb+");
+        if (!opened)
+            return Error{QStringLiteral("%1: %2").arg(path, opened.error())};
+        open = std::move(*opened);
+    } else {
+        // Windows-1251 is language driver 201 (0xC9) in the header.
+        open.table.reset(DBFCreateEx(copy.nativePath().constData(), "LDID/201"));
+        if (!open.table)
+            return Error{QStringLiteral("cannot create a dBASE table")};
+        for (std::size_t f = 0; f < kFieldNames.size(); ++f) {
+            const int index = DBFAddField(open.table.get(), storedName(kFieldNames[f]).constData(), FTString,
+                                          kFieldWidth, 0);
+            if (index < 0)
+                return Error{QStringLiteral("cannot add field %1").arg(QLatin1String(kFieldNames[f]))};
+            open.fields[f] = index;
+        }
+    }
+
+    const QDate today = QDate::currentDate();
+    DBFSetLastModifiedDate(open.table.get(), today.year() - 1900, today.month(), today.day());
+    const QByteArray name = storedKey(key, open.nameWidth);
+    int record = findRecord(open, name);
+    if (record < 0) {
+        record = DBFGetRecordCount(open.table.get());
+        if (Status written = writeText(open, record, 0, name); !written)
+            return written;
+    }
+    if (Status written = writeText(open, record, 1, ToCp1251(values.koeficient)); !written)
+        return written;
+    if (Status written = writeText(open, record, 2, ToCp1251(values.naprMosta)); !written)
+        return written;
+    open.table.reset();
+
+    const auto bytes = copy.read();
+    if (!bytes)
+        return Error{bytes.error()};
+    if (Status header = checkHeader(*bytes); !header)
+        return Error{QStringLiteral("the written table is damaged: %1").arg(header.error())};
+    return SaveBytesAtomically(path, *bytes);
+}
+
+Expected<QList<SCalibrationRecord>> ReadCalibrationTable(const QString& path) {
+    const auto bytes = readTable(path);
+    if (!bytes)
+        return Error{bytes.error()};
+    WorkCopy copy;
+    if (!copy.valid())
+        return Error{QStringLiteral("no folder for a work copy")};
+    if (Status written = copy.write(*bytes); !written)
+        return Error{written.error()};
+    auto open = openCopy(copy, "rb");
+    if (!open)
+        return Error{open.error()};
+    QList<SCalibrationRecord> records;
+    const int count = DBFGetRecordCount(open->table.get());
+    for (int record = 0; record < count; ++record) {
+        if (DBFIsRecordDeleted(open->table.get(), record))
+            continue;
+        records.push_back(
+            {FromCp1251(fieldText(*open, record, 0)),
+             {FromCp1251(fieldText(*open, record, 1)), FromCp1251(fieldText(*open, record, 2))}});
+    }
+    return records;
+}
+
+} // namespace calibration

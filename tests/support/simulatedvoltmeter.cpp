@@ -1,0 +1,61 @@
+#include "support/simulatedvoltmeter.h"
+
+#include <cerrno>
+#include <csignal>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/temphome.h"
+
+extern char** environ;
+
+SimulatedVoltmeter::SimulatedVoltmeter(std::vector<std::string> arguments) {
+    const std::string program = BuildDir().toStdString() + "/momentrix-voltmeter-sim";
+    arguments.insert(arguments.begin(), {program, "--quiet"});
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0)
+        return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    const int spawned = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (spawned != 0) {
+        m_pid = -1;
+        ::close(out[0]);
+        return;
+    }
+    // The first line is the pseudo-terminal's path.
+    std::string line;
+    char c = 0;
+    pollfd fd{out[0], POLLIN, 0};
+    while (::poll(&fd, 1, 20000) > 0 && ::read(out[0], &c, 1) == 1 && c != '\n')
+        line.push_back(c);
+    ::close(out[0]);
+    if (c == '\n')
+        m_path = line;
+}
+
+SimulatedVoltmeter::~SimulatedVoltmeter() {
+    stop();
+}
+
+void SimulatedVoltmeter::stop() {
+    if (m_pid <= 0)
+        return;
+    ::kill(m_pid, SIGTERM);
+    int status = 0;
+    while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    m_pid = -1;
+}

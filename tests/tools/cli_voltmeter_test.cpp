@@ -1,0 +1,73 @@
+// momentrix-cli voltmeter against the simulated voltmeter, and calib on the program folder's table.
+#include "support/simulatedvoltmeter.h"
+#include "support/temphome.h"
+
+#include <QProcess>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Cli() {
+    return BuildDir() + QStringLiteral("/momentrix-cli");
+}
+
+struct CliRun {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+CliRun RunCli(const QStringList& arguments) {
+    QProcess cli;
+    cli.start(Cli(), arguments);
+    CliRun run;
+    if (!cli.waitForFinished(60000))
+        return run;
+    run.code = cli.exitCode();
+    run.out = QString::fromUtf8(cli.readAllStandardOutput());
+    run.err = QString::fromUtf8(cli.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+TEST(CliVoltmeter, PrintsEachAcceptedReadingAndDropsTheRest) {
+    SimulatedVoltmeter voltmeter({"--value", "1.25", "--rate", "50", "--short-every", "3", "--crlf"});
+    ASSERT_TRUE(voltmeter.started());
+    const CliRun run = RunCli({QStringLiteral("voltmeter"), QStringLiteral("--port"), QStringLiteral("7"),
+                               QStringLiteral("--device"), QString::fromStdString(voltmeter.path()),
+                               QStringLiteral("--seconds"), QStringLiteral("1.5")});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty()) << run.err.toStdString();
+    for (const QString& line : lines)
+        EXPECT_EQ(line, QStringLiteral("1.2500000"));
+    EXPECT_TRUE(run.err.contains(QStringLiteral("dropped")));
+}
+
+TEST(CliVoltmeter, RefusesAPortOutsideOneToHundred) {
+    EXPECT_EQ(RunCli({QStringLiteral("voltmeter"), QStringLiteral("--port"), QStringLiteral("101")}).code, 2);
+    EXPECT_EQ(RunCli({QStringLiteral("voltmeter"), QStringLiteral("--port"), QStringLiteral("x")}).code, 2);
+}
+
+TEST(CliCalib, SetThenShowReadsTheRecordBack) {
+    TempHome home;
+    EXPECT_EQ(RunCli({QStringLiteral("calib"), QStringLiteral("show")}).code, 1); // no table yet
+    ASSERT_EQ(RunCli({QStringLiteral("calib"), QStringLiteral("set"), QStringLiteral("Q63-0,5 19950"),
+                      QStringLiteral("2,5"), QStringLiteral("10")})
+                  .code,
+              0);
+    ASSERT_EQ(RunCli({QStringLiteral("calib"), QStringLiteral("set"), QStringLiteral("Q63-0,5 19950"),
+                      QStringLiteral("2,75"), QStringLiteral("12")})
+                  .code,
+              0);
+    const CliRun one =
+        RunCli({QStringLiteral("calib"), QStringLiteral("show"), QStringLiteral("Q63-0,5 19950")});
+    EXPECT_EQ(one.code, 0);
+    EXPECT_EQ(one.out, QStringLiteral("K = 2,75\nU = 12\n"));
+    const CliRun all = RunCli({QStringLiteral("calib"), QStringLiteral("show")});
+    EXPECT_EQ(all.out, QStringLiteral("Q63-0,5 19950\t2,75\t12\n"));
+    EXPECT_EQ(RunCli({QStringLiteral("calib"), QStringLiteral("show"), QStringLiteral("other")}).code, 1);
+}
