@@ -1,6 +1,7 @@
 // momentrix-cli: one subcommand per file; add yours to the table below.
 #include "burst.h"
 #include "commands.h"
+#include "journal.h"
 #include "ports.h"
 #include "rawcalc.h"
 #include "record.h"
@@ -41,6 +42,8 @@ const Command kCommands[] = {
      "..."},
     {"tzu", [](int argc, char** argv) { return RunTzuCommand(ArgumentList(argc, argv)); },
      "data files: tzu info|export|csv FILE ..."},
+    {"journal", [](int argc, char** argv) { return RunJournalCommand(ArgumentList(argc, argv)); },
+     "experiment journals: journal info FILE.tzj, journal recover FILE.tzj --out FILE.tzu"},
     {"voltmeter", [](int argc, char** argv) { return RunVoltmeterCommand(ArgumentList(argc, argv)); },
      "print a voltmeter's readings: voltmeter --port N [--device PATH] [--seconds S]"},
     {"calib", [](int argc, char** argv) { return RunCalibCommand(ArgumentList(argc, argv)); },

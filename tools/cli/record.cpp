@@ -6,6 +6,7 @@
 #include "record.h"
 
 #include "core/datafile/datafile.h"
+#include "core/journal/journalwriter.h"
 #include "core/measurement/linksetup.h"
 #include "core/measurement/reading.h"
 #include "core/measurement/sensorwait.h"
@@ -88,6 +89,18 @@ std::optional<RecordArgs> ParseArgs(const QStringList& args) {
     return parsed;
 }
 
+JournalHeader JournalHeaderOf(const ExperimentData& data, const SLinkOptions& link) {
+    JournalHeader header;
+    header.start = data.header;
+    header.sensor = data.sensor;
+    header.options.PeriodMomentSec = static_cast<float>(link.AveragingSeconds);
+    header.options.TypeFilter = link.FilterCode;
+    header.options.NegativePower = ProgramOptions().NegativePower;
+    for (std::size_t i = 0; i < header.titles.size(); ++i)
+        header.titles[i] = data.series[i].title;
+    return header;
+}
+
 ExperimentData NewExperiment(double startTime) {
     ExperimentData data;
     data.header.StartTime = startTime;
@@ -148,6 +161,15 @@ int RunRecordCommand(const QStringList& args) {
 
     ExperimentData data = NewExperiment(OleNow());
     data.sensor = sensor;
+    // Every reading also goes to a journal next to the output, so a kill or a power cut loses at
+    // most the last second: "journal recover" turns it into the data file.
+    const QString journalPath = a.out + QStringLiteral(".tzj");
+    auto journal =
+        CJournalWriter::Create(journalPath, JournalHeaderOf(data, link), [](const QString& reason) {
+            std::fprintf(stderr, "the journal stopped: %s\n", qUtf8Printable(reason));
+        });
+    if (!journal)
+        std::fprintf(stderr, "no journal: %s\n", qUtf8Printable(journal.error()));
     const std::uint32_t startTick = GetTickCount();
     ConfigureLink(handle, link, sensor, startTick);
 
@@ -186,6 +208,8 @@ int RunRecordCommand(const QStringList& args) {
         first = false;
         const SReading reading = ConvertReading(item, sensor, options.NegativePower);
         AppendReading(data, 0, reading);
+        if (journal)
+            (*journal)->append({reading.Time, reading.Torque, reading.Power, reading.Speed, 0});
         ++readings;
         if (reading.hasTemperature())
             std::printf("%10.3f %12.4f %10.1f %12.3f %8.1f\n", reading.Time, reading.Torque, reading.Speed,
@@ -202,8 +226,12 @@ int RunRecordCommand(const QStringList& args) {
     SSensorInfo defaults;
     CSensorParams::SetDefaults(defaults);
     const Status saved = SaveDataFile(a.out, data, defaults);
+    if (journal)
+        (*journal)->close();
     if (!saved) {
         std::fprintf(stderr, "cannot write %s: %s\n", qUtf8Printable(a.out), qUtf8Printable(saved.error()));
+        if (journal)
+            std::fprintf(stderr, "the readings are kept in %s\n", qUtf8Printable(journalPath));
         return 1;
     }
     std::printf("%zu readings written to %s\n", readings, qUtf8Printable(a.out));

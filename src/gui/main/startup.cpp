@@ -2,12 +2,14 @@
 
 #include <QTimer>
 
+#include "core/journal/journalfile.h"
 #include "core/platform/trace.h"
 #include "core/role/userrole.h"
 #include "gui/admin/aboutwindow.h"
 #include "gui/admin/changeuser.h"
 #include "gui/admin/fileinfowindow.h"
 #include "gui/main/application.h"
+#include "gui/main/journalwiring.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagebox.h"
 #include "gui/sensors/aboutsensorwindow.h"
@@ -36,6 +38,8 @@ TStartup::TStartup(const QStringList& arguments) {
     // 1. The main window first: every other window may reach it while it is created.
     w.frmMain = new TfrmMain(arguments);
     SenslinkSetPostFunction(&TfrmMain::PostLibraryMessage);
+    // Every reading of a running experiment also goes to the journal, so a crash loses none.
+    KeepJournalOf(*w.frmMain, JournalPath());
 
     // 2. Options dialog: its creation fills the filter list (copied to the main window's filter box)
     //    and resets the main window once more, so the box shows the stored filter.
@@ -130,6 +134,8 @@ TfrmMain& TStartup::mainWindow() const {
 void TStartup::showMainWindow() {
     TfrmMain& main = mainWindow();
     main.show();
+    // An experiment the program did not end (a crash, a kill, a power cut) is offered back first.
+    OfferJournalRecovery(main, JournalPath());
     // A role with a password named on the command line: once the main window is on screen the login
     // dialog is shown modally with that role's name. Closing it keeps the Operator.
     if (RoleNeedsPassword(main.CommandLineRole) && AppWindows().frmChangeUser) {

@@ -1,0 +1,66 @@
+// What journalling costs a measurement: the append on the user-interface thread, and the writer's CPU
+// for one flush (encode, write, fdatasync) of what half a second at the fastest averaging brings,
+// against a plain write + fdatasync of the same bytes as the baseline.
+#include "core/journal/journalformat.h"
+#include "core/journal/journalwriter.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+JournalHeader Header() {
+    JournalHeader header;
+    header.start.StartTime = 46000.5;
+    return header;
+}
+
+// At 0.2 s averaging half a second brings 2 or 3 readings; 3 is the worse case.
+constexpr int kReadingsPerFlush = 3;
+
+void BM_Append(benchmark::State& state) {
+    QTemporaryDir dir;
+    auto writer = CJournalWriter::Create(dir.filePath(QStringLiteral("j.tzj")), Header());
+    JournalReading reading{1.0, 2.0f, 3.0f, 4.0f, 0};
+    for (auto _ : state) {
+        (*writer)->append(reading);
+        reading.time += 0.2;
+    }
+    (*writer)->close();
+}
+BENCHMARK(BM_Append);
+
+void BM_FlushJournalBlock(benchmark::State& state) {
+    QTemporaryDir dir;
+    const int fd = ::open(QFile::encodeName(dir.filePath(QStringLiteral("j.tzj"))).constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<JournalReading> readings(kReadingsPerFlush, JournalReading{1.0, 2.0f, 3.0f, 4.0f, 0});
+    std::uint32_t crc = 0;
+    std::uint32_t sequence = 0;
+    for (auto _ : state) {
+        const auto block = EncodeJournalBlock(sequence++, readings, crc, crc);
+        benchmark::DoNotOptimize(::write(fd, block.data(), block.size()));
+        ::fdatasync(fd);
+    }
+    ::close(fd);
+}
+BENCHMARK(BM_FlushJournalBlock)->MeasureProcessCPUTime();
+
+void BM_PlainWriteAndSync(benchmark::State& state) {
+    QTemporaryDir dir;
+    const int fd = ::open(QFile::encodeName(dir.filePath(QStringLiteral("p.bin"))).constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const std::vector<char> bytes(JournalBlockHeader::kSize + kReadingsPerFlush * JournalReading::kSize, 'x');
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
+        ::fdatasync(fd);
+    }
+    ::close(fd);
+}
+BENCHMARK(BM_PlainWriteAndSync)->MeasureProcessCPUTime();
+
+} // namespace

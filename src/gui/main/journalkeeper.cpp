@@ -1,0 +1,50 @@
+#include "gui/main/journalkeeper.h"
+
+#include <QMetaObject>
+
+#include "core/journal/journalwriter.h"
+#include "core/platform/trace.h"
+#include "gui/main/livereadings.h"
+
+CJournalKeeper::CJournalKeeper(CLiveReadings& live, std::function<JournalHeader()> header, QString path,
+                               QObject* parent)
+    : QObject(parent), m_header(std::move(header)), m_path(std::move(path)) {
+    connect(&live, &CLiveReadings::measuringChanged, this, &CJournalKeeper::measuringChanged);
+    connect(&live, &CLiveReadings::readingShown, this,
+            [this](const SLiveReading& reading, float) { readingShown(reading); });
+}
+
+CJournalKeeper::~CJournalKeeper() {
+    Close();
+}
+
+void CJournalKeeper::Close() {
+    if (!m_writer)
+        return;
+    m_writer->close();
+    m_writer.reset();
+}
+
+void CJournalKeeper::measuringChanged(bool measuring) {
+    Close();
+    if (!measuring)
+        return;
+    // The failure is reported from the journal's thread, which ends before this object does; the
+    // queued call is dropped if this object is gone by the time it would run.
+    auto created = CJournalWriter::Create(m_path, m_header(), [this](const QString& reason) {
+        QMetaObject::invokeMethod(
+            this, [this, reason] { emit journalStopped(reason); }, Qt::QueuedConnection);
+    });
+    if (!created) {
+        Trace(QStringLiteral("Журнал не создан: ") + created.error());
+        emit journalStopped(created.error());
+        return;
+    }
+    m_writer = std::move(*created);
+}
+
+void CJournalKeeper::readingShown(const SLiveReading& reading) {
+    if (m_writer)
+        m_writer->append({reading.time, reading.torque, reading.power, reading.speed,
+                          static_cast<std::uint8_t>(reading.slot)});
+}

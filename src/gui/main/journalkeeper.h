@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "core/journal/journalformat.h"
+
+class CJournalWriter;
+class CLiveReadings;
+struct SLiveReading;
+
+// Keeps the journal of the window's experiment while measurements run: a new journal when they
+// start, every shown reading appended as the chart receives it, and the journal closed (marked so)
+// when they end or the experiment is saved, replaced or the program ends. A journal that fails (a
+// full disk) stops by itself; the measurement goes on and journalStopped says why.
+class CJournalKeeper final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CJournalKeeper)
+
+public:
+    // header: what the experiment is at the moment measurements start (start, sensor, options,
+    // titles). path: where the journal goes.
+    CJournalKeeper(CLiveReadings& live, std::function<JournalHeader()> header, QString path,
+                   QObject* parent = nullptr);
+    ~CJournalKeeper() override;
+
+    // Ends the journal now, marked closed.
+    void Close();
+    bool IsOpen() const { return m_writer != nullptr; }
+    const QString& path() const { return m_path; }
+
+signals:
+    // User-interface thread, once per journal that failed.
+    void journalStopped(const QString& reason);
+
+private:
+    void measuringChanged(bool measuring);
+    void readingShown(const SLiveReading& reading);
+
+    const std::function<JournalHeader()> m_header;
+    const QString m_path;
+    std::unique_ptr<CJournalWriter> m_writer;
+};

@@ -1,0 +1,79 @@
+#include "gui/main/journalwiring.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/datafile/datafile.h"
+#include "core/journal/journalfile.h"
+#include "core/language/language.h"
+#include "core/platform/oledate.h"
+#include "core/platform/trace.h"
+#include "core/sensors/sensorparams.h"
+#include "core/settings/settings.h"
+#include "gui/main/journalkeeper.h"
+#include "gui/main/mainwindow.h"
+#include "gui/main/messagebox.h"
+#include "qcustomplot.h"
+
+CJournalKeeper* KeepJournalOf(TfrmMain& window, const QString& journalPath) {
+    auto header = [&window] {
+        JournalHeader h;
+        h.start = window.ExperimentHeader;
+        if (const SSensorInfo* sensor = window.CurrentSensor())
+            h.sensor = *sensor;
+        const SProgramOptions& options = ProgramOptions();
+        h.options = {options.PeriodMomentSec, options.TypeFilter, options.NegativePower};
+        for (int slot = 0; slot < static_cast<int>(h.titles.size()); ++slot)
+            if (QCPGraph* graph = window.series(slot))
+                h.titles[static_cast<std::size_t>(slot)] = graph->name();
+        return h;
+    };
+    auto* keeper = new CJournalKeeper(window.liveReadings(), header, journalPath, &window);
+    QObject::connect(keeper, &CJournalKeeper::journalStopped, &window, [&window](const QString& reason) {
+        window.ShowStatusMessage(LookupMessage(QStringLiteral("msg_JournalStopped"),
+                                               QStringLiteral("Журнал эксперимента остановлен")) +
+                                 QStringLiteral(": ") + reason);
+    });
+    return keeper;
+}
+
+QString OfferJournalRecovery(TfrmMain& window, const QString& journalPath) {
+    if (!QFileInfo::exists(journalPath))
+        return {};
+    const auto journal = ReadJournalFile(journalPath);
+    if (!journal) {
+        // A journal cut inside its header holds nothing to recover; the next start replaces it.
+        Trace(QStringLiteral("Журнал не прочитан: ") + journal.error());
+        return {};
+    }
+    if (journal->header.closed)
+        return {};
+    const QDateTime start = FromOleDate(journal->header.start.StartTime);
+    const QString question = LookupMessage(QStringLiteral("msg_RecoverJournal"),
+                                           QStringLiteral("Восстановить несохранённый эксперимент от")) +
+                             QLatin1Char(' ') + QLocale::system().toString(start, QLocale::ShortFormat) +
+                             QLatin1Char('?');
+    const auto answer = ShowMessage(
+        &window, question, LookupMessage(QStringLiteral("msg_Warning"), QStringLiteral("Предупреждение")),
+        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No);
+
+    const QString aside = JournalAsideName(journalPath, journal->header.start.StartTime);
+    if (!QDir().rename(journalPath, aside)) {
+        Trace(QStringLiteral("Журнал не отложен: ") + aside);
+        return {};
+    }
+    if (answer != QMessageBox::Yes)
+        return {};
+    const QString dataFile = aside.left(aside.size() - 4) + QStringLiteral(".tzu");
+    SSensorInfo defaults;
+    CSensorParams::SetDefaults(defaults);
+    if (const Status saved = ::SaveDataFile(dataFile, ExperimentFromJournal(*journal), defaults); !saved) {
+        ShowMessage(&window, saved.error(),
+                    LookupMessage(QStringLiteral("msg_Error"), QStringLiteral("Ошибка")),
+                    QMessageBox::Critical);
+        return {};
+    }
+    window.OpenDataFile(dataFile);
+    return dataFile;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class CJournalKeeper;
+class TfrmMain;
+
+// The journal of the window's experiment: kept in `journalPath` while measurements run, each journal
+// headed by the window's experiment at its start; a journal that stops says so in the status bar.
+// The keeper belongs to the window.
+CJournalKeeper* KeepJournalOf(TfrmMain& window, const QString& journalPath);
+
+// At start, before the first measurement: a journal that was not closed (the program died while
+// measuring) leads to the question whether to recover it. Whatever the answer the journal is kept
+// aside as "journal-<start>.tzj", so nothing is deleted without the user's word; on Yes its readings
+// are also saved beside it as "journal-<start>.tzu" and opened, as an opened file would be. Returns
+// the data file opened, or an empty text.
+QString OfferJournalRecovery(TfrmMain& window, const QString& journalPath);

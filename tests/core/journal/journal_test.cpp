@@ -1,0 +1,268 @@
+// The experiment journal: its format, the writer thread and reading back what a crash left.
+#include "core/journal/journalfile.h"
+#include "core/journal/journalformat.h"
+#include "core/journal/journalwriter.h"
+#include "core/sensors/sensorparams.h"
+#include "support/temphome.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <thread>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+JournalHeader SampleHeader() {
+    JournalHeader header;
+    header.start.StartTime = 46000.5;
+    header.start.Version = 1;
+    SSensorInfo sensor;
+    CSensorParams::SetDefaults(sensor);
+    sensor.SensorID = 12345;
+    sensor.RatedValue = 2000;
+    header.sensor = sensor;
+    header.options = {0.2f, 3, false};
+    header.titles = {QStringLiteral("Стенд А"), QStringLiteral("Sensor 2"), QString(), QStringLiteral("x")};
+    return header;
+}
+
+std::vector<JournalReading> Readings(int n, int from = 0) {
+    std::vector<JournalReading> readings;
+    for (int i = from; i < from + n; ++i)
+        readings.push_back({0.2 * i, 10.0f + i, 100.0f * i, 1500.0f - i, static_cast<std::uint8_t>(i % 2)});
+    return readings;
+}
+
+// A journal as a crash leaves it: header (not closed) and blocks of the given sizes.
+std::vector<char> JournalBytes(const std::vector<int>& blockSizes,
+                               std::vector<JournalReading>* all = nullptr) {
+    const auto header = SampleHeader().encode();
+    std::vector<char> bytes(header.begin(), header.end());
+    std::uint32_t crc = 0;
+    int from = 0;
+    for (std::size_t b = 0; b < blockSizes.size(); ++b) {
+        const auto readings = Readings(blockSizes[b], from);
+        from += blockSizes[b];
+        if (all)
+            all->insert(all->end(), readings.begin(), readings.end());
+        const auto block = EncodeJournalBlock(static_cast<std::uint32_t>(b), readings, crc, crc);
+        bytes.insert(bytes.end(), block.begin(), block.end());
+    }
+    return bytes;
+}
+
+std::span<const char> Span(const std::vector<char>& bytes) {
+    return {bytes.data(), bytes.size()};
+}
+
+} // namespace
+
+TEST(JournalFormat, HeaderKeepsEverythingAndTheClosedMarkIsOutsideTheChecksum) {
+    auto bytes = SampleHeader().encode();
+    auto decoded = JournalHeader::decode(bytes);
+    ASSERT_TRUE(decoded);
+    EXPECT_FALSE(decoded->closed);
+    EXPECT_EQ(decoded->start.StartTime, 46000.5);
+    ASSERT_TRUE(decoded->sensor);
+    EXPECT_EQ(*decoded->sensor, *SampleHeader().sensor);
+    EXPECT_EQ(decoded->titles, SampleHeader().titles);
+    EXPECT_FLOAT_EQ(decoded->options.PeriodMomentSec, 0.2f);
+    EXPECT_EQ(decoded->options.TypeFilter, 3);
+    EXPECT_FALSE(decoded->options.NegativePower);
+
+    bytes[JournalHeader::kClosedOffset] = 1; // what closing rewrites in place
+    decoded = JournalHeader::decode(bytes);
+    ASSERT_TRUE(decoded);
+    EXPECT_TRUE(decoded->closed);
+
+    bytes[100] ^= 0x10; // anything else breaks the checksum
+    EXPECT_FALSE(JournalHeader::decode(bytes));
+}
+
+TEST(JournalFormat, NotAJournalIsRefused) {
+    EXPECT_FALSE(ParseJournal({}));
+    const std::vector<char> text(500, 'a');
+    EXPECT_FALSE(ParseJournal(Span(text)));
+    auto bytes = JournalBytes({3});
+    bytes.resize(JournalHeader::kSize - 1);
+    EXPECT_FALSE(ParseJournal(Span(bytes)));
+}
+
+// A power cut can end the file at any byte of the block being written: every whole block before it
+// comes back, nothing of the torn one, and nothing crashes.
+TEST(JournalFormat, ACutAtEveryOffsetOfTheLastBlockKeepsTheWholeBlocksBeforeIt) {
+    std::vector<JournalReading> all;
+    const auto full = JournalBytes({5, 7, 4}, &all);
+    const std::size_t lastBlock = JournalBlockHeader::kSize + 4 * JournalReading::kSize;
+    const std::size_t lastStart = full.size() - lastBlock;
+    for (std::size_t cut = lastStart; cut < full.size(); ++cut) {
+        const std::vector<char> bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut));
+        const auto contents = ParseJournal(Span(bytes));
+        ASSERT_TRUE(contents) << cut;
+        EXPECT_EQ(contents->blocks, 2u) << cut;
+        ASSERT_EQ(contents->readings.size(), 12u) << cut;
+        EXPECT_TRUE(std::equal(contents->readings.begin(), contents->readings.end(), all.begin())) << cut;
+        EXPECT_EQ(contents->droppedBytes, cut - lastStart) << cut;
+    }
+    const auto whole = ParseJournal(Span(full));
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->readings, all);
+    EXPECT_EQ(whole->droppedBytes, 0u);
+}
+
+TEST(JournalFormat, ADamagedBlockEndsTheJournalThere) {
+    struct Case {
+        const char* what;
+        std::size_t offsetInSecondBlock;
+    };
+    const Case cases[] = {{"magic", 0}, {"sequence", 4}, {"count", 8}, {"checksum", 12}, {"a reading", 30}};
+    for (const Case& c : cases) {
+        auto bytes = JournalBytes({5, 7, 4});
+        const std::size_t second =
+            JournalHeader::kSize + JournalBlockHeader::kSize + 5 * JournalReading::kSize;
+        bytes[second + c.offsetInSecondBlock] ^= 0x5a;
+        const auto contents = ParseJournal(Span(bytes));
+        ASSERT_TRUE(contents) << c.what;
+        EXPECT_EQ(contents->readings.size(), 5u) << c.what;
+        EXPECT_EQ(contents->blocks, 1u) << c.what;
+    }
+}
+
+TEST(JournalFormat, AHugeCountIsCheckedAgainstTheBytesThere) {
+    auto bytes = JournalBytes({2});
+    bytes[JournalHeader::kSize + 8] = '\xff';
+    bytes[JournalHeader::kSize + 9] = '\xff';
+    const auto contents = ParseJournal(Span(bytes));
+    ASSERT_TRUE(contents);
+    EXPECT_TRUE(contents->readings.empty());
+}
+
+class JournalWriterTest : public TempHomeTest {};
+
+TEST_F(JournalWriterTest, WritesBlocksAsReadingsArriveAndMarksTheJournalClosed) {
+    const QString path = home.file(QStringLiteral("journal.tzj"));
+    auto writer = CJournalWriter::Create(path, SampleHeader(), {}, 20ms);
+    ASSERT_TRUE(writer) << qPrintable(writer.error());
+    const auto readings = Readings(30);
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        (*writer)->append(readings[i]);
+        if (i % 10 == 9)
+            std::this_thread::sleep_for(60ms); // several flushes
+    }
+    // Before the close the journal is readable and still open, as after a crash.
+    for (int i = 0; i < 1500 && (*writer)->written() < 20; ++i)
+        std::this_thread::sleep_for(20ms);
+    auto midway = ReadJournalFile(path);
+    ASSERT_TRUE(midway) << qPrintable(midway.error());
+    EXPECT_FALSE(midway->header.closed);
+    EXPECT_GE(midway->readings.size(), 20u);
+
+    EXPECT_TRUE((*writer)->close());
+    const auto done = ReadJournalFile(path);
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(done->header.closed);
+    EXPECT_EQ(done->readings, readings);
+    EXPECT_GE(done->blocks, 1u);
+    EXPECT_EQ(done->droppedBytes, 0u);
+}
+
+TEST_F(JournalWriterTest, AFullDiskStopsTheJournalAndSaysSoOnce) {
+    // A file-size limit makes the disk "full" after the header and a few blocks.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = JournalHeader::kSize + 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    std::atomic<int> failures{0};
+    const QString path = home.file(QStringLiteral("journal.tzj"));
+    auto writer = CJournalWriter::Create(
+        path, SampleHeader(), [&](const QString&) { ++failures; }, 10ms);
+    ASSERT_TRUE(writer);
+    for (int round = 0; round < 20; ++round) {
+        for (const JournalReading& r : Readings(10, round * 10))
+            (*writer)->append(r);
+        std::this_thread::sleep_for(15ms);
+    }
+    for (int i = 0; i < 3000 && !(*writer)->failed(); ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE((*writer)->failed());
+    (*writer)->append(Readings(1).front()); // taken and dropped, no crash
+    const Status closed = (*writer)->close();
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(failures.load(), 1);
+    // What reached the disk before it filled up is still a journal.
+    const auto contents = ReadJournalFile(path);
+    ASSERT_TRUE(contents);
+    EXPECT_GT(contents->readings.size(), 0u);
+    EXPECT_FALSE(contents->header.closed);
+}
+
+TEST_F(JournalWriterTest, APlantedLinkOrFifoIsRefused) {
+    const QString target = home.file(QStringLiteral("elsewhere.txt"));
+    home.write(QStringLiteral("elsewhere.txt"), "keep me");
+    const QString link = home.file(QStringLiteral("journal.tzj"));
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0);
+    auto writer = CJournalWriter::Create(link, SampleHeader());
+    EXPECT_FALSE(writer);
+    EXPECT_EQ(home.read(QStringLiteral("elsewhere.txt")), "keep me");
+
+    const QString fifo = home.file(QStringLiteral("fifo.tzj"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(CJournalWriter::Create(fifo, SampleHeader())); // returns at once, no reader needed
+    EXPECT_FALSE(ReadJournalFile(fifo));
+}
+
+TEST_F(JournalWriterTest, TheExperimentOfAJournalIsWhatTheChartHeld) {
+    JournalContents journal;
+    journal.header = SampleHeader();
+    journal.readings = Readings(4);
+    const ExperimentData data = ExperimentFromJournal(journal);
+    EXPECT_EQ(data.header.StartTime, 46000.5);
+    EXPECT_EQ(data.header.Version, 1);
+    ASSERT_TRUE(data.sensor);
+    EXPECT_EQ(data.sensor->SensorID, 12345u);
+    EXPECT_EQ(data.series[0].title, QStringLiteral("Стенд А"));
+    // Slots 0 and 1 alternate.
+    ASSERT_EQ(data.series[ChartSeries::kTorque + 0].count(), 2u);
+    ASSERT_EQ(data.series[ChartSeries::kTorque + 1].count(), 2u);
+    EXPECT_FLOAT_EQ(data.series[ChartSeries::kTorque + 1].y(1), 13.0f);
+    EXPECT_FLOAT_EQ(data.series[ChartSeries::kPower + 0].y(1), 200.0f);
+    EXPECT_FLOAT_EQ(data.series[ChartSeries::kSpeed + 1].x(0), 0.2f);
+    EXPECT_TRUE(data.series[ChartSeries::kTorque + 2].empty());
+}
+
+TEST_F(JournalWriterTest, AsideNamesNeverReplaceAnEarlierOne) {
+    const QString path = home.file(QStringLiteral("journal.tzj"));
+    const QString first = JournalAsideName(path, 46000.5);
+    EXPECT_TRUE(first.endsWith(QStringLiteral("/journal-20251209-120000.tzj"))) << qPrintable(first);
+    home.write(QFileInfo(first).fileName(), "x");
+    const QString second = JournalAsideName(path, 46000.5);
+    EXPECT_TRUE(second.endsWith(QStringLiteral("/journal-20251209-120000-2.tzj"))) << qPrintable(second);
+}
+
+// The seed journals of the fuzz corpus are written by hand from the documented layout.
+TEST(JournalFormat, TheDocumentedLayoutReadsBack) {
+    QFile file(SourceDir() + QStringLiteral("/fuzz/corpus/journal_reader/three_blocks.tzj"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const auto contents =
+        ParseJournal(std::span<const char>(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    ASSERT_TRUE(contents);
+    EXPECT_EQ(contents->blocks, 3u);
+    ASSERT_EQ(contents->readings.size(), 12u);
+    EXPECT_EQ(contents->readings[5], (JournalReading{0.2 * 5, 11.0f, 100.0f, 1500.0f, 1}));
+    EXPECT_EQ(contents->header.titles[0], QStringLiteral("Sensor"));
+    EXPECT_FALSE(contents->header.sensor);
+}

@@ -1,0 +1,185 @@
+// The journal of the window's running experiment, and the recovery offered at the next start.
+#include "core/journal/journalfile.h"
+#include "core/journal/journalformat.h"
+#include "core/sensors/sensorparams.h"
+#include "gui/main/journalkeeper.h"
+#include "gui/main/journalwiring.h"
+#include "livefixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+
+#include <csignal>
+
+namespace {
+
+// A journal as a crash leaves it: not closed, `count` readings of slot 0 in blocks of five.
+QByteArray CrashedJournal(int count, double start = 46000.5) {
+    JournalHeader header;
+    header.start.StartTime = start;
+    header.start.Version = 1;
+    SSensorInfo sensor;
+    CSensorParams::SetDefaults(sensor);
+    sensor.SensorID = 12345;
+    header.sensor = sensor;
+    header.titles = {QStringLiteral("Стенд"), QStringLiteral("Sensor 2"), QStringLiteral("Sensor 3"),
+                     QStringLiteral("Sensor 4")};
+    const auto head = header.encode();
+    QByteArray bytes(head.data(), static_cast<qsizetype>(head.size()));
+    std::uint32_t crc = 0;
+    for (int from = 0, block = 0; from < count; from += 5, ++block) {
+        std::vector<JournalReading> readings;
+        for (int i = from; i < std::min(count, from + 5); ++i)
+            readings.push_back({0.2 * (i + 1), 100.0f + i, 2000.0f + i, 1500.0f, 0});
+        const auto encoded = EncodeJournalBlock(static_cast<std::uint32_t>(block), readings, crc, crc);
+        bytes.append(encoded.data(), static_cast<qsizetype>(encoded.size()));
+    }
+    return bytes;
+}
+
+class JournalTest : public LiveTest {
+protected:
+    QString journalPath() const { return home.file(QStringLiteral("journal.tzj")); }
+};
+
+} // namespace
+
+TEST_F(JournalTest, AMeasurementIsJournalledAsTheChartGetsItAndAStopClosesTheJournal) {
+    startSimulator();
+    openWindow();
+    KeepJournalOf(*window, journalPath());
+    window->menu_Start->trigger();
+    ASSERT_TRUE(window->Measuring);
+    ASSERT_TRUE(waitForPoints(0, 8));
+
+    // While measuring the journal is open on disk, as a crash would leave it.
+    ASSERT_TRUE(waitFor([&] {
+        const auto journal = ReadJournalFile(journalPath());
+        return journal && journal->readings.size() >= 3;
+    }));
+    EXPECT_FALSE(ReadJournalFile(journalPath())->header.closed);
+
+    window->menu_Stop->trigger();
+    ASSERT_FALSE(window->Measuring);
+    const auto journal = ReadJournalFile(journalPath());
+    ASSERT_TRUE(journal);
+    EXPECT_TRUE(journal->header.closed);
+    ASSERT_TRUE(journal->header.sensor);
+    EXPECT_EQ(journal->header.sensor->SensorID, window->CurrentSensor()->SensorID);
+    EXPECT_EQ(journal->header.start.StartTime, window->ExperimentStart());
+    // Exactly the chart's points, in time and value.
+    const QCPGraph* torque = window->series(0);
+    ASSERT_EQ(journal->readings.size(), static_cast<std::size_t>(torque->dataCount()));
+    for (int i = 0; i < torque->dataCount(); ++i) {
+        EXPECT_DOUBLE_EQ(journal->readings[static_cast<std::size_t>(i)].time, torque->data()->at(i)->key)
+            << i;
+        EXPECT_FLOAT_EQ(journal->readings[static_cast<std::size_t>(i)].torque,
+                        static_cast<float>(torque->data()->at(i)->value))
+            << i;
+        EXPECT_FLOAT_EQ(journal->readings[static_cast<std::size_t>(i)].speed,
+                        static_cast<float>(window->series(8)->data()->at(i)->value))
+            << i;
+    }
+}
+
+TEST_F(JournalTest, AJournalThatCannotBeWrittenStopsWithANoteAndTheMeasurementGoesOn) {
+    ASSERT_TRUE(QDir().mkdir(journalPath())); // a folder where the journal would go
+    startSimulator();
+    openWindow();
+    KeepJournalOf(*window, journalPath());
+    window->menu_Start->trigger();
+    ASSERT_TRUE(window->Measuring);
+    ASSERT_TRUE(waitFor(
+        [&] { return window->StatusText(3).contains(QStringLiteral("Журнал эксперимента остановлен")); }));
+    ASSERT_TRUE(waitForPoints(0, 5));
+    EXPECT_TRUE(window->Measuring);
+}
+
+TEST_F(JournalTest, YesRecoversTheReadingsOntoTheChartAndKeepsTheJournalAside) {
+    home.write(QStringLiteral("journal.tzj"), CrashedJournal(12));
+    openWindow();
+    messages.answer = QMessageBox::Yes;
+    const QString opened = OfferJournalRecovery(*window, journalPath());
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_TRUE(
+        messages.messages[0].text.startsWith(QStringLiteral("Восстановить несохранённый эксперимент от ")))
+        << messages.messages[0].text.toStdString();
+    EXPECT_TRUE(messages.messages[0].text.endsWith(QLatin1Char('?')));
+    EXPECT_EQ(points(0), 12);
+    EXPECT_EQ(points(4), 12);
+    EXPECT_EQ(points(8), 12);
+    EXPECT_DOUBLE_EQ(window->series(0)->data()->at(11)->value, 111.0);
+    EXPECT_EQ(window->series(0)->name(), QStringLiteral("Стенд"));
+    EXPECT_EQ(window->ExperimentStart(), 46000.5);
+    EXPECT_FALSE(QFileInfo::exists(journalPath()));
+    EXPECT_TRUE(QFileInfo::exists(home.file(QStringLiteral("journal-20251209-120000.tzj"))));
+    EXPECT_EQ(opened, home.file(QStringLiteral("journal-20251209-120000.tzu")));
+    EXPECT_TRUE(QFileInfo::exists(opened));
+}
+
+TEST_F(JournalTest, NoKeepsTheJournalAsideAndShowsNothing) {
+    home.write(QStringLiteral("journal.tzj"), CrashedJournal(7));
+    openWindow();
+    messages.answer = QMessageBox::No;
+    EXPECT_TRUE(OfferJournalRecovery(*window, journalPath()).isEmpty());
+    EXPECT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(points(0), 0);
+    EXPECT_FALSE(QFileInfo::exists(journalPath()));
+    const auto aside = ReadJournalFile(home.file(QStringLiteral("journal-20251209-120000.tzj")));
+    ASSERT_TRUE(aside);
+    EXPECT_EQ(aside->readings.size(), 7u);
+}
+
+TEST_F(JournalTest, AClosedOrUnreadableJournalAsksNothing) {
+    QByteArray closed = CrashedJournal(3);
+    closed[static_cast<qsizetype>(JournalHeader::kClosedOffset)] = 1;
+    home.write(QStringLiteral("journal.tzj"), closed);
+    openWindow();
+    EXPECT_TRUE(OfferJournalRecovery(*window, journalPath()).isEmpty());
+    home.write(QStringLiteral("journal.tzj"), "garbage");
+    EXPECT_TRUE(OfferJournalRecovery(*window, journalPath()).isEmpty());
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_TRUE(QFileInfo::exists(journalPath()));
+}
+
+// The program itself killed while measuring: the next start offers the journal, and Yes puts the
+// readings back on the chart as the journal kept them.
+TEST_F(JournalTest, AfterTheProgramIsKilledWhileMeasuringItsReadingsComeBack) {
+    startSimulator();
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MOMENTRIX_PORT1"), QString::fromStdString(simulator->path()));
+    env.insert(QStringLiteral("MOMENTRIX_AUTOSTART"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    program.start(BuildDir() + QStringLiteral("/momentrix"), {});
+    ASSERT_TRUE(program.waitForStarted(30000));
+    ASSERT_TRUE(waitFor([&] {
+        const auto journal = ReadJournalFile(journalPath());
+        return journal && journal->readings.size() >= 10;
+    })) << program.readAllStandardError().constData();
+    ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
+    program.waitForFinished(30000);
+
+    const auto journal = ReadJournalFile(journalPath());
+    ASSERT_TRUE(journal);
+    EXPECT_FALSE(journal->header.closed);
+    ASSERT_GE(journal->readings.size(), 10u);
+
+    openWindow();
+    messages.answer = QMessageBox::Yes;
+    ASSERT_FALSE(OfferJournalRecovery(*window, journalPath()).isEmpty());
+    ASSERT_EQ(points(0), static_cast<int>(journal->readings.size()));
+    for (int i = 0; i < points(0); ++i) {
+        // The data file keeps times as 32-bit reals, as any saved experiment does.
+        EXPECT_FLOAT_EQ(static_cast<float>(window->series(0)->data()->at(i)->key),
+                        static_cast<float>(journal->readings[static_cast<std::size_t>(i)].time))
+            << i;
+        EXPECT_FLOAT_EQ(static_cast<float>(window->series(0)->data()->at(i)->value),
+                        journal->readings[static_cast<std::size_t>(i)].torque)
+            << i;
+    }
+}

@@ -1,0 +1,84 @@
+#include "journal.h"
+
+#include "core/datafile/datafile.h"
+#include "core/journal/journalfile.h"
+#include "core/platform/oledate.h"
+#include "core/sensors/sensorparams.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+const char kUsage[] = "usage: momentrix-cli journal info FILE.tzj\n"
+                      "       momentrix-cli journal recover FILE.tzj --out FILE.tzu\n";
+
+int Usage() {
+    std::fputs(kUsage, stderr);
+    return kExitUsage;
+}
+
+void PrintError(const QString& text) {
+    std::fprintf(stderr, "momentrix-cli: %s\n", qUtf8Printable(text));
+}
+
+void PrintSummary(const JournalContents& journal) {
+    const QDateTime start = FromOleDate(journal.header.start.StartTime);
+    std::printf("Start: %s\n", qUtf8Printable(start.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))));
+    std::printf("State: %s\n", journal.header.closed ? "closed (the experiment ended cleanly)"
+                                                     : "open (the program did not end the experiment)");
+    if (journal.header.sensor)
+        std::printf("Sensor: %u %s\n", journal.header.sensor->SensorID,
+                    qUtf8Printable(journal.header.sensor->typeName()));
+    std::printf("Readings: %zu in %zu blocks\n", journal.readings.size(), journal.blocks);
+    if (!journal.readings.empty())
+        std::printf("Time: %.3f .. %.3f s\n", journal.readings.front().time, journal.readings.back().time);
+    if (journal.droppedBytes > 0)
+        std::printf("Torn tail: %zu bytes dropped\n", journal.droppedBytes);
+}
+
+} // namespace
+
+int RunJournalCommand(const QStringList& args) {
+    if (args.size() < 2)
+        return Usage();
+    const QString& verb = args[0];
+    const QString& in = args[1];
+    if (verb == QLatin1String("info") && args.size() == 2) {
+        const auto journal = ReadJournalFile(in);
+        if (!journal) {
+            PrintError(journal.error());
+            return kExitFailed;
+        }
+        PrintSummary(*journal);
+        return kExitOk;
+    }
+    if (verb != QLatin1String("recover") || args.size() != 4 || args[2] != QLatin1String("--out"))
+        return Usage();
+    const QString& out = args[3];
+    if (QFileInfo(out).absoluteFilePath() == QFileInfo(in).absoluteFilePath()) {
+        PrintError(QStringLiteral("the data file would replace the journal it is made from"));
+        return kExitUsage;
+    }
+    const auto journal = ReadJournalFile(in);
+    if (!journal) {
+        PrintError(journal.error());
+        return kExitFailed;
+    }
+    SSensorInfo defaults;
+    CSensorParams::SetDefaults(defaults);
+    const Status saved = SaveDataFile(out, ExperimentFromJournal(*journal), defaults);
+    if (!saved) {
+        PrintError(QStringLiteral("cannot write %1: %2").arg(out, saved.error()));
+        return kExitFailed;
+    }
+    PrintSummary(*journal);
+    std::printf("%zu readings written to %s\n", journal->readings.size(), qUtf8Printable(out));
+    return kExitOk;
+}
