@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -24,6 +27,61 @@ bool writeAll(QIODevice& out, const char* data, qint64 size) {
     return out.write(data, size) == size;
 }
 
+// printf's "%10.<Decimals>f" of a float. The table's numbers almost always fit the ten characters;
+// those are written right to left straight into the field, two digits at a time, by the same exact
+// rounding as FormatFixed (the float times 10^Decimals is exact in a double; ties go to even). Any
+// other number (huge, NaN, infinite) goes through FormatFixed.
+template <int Decimals>
+char* Field10(char* out, float value) {
+    static_assert(Decimals >= 1 && Decimals <= 5);
+    constexpr double kScale = Decimals == 1   ? 10.0
+                              : Decimals == 2 ? 100.0
+                              : Decimals == 3 ? 1e3
+                              : Decimals == 4 ? 1e4
+                                              : 1e5;
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    const double scaled = std::fabs(static_cast<double>(value)) * kScale;
+    // Below 10^8 units the text has at most eight digits, the point and a sign: it fits.
+    if (!(scaled < 1e8))
+        return FormatFixed(out, value, 10, Decimals);
+    auto units = static_cast<std::uint32_t>(scaled);
+    const double rest = scaled - static_cast<double>(units); // exact
+    if (rest > 0.5 || (rest == 0.5 && (units & 1u) != 0))
+        ++units;
+    if (units >= 100000000u) // rounded up to nine digits
+        return FormatFixed(out, value, 10, Decimals);
+    std::memcpy(out, "          ", 10); // the padding, overwritten from the right
+    char* p = out + 10;
+    int decimals = Decimals;
+    for (; decimals >= 2; decimals -= 2) {
+        const std::uint32_t pair = units % 100;
+        units /= 100;
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * pair, 2);
+    }
+    if (decimals == 1) {
+        *--p = static_cast<char>('0' + units % 10);
+        units /= 10;
+    }
+    *--p = '.';
+    while (units >= 10) {
+        const std::uint32_t pair = units % 100;
+        units /= 100;
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * pair, 2);
+    }
+    // The last (leftmost) digit, or the leading zero of a number below 1; a pair loop that
+    // ended on an exact pair leaves nothing.
+    if (units != 0 || p[0] == '.')
+        *--p = static_cast<char>('0' + units);
+    if (std::signbit(value))
+        *--p = '-';
+    return out + 10;
+}
+
 bool writeBlockHead(QIODevice& out, const char* name, std::int32_t count) {
     std::array<char, 4 + kBlockNameSize> head{};
     le::put(std::span<char>(head), 0, count);
@@ -34,28 +92,24 @@ bool writeBlockHead(QIODevice& out, const char* name, std::int32_t count) {
 } // namespace
 
 CAccountSimple::CAccountSimple(std::span<const SRawSample> samples, float dTime) : m_dTime(dTime) {
-    m_samples.resize(samples.size());
+    // Built in place, not resized and then overwritten: a 60 s recording is 7.5 MB of records.
+    m_samples.reserve(samples.size());
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        SAccountSample& s = m_samples[i];
-        s.time = static_cast<float>(i) * dTime;
-        s.raw = samples[i].RawTorque;
-        s.pulse = samples[i].SpeedPulse;
-        s.temperatureCode = samples[i].Temperature;
-        s.torque = s.raw;
-        s.temperaturePower = static_cast<float>(s.temperatureCode) * 0.5f;
-        s.periodSpeed = 0;
+        const SRawSample& raw = samples[i];
+        m_samples.push_back({static_cast<float>(i) * dTime, raw.RawTorque, raw.SpeedPulse, raw.Temperature,
+                             raw.RawTorque, static_cast<float>(raw.Temperature) * 0.5f, 0.0f});
     }
     if (!m_samples.empty())
-        prepareSpeed();
+        prepareSpeed(samples);
 }
 
-void CAccountSimple::prepareSpeed() {
+void CAccountSimple::prepareSpeed(std::span<const SRawSample> samples) {
     // Rising edges. The previous level starts high, so a pulse already present in the first sample
     // is not an edge: its true start is unknown.
     std::vector<std::size_t> edges;
     std::uint8_t previous = 1;
-    for (std::size_t i = 0; i < m_samples.size(); ++i) {
-        const std::uint8_t flag = m_samples[i].pulse;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const std::uint8_t flag = samples[i].SpeedPulse;
         if (flag == 1 && previous == 0)
             edges.push_back(i);
         previous = flag;
@@ -72,26 +126,35 @@ void CAccountSimple::prepareSpeed() {
     // Averaged periods: each edge from the second on starts a window that closes at the first later
     // edge more than 0.1 s away; its point sits in the window's middle. The first edge has no
     // period of its own, so it never starts a window: three edges are the fewest that give speed.
+    //
+    // The window's end only moves forward as its start does (a later start is no farther from any
+    // edge), so it is found by one walk over the edges. Its sum of periods is the float sum of
+    // p[i+1] .. p[end] in that order; when t[end] <= 2 t[i], every period and every partial sum is a
+    // difference of two times within a factor of two of each other, which a float holds exactly
+    // (Sterbenz), so the sum is exactly the span t[end] - t[i]. Only windows starting in about the
+    // first 0.1 s of the recording add the periods one by one.
     const std::size_t pulseCount = m_pulses.size();
     m_averaged.reserve(pulseCount);
+    std::size_t end = 2;
     for (std::size_t i = 1; i < pulseCount; ++i) {
-        float sum = 0;
-        std::int32_t n = 0;
-        bool closed = false;
-        for (std::size_t j = i + 1; j < pulseCount; ++j) {
-            sum += m_pulses[j].value;
-            ++n;
-            const float span = m_pulses[j].time - m_pulses[i].time;
-            if (span > kMinWindowSeconds) {
-                m_averaged.push_back({m_pulses[i].time + span * 0.5f, sum / static_cast<float>(n)});
-                closed = true;
-                break;
-            }
-        }
-        // A later edge is no farther from the last one: no later window can close either, and
-        // walking them all would cost the square of the edges for nothing.
-        if (!closed)
+        end = std::max(end, i + 1);
+        const float start = m_pulses[i].time;
+        while (end < pulseCount && !(m_pulses[end].time - start > kMinWindowSeconds))
+            ++end;
+        // No edge far enough from this start: none is from a later one either.
+        if (end >= pulseCount)
             break;
+        const float span = m_pulses[end].time - start;
+        const auto n = static_cast<std::int32_t>(end - i);
+        float sum;
+        if (static_cast<double>(m_pulses[end].time) <= 2.0 * static_cast<double>(start)) {
+            sum = span;
+        } else {
+            sum = 0;
+            for (std::size_t j = i + 1; j <= end; ++j)
+                sum += m_pulses[j].value;
+        }
+        m_averaged.push_back({start + span * 0.5f, sum / static_cast<float>(n)});
     }
 
     // Linear interpolation onto the samples: 0 up to the first point, the straight line between
@@ -125,10 +188,19 @@ void CAccountSimple::Convert(const SSensorInfo& record, bool negativePower) {
     if (m_converted)
         return; // the fields hold speed and power now, not period and temperature
     const std::int32_t teeth = ToothCountOf(&record);
+    // Runs of samples share one period (0 before the first averaged point and after the last, the
+    // same value between points of equal periods): its speed is computed once per run.
+    float lastPeriod = 0;
+    float lastSpeed = 0;
     for (SAccountSample& s : m_samples) {
         s.torque = TorqueFromRaw(record, s.raw, s.temperaturePower);
-        // A record without a tooth count cannot give a speed; 0 rather than a division by zero.
-        s.periodSpeed = teeth > 0 ? SpeedFromPeriod(s.periodSpeed) / static_cast<float>(teeth) : 0.0f;
+        const float period = s.periodSpeed;
+        if (std::bit_cast<std::uint32_t>(period) != std::bit_cast<std::uint32_t>(lastPeriod)) {
+            lastPeriod = period;
+            // A record without a tooth count cannot give a speed; 0 rather than a division by zero.
+            lastSpeed = teeth > 0 ? SpeedFromPeriod(period) / static_cast<float>(teeth) : 0.0f;
+        }
+        s.periodSpeed = lastSpeed;
         s.temperaturePower = static_cast<float>(PowerOf(s.periodSpeed, s.torque, negativePower));
     }
     m_converted = true;
@@ -138,16 +210,17 @@ bool CAccountSimple::WriteSampleTable(QIODevice& out) const {
     static constexpr char kHeading[] = "  Time,sec   Signal\n";
     if (!writeAll(out, kHeading, sizeof kHeading - 1))
         return false;
-    std::vector<char> buffer(std::min(m_samples.size(), kRowsPerChunk) * kMaxRowChars);
+    const std::size_t rows = std::min(m_samples.size(), kRowsPerChunk);
+    const auto buffer = std::make_unique_for_overwrite<char[]>(rows * kMaxRowChars);
     for (std::size_t first = 0; first < m_samples.size(); first += kRowsPerChunk) {
         const std::size_t last = std::min(m_samples.size(), first + kRowsPerChunk);
-        char* p = buffer.data();
+        char* p = buffer.get();
         for (std::size_t i = first; i < last; ++i) {
-            p = FormatFixed(p, m_samples[i].time, 10, 5);
-            p = FormatFixed(p, m_samples[i].torque, 10, 1);
+            p = Field10<5>(p, m_samples[i].time);
+            p = Field10<1>(p, m_samples[i].torque);
             *p++ = '\n';
         }
-        if (!writeAll(out, buffer.data(), p - buffer.data()))
+        if (!writeAll(out, buffer.get(), p - buffer.get()))
             return false;
     }
     return true;

@@ -85,7 +85,7 @@ public:
     static constexpr const char* kSpeedBlockName = "Freq";
 
 private:
-    void prepareSpeed();
+    void prepareSpeed(std::span<const SRawSample> samples);
     bool writeBlock(QIODevice& out, const char* name, float SAccountSample::*field) const;
 
     std::vector<SAccountSample> m_samples;

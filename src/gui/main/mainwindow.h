@@ -276,6 +276,8 @@ private:
     void ProcessRecording();
     // A measurement that ends while a raw recording runs ends the recording.
     void AbortRecording();
+    // Gauge and comment shown (a recording runs) or the caption and the record-time box.
+    void ShowRecordProgress(bool on);
     bool m_recordProcessing = false;
 
     // Layout, one piece per area (mainwindow_layout.cpp, mainwindow_menu.cpp).

@@ -527,8 +527,10 @@ QWidget* TfrmMain::buildRecordPanel() {
     grid->addWidget(btn_ViewData, 0, 1, 2, 1);
     grid->addWidget(title_RecordTime, 0, 2);
     grid->addWidget(CSpinEditTime, 1, 2);
-    grid->addWidget(RecordComment, 2, 0, 1, 3);
-    grid->addWidget(GaugeRecord, 3, 0, 1, 3);
+    // While a recording runs the comment and the gauge take the places of the caption and the
+    // record-time box (disabled meanwhile), so the panel keeps its height and nothing is squeezed.
+    grid->addWidget(RecordComment, 0, 2);
+    grid->addWidget(GaugeRecord, 1, 2);
     grid->setColumnStretch(2, 1);
     return panel;
 }

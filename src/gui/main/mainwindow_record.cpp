@@ -47,6 +47,14 @@ void TfrmMain::ShowRecordComment(const QString& text) {
     RecordComment->setText(text);
 }
 
+void TfrmMain::ShowRecordProgress(bool on) {
+    // The gauge and the comment share their cells with the caption and the record-time box.
+    title_RecordTime->setVisible(!on);
+    CSpinEditTime->setVisible(!on);
+    GaugeRecord->setVisible(on);
+    RecordComment->setVisible(on);
+}
+
 void TfrmMain::CSpinEditTimeChange() {
     // The box brings typed numbers into its range itself (ClampingSpinBox); this keeps the value
     // there for any other way of setting it.
@@ -75,8 +83,7 @@ void TfrmMain::btn_StartRecordClick() {
     RawRecorder = recorder.release();
     GaugeRecord->setRange(0, 2 * seconds);
     GaugeRecord->setValue(0);
-    GaugeRecord->show();
-    RecordComment->show();
+    ShowRecordProgress(true);
     ShowRecordComment(QStringLiteral("...") + Text("msg_Gathering", "процесс сбора"));
     ShowStatusMessage(Text("msg_StartGathering", "Начат сбор неусредненных данных") + QStringLiteral("..."));
     Timer_Experiment->start();
@@ -162,9 +169,8 @@ void TfrmMain::ProcessRecording() {
     // A measurement that ended during the processing keeps its stopped controls.
     SetRecordingControls(Measuring.load());
     Timer_Experiment->stop();
-    GaugeRecord->hide();
     ShowRecordComment(QStringLiteral("OK!"));
-    RecordComment->hide();
+    ShowRecordProgress(false);
 
     QString failure;
     if (!summary)
@@ -196,8 +202,7 @@ void TfrmMain::AbortRecording() {
     RawRecorder = nullptr;
     PendingRecordChannels = 0;
     Timer_Experiment->stop();
-    GaugeRecord->hide();
-    RecordComment->hide();
+    ShowRecordProgress(false);
     ShowStatusMessage(Text("msg_RecordAborted", "Запись прервана: измерения остановлены"));
 }
 

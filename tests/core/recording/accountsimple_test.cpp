@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -171,6 +172,34 @@ TEST(AccountSimpleTest, SampleTableMatchesPrintfByteForByte) {
     EXPECT_EQ(text.toStdString(), expected);
 }
 
+TEST(AccountSimpleTest, SampleTableOfEdgeValuesMatchesPrintf) {
+    // Torque = raw / 2 with the test record; times come from an interval that reaches big values.
+    const float torques[] = {0.0f,        -0.0f,      0.04f,       -0.04f,     0.05f,         -0.05f,
+                             0.15f,       0.25f,      0.35f,       9.95f,      -9.95f,        99.95f,
+                             999999.94f,  1234567.8f, -1234567.8f, 9999999.9f, 10000000.0f,   -9999999.9f,
+                             99999999.0f, 1e9f,       -1e12f,      1e30f,      std::nanf(""), INFINITY,
+                             -INFINITY,   1e-30f,     123.45f,     -0.951f};
+    std::vector<SRawSample> samples(std::size(torques));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i].RawTorque = torques[i] * 2;
+    for (const float dTime : {1.0f / 5236, 0.00005f, 37.3f, 99.999995f, 1234.5678f}) {
+        CAccountSimple account(samples, dTime);
+        account.Convert(Record(1), false);
+        QByteArray text;
+        QBuffer out(&text);
+        out.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(account.WriteSampleTable(out));
+        std::string expected = "  Time,sec   Signal\n";
+        char line[128];
+        for (const SAccountSample& s : account.samples()) {
+            std::snprintf(line, sizeof line, "%10.5f%10.1f\n", static_cast<double>(s.time),
+                          static_cast<double>(s.torque));
+            expected += line;
+        }
+        EXPECT_EQ(text.toStdString(), expected) << dTime;
+    }
+}
+
 TEST(AccountSimpleTest, EmptyCalculationWritesBlocksWithCountZero) {
     const CAccountSimple account;
     QByteArray bytes;
@@ -220,6 +249,65 @@ TEST(AccountSimpleTest, EdgesAllCloserThanTheWindowGiveNoSpeedQuickly) {
     const CAccountSimple account(samples, 1e-7f);
     EXPECT_EQ(account.pulses().size(), 200000u);
     EXPECT_TRUE(account.averaged().empty());
+}
+
+} // namespace
+
+namespace {
+
+// The averaging as first written: for each start edge, add the periods one by one until the span
+// passes 0.1 s. The calculation finds the same windows in one walk and takes the sum from the span
+// where that is exact; both must give the same floats, bit for bit.
+std::vector<SAccountPoint> ReferenceAveraging(const std::vector<SAccountPoint>& pulses) {
+    std::vector<SAccountPoint> averaged;
+    for (std::size_t i = 1; i < pulses.size(); ++i) {
+        float sum = 0;
+        std::int32_t n = 0;
+        for (std::size_t j = i + 1; j < pulses.size(); ++j) {
+            sum += pulses[j].value;
+            ++n;
+            const float span = pulses[j].time - pulses[i].time;
+            if (span > 0.1f) {
+                averaged.push_back({pulses[i].time + span * 0.5f, sum / static_cast<float>(n)});
+                break;
+            }
+        }
+    }
+    return averaged;
+}
+
+TEST(AccountSimpleTest, AveragingMatchesThePeriodByPeriodSumBitForBit) {
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (const float dTime : {1.0f / 5236, 0.001f, 0.0003f, 0.00001f, 0.0371f}) {
+        for (const std::uint32_t maxRun : {2u, 20u, 300u, 3000u}) {
+            std::vector<SRawSample> samples(60000);
+            std::uint8_t level = 0;
+            std::size_t left = 0;
+            for (SRawSample& s : samples) {
+                if (left == 0) {
+                    level ^= 1;
+                    left = 1 + next() % maxRun;
+                }
+                s.SpeedPulse = level;
+                --left;
+            }
+            const CAccountSimple account(samples, dTime);
+            const auto expected = ReferenceAveraging(account.pulses());
+            ASSERT_EQ(account.averaged().size(), expected.size()) << dTime << " " << maxRun;
+            for (std::size_t k = 0; k < expected.size(); ++k) {
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(account.averaged()[k].time),
+                          std::bit_cast<std::uint32_t>(expected[k].time))
+                    << dTime << " " << maxRun << " " << k;
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(account.averaged()[k].value),
+                          std::bit_cast<std::uint32_t>(expected[k].value))
+                    << dTime << " " << maxRun << " " << k;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -64,8 +64,10 @@ TEST_F(RecordTest, TwoSecondBurstWritesTheTextFileAndTheSummaryWithTheSimulatedS
     EXPECT_FALSE(window->btn_StartRecord->isEnabled());
     EXPECT_FALSE(window->btn_Stop->isEnabled());
     EXPECT_FALSE(window->CSpinEditTime->isEnabled());
+    EXPECT_FALSE(window->CSpinEditTime->isVisible()); // the gauge has its place meanwhile
 
     ASSERT_TRUE(waitForRecordingEnd());
+    EXPECT_TRUE(window->CSpinEditTime->isVisible());
     EXPECT_EQ(status(), QStringLiteral("Данные сохранены в файле Record1.txt"));
     EXPECT_FALSE(window->GaugeRecord->isVisible());
     EXPECT_FALSE(window->RecordComment->isVisible());
