@@ -20,6 +20,7 @@
 #include <QToolButton>
 
 #include "core/platform/programdir.h"
+#include "core/recording/recordchannel.h"
 #include "core/platform/trace.h"
 #include "core/role/rolerights.h"
 #include "core/role/userrole.h"
@@ -117,6 +118,9 @@ TfrmMain::~TfrmMain() {
             g_liveWindow = nullptr;
     }
     unregisterLanguageGroups();
+    // A recording still running closes its port before its buffers go (CRecordChannel::Release).
+    delete RawRecorder;
+    RawRecorder = nullptr;
     DestroySlotObjects();
 }
 

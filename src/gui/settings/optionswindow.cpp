@@ -2,6 +2,7 @@
 #include "ui_optionswindow.h"
 
 #include <array>
+#include <cmath>
 
 #include "core/platform/applocale.h"
 #include "core/settings/optionlists.h"
@@ -85,8 +86,9 @@ void TfrmOptions::btn_ApplyClick() {
                                 ui->ESourceTimeDiapazon};
     std::array<double, 4> ranges{};
     for (std::size_t i = 0; i < ranges.size(); ++i) {
+        // "nan" and "inf" read as numbers but no chart can show such a range.
         const std::optional<double> value = AppLocale::parseReal(edits[i]->text());
-        if (!value) {
+        if (!value || !std::isfinite(*value)) {
             ShowExceptionBox(
                 QStringLiteral("'%1' is not a valid floating point value").arg(edits[i]->text()));
             edits[i]->setFocus();

@@ -162,6 +162,15 @@ TEST_F(RecordTest, StopDuringTheRecordingEndsItAndItsLateMessagesChangeNothing) 
     EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Record1.txt"))));
 }
 
+TEST_F(RecordTest, DestroyingTheWindowDuringARecordingReleasesItOnlyAfterItsPortIsClosed) {
+    startMeasuring();
+    startRecording(30);
+    ASSERT_TRUE(window->RecordingRunning());
+    // Neither a leak nor a write into freed buffers (the sanitizer run checks both).
+    window.reset();
+    QTest::qWait(300);
+}
+
 TEST_F(RecordTest, LostLinkDuringTheRecordingEndsItCleanly) {
     startMeasuring({"--disconnect-after", "3"});
     startRecording(20);

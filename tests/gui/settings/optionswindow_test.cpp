@@ -125,6 +125,19 @@ TEST_F(OptionsWindowTest, AnInvalidRangeKeepsTheDialogOpenAndWritesNothing) {
     EXPECT_EQ(ProgramOptions().MomentDiapazon, before.MomentDiapazon);
 }
 
+TEST_F(OptionsWindowTest, ARangeThatIsNoFiniteNumberIsRefusedToo) {
+    for (const char* text : {"nan", "inf", "-inf", "1e400", ""}) {
+        messages.messages.clear();
+        dialog.InitOptionsDialog(0.5f, 2.0f, 2, false, true);
+        control<QLineEdit>("ESourceTimeDiapazon")->setText(QString::fromLatin1(text));
+        EXPECT_EQ(apply(), QDialog::Rejected) << text;
+        ASSERT_EQ(messages.messages.size(), 1u) << text;
+        EXPECT_EQ(messages.messages[0].text,
+                  QStringLiteral("'%1' is not a valid floating point value").arg(QString::fromLatin1(text)));
+    }
+    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Settings.INI"))));
+}
+
 TEST_F(OptionsWindowTest, AFailedWriteKeepsTheDialogOpenAndTakesNothingOver) {
     ASSERT_TRUE(QDir(home.dir()).mkdir(QStringLiteral("Settings.INI")));
     dialog.InitOptionsDialog(0.5f, 2.0f, 2, false, true);
