@@ -1,6 +1,7 @@
 // momentrix-cli: one subcommand per file; add yours to the table below.
 #include "burst.h"
 #include "commands.h"
+#include "debugdat.h"
 #include "journal.h"
 #include "ports.h"
 #include "rawcalc.h"
@@ -42,6 +43,8 @@ const Command kCommands[] = {
      "..."},
     {"tzu", [](int argc, char** argv) { return RunTzuCommand(ArgumentList(argc, argv)); },
      "data files: tzu info|export|csv FILE ..."},
+    {"debugdat", [](int argc, char** argv) { return RunDebugDatCommand(ArgumentList(argc, argv)); },
+     "port statistics of debug.dat: debugdat FILE [--json|--csv]"},
     {"journal", [](int argc, char** argv) { return RunJournalCommand(ArgumentList(argc, argv)); },
      "experiment journals: journal info FILE.tzj, journal recover FILE.tzj --out FILE.tzu"},
     {"voltmeter", [](int argc, char** argv) { return RunVoltmeterCommand(ArgumentList(argc, argv)); },

@@ -277,6 +277,9 @@ void TfrmMain::customEvent(QEvent* event) {
     case UM_RECORDPROGRESS:
         OnRecordProgress(message->wParam, message->lParam);
         break;
+    case SENSLINK_MSG_PORT_EVENT:
+        OnPortEvent(message->wParam, message->lParam);
+        break;
     default:
         break;
     }

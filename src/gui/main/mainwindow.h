@@ -272,6 +272,11 @@ private:
     void OnRecordDone(std::int32_t w, std::int32_t l);
     void OnPortLost(std::int32_t w, std::int32_t l);
     void OnRecordProgress(std::int32_t w, std::int32_t l);
+    // Message 1044, a port-thread event: forwarded to the debug window (mainwindow_diagnostics.cpp).
+    void OnPortEvent(std::int32_t code, std::int32_t number);
+    // CloseLink's step before the ports close: after a run of 6 hours or more, each open slot's
+    // port statistics go to debug.dat (mainwindow_diagnostics.cpp).
+    void AppendLongRunRecords();
     // The raw recording after its last channel reported: calculation and files.
     void ProcessRecording();
     // A measurement that ends while a raw recording runs ends the recording.

@@ -26,6 +26,7 @@
 #include "core/platform/applocale.h"
 #include "gui/main/clampingspinbox.h"
 #include "gui/main/icons.h"
+#include "gui/main/linklosspanel.h"
 #include "gui/main/panelgrip.h"
 #include "qcustomplot.h"
 
@@ -561,6 +562,8 @@ void TfrmMain::buildStatusBar() {
         StatusPanels[i] = panel;
         StatusBar1->addWidget(panel, i == 3 ? 1 : 0);
     }
+    StatusBar1->addPermanentWidget(new CLinkLossPanel(
+        *m_liveReadings, [this](int slot) { return PortHandles[slot]; }, StatusBar1));
 }
 
 void TfrmMain::buildTimers() {

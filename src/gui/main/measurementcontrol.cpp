@@ -145,6 +145,7 @@ bool TfrmMain::StopMeasurement(bool ask) {
 
 void TfrmMain::CloseLink() {
     QCoreApplication::processEvents();
+    AppendLongRunRecords();
     _CloseAllPorts();
     if (SoundAlert)
         SoundAlert->Reset();

@@ -7,6 +7,10 @@
 #include "core/role/userrole.h"
 #include "gui/admin/aboutwindow.h"
 #include "gui/admin/changeuser.h"
+#include "gui/admin/comporterrwindow.h"
+#include "gui/admin/debugwindow.h"
+#include "gui/admin/diagnosticwindow.h"
+#include "gui/admin/staterrorswindow.h"
 #include "gui/admin/fileinfowindow.h"
 #include "gui/main/application.h"
 #include "gui/main/journalwiring.h"
@@ -32,6 +36,24 @@ SAppWindows& AppWindows() {
     return windows;
 }
 
+namespace {
+
+// The slots as the diagnostics windows see them: handles and sensor IDs of the main window.
+SSlotLinks MainWindowSlotLinks(TfrmMain* main) {
+    SSlotLinks links;
+    links.portHandle = [main](int slot) {
+        return slot >= 0 && slot < TfrmMain::kSlotCount ? main->PortHandles[slot] : -1;
+    };
+    links.sensorId = [main](int slot) {
+        return slot >= 0 && slot < TfrmMain::kSlotCount && main->SlotSensors[slot]
+                   ? main->SlotSensors[slot]->SensorID
+                   : 0;
+    };
+    return links;
+}
+
+} // namespace
+
 TStartup::TStartup(const QStringList& arguments) {
     SAppWindows& w = AppWindows();
 
@@ -54,6 +76,7 @@ TStartup::TStartup(const QStringList& arguments) {
     w.frmMain->ResetToNewFile();
 
     //    Port error flags window.
+    w.frmComPortErr = new TfrmComPortErr(w.frmMain);
 
     //    Sensor parameters dialog, zero-setting dialog.
     w.frmSensorParams = new TfrmSensorParams(w.frmMain->sensorSlots(), w.frmMain);
@@ -74,6 +97,7 @@ TStartup::TStartup(const QStringList& arguments) {
     w.frmSelectFewPorts = new TfrmSelectFewPorts(w.frmMain);
 
     // 4. Error statistics window, about-sensor window.
+    w.frmStatErrors = new TfrmStatErrors(w.frmMain);
     w.frmAboutSensor = new TfrmAboutSensor(w.frmMain);
 
     // 5. File information window.
@@ -83,6 +107,11 @@ TStartup::TStartup(const QStringList& arguments) {
     w.frmChangeUser = new TfrmChangeUser(w.frmMain);
 
     // 7. Debug window, diagnostics window.
+    w.frmDebug = new TfrmDebug(MainWindowSlotLinks(w.frmMain), w.frmStatErrors, w.frmMain);
+    w.frmDiagnostic = new TfrmDiagnostic(MainWindowSlotLinks(w.frmMain), w.frmComPortErr, w.frmMain);
+    //    The port setup dialog's "Ошибки >>" buttons show the diagnostics of their slot.
+    QObject::connect(w.frmSelectFewPorts, &TfrmSelectFewPorts::portErrorsRequested, w.frmDiagnostic,
+                     &TfrmDiagnostic::ShowForSlot);
 
     // 8. Language dialog: its creation applies the stored interface language to every window
     //    created so far.
@@ -100,12 +129,22 @@ TStartup::~TStartup() {
     // Windows go in the reverse order of their creation, the main window last.
     delete w.frmAbout;
     w.frmAbout = nullptr;
+    delete w.frmDiagnostic;
+    w.frmDiagnostic = nullptr;
+    // The error-flags window goes with the diagnostics window: opened from the port setup dialog,
+    // both belong to that dialog from then on and must not outlive it.
+    delete w.frmComPortErr;
+    w.frmComPortErr = nullptr;
+    delete w.frmDebug;
+    w.frmDebug = nullptr;
     delete w.frmChangeUser;
     w.frmChangeUser = nullptr;
     delete w.frmFileInfo;
     w.frmFileInfo = nullptr;
     delete w.frmAboutSensor;
     w.frmAboutSensor = nullptr;
+    delete w.frmStatErrors;
+    w.frmStatErrors = nullptr;
     // The port setup dialog writes the slot setup when it is destroyed.
     delete w.frmSelectFewPorts;
     w.frmSelectFewPorts = nullptr;

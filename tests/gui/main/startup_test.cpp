@@ -5,16 +5,25 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QMenu>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QApplication>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QLineEdit>
 
 #include "core/access/accesssettings.h"
 #include "core/access/passwordhash.h"
 #include "core/language/language.h"
 #include "core/role/userrole.h"
+#include "core/diagnostics/debugrecord.h"
 #include "gui/admin/aboutwindow.h"
+#include "gui/admin/comporterrwindow.h"
+#include "gui/admin/debugwindow.h"
+#include "gui/admin/diagnosticwindow.h"
+#include "gui/admin/staterrorsmodel.h"
+#include "gui/admin/staterrorswindow.h"
 #include "gui/admin/changeuser.h"
 #include "gui/admin/fileinfowindow.h"
 #include "gui/main/mainwindow.h"
@@ -191,6 +200,79 @@ TEST_F(StartupTest, AboutCommandShowsTheApplicationTitleAndVersion) {
     EXPECT_TRUE(about->isVisible());
     EXPECT_EQ(about->Label_ProgramTitle->text(), main().AppTitle);
     EXPECT_EQ(about->Label_Version->text(), QStringLiteral("3.0.0.50"));
+}
+
+TEST_F(StartupTest, TheDiagnosticsWindowsExistAndTheirCommandsOpenThem) {
+    start();
+    SAppWindows& w = AppWindows();
+    ASSERT_NE(w.frmComPortErr, nullptr);
+    ASSERT_NE(w.frmStatErrors, nullptr);
+    ASSERT_NE(w.frmDebug, nullptr);
+    ASSERT_NE(w.frmDiagnostic, nullptr);
+    EXPECT_FALSE(w.frmDiagnostic->isVisible());
+
+    // The Operator reaches neither, whatever triggers the commands.
+    main().menu_PortState->trigger();
+    main().SpeedButton4Click();
+    EXPECT_FALSE(w.frmDiagnostic->isVisible());
+    EXPECT_FALSE(w.frmDebug->isVisible());
+    // The Administrator has the diagnostics but not the debug window.
+    SetCurrentUserRole(Administrator);
+    main().menu_PortState->trigger();
+    main().SpeedButton4Click();
+    EXPECT_TRUE(w.frmDiagnostic->isVisible());
+    EXPECT_FALSE(w.frmDebug->isVisible());
+    w.frmDiagnostic->hide();
+
+    // The Developer's rights show the menu item and the "Debug" button.
+    SetCurrentUserRole(Developer);
+    main().ApplyRoleControls(Developer);
+    EXPECT_TRUE(main().menu_PortState->isVisible());
+    EXPECT_TRUE(main().Panel_Root->isVisibleTo(&main()));
+
+    w.frmDiagnostic->SelectSlot(2);
+    main().menu_PortState->trigger();
+    EXPECT_TRUE(w.frmDiagnostic->isVisible());
+    EXPECT_EQ(w.frmDiagnostic->windowTitle(), QStringLiteral("Диагностика - [ДАТЧИК 3]"));
+    QTest::mouseClick(main().SpeedButton4, Qt::LeftButton);
+    EXPECT_TRUE(w.frmDebug->isVisible());
+    EXPECT_TRUE(main().isEnabled()); // neither blocks the main window
+
+    // "Статистика ошибок": debug.dat of the program folder, shown modally.
+    home.write(QStringLiteral("debug.dat"), SDebugRecord{}.encode() + SDebugRecord{}.encode());
+    // The load keeps the event loop running, so the window is closed once it is really modal.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (w.frmStatErrors->isVisible() && QApplication::activeModalWidget() == w.frmStatErrors)
+            w.frmStatErrors->reject();
+    });
+    closer.start(10);
+    QTest::mouseClick(w.frmDebug->findChild<QToolButton*>(QStringLiteral("SpeedButton2")), Qt::LeftButton);
+    EXPECT_EQ(w.frmStatErrors->model().rowCount(), 2);
+    SetCurrentUserRole(Operator);
+}
+
+TEST_F(StartupTest, TheSecondErrorsButtonOfThePortSetupShowsSlotTwoUsableAboveTheDialog) {
+    start();
+    SAppWindows& w = AppWindows();
+    SetCurrentUserRole(Administrator);
+    bool checked = false;
+    QTimer::singleShot(0, w.frmSelectFewPorts, [&] {
+        w.frmSelectFewPorts->findChild<QPushButton*>(QStringLiteral("Btn_Errors1"))->click();
+        EXPECT_TRUE(w.frmDiagnostic->isVisible());
+        EXPECT_EQ(w.frmDiagnostic->windowTitle(), QStringLiteral("Диагностика - [ДАТЧИК 2]"));
+        // Owned by the modal dialog, so that dialog does not block it; nor its "Подробнее >>".
+        EXPECT_EQ(w.frmDiagnostic->parentWidget(), w.frmSelectFewPorts);
+        w.frmDiagnostic->findChild<QPushButton*>(QStringLiteral("Btn_Details"))->click();
+        EXPECT_TRUE(w.frmComPortErr->isVisible());
+        EXPECT_EQ(w.frmComPortErr->parentWidget(), w.frmSelectFewPorts);
+        checked = true;
+        w.frmSelectFewPorts->reject();
+    });
+    w.frmSelectFewPorts->exec();
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(w.frmDiagnostic->isVisible()); // it stays after the dialog closed
+    SetCurrentUserRole(Operator);
 }
 
 TEST_F(StartupTest, TheRightsTableOverEveryWindow) {

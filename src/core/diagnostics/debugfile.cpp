@@ -1,0 +1,57 @@
+#include "core/diagnostics/debugfile.h"
+
+#include <QFile>
+
+#include <cmath>
+
+namespace {
+
+constexpr qint64 kRecordsPerRead = 4096;
+
+} // namespace
+
+bool IsLongDiagnosticRun(double start, double now) {
+    return std::fabs(now - start) >= kLongRunDays;
+}
+
+QString DebugFileName() {
+    return QStringLiteral("debug.dat");
+}
+
+Status AppendDebugRecord(const QString& path, const SDebugRecord& record) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return Error{file.errorString()};
+    const QByteArray bytes = record.encode();
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        return Error{file.errorString()};
+    return Status::ok();
+}
+
+DebugFileContents ReadDebugRecords(QIODevice& in) {
+    DebugFileContents contents;
+    QByteArray pending;
+    for (;;) {
+        const QByteArray chunk = in.read(kRecordsPerRead * SDebugRecord::kSize);
+        if (chunk.isEmpty()) // the end, or a read error: either way nothing more comes
+            break;
+        pending += chunk;
+        const qsizetype whole = pending.size() / SDebugRecord::kSize;
+        contents.records.reserve(contents.records.size() + static_cast<std::size_t>(whole));
+        for (qsizetype i = 0; i < whole; ++i) {
+            const std::span<const char, SDebugRecord::kSize> bytes(
+                pending.constData() + i * SDebugRecord::kSize, SDebugRecord::kSize);
+            contents.records.push_back(SDebugRecord::decode(bytes));
+        }
+        pending.remove(0, whole * SDebugRecord::kSize);
+    }
+    contents.trailingBytes = pending.size();
+    return contents;
+}
+
+Expected<DebugFileContents> ReadDebugFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Error{file.errorString()};
+    return ReadDebugRecords(file);
+}

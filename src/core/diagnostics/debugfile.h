@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/diagnostics/debugrecord.h"
+#include "core/result.h"
+
+#include <QString>
+
+#include <vector>
+
+class QIODevice;
+
+// debug.dat: SDebugRecord after SDebugRecord, nothing else. It only grows; the program never
+// shortens or deletes it.
+
+// A measurement that ends at least this many days (6 hours) after its start leaves its ports'
+// statistics in the file.
+inline constexpr double kLongRunDays = 0.25;
+// |now - start| >= kLongRunDays; both in days since 30 December 1899.
+bool IsLongDiagnosticRun(double start, double now);
+
+// The file's name in the program's directory.
+QString DebugFileName();
+
+// Appends one record to the file, which is created when missing. Fails when the file cannot be
+// opened or the whole record could not be written.
+Status AppendDebugRecord(const QString& path, const SDebugRecord& record);
+
+struct DebugFileContents {
+    std::vector<SDebugRecord> records;
+    qint64 trailingBytes = 0; // bytes after the last whole record, ignored
+};
+
+// Reads whole records until the end of the device or a failed read; a trailing part shorter than
+// a record is ignored. Memory grows only with the bytes the device really delivers.
+DebugFileContents ReadDebugRecords(QIODevice& in);
+// The same for a file; an error when it cannot be opened.
+Expected<DebugFileContents> ReadDebugFile(const QString& path);

@@ -1,0 +1,145 @@
+#include "gui/admin/debugwindow.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTime>
+#include <QToolButton>
+
+#include "core/diagnostics/debugfile.h"
+#include "core/diagnostics/linkcounters.h"
+#include "core/language/language.h"
+#include "core/platform/applocale.h"
+#include "core/platform/cp1251.h"
+#include "core/platform/oledate.h"
+#include "core/platform/programdir.h"
+#include "core/platform/savefile.h"
+#include "core/platform/trace.h"
+#include "gui/admin/staterrorswindow.h"
+#include "gui/main/messagebox.h"
+#include "ui_debugwindow.h"
+
+TfrmDebug::TfrmDebug(SSlotLinks links, TfrmStatErrors* statistics, QWidget* parent)
+    : QDialog(parent,
+              Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      ui(std::make_unique<Ui::TfrmDebug>()), m_links(std::move(links)), m_statistics(statistics) {
+    ui->setupUi(this);
+    ui->ListBox_Log->setToolTip(QStringLiteral("Последние %1 событий, новые сверху").arg(kMaxLogLines));
+    ui->ComboBox_NSens->setCurrentIndex(0);
+    connect(ui->SpeedButton4, &QToolButton::clicked, this, &TfrmDebug::SpeedButton4Click);
+    connect(ui->SpeedButton5, &QToolButton::clicked, this, &TfrmDebug::SpeedButton5Click);
+    connect(ui->SpeedButton2, &QToolButton::clicked, this, &TfrmDebug::SpeedButton2Click);
+    connect(ui->SpeedButton3, &QToolButton::clicked, this, &TfrmDebug::SpeedButton3Click);
+    connect(ui->BitBtn1, &QPushButton::clicked, this, &TfrmDebug::BitBtn1Click);
+}
+
+TfrmDebug::~TfrmDebug() = default;
+
+QListWidget* TfrmDebug::log() const {
+    return ui->ListBox_Log;
+}
+
+QString TfrmDebug::EventText(std::int32_t code, std::int32_t number) {
+    switch (code) {
+    case 1:
+        return QStringLiteral("Поток создан");
+    case 2:
+        return QStringLiteral("Поток разрушен");
+    case 3:
+        return QStringLiteral("Идентификатор не найден. Таймаут");
+    case 7:
+        return QStringLiteral("Ошибка чтения порта. Ошибка  = ") + QString::number(number);
+    case 8:
+        return QStringLiteral("Ошибка чтения порта. Таймаут");
+    case 9:
+        return QStringLiteral("Ошибка чтения порта. Общее кол-во = ") + QString::number(number);
+    case 10:
+        return QStringLiteral("Ошибка ClrDtr");
+    case 11:
+        return QStringLiteral("Ошибка SetDtr");
+    default:
+        return {};
+    }
+}
+
+void TfrmDebug::AddLogEvent(std::int32_t code, std::int32_t number) {
+    const QString time = AppLocale::current().toString(QTime::currentTime(), AppLocale::longTimeFormat());
+    QListWidget* list = ui->ListBox_Log;
+    list->insertItem(0, time + QStringLiteral(" - ") + EventText(code, number));
+    // A port that fails for hours must not fill the memory: the oldest lines go.
+    while (list->count() > kMaxLogLines)
+        delete list->takeItem(list->count() - 1);
+}
+
+bool TfrmDebug::AppendDiagnosticRecord(int slot) {
+    const auto record = CaptureDebugRecord(m_links.portHandle(slot), m_links.sensorId(slot), OleNow());
+    if (!record)
+        return false;
+    const Status appended = AppendDebugRecord(ProgramFile(DebugFileName()), *record);
+    if (!appended)
+        Trace(QStringLiteral("debug.dat: ") + appended.error());
+    return appended.has_value();
+}
+
+void TfrmDebug::RefreshDiagnInfo() {
+    const int slot = std::max(0, ui->ComboBox_NSens->currentIndex());
+    // Every field is emptied first, so a failed call leaves no value of an earlier one.
+    for (QLineEdit* field : {ui->Edit_Restart, ui->Edit_KadrErr, ui->Edit_NumFrames,
+                             ui->Edit_WasPreparedValues, ui->Edit_NOverflowBuffPort, ui->Edit_NOverflowBuff,
+                             ui->Edit_NKadrInBuff, ui->Edit_NErrorsClearDTR, ui->Edit_NErrorsOverflow})
+        field->clear();
+    const auto info = ReadDiagnInfo(m_links.portHandle(slot));
+    if (!info)
+        return;
+    ui->Edit_Restart->setText(QString::number(info->Restart));
+    ui->Edit_KadrErr->setText(QString::number(info->KadrErr));
+    ui->Edit_NumFrames->setText(QString::number(info->NumFrames));
+    ui->Edit_WasPreparedValues->setText(QString::number(info->WasPreparedValues));
+    ui->Edit_NOverflowBuffPort->setText(QString::number(info->NOverflowBuffPort));
+    ui->Edit_NOverflowBuff->setText(QString::number(info->NOverflowBuff));
+    ui->Edit_NKadrInBuff->setText(QString::number(info->NKadrInBuff));
+    ui->Edit_NErrorsClearDTR->setText(QString::number(info->NErrorsClearDTR));
+    // NComPortErrors and ComErrors are not shown; Edit_NErrorsOverflow stays empty.
+}
+
+bool TfrmDebug::SaveLog(const QString& path) {
+    QByteArray text;
+    for (int i = 0; i < ui->ListBox_Log->count(); ++i)
+        text += ToCp1251(ui->ListBox_Log->item(i)->text()) + "\r\n";
+    // Written aside and renamed into place: a failed save keeps the previous err.log and the list.
+    const Status saved = SaveBytesAtomically(path, text);
+    if (saved)
+        return true;
+    ShowMessage(
+        this,
+        LookupMessage(QStringLiteral("msg_FileWriteError"), QStringLiteral("Не удалось записать файл")) +
+            QStringLiteral(" \"") + QDir::toNativeSeparators(path) + QStringLiteral("\": ") + saved.error(),
+        LookupMessage(QStringLiteral("msg_Error"), QStringLiteral("Ошибка")), QMessageBox::Critical);
+    return false;
+}
+
+void TfrmDebug::SpeedButton4Click() {
+    SaveLog(QDir::current().filePath(QStringLiteral("err.log")));
+}
+
+void TfrmDebug::SpeedButton5Click() {
+    ui->ListBox_Log->clear();
+}
+
+void TfrmDebug::SpeedButton2Click() {
+    if (!m_statistics)
+        return;
+    m_statistics->PrepareGrid();
+    m_statistics->LoadStatistics(ProgramFile(DebugFileName()));
+    m_statistics->exec();
+}
+
+void TfrmDebug::SpeedButton3Click() {
+    RefreshDiagnInfo();
+}
+
+void TfrmDebug::BitBtn1Click() {
+    hide();
+}

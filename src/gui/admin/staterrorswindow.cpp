@@ -1,0 +1,110 @@
+#include "gui/admin/staterrorswindow.h"
+
+#include <QFileDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTableView>
+#include <QToolButton>
+
+#include "core/diagnostics/debugfile.h"
+#include "core/diagnostics/statistics.h"
+#include "core/language/language.h"
+#include "core/platform/savefile.h"
+#include "gui/admin/staterrorsmodel.h"
+#include "gui/main/backgroundwork.h"
+#include "gui/main/filedialogs.h"
+#include "gui/main/messagebox.h"
+#include "ui_staterrorswindow.h"
+
+TfrmStatErrors::TfrmStatErrors(QWidget* parent)
+    : QDialog(parent,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint),
+      ui(std::make_unique<Ui::TfrmStatErrors>()), m_model(new CStatErrorsModel(this)) {
+    ui->setupUi(this);
+    ui->Stat->setModel(m_model);
+    ui->Stat->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    ui->Stat->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    connect(ui->SpeedButton1, &QToolButton::clicked, this, &TfrmStatErrors::SpeedButton1Click);
+    connect(ui->SpeedButton2, &QToolButton::clicked, this, &TfrmStatErrors::SpeedButton2Click);
+}
+
+TfrmStatErrors::~TfrmStatErrors() = default;
+
+QTableView* TfrmStatErrors::grid() const {
+    return ui->Stat;
+}
+
+void TfrmStatErrors::PrepareGrid() {
+    m_model->prepare();
+    ui->Label_File->clear();
+}
+
+bool TfrmStatErrors::LoadStatistics(const QString& path) {
+    if (m_loading)
+        return false;
+    m_loading = true;
+    ui->SpeedButton1->setEnabled(false);
+    ui->SpeedButton2->setEnabled(false);
+    // debug.dat only ever grows: its records are read and decoded on a worker thread while this
+    // thread keeps the windows alive; the view then formats only the cells it shows.
+    std::optional<Expected<DebugFileContents>> result;
+    RunWhileResponsive([&] { result.emplace(ReadDebugFile(path)); });
+    ui->SpeedButton1->setEnabled(true);
+    ui->SpeedButton2->setEnabled(true);
+    m_loading = false;
+    if (!result || !*result)
+        return false;
+    m_model->setRecords(std::move((*result)->records));
+    ui->Label_File->setText(QFileInfo(path).fileName());
+    return true;
+}
+
+bool TfrmStatErrors::SaveStatistics(const QString& path) {
+    const auto& records = m_model->records();
+    const QString invalidText = CStatErrorsModel::invalidDateText();
+    const Status saved = SaveFileAtomically(
+        path, [&](QIODevice& out) { return ErrorStatistics::WriteCsv(out, records, invalidText); });
+    if (!saved) {
+        ShowMessage(
+            this,
+            LookupMessage(QStringLiteral("msg_FileWriteError"), QStringLiteral("Не удалось записать файл")) +
+                QStringLiteral(" \"") + QDir::toNativeSeparators(path) + QStringLiteral("\": ") +
+                saved.error(),
+            LookupMessage(QStringLiteral("msg_Error"), QStringLiteral("Ошибка")), QMessageBox::Critical);
+        return false;
+    }
+    return true;
+}
+
+void TfrmStatErrors::SpeedButton1Click() {
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({QStringLiteral("Файлы с инфой  (*.dat)"), QStringLiteral("Все файлы (*.*)")});
+    const QString path = RunFileDialog(dialog);
+    if (!path.isEmpty())
+        LoadStatistics(path);
+}
+
+void TfrmStatErrors::SpeedButton2Click() {
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({QStringLiteral("CSV (*.csv)"), QStringLiteral("Все файлы (*.*)")});
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    const QString path = RunFileDialog(dialog);
+    if (!path.isEmpty())
+        SaveStatistics(path);
+}
+
+void TfrmStatErrors::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    // Centred on the screen the first time; later the user's place stays.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}

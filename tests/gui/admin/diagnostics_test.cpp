@@ -1,0 +1,270 @@
+// The port diagnostics windows and the debug window on their own: captions, the event log and
+// err.log, debug.dat records of a real (simulated) port, the counters of the three windows.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+#include "core/diagnostics/debugfile.h"
+#include "core/platform/applocale.h"
+#include "core/platform/cp1251.h"
+#include "gui/admin/comporterrwindow.h"
+#include "gui/admin/debugwindow.h"
+#include "gui/admin/diagnosticwindow.h"
+#include "gui/main/messagerecorder.h"
+#include "senslink/senslink.h"
+#include "support/simulatedsensor.h"
+#include "support/temphome.h"
+
+namespace {
+
+// Slots whose handles the test sets; slot 0 may hold a port opened on the simulated sensor.
+class DiagnosticsTest : public TempHomeTest {
+protected:
+    static constexpr int kWaitMs = 30000;
+
+    void TearDown() override {
+        for (std::int32_t& handle : handles)
+            if (handle >= 0)
+                _ClosePort(handle);
+        SenslinkSetPortDevice(1, nullptr);
+        simulator.reset();
+    }
+
+    SSlotLinks links() {
+        SSlotLinks l;
+        l.portHandle = [this](int slot) { return handles[slot]; };
+        l.sensorId = [this](int slot) { return ids[slot]; };
+        return l;
+    }
+
+    // Opens port 1 on the simulated sensor as slot 0 and waits until it streams frames.
+    void openSimulatedPort(std::vector<std::string> arguments = {}) {
+        simulator = std::make_unique<SimulatedSensor>(std::move(arguments));
+        ASSERT_TRUE(simulator->started());
+        SenslinkSetPortDevice(1, simulator->path().c_str());
+        handles[0] = _OpenPort(1, nullptr);
+        ASSERT_GE(handles[0], 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return _GetSensorID(handles[0]) > 0; }, kWaitMs));
+        ids[0] = _GetSensorID(handles[0]);
+    }
+
+    QByteArray debugDat() const { return home.read(QStringLiteral("debug.dat")); }
+
+    std::array<std::int32_t, 4> handles{-1, -1, -1, -1};
+    std::array<std::int32_t, 4> ids{};
+    std::unique_ptr<SimulatedSensor> simulator;
+    MessageRecorder messages;
+};
+
+template <class T>
+T* child(const QWidget& window, const char* name) {
+    T* widget = window.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+}
+
+} // namespace
+
+TEST(ComPortErrWindow, ShowsTheTwelveCountersInOrderStartingFromZero) {
+    TfrmComPortErr window;
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Ошибки"));
+    for (int i = 1; i <= 12; ++i)
+        EXPECT_EQ(child<QLineEdit>(window, qPrintable(QStringLiteral("EditErr%1").arg(i)))->text(),
+                  QStringLiteral("0"));
+    EXPECT_EQ(child<QLabel>(window, "Label3")->text(), QStringLiteral("Ошибка обрамления"));
+    SPortErrorCounters counters;
+    for (int i = 0; i < 12; ++i)
+        counters.values[i] = (i + 1) * 11;
+    counters.values[11] = -4;
+    window.ShowCounters(counters);
+    EXPECT_EQ(child<QLineEdit>(window, "EditErr1")->text(), QStringLiteral("11"));
+    EXPECT_EQ(child<QLineEdit>(window, "EditErr11")->text(), QStringLiteral("121"));
+    EXPECT_EQ(child<QLineEdit>(window, "EditErr12")->text(), QStringLiteral("-4"));
+}
+
+TEST_F(DiagnosticsTest, TheCaptionNamesTheSelectedSlotAndAClosedPortLeavesTheFieldsEmpty) {
+    TfrmComPortErr flags;
+    TfrmDiagnostic window(links(), &flags);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Диагностика - [ДАТЧИК 1]"));
+    // The second "Ошибки >>" button hands slot 1 over.
+    window.ShowForSlot(1);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Диагностика - [ДАТЧИК 2]"));
+    EXPECT_EQ(window.selectedSlot(), 1);
+    window.SelectSlot(7); // not a slot: nothing changes
+    EXPECT_EQ(window.selectedSlot(), 1);
+    EXPECT_TRUE(child<QLineEdit>(window, "Edit_NumErrors")->text().isEmpty());
+    EXPECT_TRUE(child<QLineEdit>(window, "Edit_ByteInBuff")->text().isEmpty());
+    QTest::mouseClick(child<QPushButton>(window, "Btn_Details"), Qt::LeftButton);
+    EXPECT_TRUE(flags.isVisible());
+    EXPECT_EQ(child<QLineEdit>(flags, "EditErr1")->text(), QStringLiteral("0"));
+}
+
+TEST_F(DiagnosticsTest, RefreshShowsTheOpenPortsCountsAndHandsTheCountersToTheFlagsWindow) {
+    openSimulatedPort();
+    TfrmComPortErr flags;
+    TfrmDiagnostic window(links(), &flags);
+    window.show(); // the show refreshes
+    EXPECT_EQ(child<QLineEdit>(window, "Edit_NumErrors")->text(), QStringLiteral("0"));
+    EXPECT_FALSE(child<QLineEdit>(window, "Edit_ByteInBuff")->text().isEmpty());
+    flags.ShowCounters(SPortErrorCounters{{7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}});
+    QTest::mouseClick(child<QPushButton>(window, "Btn_Update_ComPortErr"), Qt::LeftButton);
+    EXPECT_EQ(child<QLineEdit>(flags, "EditErr3")->text(), QStringLiteral("0"));
+
+    // The port goes: the fields empty, the flags window keeps its values.
+    flags.ShowCounters(SPortErrorCounters{{7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}});
+    _ClosePort(handles[0]);
+    window.RefreshPortErrors();
+    EXPECT_TRUE(child<QLineEdit>(window, "Edit_NumErrors")->text().isEmpty());
+    EXPECT_EQ(child<QLineEdit>(flags, "EditErr3")->text(), QStringLiteral("7"));
+}
+
+TEST_F(DiagnosticsTest, EventLinesGoOnTopWithTheirTextsAndAnUnknownCodeEndsAfterTheDash) {
+    TfrmDebug window(links(), nullptr);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Отладка"));
+    QListWidget* log = window.log();
+    const struct {
+        int code;
+        int number;
+        const char* text;
+    } cases[] = {
+        {1, 0, "Поток создан"},
+        {2, 0, "Поток разрушен"},
+        {3, 0, "Идентификатор не найден. Таймаут"},
+        {4, 99, ""},
+        {7, 5, "Ошибка чтения порта. Ошибка  = 5"},
+        {8, 0, "Ошибка чтения порта. Таймаут"},
+        {9, -12, "Ошибка чтения порта. Общее кол-во = -12"},
+        {10, 0, "Ошибка ClrDtr"},
+        {11, 0, "Ошибка SetDtr"},
+        {0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        window.AddLogEvent(c.code, c.number);
+        const QString line = log->item(0)->text();
+        EXPECT_TRUE(line.endsWith(QStringLiteral(" - ") + QString::fromUtf8(c.text))) << line.toStdString();
+        EXPECT_GT(line.indexOf(QStringLiteral(" - ")), 0); // the time comes first
+    }
+    EXPECT_EQ(log->count(), 10);
+    EXPECT_TRUE(log->item(9)->text().endsWith(QStringLiteral(" - Поток создан")));
+    QTest::mouseClick(child<QToolButton>(window, "SpeedButton5"), Qt::LeftButton);
+    EXPECT_EQ(log->count(), 0);
+}
+
+TEST_F(DiagnosticsTest, TheLogKeepsTheNewestTenThousandLines) {
+    TfrmDebug window(links(), nullptr);
+    for (int i = 0; i < TfrmDebug::kMaxLogLines + 5; ++i)
+        window.AddLogEvent(7, i);
+    ASSERT_EQ(window.log()->count(), TfrmDebug::kMaxLogLines);
+    EXPECT_TRUE(window.log()->item(0)->text().endsWith(QStringLiteral("= 10004")));
+    EXPECT_TRUE(window.log()->item(TfrmDebug::kMaxLogLines - 1)->text().endsWith(QStringLiteral("= 5")));
+    EXPECT_TRUE(window.log()->toolTip().contains(QStringLiteral("10000")));
+}
+
+TEST_F(DiagnosticsTest, SaveWritesErrLogNewestFirstInTheWorkingDirectory) {
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(home.dir()));
+    TfrmDebug window(links(), nullptr);
+    window.AddLogEvent(1, 0);
+    window.AddLogEvent(3, 0);
+    QTest::mouseClick(child<QToolButton>(window, "SpeedButton4"), Qt::LeftButton);
+    QDir::setCurrent(previous);
+    const QStringList lines = FromCp1251(home.read(QStringLiteral("err.log"))).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" - Идентификатор не найден. Таймаут")));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" - Поток создан")));
+    EXPECT_TRUE(lines[2].isEmpty());
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(DiagnosticsTest, AnUnwritableErrLogGivesAMessageAndKeepsTheListAndTheOldFile) {
+    TfrmDebug window(links(), nullptr);
+    window.AddLogEvent(1, 0);
+    // A folder that is not there: the file cannot be written.
+    EXPECT_FALSE(window.SaveLog(home.file(QStringLiteral("missing/err.log"))));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("err.log")));
+    EXPECT_EQ(messages.messages[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(window.log()->count(), 1);
+
+    // A read-only folder with an old err.log: the old file stays whole.
+    ASSERT_TRUE(QDir(home.dir()).mkdir(QStringLiteral("ro")));
+    home.write(QStringLiteral("ro/err.log"), "old\r\n");
+    QFile::setPermissions(home.file(QStringLiteral("ro")), QFile::ReadOwner | QFile::ExeOwner);
+    const bool writable = QFileInfo(home.file(QStringLiteral("ro"))).isWritable();
+    if (!writable) {
+        EXPECT_FALSE(window.SaveLog(home.file(QStringLiteral("ro/err.log"))));
+        EXPECT_EQ(home.read(QStringLiteral("ro/err.log")), QByteArray("old\r\n"));
+        EXPECT_EQ(messages.messages.size(), 2u);
+    }
+    QFile::setPermissions(home.file(QStringLiteral("ro")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(DiagnosticsTest, AppendWritesOneRecordForAnOpenPortAndNothingForAClosedOne) {
+    TfrmDebug window(links(), nullptr);
+    EXPECT_FALSE(window.AppendDiagnosticRecord(1)); // closed
+    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("debug.dat"))));
+
+    openSimulatedPort();
+    ASSERT_TRUE(window.AppendDiagnosticRecord(0));
+    ASSERT_TRUE(window.AppendDiagnosticRecord(0));
+    const QByteArray bytes = debugDat();
+    ASSERT_EQ(bytes.size(), 224);
+    const SDebugRecord first = SDebugRecord::decode(std::span<const char, 112>(bytes.constData(), 112));
+    EXPECT_EQ(first.SensorID, ids[0]);
+    EXPECT_GT(first.Date, 40000);
+    EXPECT_GE(first.Time, 0);
+    EXPECT_LT(first.Time, 1);
+    EXPECT_GT(first.DiagnInfo.NumFrames, 0);
+    EXPECT_EQ(bytes.mid(108, 4), QByteArray(4, '\0'));
+
+    // The port is gone from the library: false, nothing written.
+    _ClosePort(handles[0]);
+    EXPECT_FALSE(window.AppendDiagnosticRecord(0));
+    EXPECT_EQ(debugDat().size(), 224);
+}
+
+TEST_F(DiagnosticsTest, AnAppendToADebugDatThatCannotBeOpenedReportsFailure) {
+    openSimulatedPort();
+    ASSERT_TRUE(QDir(home.dir()).mkdir(QStringLiteral("debug.dat")));
+    TfrmDebug window(links(), nullptr);
+    EXPECT_FALSE(window.AppendDiagnosticRecord(0));
+}
+
+TEST_F(DiagnosticsTest, RefreshDiagnInfoFillsTheShownCountersAndEmptiesThemAllWhenThePortIsClosed) {
+    openSimulatedPort();
+    TfrmDebug window(links(), nullptr);
+    window.RefreshDiagnInfo();
+    const char* const shown[] = {"Edit_Restart",           "Edit_KadrErr",           "Edit_NumFrames",
+                                 "Edit_WasPreparedValues", "Edit_NOverflowBuffPort", "Edit_NOverflowBuff",
+                                 "Edit_NKadrInBuff",       "Edit_NErrorsClearDTR"};
+    for (const char* name : shown)
+        EXPECT_FALSE(child<QLineEdit>(window, name)->text().isEmpty()) << name;
+    EXPECT_TRUE(child<QLineEdit>(window, "Edit_NErrorsOverflow")->text().isEmpty());
+    EXPECT_NE(child<QLineEdit>(window, "Edit_NumFrames")->text(), QStringLiteral("0"));
+
+    // Slot 2 has no port: every field empties, none keeps the value of slot 1.
+    child<QComboBox>(window, "ComboBox_NSens")->setCurrentIndex(1);
+    QTest::mouseClick(child<QToolButton>(window, "SpeedButton3"), Qt::LeftButton);
+    for (const char* name : shown)
+        EXPECT_TRUE(child<QLineEdit>(window, name)->text().isEmpty()) << name;
+}
+
+TEST_F(DiagnosticsTest, CloseHidesTheWindowAndItKeepsItsLog) {
+    TfrmDebug window(links(), nullptr);
+    window.show();
+    window.AddLogEvent(1, 0);
+    QTest::mouseClick(child<QPushButton>(window, "BitBtn1"), Qt::LeftButton);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.log()->count(), 1);
+}

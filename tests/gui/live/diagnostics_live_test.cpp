@@ -1,0 +1,137 @@
+// The main window with the diagnostics windows during a measurement on the simulated sensor:
+// 1044 reaches the debug log, long runs leave records in debug.dat at the stop, and corrupted
+// bytes show in the status bar and the debug window.
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStatusBar>
+
+#include "core/diagnostics/debugfile.h"
+#include "gui/admin/debugwindow.h"
+#include "gui/main/linklosspanel.h"
+#include "gui/main/startup.h"
+#include "livefixture.h"
+
+namespace {
+
+class DiagnosticsLiveTest : public LiveTest {
+protected:
+    void TearDown() override {
+        AppWindows().frmDebug = nullptr;
+        debug.reset();
+        LiveTest::TearDown();
+    }
+
+    // The debug window of the program, bound to the test's main window.
+    void createDebugWindow() {
+        SSlotLinks links;
+        TfrmMain* main = window.get();
+        links.portHandle = [main](int slot) { return main->PortHandles[slot]; };
+        links.sensorId = [main](int slot) {
+            return main->SlotSensors[slot] ? main->SlotSensors[slot]->SensorID : 0;
+        };
+        debug = std::make_unique<TfrmDebug>(links, nullptr);
+        AppWindows().frmDebug = debug.get();
+    }
+
+    void startWithDebugWindow(std::vector<std::string> arguments = {}) {
+        startSimulator(std::move(arguments));
+        openWindow();
+        createDebugWindow();
+        window->menu_Start->trigger();
+        ASSERT_TRUE(window->Measuring) << messageTexts();
+        ASSERT_TRUE(waitForPoints(0, 2));
+    }
+
+    qint64 debugDatSize() const { return QFile(home.file(QStringLiteral("debug.dat"))).size(); }
+
+    CLinkLossPanel* lossPanel() const { return window->StatusBar1->findChild<CLinkLossPanel*>(); }
+
+    std::unique_ptr<TfrmDebug> debug;
+};
+
+} // namespace
+
+TEST_F(DiagnosticsLiveTest, PortThreadEventsReachTheDebugLogThroughTheMainWindow) {
+    openWindow();
+    createDebugWindow();
+    TfrmMain::PostLibraryMessage(window.get(), SENSLINK_MSG_PORT_EVENT, 8, 0);
+    TfrmMain::PostLibraryMessage(window.get(), SENSLINK_MSG_PORT_EVENT, 1, 5);
+    ASSERT_TRUE(waitFor([&] { return debug->log()->count() == 2; }));
+    EXPECT_TRUE(debug->log()->item(0)->text().endsWith(QStringLiteral(" - Поток создан")));
+    EXPECT_TRUE(debug->log()->item(1)->text().endsWith(QStringLiteral(" - Ошибка чтения порта. Таймаут")));
+}
+
+TEST_F(DiagnosticsLiveTest, TheMeasuringThreadsEventsAreLogged) {
+    startWithDebugWindow();
+    ASSERT_TRUE(waitFor([&] {
+        for (int i = 0; i < debug->log()->count(); ++i)
+            if (debug->log()->item(i)->text().endsWith(QStringLiteral(" - Поток создан")))
+                return true;
+        return false;
+    }));
+}
+
+TEST_F(DiagnosticsLiveTest, AStopBeforeSixHoursAppendsNothing) {
+    startWithDebugWindow();
+    window->ExperimentHeader.StartTime -= 0.25 - 1.0 / 1440; // 5 h 59 min ago
+    ASSERT_TRUE(window->StopMeasurement(false));
+    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("debug.dat"))));
+}
+
+TEST_F(DiagnosticsLiveTest, AStopAfterSixHoursAppendsOneRecordPerOpenSlot) {
+    startWithDebugWindow();
+    window->ExperimentHeader.StartTime -= 0.25; // started 6 hours ago
+    ASSERT_TRUE(window->StopMeasurement(false));
+    // Slot 0 is open, slots 1 to 3 are closed and skipped.
+    ASSERT_EQ(debugDatSize(), 112);
+    const auto contents = ReadDebugFile(home.file(QStringLiteral("debug.dat")));
+    ASSERT_TRUE(contents);
+    ASSERT_EQ(contents->records.size(), 1u);
+    EXPECT_EQ(contents->records[0].SensorID, 12345);
+    EXPECT_GT(contents->records[0].DiagnInfo.NumFrames, 0);
+    EXPECT_GT(contents->records[0].DiagnInfo.WasPreparedValues, 0);
+}
+
+TEST_F(DiagnosticsLiveTest, CorruptedBytesMakeTheRejectedFramesGrowInTheStatusBarAndTheDebugWindow) {
+    ASSERT_NO_FATAL_FAILURE(startWithDebugWindow({"--corrupt-rate", "0.01"}));
+    CLinkLossPanel* panel = lossPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(waitFor([&] { return panel->rejectedFrames() > 0; }));
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->text().contains(QStringLiteral("Отбраковано кадров: ") +
+                                       QString::number(panel->rejectedFrames())))
+        << panel->text().toStdString();
+    const std::int64_t first = panel->rejectedFrames();
+    ASSERT_TRUE(waitFor([&] { return panel->rejectedFrames() > first; }));
+
+    auto kadrErr = [&] {
+        debug->RefreshDiagnInfo();
+        return debug->findChild<QLineEdit*>(QStringLiteral("Edit_KadrErr"))->text().toLongLong();
+    };
+    const qint64 shown = kadrErr();
+    EXPECT_GT(shown, 0);
+    ASSERT_TRUE(waitFor([&] { return kadrErr() > shown; }));
+
+    // After the stop the figures stay until the next start.
+    ASSERT_TRUE(window->StopMeasurement(false));
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_GT(panel->rejectedFrames(), 0);
+}
+
+TEST_F(DiagnosticsLiveTest, ACleanLineShowsNoLossPanel) {
+    startWithDebugWindow();
+    CLinkLossPanel* panel = lossPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->Refresh();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(panel->text().isEmpty());
+}
+
+TEST(LinkLossPanelText, IsEmptyForZeroAndNamesBothCountsOtherwise) {
+    EXPECT_TRUE(CLinkLossPanel::LossText(0, 0).isEmpty());
+    EXPECT_EQ(CLinkLossPanel::LossText(3, 0), QStringLiteral("Отбраковано кадров: 3, потеряно показаний: 0"));
+    EXPECT_EQ(CLinkLossPanel::LossText(0, 12),
+              QStringLiteral("Отбраковано кадров: 0, потеряно показаний: 12"));
+}
