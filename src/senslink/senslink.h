@@ -110,6 +110,13 @@ SENSLINK_API int32_t _GetDiagnInfo(int32_t handle, int32_t* counters /* [10] */)
 SENSLINK_API int32_t _GetPortErrors(int32_t handle, int32_t* counters /* [12] */, int32_t* total,
                                     int32_t* waiting);
 
+/* _ReadItem that also tells how many samples of the reading's averaging window were lost on the
+ * line (a lossy line still gives its readings on time, each the mean of the samples that arrived). */
+SENSLINK_API int32_t SenslinkReadItemWithLoss(int32_t handle, SReadItem* item, uint32_t* missingSamples);
+/* Samples received in data frames and samples lost on the line since the port was opened; 0 for an
+ * unknown handle. */
+SENSLINK_API int32_t SenslinkGetSampleCounts(int32_t handle, uint64_t* received, uint64_t* lost);
+
 #ifdef __cplusplus
 }
 #endif

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 using namespace senslink::dsp;
 
@@ -144,4 +145,33 @@ TEST(Averager, TemperatureFollowsItsOwnPeriodAndNoneIsMinusFifty) {
         if (none.add(0, senslink::wire::kNoTemperatureCode, k, out)) {
             EXPECT_EQ(out.temperature, -50.0);
         }
+}
+
+TEST(Averager, WindowsFollowTheSampleClockThroughLostSamples) {
+    Averager averager(senslink::wire::kSampleRate);
+    averager.setPeriods(1.0 / kRate * 16, 1); // sixteen samples a reading
+    ASSERT_EQ(averager.samplesPerReading(), 16);
+    std::vector<Averaged> readings;
+    const auto collect = [&](const Averaged& a) { readings.push_back(a); };
+    const double ones[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    const double threes[8] = {3, 3, 3, 3, 3, 3, 3, 3};
+    averager.addBlock(ones, 8, 0, 0, collect);    // samples 0..7
+    averager.addBlock(threes, 8, 0, 24, collect); // 8..23 lost; 24..31
+    // The first window (0..15) closed on time with the eight samples that came, the second
+    // (16..31) with its last eight.
+    ASSERT_EQ(readings.size(), 2u);
+    EXPECT_EQ(readings[0].endSample, 16u);
+    EXPECT_EQ(readings[0].rawTorque, 1.0);
+    EXPECT_EQ(readings[0].missingSamples, 8u);
+    EXPECT_EQ(readings[1].endSample, 32u);
+    EXPECT_EQ(readings[1].rawTorque, 3.0);
+    EXPECT_EQ(readings[1].missingSamples, 8u);
+
+    // A window in which nothing arrived gives no reading; the grid holds.
+    averager.addBlock(ones, 8, 0, 80, collect); // 32..79 lost
+    averager.addBlock(ones, 8, 0, 88, collect);
+    ASSERT_EQ(readings.size(), 3u);
+    EXPECT_EQ(readings[2].endSample, 96u);
+    EXPECT_EQ(readings[2].missingSamples, 0u);
+    EXPECT_EQ(averager.missingSamples(), 16u);
 }

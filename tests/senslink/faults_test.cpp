@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <future>
+
+#include "senslink/wire/frames.h"
 
 using namespace std::chrono_literals;
 
@@ -139,5 +142,43 @@ TEST(Faults, ASensorThatRestartsIsPutBackToWork) {
     EXPECT_GE(Diagn(handle, kRestart), 1);
     // Streaming came back and the readings carry on with the right values.
     EXPECT_NEAR(readings.back().Speed, 900.0f, 0.9f);
+    _ClosePort(handle);
+}
+
+TEST(Faults, ALossyLineGivesItsReadingsOnTimeAndCountsTheLoss) {
+    // Three frames in five lost: a window counted in received samples would last 2.5 averaging
+    // periods, longer than the read time-out, and pass for a lost link.
+    Simulator sim({"--drop-rate", "0.6", "--amplitude", "-500"});
+    MessageLog log;
+    const std::int32_t handle = OpenOnSimulator(sim, log);
+    ASSERT_GE(handle, 0);
+    ASSERT_GT(WaitForId(handle), 0);
+    StartMeasuring(handle, 0.25);
+    const double period = std::round(0.25 * senslink::wire::kSampleRate) / senslink::wire::kSampleRate;
+    std::vector<SReadItem> readings;
+    std::uint64_t missing = 0;
+    int timeouts = 0;
+    while (readings.size() < 12 && timeouts < 3) {
+        SReadItem item{};
+        std::uint32_t lost = 0;
+        const std::int32_t r = SenslinkReadItemWithLoss(handle, &item, &lost);
+        if (r == 1) {
+            readings.push_back(item);
+            missing += lost;
+        } else {
+            ++timeouts;
+        }
+    }
+    ASSERT_EQ(readings.size(), 12u);
+    for (std::size_t i = 1; i < readings.size(); ++i) {
+        EXPECT_NEAR(readings[i].Time - readings[i - 1].Time, period, 1e-6) << i;
+        EXPECT_FLOAT_EQ(readings[i].RawTorque, -500.0f);
+    }
+    EXPECT_GT(missing, 0u);
+    std::uint64_t received = 0, lostOnLine = 0;
+    ASSERT_EQ(SenslinkGetSampleCounts(handle, &received, &lostOnLine), 1);
+    EXPECT_GT(received, 0u);
+    EXPECT_GE(lostOnLine, missing);
+    EXPECT_GT(Diagn(handle, kRestart), 0);
     _ClosePort(handle);
 }

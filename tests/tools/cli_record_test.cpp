@@ -4,11 +4,13 @@
 #include "support/temphome.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <csignal>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -99,7 +101,42 @@ protected:
             EXPECT_GT(series[0].x(j), series[0].x(j - 1));
     }
 
+    // Starts `record` and waits until it has printed `lines` readings.
+    QByteArray startAndRead(QProcess& record, const QStringList& args, int lines) const {
+        startCli(record, args);
+        QByteArray text;
+        while (readingLines(text) < lines && record.waitForReadyRead(30000))
+            text += record.readAllStandardOutput();
+        return text;
+    }
+
+    static std::vector<double> readingTimes(const QByteArray& out) {
+        std::vector<double> times;
+        for (const QByteArray& line : out.split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            bool time = false;
+            bool torque = false;
+            if (fields.size() == 5) {
+                const double t = fields[0].toDouble(&time);
+                fields[1].toDouble(&torque);
+                if (time && torque)
+                    times.push_back(t);
+            }
+        }
+        return times;
+    }
+
     std::unique_ptr<Simulator> simulator;
+};
+
+// A simulator with options of its own in place of the fixture's.
+class CliRecordFaultTest : public CliRecordTest {
+protected:
+    void restartSimulator(const QStringList& args) {
+        simulator.reset();
+        simulator = std::make_unique<Simulator>(args);
+        ASSERT_FALSE(simulator->pty().isEmpty());
+    }
 };
 
 } // namespace
@@ -161,4 +198,149 @@ TEST_F(CliRecordTest, RefusesBadArgumentsAndMissingSensors) {
         EXPECT_EQ(record.exitCode(), c.exitCode) << c.args.join(' ').toStdString();
     }
     EXPECT_FALSE(QFile::exists(out));
+}
+
+TEST_F(CliRecordTest, HangupAndTerminateEndTheRecordingAndStillWriteTheFile) {
+    for (const int signal : {SIGHUP, SIGTERM}) {
+        const QString out = home.file(QStringLiteral("signal%1.tzu").arg(signal));
+        QProcess record;
+        QByteArray text =
+            startAndRead(record, {"--port", "1", "--seconds", "0", "--average", "0.2", "--out", out}, 2);
+        ASSERT_GE(readingLines(text), 2) << text.toStdString();
+        ::kill(static_cast<pid_t>(record.processId()), signal);
+        ASSERT_TRUE(record.waitForFinished(60000));
+        text += record.readAllStandardOutput();
+        EXPECT_EQ(record.exitStatus(), QProcess::NormalExit) << signal;
+        EXPECT_EQ(record.exitCode(), 0) << signal;
+        expectRecording(out, readingLines(text));
+    }
+}
+
+TEST_F(CliRecordTest, PipedIntoHeadStillWritesTheFile) {
+    const QString out = home.file(QStringLiteral("piped.tzu"));
+    QProcess shell;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MOMENTRIX_PORT1"), simulator->pty());
+    shell.setProcessEnvironment(env);
+    // head leaves after three lines; the next line printed meets a closed pipe.
+    shell.start(QStringLiteral("/bin/bash"),
+                {"-c",
+                 "\"$0\" record --port 1 --seconds 0 --average 0.1 --out \"$1\" | head -n 3 >/dev/null; "
+                 "echo \"status ${PIPESTATUS[0]}\"",
+                 CliPath(), out});
+    ASSERT_TRUE(shell.waitForFinished(60000));
+    const QByteArray text = shell.readAllStandardOutput();
+    EXPECT_TRUE(text.contains("status 0"))
+        << text.toStdString() << shell.readAllStandardError().toStdString();
+    const auto loaded = LoadDataFile(out);
+    ASSERT_TRUE(loaded.has_value()) << loaded.error().toStdString();
+    EXPECT_EQ(loaded->end, LoadEnd::Complete);
+    EXPECT_GE(loaded->data.series[ChartSeries::kTorque].count(), 1u);
+}
+
+TEST_F(CliRecordTest, ABadOutputPlaceIsFoundBeforeTheRun) {
+    // With --seconds 0 the run would last until stopped: only a check before it lets these end.
+    ASSERT_TRUE(QDir(home.dir()).mkdir(QStringLiteral("folder.tzu")));
+    for (const QString& out :
+         {home.file(QStringLiteral("no/such/folder/a.tzu")), home.file(QStringLiteral("folder.tzu"))}) {
+        QProcess record;
+        startCli(record, {"--port", "1", "--seconds", "0", "--out", out});
+        ASSERT_TRUE(record.waitForFinished(60000)) << out.toStdString();
+        EXPECT_EQ(record.exitCode(), 1) << out.toStdString();
+        EXPECT_TRUE(record.readAllStandardError().contains("cannot write")) << out.toStdString();
+        EXPECT_FALSE(record.readAllStandardOutput().contains("ID:")) << "the sensor was opened first";
+    }
+    EXPECT_EQ(QDir(home.dir()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+}
+
+TEST_F(CliRecordTest, AStopIsNotHeldUpByALongAveragingWindow) {
+    // The first hour-long window is far from complete when the stop comes; only closing the port
+    // ends the wait for it.
+    const QString out = home.file(QStringLiteral("long.tzu"));
+    QProcess record;
+    startCli(record, {"--port", "1", "--seconds", "0", "--average", "3600", "--out", out});
+    QByteArray text;
+    while (!text.contains("time_s") && record.waitForReadyRead(30000))
+        text += record.readAllStandardOutput();
+    ASSERT_TRUE(text.contains("time_s")) << text.toStdString();
+    ::kill(static_cast<pid_t>(record.processId()), SIGINT);
+    ASSERT_TRUE(record.waitForFinished(60000));
+    EXPECT_EQ(record.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(record.exitCode(), 1); // stopped with no reading
+    EXPECT_TRUE(record.readAllStandardError().contains("no reading"));
+    const auto loaded = LoadDataFile(out);
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(loaded->end, LoadEnd::Complete);
+}
+
+TEST_F(CliRecordTest, OnlyFiniteSecondsAndAveragingInTheirRangesAreAccepted) {
+    const QString out = home.file(QStringLiteral("never.tzu"));
+    const char* badSeconds[] = {"nan", "inf", "-inf", "1e10", "0.0001", "31536001", "0.05"};
+    const char* badAverage[] = {"nan", "inf", "1e300", "0.001", "3601", "0"};
+    for (const char* seconds : badSeconds) {
+        QProcess record;
+        startCli(record, {"--port", "1", "--seconds", seconds, "--out", out});
+        ASSERT_TRUE(record.waitForFinished(60000));
+        EXPECT_EQ(record.exitCode(), 2) << seconds;
+    }
+    for (const char* average : badAverage) {
+        QProcess record;
+        startCli(record, {"--port", "1", "--seconds", "1", "--average", average, "--out", out});
+        ASSERT_TRUE(record.waitForFinished(60000));
+        EXPECT_EQ(record.exitCode(), 2) << average;
+        QProcess monitor;
+        monitor.start(CliPath(), {"monitor", "--port", "1", "--seconds", "1", "--average", average});
+        ASSERT_TRUE(monitor.waitForFinished(60000));
+        EXPECT_EQ(monitor.exitCode(), 2) << "monitor " << average;
+    }
+    for (const char* seconds : badSeconds) {
+        QProcess monitor;
+        monitor.start(CliPath(), {"monitor", "--port", "1", "--seconds", seconds});
+        ASSERT_TRUE(monitor.waitForFinished(60000));
+        EXPECT_EQ(monitor.exitCode(), 2) << "monitor " << seconds;
+    }
+    EXPECT_FALSE(QFile::exists(out));
+}
+
+TEST_F(CliRecordTest, ALimitBeyondThirtyTwoBitMillisecondsIsNotCutShort) {
+    // 4294968 s is 2^32 ms and a little more: counted in 32 bits it wrapped to about one second.
+    const QString out = home.file(QStringLiteral("wrap.tzu"));
+    QProcess record;
+    QByteArray text =
+        startAndRead(record, {"--port", "1", "--seconds", "4294968", "--average", "0.25", "--out", out}, 8);
+    const std::vector<double> times = readingTimes(text);
+    ASSERT_GE(times.size(), 8u) << text.toStdString();
+    EXPECT_GT(times.back() - times.front(), 1.5);
+    ::kill(static_cast<pid_t>(record.processId()), SIGINT);
+    ASSERT_TRUE(record.waitForFinished(60000));
+    EXPECT_EQ(record.exitCode(), 0);
+}
+
+TEST_F(CliRecordFaultTest, ALineThatNeverGivesAReadingIsAFailure) {
+    restartSimulator({"--drop-rate", "1"}); // the sensor answers, but every sample frame is lost
+    const QString out = home.file(QStringLiteral("empty.tzu"));
+    QProcess record;
+    startCli(record, {"--port", "1", "--seconds", "1.5", "--average", "0.2", "--out", out});
+    ASSERT_TRUE(record.waitForFinished(60000));
+    const QByteArray err = record.readAllStandardError();
+    EXPECT_TRUE(record.readAllStandardOutput().contains("ID: 12345"));
+    EXPECT_EQ(record.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains("no reading from the sensor")) << err.toStdString();
+}
+
+TEST_F(CliRecordFaultTest, ALineWithFivePercentCorruptBytesGivesReadingsOnTime) {
+    restartSimulator({"--corrupt-rate", "0.05"}); // about seven frames in ten are lost
+    const QString out = home.file(QStringLiteral("noisy.tzu"));
+    QProcess record;
+    startCli(record, {"--port", "1", "--seconds", "10", "--average", "0.5", "--out", out});
+    ASSERT_TRUE(record.waitForFinished(120000));
+    const QByteArray text = record.readAllStandardOutput();
+    const QByteArray err = record.readAllStandardError();
+    ASSERT_EQ(record.exitCode(), 0) << text.toStdString() << err.toStdString();
+    const std::vector<double> times = readingTimes(text);
+    ASSERT_GE(times.size(), 10u) << text.toStdString();
+    for (std::size_t i = 1; i < times.size(); ++i)
+        EXPECT_NEAR(times[i] - times[i - 1], 0.5, 0.0015) << i; // one window each, none stretched
+    EXPECT_TRUE(err.contains("samples were lost on the line")) << err.toStdString();
+    expectRecording(out, static_cast<int>(times.size()));
 }

@@ -10,6 +10,8 @@
 #include "tzu.h"
 #include "voltmeter.h"
 
+#include "core/platform/filename.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -18,11 +20,13 @@
 
 namespace {
 
-// Subcommands written against Qt take their arguments as a list.
+// Subcommands written against Qt take their arguments as a list. Arguments are file names as often
+// as not, so their bytes are kept whatever the locale's encoding (see FileNameFromNative): a name
+// typed in an 8-bit locale opens and creates exactly that file.
 QStringList ArgumentList(int argc, char** argv) {
     QStringList list;
     for (int i = 0; i < argc; ++i)
-        list << QString::fromLocal8Bit(argv[i]);
+        list << FileNameFromNative(argv[i]);
     return list;
 }
 

@@ -1,8 +1,12 @@
 // monitor: opens a sensor port through the sensor-link library, waits for the sensor's ID as the program
 // does, and prints the averaged readings, one per line.
 #include "commands.h"
+#include "runoptions.h"
+#include "runstop.h"
 
 #include "senslink/senslink.h"
+
+#include <QString>
 
 #include <atomic>
 #include <chrono>
@@ -10,16 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 
 namespace {
-
-std::atomic<bool> g_interrupted{false};
-
-void OnInterrupt(int) {
-    g_interrupted = true;
-}
 
 int MonitorUsage() {
     std::fprintf(stderr, "usage: momentrix-cli monitor --port N [--device PATH] [--seconds S] [--average S]\n"
@@ -49,11 +48,17 @@ int RunMonitor(int argc, char** argv) {
             port = std::atoi(value);
         else if (name == "--device")
             device = value;
-        else if (name == "--seconds")
-            seconds = std::atof(value);
-        else if (name == "--average")
-            average = std::atof(value);
-        else if (name == "--filter")
+        else if (name == "--seconds") {
+            const std::optional<double> parsed = ParseRunSeconds(QString::fromLocal8Bit(value));
+            if (!parsed)
+                return MonitorUsage();
+            seconds = *parsed;
+        } else if (name == "--average") {
+            const std::optional<double> parsed = ParseAverageSeconds(QString::fromLocal8Bit(value));
+            if (!parsed)
+                return MonitorUsage();
+            average = *parsed;
+        } else if (name == "--filter")
             filter = std::atoi(value);
         else
             return MonitorUsage();
@@ -72,18 +77,25 @@ int RunMonitor(int argc, char** argv) {
         return 1;
     }
     using Clock = std::chrono::steady_clock;
+    std::optional<RunStopper> stopper;
+    stopper.emplace(handle);
     const auto waitStart = Clock::now();
     int32_t id = 0;
-    while ((id = _GetSensorID(handle)) <= 0 && Clock::now() - waitStart < std::chrono::milliseconds(8000))
+    while (!stopper->stopped() && (id = _GetSensorID(handle)) <= 0 &&
+           Clock::now() - waitStart < std::chrono::milliseconds(8000))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (stopper->stopped()) {
+        _ClosePort(handle);
+        return 1;
+    }
     if (id <= 0) {
         std::fprintf(stderr, "no answer from the sensor on port %d (%s)\n", port, path);
         _ClosePort(handle);
         return 1;
     }
-    std::printf("ID: %d\n", id);
-    std::printf("%10s %12s %10s %8s\n", "time_s", "raw_torque", "speed_rpm", "temp_C");
-    std::fflush(stdout);
+    OutputLine out;
+    out.print("ID: %d\n", id);
+    out.print("%10s %12s %10s %8s\n", "time_s", "raw_torque", "speed_rpm", "temp_C");
 
     _SetFilter(handle, filter);
     _SetTimeAverage(handle, average, 1);
@@ -93,25 +105,22 @@ int RunMonitor(int argc, char** argv) {
     _SetStartTime(handle, tick);
     _ClearBuffer(handle);
 
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
-    const auto start = Clock::now();
+    stopper->limitTo(seconds);
     int result = 0;
-    while (!g_interrupted &&
-           (seconds <= 0 || Clock::now() - start < std::chrono::duration<double>(seconds))) {
+    while (!stopper->stopped()) {
         SReadItem item{};
         uint8_t flag = 0;
         const int32_t r = _ReadItem(handle, &item, &flag);
-        if (r == -1)
+        if (r == -1 || stopper->stopped())
             break;
         if (r == 0) {
             std::fprintf(stderr, "no reading within the time-out\n");
             result = 1;
             break;
         }
-        std::printf("%10.3f %12.2f %10.1f %8.1f\n", item.Time, item.RawTorque, item.Speed, item.Temperature);
-        std::fflush(stdout);
+        out.print("%10.3f %12.2f %10.1f %8.1f\n", item.Time, item.RawTorque, item.Speed, item.Temperature);
     }
     _ClosePort(handle);
+    stopper.reset();
     return result;
 }

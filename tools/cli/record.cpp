@@ -1,16 +1,22 @@
 // record: a measurement without the window. Opens the sensor's port through the sensor-link library,
 // identifies the sensor as the program does (ID wait, sensor files, sensors.dat, the digits of the
 // ID), configures the link with the program's options, converts every averaged reading into torque,
-// speed and power, prints it, and writes the experiment as a data file the program opens. Ctrl+C
-// ends the measurement early; the file is written all the same.
+// speed and power, prints it, and writes the experiment as a data file the program opens. Ctrl+C,
+// SIGTERM, a closed terminal (SIGHUP) or a closed output pipe (SIGPIPE) end the measurement early;
+// the file is written all the same. The output's place is checked before the sensor is opened.
 #include "record.h"
+
+#include "runoptions.h"
+#include "runstop.h"
 
 #include "core/datafile/datafile.h"
 #include "core/journal/journalwriter.h"
 #include "core/measurement/linksetup.h"
 #include "core/measurement/reading.h"
 #include "core/measurement/sensorwait.h"
+#include "core/platform/filename.h"
 #include "core/platform/oledate.h"
+#include "core/platform/savefile.h"
 #include "core/platform/tickcount.h"
 #include "core/sensors/currentunits.h"
 #include "core/sensors/sensorparams.h"
@@ -28,12 +34,7 @@
 
 namespace {
 
-std::atomic<bool> g_stopRequested{false};
 std::atomic<bool> g_portLost{false};
-
-extern "C" void OnStopSignal(int) {
-    g_stopRequested = true;
-}
 
 void OnLibraryMessage(void*, std::uint32_t message, std::int32_t, std::int32_t) {
     if (message == SENSLINK_MSG_PORT_LOST)
@@ -43,8 +44,8 @@ void OnLibraryMessage(void*, std::uint32_t message, std::int32_t, std::int32_t) 
 int RecordUsage() {
     std::fprintf(stderr, "usage: momentrix-cli record --port N --seconds S --out FILE.tzu\n"
                          "                            [--device PATH] [--average S] [--filter 1|2|3]\n"
-                         "  --seconds 0 records until Ctrl+C. Averaging and filter default to the\n"
-                         "  program's options (Settings.INI).\n");
+                         "  --seconds 0 records until Ctrl+C, else 0.1 to 31536000. --average 0.01 to\n"
+                         "  3600. Averaging and filter default to the program's options (Settings.INI).\n");
     return 2;
 }
 
@@ -67,15 +68,18 @@ std::optional<RecordArgs> ParseArgs(const QStringList& args) {
         bool ok = true;
         if (name == QLatin1String("--port"))
             parsed.port = value.toInt(&ok);
-        else if (name == QLatin1String("--seconds"))
-            parsed.seconds = value.toDouble(&ok);
-        else if (name == QLatin1String("--out"))
+        else if (name == QLatin1String("--seconds")) {
+            const std::optional<double> seconds = ParseRunSeconds(value);
+            ok = seconds.has_value();
+            parsed.seconds = seconds.value_or(-1);
+        } else if (name == QLatin1String("--out"))
             parsed.out = value;
         else if (name == QLatin1String("--device"))
             parsed.device = value;
-        else if (name == QLatin1String("--average"))
-            parsed.average = value.toDouble(&ok);
-        else if (name == QLatin1String("--filter"))
+        else if (name == QLatin1String("--average")) {
+            parsed.average = ParseAverageSeconds(value);
+            ok = parsed.average.has_value();
+        } else if (name == QLatin1String("--filter"))
             parsed.filter = value.toInt(&ok);
         else
             return std::nullopt;
@@ -83,8 +87,6 @@ std::optional<RecordArgs> ParseArgs(const QStringList& args) {
             return std::nullopt;
     }
     if (parsed.port <= 0 || parsed.seconds < 0 || parsed.out.isEmpty())
-        return std::nullopt;
-    if (parsed.average && *parsed.average <= 0)
         return std::nullopt;
     return parsed;
 }
@@ -120,6 +122,13 @@ int RunRecordCommand(const QStringList& args) {
         return RecordUsage();
     const RecordArgs& a = *parsed;
 
+    // A missing folder, a directory or a read-only place is found now, not after the whole run.
+    Expected<AtomicSave> save = AtomicSave::begin(a.out);
+    if (!save) {
+        std::fprintf(stderr, "cannot write %s: %s\n", qUtf8Printable(a.out), qUtf8Printable(save.error()));
+        return 1;
+    }
+
     LoadProgramOptions();
     const SProgramOptions& options = ProgramOptions();
     SLinkOptions link = LinkOptionsFrom(options);
@@ -129,7 +138,7 @@ int RunRecordCommand(const QStringList& args) {
         link.FilterCode = *a.filter;
 
     if (!a.device.isEmpty())
-        SenslinkSetPortDevice(a.port, a.device.toLocal8Bit().constData());
+        SenslinkSetPortDevice(a.port, NativeFileName(a.device).constData());
     SenslinkSetPostFunction(OnLibraryMessage);
     char device[256] = {};
     SenslinkGetPortDevice(a.port, device, sizeof device);
@@ -139,9 +148,21 @@ int RunRecordCommand(const QStringList& args) {
         std::fprintf(stderr, "cannot open port %d (%s)\n", a.port, device);
         return 1;
     }
-    // A console has no events to serve; a short sleep keeps the wait from spinning a core.
-    const std::int32_t id = WaitForSensorId(
-        handle, kSensorIdTimeoutMs, [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
+    // From here on a stop (signal or time) closes the port, which ends a waiting _ReadItem.
+    std::optional<RunStopper> stopper;
+    stopper.emplace(handle);
+    // A console has no events to serve; a short sleep keeps the wait from spinning a core. A stop
+    // ends the wait at once: the watcher closed the port.
+    std::int32_t id = 0;
+    const std::uint32_t waitStart = GetTickCount();
+    while (!stopper->stopped() && (id = _GetSensorID(handle)) <= 0 &&
+           static_cast<std::uint32_t>(GetTickCount() - waitStart) <= kSensorIdTimeoutMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (stopper->stopped()) {
+        std::fprintf(stderr, "stopped before the sensor answered\n");
+        _ClosePort(handle);
+        return 1;
+    }
     if (id <= 0) {
         std::fprintf(stderr, "no answer from the sensor on port %d (%s)\n", a.port, device);
         _ClosePort(handle);
@@ -154,10 +175,10 @@ int RunRecordCommand(const QStringList& args) {
         _ClosePort(handle);
         return 1;
     }
-    std::printf("ID: %d (%s), %s, %s\n", id, qUtf8Printable(LookupStoreName(store)),
-                qUtf8Printable(CurrentUnits().QuantityName), qUtf8Printable(CurrentUnits().UnitText));
-    std::printf("%10s %12s %10s %12s %8s\n", "time_s", "torque", "speed_rpm", "power_W", "temp_C");
-    std::fflush(stdout);
+    OutputLine out;
+    out.print("ID: %d (%s), %s, %s\n", id, qUtf8Printable(LookupStoreName(store)),
+              qUtf8Printable(CurrentUnits().QuantityName), qUtf8Printable(CurrentUnits().UnitText));
+    out.print("%10s %12s %10s %12s %8s\n", "time_s", "torque", "speed_rpm", "power_W", "temp_C");
 
     ExperimentData data = NewExperiment(OleNow());
     data.sensor = sensor;
@@ -173,59 +194,51 @@ int RunRecordCommand(const QStringList& args) {
     const std::uint32_t startTick = GetTickCount();
     ConfigureLink(handle, link, sensor, startTick);
 
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    struct sigaction oldInt {
-    }, oldTerm{};
-    sigaction(SIGINT, &action, &oldInt);
-    sigaction(SIGTERM, &action, &oldTerm);
-
-    const auto limitMs = static_cast<std::uint32_t>(a.seconds * 1000.0);
     bool first = true;
     int result = 0;
     std::size_t readings = 0;
-    while (!g_stopRequested) {
-        if (limitMs > 0 && static_cast<std::uint32_t>(GetTickCount() - startTick) >= limitMs)
-            break;
-        SReadItem item{};
-        std::uint8_t flag = 0;
-        const std::int32_t r = _ReadItem(handle, &item, &flag);
-        if (g_stopRequested)
-            break; // a reading that arrives during the stop is dropped, as in the program
-        if (r == -1 || g_portLost) {
-            std::fprintf(stderr, "the sensor's port was closed or lost\n");
-            result = 1;
-            break;
+    std::uint64_t missingSamples = 0;
+    {
+        stopper->limitTo(a.seconds);
+        while (!stopper->stopped()) {
+            SReadItem item{};
+            std::uint32_t missing = 0;
+            const std::int32_t r = SenslinkReadItemWithLoss(handle, &item, &missing);
+            if (stopper->stopped())
+                break; // a reading that arrives during the stop is dropped, as in the program
+            if (r == -1 || g_portLost) {
+                std::fprintf(stderr, "the sensor's port was closed or lost\n");
+                result = 1;
+                break;
+            }
+            if (r == 0) {
+                if (first)
+                    continue; // the first reading may take its time
+                std::fprintf(stderr, "no reading from the sensor: link lost\n");
+                result = 1;
+                break;
+            }
+            first = false;
+            missingSamples += missing;
+            const SReading reading = ConvertReading(item, sensor, options.NegativePower);
+            AppendReading(data, 0, reading);
+            if (journal)
+                (*journal)->append({reading.Time, reading.Torque, reading.Power, reading.Speed, 0});
+            ++readings;
+            if (reading.hasTemperature())
+                out.print("%10.3f %12.4f %10.1f %12.3f %8.1f\n", reading.Time, reading.Torque, reading.Speed,
+                          reading.Power, reading.Temperature);
+            else
+                out.print("%10.3f %12.4f %10.1f %12.3f %8s\n", reading.Time, reading.Torque, reading.Speed,
+                          reading.Power, "-");
         }
-        if (r == 0) {
-            if (first)
-                continue; // the first reading may take its time
-            std::fprintf(stderr, "no reading from the sensor: link lost\n");
-            result = 1;
-            break;
-        }
-        first = false;
-        const SReading reading = ConvertReading(item, sensor, options.NegativePower);
-        AppendReading(data, 0, reading);
-        if (journal)
-            (*journal)->append({reading.Time, reading.Torque, reading.Power, reading.Speed, 0});
-        ++readings;
-        if (reading.hasTemperature())
-            std::printf("%10.3f %12.4f %10.1f %12.3f %8.1f\n", reading.Time, reading.Torque, reading.Speed,
-                        reading.Power, reading.Temperature);
-        else
-            std::printf("%10.3f %12.4f %10.1f %12.3f %8s\n", reading.Time, reading.Torque, reading.Speed,
-                        reading.Power, "-");
-        std::fflush(stdout);
     }
-    sigaction(SIGINT, &oldInt, nullptr);
-    sigaction(SIGTERM, &oldTerm, nullptr);
     _ClosePort(handle);
+    stopper.reset();
 
     SSensorInfo defaults;
     CSensorParams::SetDefaults(defaults);
-    const Status saved = SaveDataFile(a.out, data, defaults);
+    const Status saved = SaveDataFile(*save, data, defaults);
     if (journal)
         (*journal)->close();
     if (!saved) {
@@ -234,6 +247,14 @@ int RunRecordCommand(const QStringList& args) {
             std::fprintf(stderr, "the readings are kept in %s\n", qUtf8Printable(journalPath));
         return 1;
     }
-    std::printf("%zu readings written to %s\n", readings, qUtf8Printable(a.out));
+    out.print("%zu readings written to %s\n", readings, qUtf8Printable(a.out));
+    if (missingSamples > 0)
+        std::fprintf(stderr,
+                     "%llu samples were lost on the line; each reading is the mean of those that arrived\n",
+                     static_cast<unsigned long long>(missingSamples));
+    if (readings == 0) {
+        std::fprintf(stderr, "no reading from the sensor on port %d (%s)\n", a.port, device);
+        return 1;
+    }
     return result;
 }

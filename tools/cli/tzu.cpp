@@ -3,6 +3,7 @@
 #include "core/datafile/csvexport.h"
 #include "core/datafile/datafile.h"
 #include "core/datafile/textexport.h"
+#include "core/platform/filename.h"
 #include "core/platform/oledate.h"
 #include "core/platform/savefile.h"
 
@@ -14,6 +15,8 @@
 
 #include <charconv>
 #include <cstdio>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -32,6 +35,48 @@ int usage() {
 
 void printError(const QString& text) {
     std::fprintf(stderr, "momentrix-cli: %s\n", qUtf8Printable(text));
+}
+
+// A file's texts and names go to a terminal: control characters (which could move the cursor,
+// retitle the window or hide what follows) are shown as \xNN, and so is a byte of a name that is
+// not UTF-8; a backslash is doubled so the form stays unambiguous.
+QString printable(const QString& text) {
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const char16_t u = c.unicode();
+        if (u == '\\') {
+            shown += QStringLiteral("\\\\");
+        } else if (u < 0x20 || u == 0x7F || (u >= 0x80 && u <= 0x9F)) {
+            shown += QStringLiteral("\\x%1").arg(static_cast<int>(u), 2, 16, QLatin1Char('0'));
+        } else if (u >= 0xDC80 && u <= 0xDCFF && (i == 0 || !text[i - 1].isHighSurrogate())) {
+            // A byte of a file name that is not UTF-8 (see FileNameFromNative).
+            shown += QStringLiteral("\\x%1").arg(static_cast<int>(u - 0xDC00), 2, 16, QLatin1Char('0'));
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+// The input and the output are one file (the same name, or two names for it): writing would
+// replace the data before it was read.
+bool sameFile(const QString& a, const QString& b) {
+    struct stat first {
+    }, second{};
+    if (::stat(NativeFileName(a).constData(), &first) != 0 ||
+        ::stat(NativeFileName(b).constData(), &second) != 0)
+        return false;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+bool refuseOverwritingInput(const QString& input, const QString& output) {
+    if (!sameFile(input, output))
+        return false;
+    printError(
+        QStringLiteral("%1: the output is the input file; choose another name").arg(printable(output)));
+    return true;
 }
 
 // The shortest text that reads back as the same 32-bit real, so 0.1f shows as 0.1.
@@ -92,8 +137,7 @@ QString jsonValueText(const QJsonValue& value) {
     return {};
 }
 
-QJsonObject infoJson(const LoadedDataFile& loaded) {
-    const ExperimentData& data = loaded.data;
+QJsonObject infoJson(const DataFileOutline& data) {
     QJsonObject root;
     root[QStringLiteral("StartTime")] = data.header.StartTime;
     root[QStringLiteral("StartTimeText")] = startTimeText(data.header.StartTime);
@@ -109,26 +153,24 @@ QJsonObject infoJson(const LoadedDataFile& loaded) {
     }
     QJsonArray series;
     for (int i = 0; i < ChartSeries::kCount; ++i) {
-        const SeriesData& s = data.series[i];
+        const SeriesOutline& s = data.series[static_cast<std::size_t>(i)];
         QJsonObject entry;
         entry[QStringLiteral("index")] = i;
         entry[QStringLiteral("title")] = s.title;
-        entry[QStringLiteral("count")] = static_cast<qint64>(s.count());
-        entry[QStringLiteral("first")] = s.empty() ? QJsonValue(QJsonValue::Null) : floatJson(s.x(0));
-        entry[QStringLiteral("last")] =
-            s.empty() ? QJsonValue(QJsonValue::Null) : floatJson(s.x(s.count() - 1));
+        entry[QStringLiteral("count")] = s.count;
+        entry[QStringLiteral("first")] = s.count == 0 ? QJsonValue(QJsonValue::Null) : floatJson(s.firstX);
+        entry[QStringLiteral("last")] = s.count == 0 ? QJsonValue(QJsonValue::Null) : floatJson(s.lastX);
         series.append(entry);
     }
     root[QStringLiteral("Series")] = series;
-    root[QStringLiteral("Complete")] = loaded.end == LoadEnd::Complete;
-    root[QStringLiteral("End")] = DescribeLoadEnd(loaded);
+    root[QStringLiteral("Complete")] = data.end == LoadEnd::Complete;
+    root[QStringLiteral("End")] = DescribeLoadEnd(data.end, data.endSeries);
     return root;
 }
 
-void printInfoText(const QString& path, const LoadedDataFile& loaded) {
-    const ExperimentData& data = loaded.data;
+void printInfoText(const QString& path, const DataFileOutline& data) {
     QTextStream out(stdout);
-    out << "File: " << path << '\n';
+    out << "File: " << printable(path) << '\n';
     out << "StartTime: " << jsonValueText(data.header.StartTime) << " ("
         << startTimeText(data.header.StartTime) << ")\n";
     out << "Version: " << data.header.Version << '\n';
@@ -136,7 +178,7 @@ void printInfoText(const QString& path, const LoadedDataFile& loaded) {
     if (data.sensor) {
         out << "Sensor:\n";
         for (const auto& [name, value] : sensorFields(*data.sensor))
-            out << "  " << name << ": " << jsonValueText(value) << '\n';
+            out << "  " << name << ": " << printable(jsonValueText(value)) << '\n';
     } else {
         out << "Sensor: none\n";
     }
@@ -148,25 +190,25 @@ void printInfoText(const QString& path, const LoadedDataFile& loaded) {
                .arg(QStringLiteral("last"), 12)
                .arg(QStringLiteral("title"));
     for (int i = 0; i < ChartSeries::kCount; ++i) {
-        const SeriesData& s = data.series[i];
-        const QString first = s.empty() ? QStringLiteral("-") : floatText(s.x(0));
-        const QString last = s.empty() ? QStringLiteral("-") : floatText(s.x(s.count() - 1));
+        const SeriesOutline& s = data.series[static_cast<std::size_t>(i)];
+        const QString first = s.count == 0 ? QStringLiteral("-") : floatText(s.firstX);
+        const QString last = s.count == 0 ? QStringLiteral("-") : floatText(s.lastX);
         out << QStringLiteral("  %1 %2 %3 %4  %5\n")
                    .arg(i, 5)
-                   .arg(static_cast<qulonglong>(s.count()), 10)
+                   .arg(static_cast<qulonglong>(s.count), 10)
                    .arg(first, 12)
                    .arg(last, 12)
-                   .arg(s.title);
+                   .arg(printable(s.title));
     }
-    out << "Load: " << DescribeLoadEnd(loaded) << '\n';
+    out << "Load: " << DescribeLoadEnd(data.end, data.endSeries) << '\n';
 }
 
 Expected<LoadedDataFile> load(const QString& path) {
     auto loaded = LoadDataFile(path);
     if (!loaded)
-        printError(QStringLiteral("cannot open %1: %2").arg(path, loaded.error()));
+        printError(QStringLiteral("cannot open %1: %2").arg(printable(path), loaded.error()));
     else if (loaded->end != LoadEnd::Complete)
-        printError(QStringLiteral("%1: %2").arg(path, DescribeLoadEnd(*loaded)));
+        printError(QStringLiteral("%1: %2").arg(printable(path), DescribeLoadEnd(*loaded)));
     return loaded;
 }
 
@@ -176,9 +218,10 @@ int runInfo(const QStringList& args) {
     if (files.size() != 1)
         return usage();
     const QString path = files.front();
-    const auto loaded = LoadDataFile(path);
+    // Only the counts and the first and last X are shown, so the points are stepped over.
+    const auto loaded = OutlineDataFile(path);
     if (!loaded) {
-        printError(QStringLiteral("cannot open %1: %2").arg(path, loaded.error()));
+        printError(QStringLiteral("cannot open %1: %2").arg(printable(path), loaded.error()));
         return kExitFailed;
     }
     if (json) {
@@ -193,12 +236,14 @@ int runInfo(const QStringList& args) {
 int runExport(const QStringList& args) {
     if (args.size() != 2)
         return usage();
+    if (refuseOverwritingInput(args[0], args[1]))
+        return kExitFailed;
     const auto loaded = load(args[0]);
     if (!loaded)
         return kExitFailed;
     const Status status = ExportText(args[1], loaded->data);
     if (!status) {
-        printError(QStringLiteral("cannot write %1: %2").arg(args[1], status.error()));
+        printError(QStringLiteral("cannot write %1: %2").arg(printable(args[1]), status.error()));
         return kExitFailed;
     }
     return kExitOk;
@@ -207,6 +252,8 @@ int runExport(const QStringList& args) {
 int runCsv(const QStringList& args) {
     if (args.size() != 1 && args.size() != 2)
         return usage();
+    if (args.size() == 2 && refuseOverwritingInput(args[0], args[1]))
+        return kExitFailed;
     const auto loaded = load(args[0]);
     if (!loaded)
         return kExitFailed;
@@ -221,7 +268,7 @@ int runCsv(const QStringList& args) {
     const Status status =
         SaveFileAtomically(args[1], [&](QIODevice& out) { return WriteCsv(out, loaded->data); });
     if (!status) {
-        printError(QStringLiteral("cannot write %1: %2").arg(args[1], status.error()));
+        printError(QStringLiteral("cannot write %1: %2").arg(printable(args[1]), status.error()));
         return kExitFailed;
     }
     return kExitOk;

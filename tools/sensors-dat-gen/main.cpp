@@ -1,10 +1,11 @@
 // sensors-dat-gen SOURCE.txt OUTPUT.dat: writes the records of the readable source as a table of
 // 212-byte records, in source order.
+#include "core/platform/filename.h"
+#include "core/platform/readfile.h"
 #include "core/platform/savefile.h"
 #include "core/sensors/sensorparams.h"
 #include "core/sensors/sensortext.h"
 
-#include <QFile>
 #include <QString>
 
 #include <cstdio>
@@ -14,13 +15,12 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: sensors-dat-gen SOURCE.txt OUTPUT.dat\n");
         return 2;
     }
-    const QString source = QString::fromLocal8Bit(argv[1]);
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "sensors-dat-gen: cannot read %s\n", argv[1]);
+    const Expected<QByteArray> text = ReadRegularFile(FileNameFromNative(argv[1]), FileLimit::kTextFile);
+    if (!text) {
+        std::fprintf(stderr, "sensors-dat-gen: cannot read %s: %s\n", argv[1], qUtf8Printable(text.error()));
         return 1;
     }
-    const Expected<QList<SSensorInfo>> records = ParseSensorTable(QString::fromUtf8(in.readAll()));
+    const Expected<QList<SSensorInfo>> records = ParseSensorTable(QString::fromUtf8(*text));
     if (!records) {
         std::fprintf(stderr, "%s: %s\n", argv[1], records.error().toLocal8Bit().constData());
         return 1;
@@ -41,7 +41,7 @@ int main(int argc, char* argv[]) {
                      static_cast<long long>(records->size()));
         return 1;
     }
-    const Status saved = SaveBytesAtomically(QString::fromLocal8Bit(argv[2]), table);
+    const Status saved = SaveBytesAtomically(FileNameFromNative(argv[2]), table);
     if (!saved) {
         std::fprintf(stderr, "sensors-dat-gen: cannot write %s: %s\n", argv[2],
                      saved.error().toLocal8Bit().constData());

@@ -12,6 +12,7 @@
 #include <shapefil.h>
 
 #include "core/binary.h"
+#include "core/platform/readfile.h"
 #include "core/platform/cp1251.h"
 #include "core/platform/programdir.h"
 #include "core/platform/savefile.h"
@@ -141,9 +142,10 @@ private:
 };
 
 Expected<QByteArray> readTable(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Error{QStringLiteral("cannot open %1: %2").arg(path, file.errorString())};
+    const Expected<std::unique_ptr<QFile>> opened = OpenRegularFile(path);
+    if (!opened)
+        return Error{QStringLiteral("cannot open %1: %2").arg(path, opened.error())};
+    QFile& file = **opened;
     if (file.size() > kLargestTable)
         return Error{QStringLiteral("%1 is too large for a calibration table").arg(path)};
     QByteArray bytes = file.readAll();

@@ -3,6 +3,7 @@
 #include "core/binary.h"
 #include "core/datafile/recinfo.h"
 #include "core/platform/cp1251.h"
+#include "core/platform/readfile.h"
 #include "core/platform/savefile.h"
 
 #include <QFile>
@@ -150,14 +151,28 @@ bool WriteDataFile(QIODevice& out, const SRecInfo& header, const SSensorInfo* se
     return true;
 }
 
+namespace {
+
+std::function<bool(QIODevice&)> dataFileWriter(const ExperimentData& data, const SSensorInfo& fallbackSensor,
+                                               const DataFileProgress& progress) {
+    return [&data, &fallbackSensor, &progress](QIODevice& out) {
+        SRecInfo header = data.header;
+        header.Version = kDataFileVersion;
+        const SSensorInfo& sensor = data.sensor ? *data.sensor : fallbackSensor;
+        return WriteDataFile(out, header, &sensor, std::span<const SeriesData>(data.series), progress);
+    };
+}
+
+} // namespace
+
 Status SaveDataFile(const QString& path, const ExperimentData& data, const SSensorInfo& fallbackSensor,
                     const DataFileProgress& progress) {
-    SRecInfo header = data.header;
-    header.Version = kDataFileVersion;
-    const SSensorInfo& sensor = data.sensor ? *data.sensor : fallbackSensor;
-    return SaveFileAtomically(path, [&](QIODevice& out) {
-        return WriteDataFile(out, header, &sensor, std::span<const SeriesData>(data.series), progress);
-    });
+    return SaveFileAtomically(path, dataFileWriter(data, fallbackSensor, progress));
+}
+
+Status SaveDataFile(AtomicSave& save, const ExperimentData& data, const SSensorInfo& fallbackSensor,
+                    const DataFileProgress& progress) {
+    return save.commit(dataFileWriter(data, fallbackSensor, progress));
 }
 
 LoadedDataFile ReadDataFile(QIODevice& in, const DataFileProgress& progress) {
@@ -213,15 +228,111 @@ LoadedDataFile ReadDataFile(QIODevice& in, const DataFileProgress& progress) {
 }
 
 Expected<LoadedDataFile> LoadDataFile(const QString& path, const DataFileProgress& progress) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Error{file.errorString()};
-    return ReadDataFile(file, progress);
+    const Expected<std::unique_ptr<QFile>> file = OpenRegularFile(path);
+    if (!file)
+        return Error{file.error()};
+    return ReadDataFile(**file, progress);
+}
+
+namespace {
+
+// Steps over `points` points, keeping the first and last X; returns the complete points passed.
+qint64 skipPoints(QIODevice& in, qint64 points, float& firstX, float& lastX) {
+    std::array<char, 8> point{};
+    if (points <= 0)
+        return 0;
+    if (readUpTo(in, point.data(), 8) < 8)
+        return 0;
+    firstX = le::get<float>(point, 0);
+    lastX = firstX;
+    if (points == 1)
+        return 1;
+    if (!in.isSequential()) {
+        // The caller limited points to what the file holds.
+        if (!in.seek(in.pos() + (points - 2) * 8) || readUpTo(in, point.data(), 8) < 8)
+            return 1;
+        lastX = le::get<float>(point, 0);
+        return points;
+    }
+    std::vector<char> chunk(kChunkFloats * sizeof(float));
+    qint64 passed = 1;
+    while (passed < points) {
+        const qint64 want = std::min<qint64>(points - passed, static_cast<qint64>(chunk.size() / 8));
+        const qint64 got = readUpTo(in, chunk.data(), want * 8) / 8;
+        if (got > 0)
+            lastX = le::get<float>(std::span<const char>(chunk.data(), chunk.size()),
+                                   static_cast<std::size_t>((got - 1) * 8));
+        passed += got;
+        if (got < want)
+            break;
+    }
+    return passed;
+}
+
+} // namespace
+
+DataFileOutline ReadDataFileOutline(QIODevice& in) {
+    DataFileOutline result;
+    std::array<char, kRecInfoSize> head{};
+    if (readUpTo(in, head.data(), head.size()) < static_cast<qint64>(head.size())) {
+        result.header = DecodeRecInfo(head);
+        result.end = LoadEnd::ShortHeader;
+        return result;
+    }
+    result.header = DecodeRecInfo(head);
+    if (result.header.Version == kDataFileVersion) {
+        std::array<char, SSensorInfo::kSize> record{};
+        if (readUpTo(in, record.data(), record.size()) < static_cast<qint64>(record.size())) {
+            result.end = LoadEnd::ShortSensor;
+            return result;
+        }
+        result.sensor = SSensorInfo::decode(record);
+    }
+    for (int i = 0; i < ChartSeries::kCount; ++i) {
+        result.endSeries = i;
+        SeriesOutline& series = result.series[static_cast<std::size_t>(i)];
+        std::array<char, 4> countBytes{};
+        if (readUpTo(in, countBytes.data(), countBytes.size()) < 4) {
+            result.end = LoadEnd::ShortCount;
+            return result;
+        }
+        const auto count = le::get<std::int32_t>(countBytes, 0);
+        std::array<char, kSeriesTitleSize> title{};
+        if (readUpTo(in, title.data(), title.size()) < static_cast<qint64>(title.size())) {
+            result.end = LoadEnd::ShortTitle;
+            return result;
+        }
+        series.title = ReadFixedText(title);
+        if (count < 0) {
+            result.end = LoadEnd::NegativeCount;
+            return result;
+        }
+        const qint64 present =
+            in.isSequential() ? count : std::min<qint64>(count, std::max<qint64>(0, in.bytesAvailable()) / 8);
+        series.count = skipPoints(in, present, series.firstX, series.lastX);
+        if (series.count < count) {
+            result.end = LoadEnd::ShortPoints;
+            return result;
+        }
+    }
+    result.endSeries = -1;
+    return result;
+}
+
+Expected<DataFileOutline> OutlineDataFile(const QString& path) {
+    const Expected<std::unique_ptr<QFile>> file = OpenRegularFile(path);
+    if (!file)
+        return Error{file.error()};
+    return ReadDataFileOutline(**file);
 }
 
 QString DescribeLoadEnd(const LoadedDataFile& loaded) {
-    const QString series = QString::number(loaded.endSeries);
-    switch (loaded.end) {
+    return DescribeLoadEnd(loaded.end, loaded.endSeries);
+}
+
+QString DescribeLoadEnd(LoadEnd end, int endSeries) {
+    const QString series = QString::number(endSeries);
+    switch (end) {
     case LoadEnd::Complete:
         return QStringLiteral("complete");
     case LoadEnd::ShortHeader:

@@ -6,7 +6,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <span>
 
 class QIODevice;
@@ -63,5 +65,32 @@ struct LoadedDataFile {
 Expected<LoadedDataFile> LoadDataFile(const QString& path, const DataFileProgress& progress = {});
 LoadedDataFile ReadDataFile(QIODevice& in, const DataFileProgress& progress = {});
 
+// What a data file holds without its points: each block's title, point count and first and last X.
+// The points are stepped over, not loaded, so a file of any size costs the same memory.
+struct SeriesOutline {
+    QString title;
+    qint64 count = 0; // complete points present
+    float firstX = 0;
+    float lastX = 0;
+};
+
+struct DataFileOutline {
+    SRecInfo header{};
+    std::optional<SSensorInfo> sensor;
+    std::array<SeriesOutline, ChartSeries::kCount> series;
+    LoadEnd end = LoadEnd::Complete;
+    int endSeries = -1;
+};
+
+Expected<DataFileOutline> OutlineDataFile(const QString& path);
+DataFileOutline ReadDataFileOutline(QIODevice& in);
+
 // English description of a LoadEnd for tools and logs, e.g. "file ends inside the points of series 4".
 QString DescribeLoadEnd(const LoadedDataFile& loaded);
+QString DescribeLoadEnd(LoadEnd end, int endSeries);
+
+class AtomicSave;
+// SaveDataFile into a save begun earlier (AtomicSave::begin), for a writer that checked its target
+// before a long measurement.
+Status SaveDataFile(AtomicSave& save, const ExperimentData& data, const SSensorInfo& fallbackSensor,
+                    const DataFileProgress& progress = {});

@@ -1,5 +1,7 @@
 #include "core/diagnostics/debugfile.h"
 
+#include "core/platform/readfile.h"
+
 #include <QFile>
 
 #include <cmath>
@@ -50,8 +52,8 @@ DebugFileContents ReadDebugRecords(QIODevice& in) {
 }
 
 Expected<DebugFileContents> ReadDebugFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Error{file.errorString()};
-    return ReadDebugRecords(file);
+    const Expected<std::unique_ptr<QFile>> file = OpenRegularFile(path);
+    if (!file)
+        return Error{file.error()};
+    return ReadDebugRecords(**file);
 }

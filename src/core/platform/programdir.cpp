@@ -1,13 +1,24 @@
 #include "core/platform/programdir.h"
 
+#include "core/platform/filename.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <cerrno>
 
 #include <mutex>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -21,16 +32,34 @@ QString executablePathUncached() {
 #endif
 }
 
-bool isWritableDir(const QString& dir) {
-    // QFileInfo::isWritable looks at permission bits only; a read-only mount or an ACL
-    // can still refuse, so try for real.
-    QFile probe(dir + QStringLiteral("/.momentrix-write-probe"));
-    if (!probe.open(QIODevice::WriteOnly))
-        return false;
-    probe.close();
-    probe.remove();
-    return true;
+} // namespace
+
+bool IsWritableFolder(const QString& dir) {
+    // QFileInfo::isWritable looks at permission bits only; a read-only mount or an ACL can still
+    // refuse, so try for real, with a new file under a name of our own: opening an existing name
+    // for writing would follow a link planted under it and empty whatever it points to.
+#ifdef Q_OS_UNIX
+    const QByteArray folder = NativeFileName(dir);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray probe = folder + "/.momentrix-write-probe-" +
+                                 QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(probe.constData());
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+#else
+    QTemporaryFile probe(dir + QStringLiteral("/.momentrix-write-probe-XXXXXX"));
+    return probe.open();
+#endif
 }
+
+namespace {
 
 void seedFrom(const QString& from, const QString& to) {
     QDir().mkpath(to);
@@ -48,7 +77,7 @@ void seedFrom(const QString& from, const QString& to) {
 
 QString resolveInstalledDir() {
     const QString exeDir = ExecutableDir();
-    if (exeDir.isEmpty() || isWritableDir(exeDir))
+    if (exeDir.isEmpty() || IsWritableFolder(exeDir))
         return exeDir;
     const QString userDir =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Momentrix");

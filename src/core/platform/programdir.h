@@ -17,3 +17,7 @@ QString ExecutableDir();
 
 // Full path of the running executable.
 QString ExecutablePath();
+
+// Whether files can be created in the folder, tried by creating (and removing) a new file of a
+// name no one else uses; no existing name in the folder is opened.
+bool IsWritableFolder(const QString& dir);

@@ -1,10 +1,22 @@
 #include "core/platform/registry.h"
 
+#include "core/platform/filename.h"
+#include "core/platform/readfile.h"
+#include "core/platform/savefile.h"
+#include "core/sensors/sensorlog.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -28,6 +40,36 @@ bool useIniFile() {
 #endif
 }
 
+// The file the store is written to, created owner-only when missing, once it is known to be a
+// regular file this user can write. The settings engine writes to the resolved path, so it never
+// follows a link itself.
+Expected<QString> prepareStore(const QString& path) {
+    const Expected<QString> target = ResolveWriteTarget(path);
+    if (!target)
+        return target;
+    if (!QDir().mkpath(QFileInfo(*target).absolutePath()))
+        return Error{QStringLiteral("cannot create the folder %1").arg(QFileInfo(*target).absolutePath())};
+#ifdef Q_OS_UNIX
+    const QByteArray native = NativeFileName(*target);
+    const int created =
+        ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (created >= 0)
+        ::close(created);
+    else if (errno != EEXIST)
+        return Error{SystemErrorText(errno)};
+    const Expected<std::unique_ptr<QFile>> file = OpenRegularFile(*target, FileLimit::kTextFile);
+    if (!file)
+        return Error{file.error()};
+    if (::access(native.constData(), W_OK) != 0)
+        return Error{SystemErrorText(errno)};
+#else
+    QFile file(*target);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append))
+        return Error{file.errorString()};
+#endif
+    return target;
+}
+
 } // namespace
 
 QString RegistryKey::location() {
@@ -48,7 +90,8 @@ bool RegistryKey::exists() {
     return QFileInfo::exists(iniPath());
 }
 
-RegistryKey::RegistryKey(OpenResult result, bool writable) : m_result(result), m_writable(writable) {
+RegistryKey::RegistryKey(OpenResult result, bool writable, const QString& storePath)
+    : m_result(result), m_writable(writable) {
     if (result != OpenResult::Opened)
         return;
 #ifdef Q_OS_WIN
@@ -57,16 +100,20 @@ RegistryKey::RegistryKey(OpenResult result, bool writable) : m_result(result), m
         return;
     }
 #endif
-    m_settings = std::make_unique<QSettings>(iniPath(), QSettings::IniFormat);
+    m_settings =
+        std::make_unique<QSettings>(storePath.isEmpty() ? iniPath() : storePath, QSettings::IniFormat);
 }
 
 RegistryKey RegistryKey::openReadOnly() {
     if (!exists())
         return RegistryKey(OpenResult::Missing, false);
     if (useIniFile()) {
-        QFile file(iniPath());
-        if (!file.open(QIODevice::ReadOnly))
+        const Expected<std::unique_ptr<QFile>> file = OpenRegularFile(iniPath(), FileLimit::kTextFile);
+        if (!file) {
+            qCWarning(lcSensors).noquote()
+                << "cannot read the registry store" << iniPath() << ":" << file.error();
             return RegistryKey(OpenResult::CannotOpen, false);
+        }
     }
     RegistryKey key(OpenResult::Opened, false);
     if (key.m_settings->status() != QSettings::NoError)
@@ -75,16 +122,17 @@ RegistryKey RegistryKey::openReadOnly() {
 }
 
 RegistryKey RegistryKey::openOrCreate() {
+    QString store;
     if (useIniFile()) {
-        const QString path = iniPath();
-        if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        const Expected<QString> target = prepareStore(iniPath());
+        if (!target) {
+            qCWarning(lcSensors).noquote()
+                << "cannot open the registry store" << iniPath() << ":" << target.error();
             return RegistryKey(OpenResult::CannotOpen, false);
-        // Opening for append creates the file when missing and proves it can be written.
-        QFile file(path);
-        if (!file.open(QIODevice::ReadWrite | QIODevice::Append))
-            return RegistryKey(OpenResult::CannotOpen, false);
+        }
+        store = *target;
     }
-    RegistryKey key(OpenResult::Opened, true);
+    RegistryKey key(OpenResult::Opened, true, store);
     if (!key.m_settings->isWritable())
         return RegistryKey(OpenResult::CannotOpen, false);
     return key;

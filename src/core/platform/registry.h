@@ -11,7 +11,9 @@ class QSettings;
 // On Windows this is the native registry. Elsewhere the key is an INI file in the user's config
 // folder (~/.config/KALDEX/Momentrix.ini); MOMENTRIX_REGISTRY names another file, which tests use.
 // The key "exists" when that file exists; it "cannot be opened" when it exists but cannot be read
-// (for reading) or cannot be created or written (for writing).
+// (for reading) or cannot be created or written (for writing). Only a regular file is a key; a
+// store that is a symbolic link is written through only as the atomic-save helper allows, and a
+// new store is readable by its owner alone.
 class RegistryKey final {
 public:
     enum class OpenResult { Opened, Missing, CannotOpen };
@@ -45,7 +47,7 @@ public:
     bool flush();
 
 private:
-    RegistryKey(OpenResult result, bool writable);
+    RegistryKey(OpenResult result, bool writable, const QString& storePath = {});
 
     OpenResult m_result;
     bool m_writable = false;

@@ -1,9 +1,207 @@
 #include "core/platform/savefile.h"
 
+#include "core/platform/filename.h"
+#include "core/platform/readfile.h"
+
+#include <QFile>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
-Status SaveFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& writer) {
-    QSaveFile file(path);
+#include <cerrno>
+#include <utility>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#ifdef Q_OS_UNIX
+
+namespace {
+
+constexpr int kMaxLinkHops = 40; // the kernel's own limit
+
+Error systemError(int error) {
+    return Error{SystemErrorText(error)};
+}
+
+QByteArray folderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    if (slash == 0)
+        return QByteArrayLiteral("/");
+    return path.left(slash);
+}
+
+QByteArray baseNameOf(const QByteArray& path) {
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+Expected<QByteArray> readLink(const QByteArray& link) {
+    QByteArray target(4096, Qt::Uninitialized);
+    const ssize_t n = ::readlink(link.constData(), target.data(), static_cast<std::size_t>(target.size()));
+    if (n < 0)
+        return systemError(errno);
+    if (n >= target.size())
+        return systemError(ENAMETOOLONG);
+    target.truncate(n);
+    return target;
+}
+
+Expected<QByteArray> resolveTarget(QByteArray path) {
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat link {};
+        if (::lstat(path.constData(), &link) != 0) {
+            if (errno == ENOENT)
+                return path; // a new file
+            return systemError(errno);
+        }
+        if (!S_ISLNK(link.st_mode))
+            return path;
+        const QByteArray folder = folderOf(path);
+        struct stat folderInfo {};
+        if (::stat(folder.constData(), &folderInfo) != 0)
+            return systemError(errno);
+        if (link.st_uid != ::geteuid() && link.st_uid != folderInfo.st_uid)
+            return Error{QStringLiteral("refusing to follow the symbolic link %1: it belongs to neither "
+                                        "this user nor the owner of its folder")
+                             .arg(FileNameFromNative(path))};
+        Expected<QByteArray> target = readLink(path);
+        if (!target)
+            return Error{target.error()};
+        path = target->startsWith('/') ? *target : folder + '/' + *target;
+    }
+    return systemError(ELOOP);
+}
+
+// Creates a new file next to the target under a name nobody else can have chosen.
+int createTemporary(const QByteArray& target, mode_t mode, QByteArray& name, int& error) {
+    const QByteArray stem = folderOf(target) + "/." + baseNameOf(target) + '.';
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = stem + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".tmp";
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST) {
+            error = errno;
+            return -1;
+        }
+    }
+    error = EEXIST;
+    return -1;
+}
+
+} // namespace
+
+Expected<QString> ResolveWriteTarget(const QString& path) {
+    Expected<QByteArray> target = resolveTarget(NativeFileName(path));
+    if (!target)
+        return Error{target.error()};
+    return FileNameFromNative(*target);
+}
+
+Status WriteToDescriptor(int fd, const std::function<bool(QIODevice&)>& writer) {
+    QFile out;
+    if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        return Error{out.errorString()};
+    const bool written = writer(out);
+    // Buffered bytes reach the descriptor here; a full disk shows at the latest now.
+    const bool flushed = out.flush();
+    if (out.error() != QFileDevice::NoError)
+        return Error{out.errorString()};
+    if (!written || !flushed)
+        return Error{QStringLiteral("write failed")};
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+        return systemError(errno);
+    return Status::ok();
+}
+
+Expected<AtomicSave> AtomicSave::begin(const QString& path, NewFileAccess access) {
+    const Expected<QByteArray> target = resolveTarget(NativeFileName(path));
+    if (!target)
+        return Error{target.error()};
+    struct stat existing {};
+    const bool exists = ::stat(target->constData(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode))
+        return systemError(EISDIR);
+    // Created 0666 (or 0600) so the umask applies as to any new file; an existing file's own
+    // permissions are put on the replacement.
+    const mode_t mode = access == NewFileAccess::OwnerOnly ? 0600 : 0666;
+    AtomicSave save;
+    int error = 0;
+    save.m_fd = createTemporary(*target, mode, save.m_temporary, error);
+    if (save.m_fd < 0)
+        return systemError(error);
+    save.m_target = *target;
+    save.m_path = path;
+    save.m_access = access;
+    if (exists && S_ISREG(existing.st_mode))
+        ::fchmod(save.m_fd, existing.st_mode & 07777);
+    return save;
+}
+
+void AtomicSave::discard() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_temporary.isEmpty())
+        ::unlink(m_temporary.constData());
+    m_fd = -1;
+    m_temporary.clear();
+}
+
+Status AtomicSave::commit(const std::function<bool(QIODevice&)>& writer) {
+    if (m_fd < 0)
+        return systemError(EBADF);
+    const Status written = WriteToDescriptor(m_fd, writer);
+    if (!written) {
+        discard();
+        return written;
+    }
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0) {
+        const int error = errno;
+        discard();
+        return systemError(error);
+    }
+    if (::rename(m_temporary.constData(), m_target.constData()) != 0) {
+        const int error = errno;
+        discard();
+        return systemError(error);
+    }
+    m_temporary.clear();
+    return Status::ok();
+}
+
+#else
+
+Expected<QString> ResolveWriteTarget(const QString& path) {
+    return path;
+}
+
+Status WriteToDescriptor(int fd, const std::function<bool(QIODevice&)>& writer) {
+    QFile out;
+    if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        return Error{out.errorString()};
+    if (!writer(out) || !out.flush())
+        return Error{out.error() != QFileDevice::NoError ? out.errorString()
+                                                         : QStringLiteral("write failed")};
+    return Status::ok();
+}
+
+Expected<AtomicSave> AtomicSave::begin(const QString& path, NewFileAccess access) {
+    AtomicSave save;
+    save.m_path = path;
+    save.m_access = access;
+    return save;
+}
+
+void AtomicSave::discard() {}
+
+Status AtomicSave::commit(const std::function<bool(QIODevice&)>& writer) {
+    QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         return Error{file.errorString()};
     if (!writer(file)) {
@@ -17,6 +215,37 @@ Status SaveFileAtomically(const QString& path, const std::function<bool(QIODevic
     return Status::ok();
 }
 
-Status SaveBytesAtomically(const QString& path, const QByteArray& bytes) {
-    return SaveFileAtomically(path, [&bytes](QIODevice& out) { return out.write(bytes) == bytes.size(); });
+#endif
+
+AtomicSave::AtomicSave(AtomicSave&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_temporary(std::exchange(other.m_temporary, {})),
+      m_target(std::move(other.m_target)), m_path(std::move(other.m_path)), m_access(other.m_access) {}
+
+AtomicSave& AtomicSave::operator=(AtomicSave&& other) noexcept {
+    if (this != &other) {
+        discard();
+        m_fd = std::exchange(other.m_fd, -1);
+        m_temporary = std::exchange(other.m_temporary, {});
+        m_target = std::move(other.m_target);
+        m_path = std::move(other.m_path);
+        m_access = other.m_access;
+    }
+    return *this;
+}
+
+AtomicSave::~AtomicSave() {
+    discard();
+}
+
+Status SaveFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& writer,
+                          NewFileAccess access) {
+    Expected<AtomicSave> save = AtomicSave::begin(path, access);
+    if (!save)
+        return Error{save.error()};
+    return save->commit(writer);
+}
+
+Status SaveBytesAtomically(const QString& path, const QByteArray& bytes, NewFileAccess access) {
+    return SaveFileAtomically(
+        path, [&bytes](QIODevice& out) { return out.write(bytes) == bytes.size(); }, access);
 }

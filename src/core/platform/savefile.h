@@ -12,5 +12,54 @@ class QIODevice;
 // Every file the program writes goes through here: the content is written to a temporary file in
 // the target's folder and renamed over the target only when complete, so a failed or interrupted
 // save never destroys the previous file. The writer returns false to abandon the save.
-Status SaveFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& writer);
-Status SaveBytesAtomically(const QString& path, const QByteArray& bytes);
+//
+// A target that is a symbolic link is followed only when the link belongs to the running user or
+// to the owner of the folder it sits in (the kernel's protected-symlinks rule): a link someone else
+// planted in a shared folder cannot steer a save onto a file elsewhere. Links an installer made
+// (owned by the folder's owner) keep working. A new file gets the permissions the umask leaves; an
+// existing one keeps its own.
+enum class NewFileAccess {
+    Umask,     // as the umask allows
+    OwnerOnly, // 0600, for files holding the user's private settings
+};
+
+Status SaveFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& writer,
+                          NewFileAccess access = NewFileAccess::Umask);
+Status SaveBytesAtomically(const QString& path, const QByteArray& bytes,
+                           NewFileAccess access = NewFileAccess::Umask);
+
+// A save in two steps, for a writer that must know before a long job that its result can be
+// stored: begin() resolves the target and creates the temporary file next to it (so a missing
+// folder, a directory or an unwritable place is reported at once), commit() writes and renames.
+// A save never committed leaves nothing behind.
+class AtomicSave final {
+public:
+    static Expected<AtomicSave> begin(const QString& path, NewFileAccess access = NewFileAccess::Umask);
+    AtomicSave(AtomicSave&& other) noexcept;
+    AtomicSave& operator=(AtomicSave&& other) noexcept;
+    AtomicSave(const AtomicSave&) = delete;
+    AtomicSave& operator=(const AtomicSave&) = delete;
+    ~AtomicSave();
+
+    // Runs the writer on the temporary file and renames it over the target; once only.
+    Status commit(const std::function<bool(QIODevice&)>& writer);
+
+private:
+    AtomicSave() = default;
+    void discard();
+
+    int m_fd = -1;
+    QByteArray m_temporary;
+    QByteArray m_target;
+    QString m_path; // as given, for the fallback where there are no descriptors
+    NewFileAccess m_access = NewFileAccess::Umask;
+};
+
+// The file a write to `path` lands in: `path` itself, or where the links it names lead when the
+// rule above allows following each of them. Writers that cannot go through SaveFileAtomically
+// check their target with this first.
+Expected<QString> ResolveWriteTarget(const QString& path);
+
+// Runs the writer on an open descriptor and flushes; the error is the system's text. Exposed so
+// the handling of a failing device (a full disk) can be checked directly.
+Status WriteToDescriptor(int fd, const std::function<bool(QIODevice&)>& writer);

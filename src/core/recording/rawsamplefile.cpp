@@ -1,6 +1,7 @@
 #include "core/recording/rawsamplefile.h"
 
 #include "core/binary.h"
+#include "core/platform/readfile.h"
 #include "core/platform/savefile.h"
 
 #include <QFile>
@@ -80,10 +81,10 @@ Expected<RawSampleFile> ReadRawSampleFile(QIODevice& in) {
 }
 
 Expected<RawSampleFile> LoadRawSampleFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Error{file.errorString()};
-    return ReadRawSampleFile(file);
+    const Expected<std::unique_ptr<QFile>> file = OpenRegularFile(path);
+    if (!file)
+        return Error{file.error()};
+    return ReadRawSampleFile(**file);
 }
 
 bool WriteRawSampleFile(QIODevice& out, double startTime, float dTime, std::span<const SRawSample> samples) {

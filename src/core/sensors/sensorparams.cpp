@@ -2,6 +2,7 @@
 
 #include "core/platform/cp1251.h"
 #include "core/platform/programdir.h"
+#include "core/platform/readfile.h"
 #include "core/platform/savefile.h"
 #include "core/sensors/currentunits.h"
 #include "core/sensors/sensorfilename.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -55,11 +57,15 @@ QString LookupStoreName(LookupStore store) {
 }
 
 std::optional<SSensorInfo> ReadSensorFileAt(const QString& path, const SSensorInfo& into, bool* recognised) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A FIFO or a device under a ".p" name is no sensor file. Of a longer file only the record's
+    // bytes are read, as ever.
+    const Expected<std::unique_ptr<QFile>> file = OpenRegularFile(path);
+    if (!file) {
+        if (QFileInfo::exists(path))
+            qCWarning(lcSensors).noquote() << "cannot read the sensor file" << path << ":" << file.error();
         return std::nullopt;
-    const QByteArray bytes = file.read(SSensorInfo::kSize);
-    file.close();
+    }
+    const QByteArray bytes = (*file)->read(SSensorInfo::kSize);
     std::optional<SSensorInfo> decoded =
         SSensorInfo::decodeSensorFile(std::span<const char>(bytes.constData(), bytes.size()), into);
     if (recognised)
@@ -72,9 +78,14 @@ CSensorParams::CSensorParams(const UnitWords& words) : m_words(words) {
 }
 
 int CSensorParams::LoadTable(const QString& fileName) {
-    QFile file(ProgramFile(fileName));
-    if (!file.open(QIODevice::ReadOnly))
+    // Whatever the file's length, no more than kTableSlots records are read from it.
+    const Expected<std::unique_ptr<QFile>> opened = OpenRegularFile(ProgramFile(fileName));
+    if (!opened) {
+        if (QFileInfo::exists(ProgramFile(fileName)))
+            qCWarning(lcSensors).noquote() << "cannot read" << fileName << ":" << opened.error();
         return 0;
+    }
+    QFile& file = **opened;
     const qint64 length = file.size();
     std::size_t recordSize = 0;
     // 88 is tested first: a length fitting both (4664 bytes) is the older layout.

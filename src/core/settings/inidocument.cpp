@@ -3,11 +3,28 @@
 #include <algorithm>
 #include <utility>
 
-#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QSet>
 
 #include "core/platform/cp1251.h"
+#include "core/platform/readfile.h"
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcIni, "momentrix.ini")
+
+// Settings are read key by key, so one bad file would otherwise repeat its warning for every key.
+void warnOnce(const QString& path, const QString& reason) {
+    static QMutex mutex;
+    static QSet<QString> warned;
+    const QMutexLocker lock(&mutex);
+    if (warned.contains(path))
+        return;
+    warned.insert(path);
+    qCWarning(lcIni).noquote() << "cannot read" << path << ":" << reason;
+}
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
@@ -130,11 +147,20 @@ Location locate(const QByteArray& bytes, const QString& section, const QString& 
 
 IniDocument::IniDocument(QByteArray bytes) : m_bytes(std::move(bytes)) {}
 
+Expected<IniDocument> IniDocument::read(const QString& path) {
+    Expected<QByteArray> bytes = ReadRegularFile(path, FileLimit::kTextFile);
+    if (!bytes)
+        return Error{bytes.error()};
+    return IniDocument(std::move(*bytes));
+}
+
 IniDocument IniDocument::load(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return IniDocument(file.readAll());
+    Expected<IniDocument> document = read(path);
+    if (document)
+        return std::move(*document);
+    if (QFileInfo::exists(path))
+        warnOnce(path, document.error());
+    return {};
 }
 
 std::optional<QString> IniDocument::value(const QString& section, const QString& key) const {

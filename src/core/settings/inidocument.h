@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "core/result.h"
+
 // The text of one INI file with the rules of the Windows profile functions: sections and keys match
 // without regard to letter case, whitespace around keys and values is not part of them, the first
 // matching section and the first matching key win, lines without '=' and comment lines (';') carry
@@ -18,8 +20,12 @@ public:
     IniDocument() = default;
     explicit IniDocument(QByteArray bytes);
 
-    // The file's content; a missing or unreadable file gives an empty document.
+    // The file's content; a missing or unreadable file gives an empty document. A file that is
+    // there but cannot be taken (not a regular file, larger than a text file can sensibly be) is
+    // reported once per path as a warning.
     static IniDocument load(const QString& path);
+    // The file's content, or why it cannot be read (also when it is missing).
+    static Expected<IniDocument> read(const QString& path);
 
     // The trimmed value, empty when the key is present with nothing after '='; nullopt when the
     // section or the key is missing.

@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include <QFile>
+#include <QFileInfo>
 
 #include "core/platform/applocale.h"
 #include "core/platform/savefile.h"
@@ -48,17 +48,15 @@ bool IniFile::readBool(const QString& section, const QString& key, bool def) con
 }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value) const {
-    QByteArray bytes;
-    QFile file(m_path);
-    if (file.exists()) {
+    IniDocument document;
+    if (QFileInfo::exists(m_path)) {
         // A file that exists but cannot be read must not be replaced by one holding only this key,
         // and a read-only file refuses the write as it would to the system's profile functions.
-        if (!file.open(QIODevice::ReadWrite))
+        Expected<IniDocument> read = IniDocument::read(m_path);
+        if (!read || !QFileInfo(m_path).isWritable())
             throw SettingsWriteError(m_path);
-        bytes = file.readAll();
-        file.close();
+        document = std::move(*read);
     }
-    IniDocument document(std::move(bytes));
     document.setValue(section, key, value);
     if (!SaveBytesAtomically(m_path, document.bytes()))
         throw SettingsWriteError(m_path);

@@ -2,9 +2,9 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
 
 #include "core/platform/programdir.h"
+#include "core/platform/readfile.h"
 #include "core/platform/savefile.h"
 
 QString ThemeFilePath() {
@@ -23,12 +23,12 @@ std::vector<SColorTheme> DecodeThemes(std::span<const char> bytes) {
 
 void LoadThemeFile(std::vector<SColorTheme>& list) {
     const QString path = ThemeFilePath();
-    // A FIFO or a device under this name would block or never end; only a plain file is read.
-    if (!QFileInfo(path).isFile())
+    // A FIFO or a device under this name would block or never end; only a plain file is read, as
+    // the opened descriptor says.
+    const Expected<std::unique_ptr<QFile>> opened = OpenRegularFile(path);
+    if (!opened)
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
+    QFile& file = **opened;
     std::array<char, SColorTheme::kSize> record{};
     while (file.read(record.data(), record.size()) == static_cast<qint64>(record.size()))
         list.push_back(SColorTheme::decode(record));

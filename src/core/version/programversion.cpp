@@ -7,6 +7,7 @@
 
 #include "core/platform/cp1251.h"
 #include "core/platform/programdir.h"
+#include "core/platform/readfile.h"
 #include "version.h"
 
 namespace {
@@ -56,8 +57,8 @@ QString VersionFilePath() {
 }
 
 std::optional<QString> ReadVersionFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const Expected<std::unique_ptr<QFile>> file = OpenRegularFile(path);
+    if (!file)
         return std::nullopt;
-    return VersionFileText(file.read(kVersionFileBytes));
+    return VersionFileText((*file)->read(kVersionFileBytes));
 }

@@ -106,6 +106,30 @@ int32_t _ReadItem(int32_t handle, SReadItem* item, uint8_t* flag) {
     return result;
 }
 
+int32_t SenslinkReadItemWithLoss(int32_t handle, SReadItem* item, uint32_t* missingSamples) {
+    const auto port = Registry::instance().find(handle);
+    if (!port || !item)
+        return -1;
+    SReadItem reading{};
+    std::uint32_t missing = 0;
+    const int32_t result = port->readItem(reading, &missing);
+    if (result == 1)
+        *item = reading;
+    if (missingSamples)
+        *missingSamples = result == 1 ? missing : 0;
+    return result;
+}
+
+int32_t SenslinkGetSampleCounts(int32_t handle, uint64_t* received, uint64_t* lost) {
+    const auto port = Registry::instance().find(handle);
+    if (!port || !received || !lost)
+        return 0;
+    const auto counts = port->sampleCounts();
+    *received = counts.received;
+    *lost = counts.lost;
+    return 1;
+}
+
 int32_t _StartRec(int32_t handle, SRawSample* buffer, SRecInfo* info, int32_t count) {
     const auto port = Registry::instance().find(handle);
     if (!port)

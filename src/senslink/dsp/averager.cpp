@@ -34,6 +34,11 @@ void Averager::setPeriods(double averagingSeconds, std::int32_t temperatureSecon
 }
 
 void Averager::restartWindow() {
+    m_windowOpen = false;
+    restartSums();
+}
+
+void Averager::restartSums() {
     m_torqueSum = 0;
     m_count = 0;
     m_speedSum = 0;
@@ -43,6 +48,8 @@ void Averager::restartWindow() {
 void Averager::finish(std::uint64_t endSample, Averaged& out) {
     out.endSample = endSample;
     out.rawTorque = m_torqueSum / m_count;
+    out.missingSamples = static_cast<std::uint32_t>(m_window - std::min(m_count, m_window));
+    m_missing += out.missingSamples;
     // The sensor reports speed a few times a second; a window without a report keeps the last value.
     if (m_speedCount > 0)
         m_speed = m_speedSum / m_speedCount;
@@ -53,7 +60,7 @@ void Averager::finish(std::uint64_t endSample, Averaged& out) {
         out.temperature = 0.5 * static_cast<double>(m_tempSum) / m_tempCount;
     else
         out.temperature = -50.0;
-    restartWindow();
+    restartSums();
 }
 
 } // namespace senslink::dsp

@@ -6,7 +6,8 @@ namespace senslink::dsp {
 
 // One averaged reading as the averager produces it.
 struct Averaged {
-    std::uint64_t endSample = 0; // stream index of the sample after the window
+    std::uint64_t endSample = 0;      // stream index of the sample after the window
+    std::uint32_t missingSamples = 0; // samples of the window lost on the line (not in the mean)
     double rawTorque = 0;
     double speedRpm = 0;
     double temperature = -50.0; // degrees C; exactly -50 when no sample carried a temperature
@@ -14,6 +15,11 @@ struct Averaged {
 
 // Averages filtered torque over a whole number of samples (the averaging period), the sensor's speed
 // reports received during that window, and the temperature over its own, longer period.
+//
+// Windows follow the sensor's own sample clock, the stream index of each sample (lost frames advance
+// it too): a window covers a fixed range of indices and closes when that range has passed, with the
+// mean of the samples that arrived in it and the count of those that did not. So a lossy line still
+// gives its readings on time; a window in which nothing at all arrived gives no reading.
 class Averager final {
 public:
     explicit Averager(int sampleRate);
@@ -44,9 +50,29 @@ public:
 
     // Adds n consecutive samples starting at stream index firstIndex, all with one temperature; calls
     // emit(const Averaged&) for each reading they complete. Sums stay in registers across the block.
+    // Indices only grow; a gap before firstIndex is samples lost on the line.
     template <class Emit>
     void addBlock(const double* torque, int n, std::int8_t temperatureCode, std::uint64_t firstIndex,
                   Emit&& emit) {
+        if (n <= 0)
+            return;
+        if (!m_windowOpen) {
+            m_windowOpen = true;
+            m_windowEnd = firstIndex + static_cast<std::uint64_t>(m_window);
+        } else if (firstIndex >= m_windowEnd) {
+            // The window ended inside a gap: it closes with what arrived, and windows in which
+            // nothing arrived are passed over, keeping the grid.
+            if (m_count > 0) {
+                Averaged out;
+                finish(m_windowEnd, out);
+                emit(static_cast<const Averaged&>(out));
+            } else {
+                restartSums();
+            }
+            const std::uint64_t window = static_cast<std::uint64_t>(m_window);
+            m_windowEnd += ((firstIndex - m_windowEnd) / window + 1) * window;
+        }
+        std::uint64_t untilEnd = m_windowEnd - firstIndex;
         double sum = m_torqueSum;
         int count = m_count;
         std::int64_t tempSum = m_tempSum;
@@ -60,14 +86,17 @@ public:
                 tempCount = 0;
             }
             sum += torque[i];
-            if (++count >= m_window) {
+            ++count;
+            if (--untilEnd == 0) {
                 m_torqueSum = sum;
                 m_count = count;
                 m_tempSum = tempSum;
                 m_tempCount = tempCount;
                 Averaged out;
-                finish(firstIndex + static_cast<std::uint64_t>(i) + 1, out);
+                finish(m_windowEnd, out);
                 emit(static_cast<const Averaged&>(out));
+                m_windowEnd += static_cast<std::uint64_t>(m_window);
+                untilEnd = static_cast<std::uint64_t>(m_window);
                 sum = 0;
                 count = 0;
             }
@@ -78,8 +107,12 @@ public:
         m_tempCount = tempCount;
     }
 
+    // Samples lost inside the windows closed so far.
+    std::uint64_t missingSamples() const { return m_missing; }
+
 private:
     void finish(std::uint64_t endSample, Averaged& out);
+    void restartSums();
 
     int m_sampleRate;
     int m_window;
@@ -93,6 +126,9 @@ private:
     int m_tempCount = 0;
     double m_temperature = -50.0;
     bool m_haveTemperature = false;
+    bool m_windowOpen = false;
+    std::uint64_t m_windowEnd = 0; // stream index at which the current window closes
+    std::uint64_t m_missing = 0;
 };
 
 } // namespace senslink::dsp

@@ -14,20 +14,23 @@ class ReadingQueue final {
 public:
     explicit ReadingQueue(std::size_t capacity) : m_items(capacity) {}
 
-    void push(const SReadItem& item) {
+    // missing: samples of the reading's window lost on the line.
+    void push(const SReadItem& item, std::uint32_t missing = 0) {
         if (m_size == m_items.size()) {
             m_head = (m_head + 1) % m_items.size();
             --m_size;
             ++m_overflows;
         }
-        m_items[(m_head + m_size) % m_items.size()] = item;
+        m_items[(m_head + m_size) % m_items.size()] = {item, missing};
         ++m_size;
     }
 
-    bool pop(SReadItem& item) {
+    bool pop(SReadItem& item, std::uint32_t* missing = nullptr) {
         if (m_size == 0)
             return false;
-        item = m_items[m_head];
+        item = m_items[m_head].item;
+        if (missing)
+            *missing = m_items[m_head].missing;
         m_head = (m_head + 1) % m_items.size();
         --m_size;
         return true;
@@ -43,7 +46,11 @@ public:
     std::uint64_t overflows() const { return m_overflows; }
 
 private:
-    std::vector<SReadItem> m_items;
+    struct Entry {
+        SReadItem item;
+        std::uint32_t missing;
+    };
+    std::vector<Entry> m_items;
     std::size_t m_head = 0;
     std::size_t m_size = 0;
     std::uint64_t m_overflows = 0;

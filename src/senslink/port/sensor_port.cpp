@@ -174,6 +174,7 @@ void SensorPort::onData(const wire::DataFrame& frame, Clock::time_point now) {
                 post(SENSLINK_MSG_RECORD_DONE, m_handle, m_recording.filled());
         }
         m_sampleIndex += lostFrames * wire::kSamplesPerFrame;
+        m_samplesLost += lostFrames * wire::kSamplesPerFrame;
         m_stalled = false;
     }
     m_haveSeq = true;
@@ -201,7 +202,7 @@ void SensorPort::onData(const wire::DataFrame& frame, Clock::time_point now) {
         item.Speed = static_cast<float>(averaged.speedRpm);
         item.Temperature = static_cast<float>(averaged.temperature);
         const std::uint64_t overflows = m_queue.overflows();
-        m_queue.push(item);
+        m_queue.push(item, averaged.missingSamples);
         ++m_readingsMade;
         if (m_queue.overflows() != overflows && now - m_lastErrorPostAt >= kErrorPostEvery) {
             m_lastErrorPostAt = now;
@@ -210,6 +211,7 @@ void SensorPort::onData(const wire::DataFrame& frame, Clock::time_point now) {
         m_readingReady.notify_one();
     });
     m_sampleIndex += wire::kSamplesPerFrame;
+    m_samplesReceived += wire::kSamplesPerFrame;
     m_lastTorque = static_cast<float>(frame.torque[wire::kSamplesPerFrame - 1]);
     m_lastPulse = ((frame.pulses >> (wire::kSamplesPerFrame - 1)) & 1) != 0;
     m_lastTemperature = temperature;
@@ -387,18 +389,18 @@ void SensorPort::clearBuffer() {
     m_pipeline.averager().restartWindow();
 }
 
-std::int32_t SensorPort::readItem(SReadItem& item) {
+std::int32_t SensorPort::readItem(SReadItem& item, std::uint32_t* missing) {
     std::unique_lock lock(m_mutex);
     const auto deadline = Clock::now() + readTimeout();
     while (true) {
         if (m_closing)
             return -1;
-        if (m_queue.pop(item))
+        if (m_queue.pop(item, missing))
             return 1;
         if (m_readingReady.wait_until(lock, deadline) == std::cv_status::timeout) {
             if (m_closing)
                 return -1;
-            return m_queue.pop(item) ? 1 : 0;
+            return m_queue.pop(item, missing) ? 1 : 0;
         }
     }
 }
@@ -427,6 +429,11 @@ DiagnCounters SensorPort::diagnostics() {
     d.values[8] = Clamp32(m_decoder.counters().goodFrames);                               // NumFrames
     d.values[9] = Clamp32(m_readingsMade);                                                // WasPreparedValues
     return d;
+}
+
+SensorPort::SampleCounts SensorPort::sampleCounts() {
+    std::lock_guard lock(m_mutex);
+    return {m_samplesReceived, m_samplesLost};
 }
 
 PortErrorReport SensorPort::portErrors() {

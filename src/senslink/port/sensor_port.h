@@ -55,10 +55,17 @@ public:
     void setSpeedGate(float seconds);
     void setStartTime(std::uint32_t startTick);
     void clearBuffer();
-    // 1 with a reading, 0 after the time-out, -1 once the port is closed.
-    std::int32_t readItem(SReadItem& item);
+    // 1 with a reading, 0 after the time-out, -1 once the port is closed. missing (optional): how
+    // many samples of the reading's window were lost on the line.
+    std::int32_t readItem(SReadItem& item, std::uint32_t* missing = nullptr);
     bool startRecording(SRawSample* buffer, SRecInfo* info, std::int32_t count);
     DiagnCounters diagnostics();
+    // Samples received in data frames, and samples the frames' sequence numbers show were lost.
+    struct SampleCounts {
+        std::uint64_t received = 0;
+        std::uint64_t lost = 0;
+    };
+    SampleCounts sampleCounts();
     PortErrorReport portErrors();
 
 private:
@@ -136,6 +143,8 @@ private:
     std::uint64_t m_readTimeouts = 0;
     std::uint64_t m_unackedStartStop = 0;
     std::uint64_t m_readingsMade = 0;
+    std::uint64_t m_samplesReceived = 0;
+    std::uint64_t m_samplesLost = 0;
 };
 
 } // namespace senslink

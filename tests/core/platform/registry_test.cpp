@@ -3,7 +3,9 @@
 #include "support/temphome.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 class RegistryTest : public TempHomeTest {};
@@ -43,4 +45,39 @@ TEST_F(RegistryTest, KeyInUnwritablePlaceCannotBeCreated) {
     home.write(QStringLiteral("blocker"), "x");
     qputenv("MOMENTRIX_REGISTRY", home.file(QStringLiteral("blocker/registry.ini")).toUtf8());
     EXPECT_EQ(RegistryKey::openOrCreate().result(), RegistryKey::OpenResult::CannotOpen);
+}
+
+TEST_F(RegistryTest, NewStoreIsReadableByItsOwnerOnly) {
+    const mode_t old = ::umask(022);
+    {
+        RegistryKey key = RegistryKey::openOrCreate();
+        ASSERT_TRUE(key.isOpen());
+        key.writeInt(QStringLiteral("WindowState"), 1);
+        EXPECT_TRUE(key.flush());
+    }
+    ::umask(old);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(home.registryPath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(RegistryTest, StoreThatIsALinkPlantedByAnotherUserIsNotWrittenThrough) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can plant a link owned by another user";
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(QStringLiteral("victim"));
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("precious");
+    file.close();
+    ASSERT_TRUE(QFile::link(victim, home.registryPath()));
+    ASSERT_EQ(::lchown(QFile::encodeName(home.registryPath()).constData(), 65534, 65534), 0);
+    {
+        RegistryKey key = RegistryKey::openOrCreate();
+        EXPECT_EQ(key.result(), RegistryKey::OpenResult::CannotOpen);
+        key.writeInt(QStringLiteral("WindowState"), 2);
+    }
+    QFile check(victim);
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), QByteArray("precious"));
 }

@@ -3,6 +3,13 @@
 #include "support/temphome.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class SaveFileTest : public TempHomeTest {};
 
@@ -27,4 +34,136 @@ TEST_F(SaveFileTest, MissingFolderIsAnError) {
     const Status status = SaveBytesAtomically(home.file(QStringLiteral("no/such/dir/a.bin")), "x");
     EXPECT_FALSE(status);
     EXPECT_FALSE(status.error().isEmpty());
+}
+
+namespace {
+
+// A link as someone else would plant it: owned by another user in a folder that user does not own.
+// Only root can give a link away, so the tests that need one are skipped for other users.
+bool plantForeignLink(const QString& target, const QString& link) {
+    if (!QFile::link(target, link))
+        return false;
+    return ::lchown(QFile::encodeName(link).constData(), 65534, 65534) == 0;
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat info {};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return info.st_mode & 07777;
+}
+
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : m_old(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(m_old); }
+
+private:
+    mode_t m_old;
+};
+
+} // namespace
+
+TEST_F(SaveFileTest, LinkPlantedByAnotherUserIsNotFollowed) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can plant a link owned by another user";
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(QStringLiteral("victim"));
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("precious");
+    file.close();
+    const QString link = home.file(QStringLiteral("Settings.INI"));
+    ASSERT_TRUE(plantForeignLink(victim, link));
+
+    const Status status = SaveBytesAtomically(link, "[Options]\n");
+    ASSERT_FALSE(status);
+    EXPECT_TRUE(status.error().contains(link)) << status.error().toStdString();
+    QFile check(victim);
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), QByteArray("precious"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QDir(home.dir()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1);
+}
+
+TEST_F(SaveFileTest, OwnLinkAndLinkOfTheFolderOwnerAreFollowed) {
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("shared.INI"));
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("old");
+    file.close();
+    ASSERT_TRUE(QFile::link(target, home.file(QStringLiteral("Settings.INI"))));
+    ASSERT_TRUE(SaveBytesAtomically(home.file(QStringLiteral("Settings.INI")), "new"));
+    QFile check(target);
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), QByteArray("new"));
+    EXPECT_TRUE(QFileInfo(home.file(QStringLiteral("Settings.INI"))).isSymLink());
+
+    if (geteuid() != 0)
+        return;
+    // An installer's link: owned by the owner of the folder it sits in, not by the running user.
+    QTemporaryDir installed;
+    const QString link = installed.filePath(QStringLiteral("theme.ini"));
+    ASSERT_TRUE(QFile::link(target, link));
+    ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(installed.path()).constData(), 65534, 65534), 0);
+    EXPECT_TRUE(SaveBytesAtomically(link, "installer"));
+    check.close();
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), QByteArray("installer"));
+}
+
+TEST_F(SaveFileTest, ForeignLinkFurtherDownAChainIsNotFollowed) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can plant a link owned by another user";
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(QStringLiteral("victim"));
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("precious");
+    file.close();
+    ASSERT_TRUE(plantForeignLink(victim, home.file(QStringLiteral("second"))));
+    ASSERT_TRUE(QFile::link(home.file(QStringLiteral("second")), home.file(QStringLiteral("a.p"))));
+    EXPECT_FALSE(SaveBytesAtomically(home.file(QStringLiteral("a.p")), "x"));
+    QFile check(victim);
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), QByteArray("precious"));
+}
+
+TEST_F(SaveFileTest, NewFilesFollowTheUmaskAndExistingOnesKeepTheirMode) {
+    {
+        const ScopedUmask mask(022);
+        ASSERT_TRUE(SaveBytesAtomically(home.file(QStringLiteral("open.bin")), "x"));
+        EXPECT_EQ(modeOf(home.file(QStringLiteral("open.bin"))), 0644u);
+    }
+    {
+        const ScopedUmask mask(077);
+        ASSERT_TRUE(SaveBytesAtomically(home.file(QStringLiteral("closed.bin")), "x"));
+        EXPECT_EQ(modeOf(home.file(QStringLiteral("closed.bin"))), 0600u);
+        // The file made under the open umask keeps its mode when replaced.
+        ASSERT_TRUE(SaveBytesAtomically(home.file(QStringLiteral("open.bin")), "y"));
+        EXPECT_EQ(modeOf(home.file(QStringLiteral("open.bin"))), 0644u);
+    }
+    const ScopedUmask mask(022);
+    ASSERT_TRUE(SaveBytesAtomically(home.file(QStringLiteral("private.ini")), "x", NewFileAccess::OwnerOnly));
+    EXPECT_EQ(modeOf(home.file(QStringLiteral("private.ini"))), 0600u);
+}
+
+TEST_F(SaveFileTest, FullDiskIsReportedInTheSystemsWords) {
+    const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        GTEST_SKIP() << "no /dev/full";
+    const QByteArray block(1 << 16, 'x');
+    const Status status =
+        WriteToDescriptor(fd, [&](QIODevice& out) { return out.write(block) == block.size(); });
+    ::close(fd);
+    ASSERT_FALSE(status);
+    EXPECT_EQ(status.error(), QStringLiteral("No space left on device"));
+}
+
+TEST_F(SaveFileTest, DirectoryAsTargetIsAnError) {
+    ASSERT_TRUE(QDir(home.dir()).mkdir(QStringLiteral("folder.tzu")));
+    const Status status = SaveBytesAtomically(home.file(QStringLiteral("folder.tzu")), "x");
+    ASSERT_FALSE(status);
+    EXPECT_EQ(status.error(), QStringLiteral("Is a directory"));
 }
