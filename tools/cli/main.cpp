@@ -61,6 +61,7 @@ const Command kCommands[] = {
      "raw sample files: raw calc IN --id ID --out DIR"},
     {"ports", [](int argc, char** argv) { return RunPortsCommand(ArgumentList(argc, argv)); },
      "serial ports and slot devices: ports [--json], ports set SLOT DEVICE [--port N]"},
+    {"passwd", RunPasswd, "set a role's password (only its hash is stored): passwd admin|developer"},
 };
 
 // The usage: asked for (help, --help, -h) on standard output with status 0; after a wrong command

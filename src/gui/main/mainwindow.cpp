@@ -22,6 +22,7 @@
 #include "core/platform/programdir.h"
 #include "core/recording/recordchannel.h"
 #include "core/platform/trace.h"
+#include "core/role/rolerights.h"
 #include "core/role/userrole.h"
 #include "core/version/programversion.h"
 #include "gui/main/application.h"
@@ -86,9 +87,9 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     LSensorTitle->clear();
     Chart1->yAxis->setLabel(QString());
 
+    // Every start begins as the Operator; a role with a password waits for the login dialog.
     CommandLineRole = ::CommandLineRole(arguments);
-    if (!RoleNeedsPassword(CommandLineRole))
-        SetCurrentUserRole(CommandLineRole);
+    SetCurrentUserRole(RoleNeedsPassword(CommandLineRole) ? std::uint8_t(Operator) : CommandLineRole);
 
     ProgramDir = ::ProgramDir();
     for (QFileDialog* dialog : {OpenDialog1, SaveDialog1, SaveDialog2})
@@ -217,12 +218,12 @@ QString TfrmMain::StatusText(int panel) const {
 }
 
 void TfrmMain::ApplyRoleControls(std::uint8_t role) {
-    const bool admin = role == Developer || role == Administrator;
-    menu_MenuAdministration->menuAction()->setVisible(admin);
-    menu_PortState->setVisible(admin);
-    menu_SetSensorZero->setVisible(true);
-    Panel_Admin->setVisible(admin);
-    Panel_Root->setVisible(role == Developer);
+    const SRoleRights rights = RoleRights(role);
+    menu_MenuAdministration->menuAction()->setVisible(rights.administrationMenu);
+    menu_PortState->setVisible(rights.portState);
+    menu_SetSensorZero->setVisible(rights.setSensorZero);
+    Panel_Admin->setVisible(rights.panelAdmin);
+    Panel_Root->setVisible(rights.panelRoot);
 }
 
 // ---- close and shutdown ----

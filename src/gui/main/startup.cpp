@@ -6,6 +6,7 @@
 #include "core/platform/trace.h"
 #include "core/role/userrole.h"
 #include "gui/admin/aboutwindow.h"
+#include "gui/admin/changeuser.h"
 #include "gui/admin/comporterrwindow.h"
 #include "gui/admin/debugwindow.h"
 #include "gui/admin/diagnosticwindow.h"
@@ -102,12 +103,8 @@ TStartup::TStartup(const QStringList& arguments) {
     // 5. File information window.
     w.frmFileInfo = new TfrmFileInfo(w.frmMain);
 
-    // 6. Login dialog: applies the current role silently. Until it exists the main window's share of
-    //    the role's rights is applied here.
-    w.frmMain->ApplyRoleControls(CurrentUserRole());
-    ApplySettingsWindowsRole(CurrentUserRole());
-    w.frmMain->SetStatusText(0, LookupMessage(QStringLiteral("msg_User"), QStringLiteral("Пользователь")) +
-                                    QStringLiteral(" : ") + RoleDefaultName(CurrentUserRole()));
+    // 6. Login dialog: applies the current role silently, over every window created so far.
+    w.frmChangeUser = new TfrmChangeUser(w.frmMain);
 
     // 7. Debug window, diagnostics window.
     w.frmDebug = new TfrmDebug(MainWindowSlotLinks(w.frmMain), w.frmStatErrors, w.frmMain);
@@ -140,6 +137,8 @@ TStartup::~TStartup() {
     w.frmComPortErr = nullptr;
     delete w.frmDebug;
     w.frmDebug = nullptr;
+    delete w.frmChangeUser;
+    w.frmChangeUser = nullptr;
     delete w.frmFileInfo;
     w.frmFileInfo = nullptr;
     delete w.frmAboutSensor;
@@ -167,21 +166,6 @@ TStartup::~TStartup() {
     Trace(QStringLiteral("Завершение работы"));
 }
 
-void ApplySettingsWindowsRole(std::uint8_t role) {
-    const SAppWindows& w = AppWindows();
-    const bool admin = role == Developer || role == Administrator;
-    if (w.frmOptions) {
-        if (admin)
-            w.frmOptions->FillFilterListFull();
-        else
-            w.frmOptions->FillFilterListShort();
-    }
-    if (w.frmSelectFewPorts)
-        w.frmSelectFewPorts->ShowPortErrorButtons(admin);
-    if (w.frmColorSheme)
-        w.frmColorSheme->ShowColorValue(role == Developer);
-}
-
 TfrmMain& TStartup::mainWindow() const {
     return *AppWindows().frmMain;
 }
@@ -192,5 +176,10 @@ void TStartup::showMainWindow() {
     // An experiment the program did not end (a crash, a kill, a power cut) is offered back first.
     OfferJournalRecovery(main, JournalPath());
     // A role with a password named on the command line: once the main window is on screen the login
-    // dialog is shown modally with that role's name; until that dialog exists, Operator stays.
+    // dialog is shown modally with that role's name. Closing it keeps the Operator.
+    if (RoleNeedsPassword(main.CommandLineRole) && AppWindows().frmChangeUser) {
+        const std::uint8_t role = main.CommandLineRole;
+        QTimer::singleShot(0, AppWindows().frmChangeUser,
+                           [role] { AppWindows().frmChangeUser->LoginAs(role); });
+    }
 }

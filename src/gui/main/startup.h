@@ -46,11 +46,6 @@ struct SAppWindows {
 
 SAppWindows& AppWindows();
 
-// The settings windows' share of a role's rights: the filter list's form, the "Ошибки >>" column
-// of the port setup dialog and the numeric colour field of the colour dialog. Windows not created
-// yet are skipped.
-void ApplySettingsWindowsRole(std::uint8_t role);
-
 // Start-up and shutdown in their explicit order. Construction creates every window and applies the
 // stored setup; destruction saves what is saved at the end and destroys the windows.
 class TStartup final {

@@ -1,4 +1,5 @@
 #include <optional>
+#include <string_view>
 
 #include <QAction>
 #include <QComboBox>
@@ -10,7 +11,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QLineEdit>
 
+#include "core/access/accesssettings.h"
+#include "core/access/passwordhash.h"
 #include "core/language/language.h"
 #include "core/role/userrole.h"
 #include "core/diagnostics/debugrecord.h"
@@ -20,15 +24,25 @@
 #include "gui/admin/diagnosticwindow.h"
 #include "gui/admin/staterrorsmodel.h"
 #include "gui/admin/staterrorswindow.h"
+#include "gui/admin/changeuser.h"
 #include "gui/admin/fileinfowindow.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
 #include "gui/main/startup.h"
+#include "gui/settings/colorshemewindow.h"
+#include "gui/settings/optionswindow.h"
 #include "gui/settings/selectfewportswindow.h"
 #include "qcustomplot.h"
 #include "support/temphome.h"
 
 namespace {
+
+void provision(std::uint8_t role, std::string_view password) {
+    const Expected<QByteArray> hash =
+        HashPassword(std::span<const char>(password.data(), password.size()), InteractiveHashLimits());
+    ASSERT_TRUE(hash.has_value());
+    WriteRoleHash(role, *hash);
+}
 
 class StartupTest : public TempHomeTest {
 protected:
@@ -121,11 +135,61 @@ TEST_F(StartupTest, TheShippedSetupStartsInRussianAndLanguageNumberZeroInEnglish
     EXPECT_EQ(main().windowTitle(), QStringLiteral("Torque Sensor v.3.0"));
 }
 
-TEST_F(StartupTest, APasswordRoleOnTheCommandLineStaysOperatorUntilTheLogin) {
-    start({QStringLiteral("momentrix"), QStringLiteral("-admin")});
-    EXPECT_EQ(main().CommandLineRole, Administrator);
+TEST_F(StartupTest, APasswordRoleOnTheCommandLineIsEnteredOnlyWithItsPassword) {
+    provision(Administrator, "2222");
+    const struct {
+        const char* password; // nullptr: the dialog is closed
+        std::uint8_t role;
+    } cases[] = {{"2222", Administrator}, {"2221", Operator}, {nullptr, Operator}};
+    for (const auto& c : cases) {
+        messages.messages.clear();
+        QString nameShown;
+        bool passwordEmpty = false;
+        // Answers the login dialog once it is on screen: one try, then it is closed if still open.
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            TfrmChangeUser* login = AppWindows().frmChangeUser;
+            if (!login || !login->isVisible())
+                return;
+            answer.stop();
+            nameShown = login->LB_UserName->currentText();
+            passwordEmpty = login->Edit_Password->text().isEmpty();
+            if (c.password) {
+                login->Edit_Password->setText(QString::fromLatin1(c.password));
+                login->btn_Apply->click();
+            }
+            if (login->isVisible())
+                login->btn_Close->click();
+        });
+        answer.start();
+        start({QStringLiteral("momentrix"), QStringLiteral("-admin")});
+        EXPECT_EQ(main().CommandLineRole, Administrator);
+        EXPECT_EQ(nameShown, QStringLiteral("Администратор"));
+        EXPECT_TRUE(passwordEmpty);
+        EXPECT_EQ(CurrentUserRole(), c.role) << (c.password ? c.password : "closed");
+        EXPECT_EQ(main().menu_MenuAdministration->menuAction()->isVisible(), c.role == Administrator);
+        startup.reset();
+    }
+}
+
+TEST_F(StartupTest, UserOnTheCommandLineNeedsNoDialog) {
+    start({QStringLiteral("momentrix"), QStringLiteral("-user")});
     EXPECT_EQ(CurrentUserRole(), Operator);
-    EXPECT_FALSE(main().menu_MenuAdministration->menuAction()->isVisible());
+    EXPECT_FALSE(AppWindows().frmChangeUser->isVisible());
+    EXPECT_EQ(main().StatusText(0), QStringLiteral("Пользователь : Оператор"));
+}
+
+TEST_F(StartupTest, TheAdministrationItemOpensTheLoginDialog) {
+    start();
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = AppWindows().frmChangeUser->isVisible();
+        AppWindows().frmChangeUser->btn_Close->click();
+    });
+    main().menu_Administration->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(CurrentUserRole(), Operator);
 }
 
 TEST_F(StartupTest, AboutCommandShowsTheApplicationTitleAndVersion) {
@@ -209,4 +273,50 @@ TEST_F(StartupTest, TheSecondErrorsButtonOfThePortSetupShowsSlotTwoUsableAboveTh
     EXPECT_TRUE(checked);
     EXPECT_TRUE(w.frmDiagnostic->isVisible()); // it stays after the dialog closed
     SetCurrentUserRole(Operator);
+}
+
+TEST_F(StartupTest, TheRightsTableOverEveryWindow) {
+    start();
+    TfrmChangeUser* login = AppWindows().frmChangeUser;
+    auto shown = [](QWidget* window, const char* name) {
+        auto* control = window->findChild<QWidget*>(QString::fromLatin1(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control && control->isVisibleTo(window);
+    };
+    auto entries = [](const QComboBox* box) {
+        QStringList list;
+        for (int i = 0; i < box->count(); ++i)
+            list << box->itemText(i);
+        return list;
+    };
+    const QStringList shortList{"100 Гц", "1000 Гц"};
+    const QStringList fullList{"100 Гц", "1000 Гц", "Нет"};
+    const struct {
+        std::uint8_t role;
+        bool colorNumber, errorButtons;
+        QStringList filters;
+    } cases[] = {
+        {Operator, false, false, shortList},
+        {Developer, true, true, fullList},
+        {Administrator, false, true, fullList},
+        {Operator, false, false, shortList},
+    };
+    QWidget* colours = AppWindows().frmColorSheme;
+    QWidget* ports = AppWindows().frmSelectFewPorts;
+    QWidget* options = AppWindows().frmOptions;
+    int operatorWidth = -1;
+    for (const auto& c : cases) {
+        if (c.role != CurrentUserRole())
+            login->SetUserRole(c.role, false);
+        EXPECT_EQ(shown(colours, "Edit_Color"), c.colorNumber) << int(c.role);
+        EXPECT_EQ(shown(ports, "Panel_Errors"), c.errorButtons) << int(c.role);
+        // The Operator's dialog is 100 pixels narrower.
+        if (c.role == Operator && operatorWidth < 0)
+            operatorWidth = ports->width();
+        EXPECT_EQ(ports->width(), operatorWidth + (c.errorButtons ? 100 : 0)) << int(c.role);
+        // Both filter boxes in step.
+        EXPECT_EQ(entries(options->findChild<QComboBox*>(QStringLiteral("ComboBoxTypeFilter"))), c.filters)
+            << int(c.role);
+        EXPECT_EQ(entries(main().LB_Filter), c.filters) << int(c.role);
+    }
 }

@@ -1,0 +1,220 @@
+#include "gui/admin/changeuser.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/access/accesssettings.h"
+#include "core/access/logincheck.h"
+#include "core/access/passwordhash.h"
+#include "core/language/language.h"
+#include "core/role/rolerights.h"
+#include "core/role/userrole.h"
+#include "gui/admin/rolewiring.h"
+#include "gui/main/backgroundwork.h"
+#include "gui/main/mainwindow.h"
+#include "gui/main/messagebox.h"
+#include "ui_changeuser.h"
+
+namespace {
+
+QString notProvisionedText(const QString& roleName, std::uint8_t role) {
+    return roleName + QStringLiteral(": ") +
+           LookupMessage(QStringLiteral("msg_PasswordNotSet"),
+                         QStringLiteral("пароль этой роли не задан, войти в неё нельзя.\n\n"
+                                        "Пароль задаёт установщик командой")) +
+           QStringLiteral("\nmomentrix-cli passwd ") + RolePasswdArgument(role);
+}
+
+} // namespace
+
+TfrmChangeUser::TfrmChangeUser(TfrmMain* main)
+    : QDialog(main), m_ui(std::make_unique<Ui::TfrmChangeUser>()), m_main(main) {
+    m_ui->setupUi(this);
+    title_UserName = m_ui->title_UserName;
+    LB_UserName = m_ui->LB_UserName;
+    title_Password = m_ui->title_Password;
+    Edit_Password = m_ui->Edit_Password;
+    btn_Apply = m_ui->btn_Apply;
+    btn_Close = m_ui->btn_Close;
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    connect(btn_Apply, &QPushButton::clicked, this, &TfrmChangeUser::btn_ApplyClick);
+    connect(btn_Close, &QPushButton::clicked, this, &TfrmChangeUser::btn_CloseClick);
+    // Enter is handled here, not by the dialog's default button: its meaning depends on the box.
+    LB_UserName->installEventFilter(this);
+    LB_UserName->lineEdit()->installEventFilter(this);
+    Edit_Password->installEventFilter(this);
+
+    m_roleHooks = RegisterWindowRoleHooks(*main);
+    m_languageGroup = RegisterLanguageGroup(130, [this](LanguageReader& r) {
+        r.setSection(QStringLiteral("Titles"));
+        if (const auto text = r.keep(QStringLiteral("tt_SystemEnter")))
+            setWindowTitle(*text);
+        if (const auto text = r.keep(QStringLiteral("tt_Close")))
+            btn_Close->setText(*text);
+        if (const auto text = r.keep(QStringLiteral("tt_Apply")))
+            btn_Apply->setText(*text);
+        if (const auto text = r.keep(QStringLiteral("tt_UserName"), QStringLiteral(" :")))
+            title_UserName->setText(*text);
+        if (const auto text = r.keep(QStringLiteral("tt_Password"), QStringLiteral(" :")))
+            title_Password->setText(*text);
+        const QString titles = QStringLiteral("Titles");
+        const QString op = r.byDefault(titles, QStringLiteral("tt_Operator"), QString());
+        const QString administrator = r.byDefault(titles, QStringLiteral("tt_Administrator"), QString());
+        const QString developer = r.byDefault(titles, QStringLiteral("tt_Developer"), QString());
+        SetRoleNames(developer, administrator, op);
+    });
+
+    SetRoleNames(QString(), QString(), QString());
+    SetUserRole(CurrentUserRole(), false);
+}
+
+TfrmChangeUser::~TfrmChangeUser() {
+    UnregisterLanguageGroup(m_languageGroup);
+    for (int id : m_roleHooks)
+        UnregisterRoleHook(id);
+}
+
+void TfrmChangeUser::SetUserRole(std::uint8_t role, bool greet) {
+    SetCurrentUserRole(role);
+    switch (CurrentUserRole()) {
+    case Developer:
+        ApplyDeveloperRights();
+        break;
+    case Administrator:
+        ApplyAdministratorRights();
+        break;
+    default:
+        ApplyOperatorRights();
+        break;
+    }
+    if (greet)
+        ShowMessage(m_main,
+                    LookupMessage(QStringLiteral("msg_Welcome"), QStringLiteral("Добро пожаловать")) +
+                        QStringLiteral(", ") + RoleName(CurrentUserRole()),
+                    LookupMessage(QStringLiteral("msg_Enter"), QStringLiteral("Вход")),
+                    QMessageBox::Information);
+    showRoleInStatusBar();
+}
+
+void TfrmChangeUser::SetRoleNames(const QString& developer, const QString& administrator, const QString& op) {
+    const std::array<QString, 3> given{developer, administrator, op};
+    for (std::uint8_t role = 0; role < 3; ++role)
+        m_roleNames[role] = given[role].isEmpty() ? RoleDefaultName(role) : given[role];
+    LB_UserName->clear();
+    LB_UserName->addItem(m_roleNames[Operator]);
+    LB_UserName->addItem(m_roleNames[Administrator]);
+    LB_UserName->setCurrentIndex(0);
+    showRoleInStatusBar();
+}
+
+QString TfrmChangeUser::RoleName(std::uint8_t role) const {
+    return role < m_roleNames.size() ? m_roleNames[role] : QString();
+}
+
+void TfrmChangeUser::ApplyDeveloperRights() {
+    ApplyRoleHooks(Developer);
+}
+
+void TfrmChangeUser::ApplyAdministratorRights() {
+    ApplyRoleHooks(Administrator);
+}
+
+void TfrmChangeUser::ApplyOperatorRights() {
+    ApplyRoleHooks(Operator);
+}
+
+int TfrmChangeUser::LoginAs(std::uint8_t role) {
+    LB_UserName->setEditText(RoleName(role));
+    clearPassword();
+    return exec();
+}
+
+void TfrmChangeUser::btn_ApplyClick() {
+    if (m_checking)
+        return;
+    const QString name = LB_UserName->currentText();
+    QByteArray password = Edit_Password->text().toUtf8();
+    clearPassword();
+
+    // A check of a protected role costs real time by design; the window keeps painting meanwhile
+    // and takes no input.
+    SLoginOutcome outcome;
+    m_checking = true;
+    setEnabled(false);
+    try {
+        RunWhileResponsive([&] { outcome = CheckLogin(name, m_roleNames, password); });
+    } catch (...) {
+        outcome = {};
+    }
+    setEnabled(true);
+    m_checking = false;
+    WipeBytes(password);
+
+    if (!outcome.role) {
+        if (outcome.notProvisioned)
+            ShowMessage(this, notProvisionedText(RoleName(*outcome.notProvisioned), *outcome.notProvisioned),
+                        LookupMessage(QStringLiteral("msg_AccessDenied"), QStringLiteral("Ошибка доступа")),
+                        QMessageBox::Critical);
+        else
+            ShowMessage(this,
+                        LookupMessage(QStringLiteral("msg_IncorrectPassword"),
+                                      QStringLiteral("Неправильный пароль!\n\nПроверьте клавишу Caps Lock, "
+                                                     "раскладку клавиатуры.\nПовторите ввод.")),
+                        LookupMessage(QStringLiteral("msg_AccessDenied"), QStringLiteral("Ошибка доступа")),
+                        QMessageBox::Critical);
+        Edit_Password->setFocus();
+        return;
+    }
+    hide();
+    SetUserRole(*outcome.role, true);
+    done(QDialog::Accepted);
+}
+
+void TfrmChangeUser::btn_CloseClick() {
+    reject();
+}
+
+void TfrmChangeUser::reject() {
+    if (m_checking)
+        return;
+    clearPassword();
+    QDialog::reject();
+}
+
+void TfrmChangeUser::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    LB_UserName->setFocus();
+}
+
+bool TfrmChangeUser::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (watched == Edit_Password) {
+                btn_ApplyClick();
+                return true;
+            }
+            if (watched == LB_UserName || watched == LB_UserName->lineEdit()) {
+                if (LB_UserName->currentText() == m_roleNames[Operator])
+                    btn_ApplyClick();
+                else
+                    Edit_Password->setFocus();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmChangeUser::showRoleInStatusBar() {
+    m_main->SetStatusText(0, LookupMessage(QStringLiteral("msg_User"), QStringLiteral("Пользователь")) +
+                                 QStringLiteral(" : ") + RoleName(CurrentUserRole()));
+}
+
+void TfrmChangeUser::clearPassword() {
+    Edit_Password->clear();
+}

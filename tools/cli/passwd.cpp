@@ -1,0 +1,194 @@
+// momentrix-cli passwd admin|developer: sets a role's password. Only its Argon2id hash is written,
+// to section "Access" of Settings.INI, atomically.
+#include "commands.h"
+
+#include "core/access/accesssettings.h"
+#include "core/access/passwordhash.h"
+#include "core/role/userrole.h"
+#include "core/settings/settings.h"
+#include "core/settings/settingswriteerror.h"
+
+#include <QString>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+// Far beyond any typed password; only a runaway input reaches it.
+constexpr std::size_t kMaxPasswordBytes = 65536;
+
+const char kUsage[] = "usage: momentrix-cli passwd admin|developer\n"
+                      "  reads the new password twice from the terminal (without echo),\n"
+                      "  or once from standard input when that is not a terminal\n";
+
+// The terminal's settings while echo is off, so an interrupt can give the echo back.
+termios g_savedTerminal{};
+volatile std::sig_atomic_t g_echoOff = 0;
+
+extern "C" void restoreEchoAndDie(int signal) {
+    if (g_echoOff)
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTerminal);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+class EchoOff {
+public:
+    EchoOff() {
+        if (tcgetattr(STDIN_FILENO, &g_savedTerminal) != 0)
+            return;
+        termios quiet = g_savedTerminal;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        quiet.c_lflag |= ECHONL;
+        std::signal(SIGINT, restoreEchoAndDie);
+        std::signal(SIGTERM, restoreEchoAndDie);
+        std::signal(SIGHUP, restoreEchoAndDie);
+        g_echoOff = tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
+    }
+    ~EchoOff() {
+        if (g_echoOff)
+            tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTerminal);
+        g_echoOff = 0;
+    }
+    EchoOff(const EchoOff&) = delete;
+    EchoOff& operator=(const EchoOff&) = delete;
+};
+
+// A password read into memory that is wiped when it goes away. The buffer never grows, so no
+// copy is left behind in freed memory.
+class Secret {
+public:
+    Secret() : m_bytes(kMaxPasswordBytes + 1) {}
+    ~Secret() { WipeBytes(std::span<char>(m_bytes)); }
+    Secret(const Secret&) = delete;
+    Secret& operator=(const Secret&) = delete;
+
+    std::span<const char> bytes() const { return {m_bytes.data(), m_size}; }
+
+    enum class Read { Line, Empty, TooLong, Failed };
+
+    // One line from standard input, without its line end. End of input ends the line too.
+    Read readLine() {
+        m_size = 0;
+        bool any = false;
+        for (;;) {
+            char c = 0;
+            const ssize_t got = ::read(STDIN_FILENO, &c, 1);
+            if (got < 0)
+                return Read::Failed;
+            if (got == 0) {
+                if (!any)
+                    return Read::Failed;
+                break;
+            }
+            any = true;
+            if (c == '\n')
+                break;
+            if (m_size == m_bytes.size()) {
+                // Swallow the rest of the line, so it does not reach the shell.
+                continue;
+            }
+            m_bytes[m_size++] = c;
+        }
+        if (m_size > 0 && m_bytes[m_size - 1] == '\r')
+            --m_size;
+        if (m_size > kMaxPasswordBytes)
+            return Read::TooLong;
+        return m_size == 0 ? Read::Empty : Read::Line;
+    }
+
+    bool operator==(const Secret& other) const {
+        return m_size == other.m_size && std::memcmp(m_bytes.data(), other.m_bytes.data(), m_size) == 0;
+    }
+
+private:
+    std::vector<char> m_bytes;
+    std::size_t m_size = 0;
+};
+
+void printError(const QString& text) {
+    std::fprintf(stderr, "momentrix-cli passwd: %s\n", qUtf8Printable(text));
+}
+
+bool explainRead(Secret::Read read) {
+    switch (read) {
+    case Secret::Read::Line:
+        return true;
+    case Secret::Read::Empty:
+        printError(QStringLiteral("an empty password would leave the role open; nothing written"));
+        return false;
+    case Secret::Read::TooLong:
+        printError(
+            QStringLiteral("the password is longer than %1 bytes; nothing written").arg(kMaxPasswordBytes));
+        return false;
+    case Secret::Read::Failed:
+        printError(QStringLiteral("no password read; nothing written"));
+        return false;
+    }
+    return false;
+}
+
+QString roleTitle(std::uint8_t role) {
+    return role == Developer ? QStringLiteral("Developer") : QStringLiteral("Administrator");
+}
+
+} // namespace
+
+int RunPasswd(int argc, char** argv) {
+    if (argc != 1) {
+        std::fputs(kUsage, stderr);
+        return kExitUsage;
+    }
+    const std::optional<std::uint8_t> role = RoleFromPasswdArgument(QString::fromLocal8Bit(argv[0]));
+    if (!role) {
+        std::fputs(kUsage, stderr);
+        return kExitUsage;
+    }
+
+    Secret password;
+    if (isatty(STDIN_FILENO)) {
+        Secret repeated;
+        {
+            EchoOff quiet;
+            std::fprintf(stderr, "New password of the %s role: ", qUtf8Printable(roleTitle(*role)));
+            std::fflush(stderr);
+            if (!explainRead(password.readLine()))
+                return kExitFailed;
+            std::fputs("Repeat it: ", stderr);
+            std::fflush(stderr);
+            if (!explainRead(repeated.readLine()))
+                return kExitFailed;
+        }
+        if (!(password == repeated)) {
+            printError(QStringLiteral("the two entries differ; nothing written"));
+            return kExitFailed;
+        }
+    } else if (!explainRead(password.readLine())) {
+        return kExitFailed;
+    }
+
+    Expected<QByteArray> hash = HashPassword(password.bytes(), ModerateHashLimits());
+    if (!hash) {
+        printError(hash.error() + QStringLiteral("; nothing written"));
+        return kExitFailed;
+    }
+    try {
+        WriteRoleHash(*role, *hash);
+    } catch (const SettingsWriteError& error) {
+        printError(error.message());
+        return kExitFailed;
+    }
+    std::printf("The %s password is set: its hash is in section [Access] of %s\n",
+                qUtf8Printable(roleTitle(*role)), qUtf8Printable(SettingsPath()));
+    return kExitOk;
+}
