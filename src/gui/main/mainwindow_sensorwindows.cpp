@@ -23,10 +23,10 @@ SSensorSlots TfrmMain::sensorSlots() {
     access.sensorAt = [this](int slot) -> const SSensorInfo* {
         return slot >= 0 && slot < kSlotCount ? SlotSensors[static_cast<std::size_t>(slot)].get() : nullptr;
     };
+    // A running measurement converts its next reading with the new record.
     access.replace = [this](int slot, const SSensorInfo& record) -> Status {
-        if (slot < 0 || slot >= kSlotCount || !SlotSensors[static_cast<std::size_t>(slot)])
+        if (!ReplaceSlotSensor(slot, record))
             return Error{QStringLiteral("slot %1 holds no sensor").arg(slot)};
-        *SlotSensors[static_cast<std::size_t>(slot)] = record;
         return Status::ok();
     };
     access.words = this;
