@@ -49,6 +49,13 @@ QString OfferJournalRecovery(TfrmMain& window, const QString& journalPath) {
     }
     if (journal->header.closed)
         return {};
+    // Moved aside before the question: nothing that runs while it is open (a start of measuring by a
+    // timer, say) can replace the journal with a new one.
+    const QString aside = JournalAsideName(journalPath, journal->header.start.StartTime);
+    if (!QDir().rename(journalPath, aside)) {
+        Trace(QStringLiteral("Журнал не отложен: ") + aside);
+        return {};
+    }
     const QDateTime start = FromOleDate(journal->header.start.StartTime);
     const QString question = LookupMessage(QStringLiteral("msg_RecoverJournal"),
                                            QStringLiteral("Восстановить несохранённый эксперимент от")) +
@@ -57,12 +64,6 @@ QString OfferJournalRecovery(TfrmMain& window, const QString& journalPath) {
     const auto answer = ShowMessage(
         &window, question, LookupMessage(QStringLiteral("msg_Warning"), QStringLiteral("Предупреждение")),
         QMessageBox::Question, QMessageBox::Yes | QMessageBox::No);
-
-    const QString aside = JournalAsideName(journalPath, journal->header.start.StartTime);
-    if (!QDir().rename(journalPath, aside)) {
-        Trace(QStringLiteral("Журнал не отложен: ") + aside);
-        return {};
-    }
     if (answer != QMessageBox::Yes)
         return {};
     const QString dataFile = aside.left(aside.size() - 4) + QStringLiteral(".tzu");

@@ -183,3 +183,19 @@ TEST_F(JournalTest, AfterTheProgramIsKilledWhileMeasuringItsReadingsComeBack) {
             << i;
     }
 }
+
+// Whatever runs while the question is open (a timer that starts measuring, which begins a new
+// journal) finds the old journal already kept aside.
+TEST_F(JournalTest, TheJournalIsKeptAsideBeforeTheQuestionIsAsked) {
+    home.write(QStringLiteral("journal.tzj"), CrashedJournal(4));
+    openWindow();
+    bool movedWhenAsked = false;
+    const MessageBoxHook previous = SetMessageBoxHook([&](const SMessageRequest&) {
+        movedWhenAsked = !QFileInfo::exists(journalPath()) &&
+                         QFileInfo::exists(home.file(QStringLiteral("journal-20251209-120000.tzj")));
+        return QMessageBox::No;
+    });
+    OfferJournalRecovery(*window, journalPath());
+    SetMessageBoxHook(previous);
+    EXPECT_TRUE(movedWhenAsked);
+}
