@@ -1,23 +1,13 @@
 #pragma once
 
-#include <string>
-#include <vector>
+#include "support/simulatorprocess.h"
 
-#include <sys/types.h>
+#include <utility>
 
-// The simulated sensor (build/momentrix-sensor-sim) as a child process on its own pseudo-terminal.
-class SimulatedSensor final {
+// The simulated sensor (build/momentrix-sensor-sim) on its own pseudo-terminal; arguments go to the
+// simulator (e.g. {"--rpm", "1500"}).
+class SimulatedSensor final : public SimulatorProcess {
 public:
-    explicit SimulatedSensor(std::vector<std::string> arguments = {});
-    ~SimulatedSensor();
-    SimulatedSensor(const SimulatedSensor&) = delete;
-    SimulatedSensor& operator=(const SimulatedSensor&) = delete;
-
-    bool started() const { return !m_path.empty(); }
-    const std::string& path() const { return m_path; }
-    void stop();
-
-private:
-    pid_t m_pid = -1;
-    std::string m_path;
+    explicit SimulatedSensor(std::vector<std::string> arguments = {})
+        : SimulatorProcess("momentrix-sensor-sim", std::move(arguments)) {}
 };

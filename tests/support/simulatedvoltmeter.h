@@ -1,24 +1,13 @@
 #pragma once
 
-#include <string>
-#include <vector>
+#include "support/simulatorprocess.h"
 
-#include <sys/types.h>
+#include <utility>
 
-// The simulated voltmeter (build/momentrix-voltmeter-sim) as a child process on its own
-// pseudo-terminal; arguments go to the simulator (e.g. {"--value", "1.5", "--rate", "50"}).
-class SimulatedVoltmeter final {
+// The simulated voltmeter (build/momentrix-voltmeter-sim) on its own pseudo-terminal; arguments go to
+// the simulator (e.g. {"--value", "1.5", "--rate", "50"}).
+class SimulatedVoltmeter final : public SimulatorProcess {
 public:
-    explicit SimulatedVoltmeter(std::vector<std::string> arguments = {});
-    ~SimulatedVoltmeter();
-    SimulatedVoltmeter(const SimulatedVoltmeter&) = delete;
-    SimulatedVoltmeter& operator=(const SimulatedVoltmeter&) = delete;
-
-    bool started() const { return !m_path.empty(); }
-    const std::string& path() const { return m_path; }
-    void stop();
-
-private:
-    pid_t m_pid = -1;
-    std::string m_path;
+    explicit SimulatedVoltmeter(std::vector<std::string> arguments = {})
+        : SimulatorProcess("momentrix-voltmeter-sim", std::move(arguments)) {}
 };

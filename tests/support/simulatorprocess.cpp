@@ -1,4 +1,4 @@
-#include "support/simulatedvoltmeter.h"
+#include "support/simulatorprocess.h"
 
 #include <cerrno>
 #include <csignal>
@@ -13,8 +13,8 @@
 
 extern char** environ;
 
-SimulatedVoltmeter::SimulatedVoltmeter(std::vector<std::string> arguments) {
-    const std::string program = BuildDir().toStdString() + "/momentrix-voltmeter-sim";
+SimulatorProcess::SimulatorProcess(const char* name, std::vector<std::string> arguments) {
+    const std::string program = BuildDir().toStdString() + "/" + name;
     arguments.insert(arguments.begin(), {program, "--quiet"});
     std::vector<char*> argv;
     for (std::string& argument : arguments)
@@ -35,7 +35,7 @@ SimulatedVoltmeter::SimulatedVoltmeter(std::vector<std::string> arguments) {
         ::close(out[0]);
         return;
     }
-    // The first line is the pseudo-terminal's path.
+    // The first line is the pseudo-terminal's path; a loaded machine under sanitizers may be slow.
     std::string line;
     char c = 0;
     pollfd fd{out[0], POLLIN, 0};
@@ -46,11 +46,11 @@ SimulatedVoltmeter::SimulatedVoltmeter(std::vector<std::string> arguments) {
         m_path = line;
 }
 
-SimulatedVoltmeter::~SimulatedVoltmeter() {
+SimulatorProcess::~SimulatorProcess() {
     stop();
 }
 
-void SimulatedVoltmeter::stop() {
+void SimulatorProcess::stop() {
     if (m_pid <= 0)
         return;
     ::kill(m_pid, SIGTERM);

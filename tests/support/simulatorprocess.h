@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+// A simulator of the build tree (build/<name>) as a child process on its own pseudo-terminal, whose
+// path it prints as its first line; the arguments go to the simulator after "--quiet".
+class SimulatorProcess {
+public:
+    SimulatorProcess(const char* name, std::vector<std::string> arguments);
+    ~SimulatorProcess();
+    SimulatorProcess(const SimulatorProcess&) = delete;
+    SimulatorProcess& operator=(const SimulatorProcess&) = delete;
+
+    bool started() const { return !m_path.empty(); }
+    const std::string& path() const { return m_path; }
+    void stop();
+
+private:
+    pid_t m_pid = -1;
+    std::string m_path;
+};
