@@ -144,10 +144,14 @@ TEST_F(CliHostileTest, InfoOfAHugeFileCountsThePointsWithoutLoadingThem) {
     file.close();
 
     QProcess process;
+#if !defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer reserves terabytes of shadow address space at start: under it the limit
+    // cannot be set, and only the counting is checked.
     process.setChildProcessModifier([] {
         const rlimit limit{400u << 20, 400u << 20};
         ::setrlimit(RLIMIT_AS, &limit);
     });
+#endif
     process.start(cliPath(), {"tzu", "info", path});
     ASSERT_TRUE(process.waitForFinished(60000));
     const QByteArray out = process.readAllStandardOutput();

@@ -76,7 +76,9 @@ int main(int argc, char** argv) {
     auto next = start;
     bool wasStreaming = false;
     bool rebooted = false;
-    while (!g_stop) {
+    // A simulator whose parent died (a test that crashed) goes too instead of running on for ever.
+    const pid_t parent = ::getppid();
+    while (!g_stop && ::getppid() == parent) {
         const double now = std::chrono::duration<double>(Clock::now() - start).count();
         if (o.disconnectAfter > 0 && now >= o.disconnectAfter) {
             if (!o.quiet)

@@ -139,7 +139,9 @@ int main(int argc, char** argv) {
     long n = 0;
     bool away = false;
     bool wentAway = false; // it goes away once
-    while (!g_stop) {
+    // A simulator whose parent died (a test that crashed) goes too instead of running on for ever.
+    const pid_t parent = ::getppid();
+    while (!g_stop && ::getppid() == parent) {
         const double now = std::chrono::duration<double>(Clock::now() - start).count();
         if (o.awayAt > 0 && !wentAway && now >= o.awayAt) {
             away = wentAway = true;

@@ -1,4 +1,5 @@
 #include "gui/main/mainwindow.h"
+#include "gui/admin/calibrationwindow.h"
 #include "gui/main/livereadings.h"
 
 #include <mutex>
@@ -112,6 +113,10 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
 }
 
 TfrmMain::~TfrmMain() {
+    // An open calibration window is a child that Qt would destroy only after this object has
+    // stopped being a TfrmMain, and its destroyed hook clears FCalibration: it goes first, while the
+    // window is whole (its readers stop, its registry values are written).
+    delete FCalibration;
     {
         std::lock_guard lock(g_liveLock);
         if (g_liveWindow == this)
