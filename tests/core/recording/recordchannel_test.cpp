@@ -175,8 +175,9 @@ TEST_F(RecordChannelTest, OnlySlotZeroOpenGivesOneTextFileAndTwelveBlocksNineEmp
     // machine loaded enough to starve the reader) are held at the last value and bend the speed.
     std::uint64_t received = 0, lost = 0;
     SenslinkGetSampleCounts(handle, &received, &lost);
-    if (lost == 0)
+    if (lost == 0) {
         EXPECT_NEAR(sum / moving, 900.0, 4.5);
+    }
     EXPECT_FLOAT_EQ(loaded->data.series[0].y(100), 100.0f);
 }
 
