@@ -50,6 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expected.remove(0, 1);
     while (!expected.isEmpty() && blank(expected.back()))
         expected.chop(1);
+    // As with the Windows profile functions, one pair of matching quotes around a value is taken
+    // off when it is read: a written value in quotes reads back without them.
+    if (expected.size() >= 2 && expected.front() == expected.back() &&
+        (expected.front() == QLatin1Char('"') || expected.front() == QLatin1Char('\'')))
+        expected = expected.mid(1, expected.size() - 2);
     if (document.value(section, key) != expected)
         std::abort();
 
