@@ -53,8 +53,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SlotPorts() = {};
     SlotTitles() = {};
     LoadSlotSetup();
-    if (SlotPorts() != ports || SlotTitles() != titles)
+    // Profile reads take one pair of matching quotes off a value, so a title that still has a pair
+    // after that loses it on the next read, as it does with the Windows profile functions.
+    // A NUL byte read inside a value is written back as a blank, which the next read trims.
+    const auto unquoted = [](QString text) {
+        text.replace(QChar(0), QLatin1Char(' '));
+        text = text.trimmed();
+        const bool quoted = text.size() >= 2 && text.front() == text.back() &&
+                            (text.front() == QLatin1Char('"') || text.front() == QLatin1Char('\''));
+        return quoted ? text.mid(1, text.size() - 2) : text;
+    };
+    if (SlotPorts() != ports)
         std::abort();
+    for (std::size_t i = 0; i < titles.size(); ++i)
+        if (unquoted(SlotTitles()[i]) != unquoted(titles[i]))
+            std::abort();
     // The write-back left the other options as they were.
     LoadProgramOptions();
     const SProgramOptions again = ProgramOptions();
