@@ -4,17 +4,11 @@
 #include "core/measurement/reading.h"
 #include "core/platform/oledate.h"
 #include "core/platform/programdir.h"
+#include "core/platform/readfile.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-
-#include <cerrno>
-#include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 // A day at the fastest averaging is 10 MB; this is years of it.
@@ -26,26 +20,12 @@ QString JournalPath() {
 }
 
 Expected<JournalContents> ReadJournalFile(const QString& path) {
-    // Opened without blocking and checked on the descriptor: a FIFO or a device under the name would
-    // block or never end.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return Error{QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)))};
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return Error{QStringLiteral("%1 is not a regular file").arg(path)};
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return Error{QStringLiteral("%1: %2").arg(path, file.errorString())};
-    }
-    if (file.size() > kMaxJournalBytes)
-        return Error{QStringLiteral("%1 is too large for a journal").arg(path)};
-    const QByteArray bytes = file.read(kMaxJournalBytes);
+    // The shared reader opens without blocking and refuses what is no regular file or too large.
+    const Expected<QByteArray> bytes = ReadRegularFile(path, kMaxJournalBytes);
+    if (!bytes)
+        return Error{bytes.error()};
     auto contents =
-        ParseJournal(std::span<const char>(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        ParseJournal(std::span<const char>(bytes->constData(), static_cast<std::size_t>(bytes->size())));
     if (!contents)
         return Error{QStringLiteral("%1 is not an experiment journal").arg(path)};
     return std::move(*contents);
