@@ -55,9 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LoadSlotSetup();
     // Profile reads take one pair of matching quotes off a value, so a title that still has a pair
     // after that loses it on the next read, as it does with the Windows profile functions.
-    // A NUL byte read inside a value is written back as a blank, which the next read trims.
+    // A NUL byte or a lone carriage return read inside a value is written back as a blank (a value
+    // is one line), which the next read trims.
     const auto unquoted = [](QString text) {
-        text.replace(QChar(0), QLatin1Char(' '));
+        text.replace(QChar(0), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
         text = text.trimmed();
         const bool quoted = text.size() >= 2 && text.front() == text.back() &&
                             (text.front() == QLatin1Char('"') || text.front() == QLatin1Char('\''));
