@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <qcustomplot.h>
 
+#include "gui/main/chartgraph.h"
 #include "gui/main/mainwindow.h"
 
 namespace {
@@ -35,11 +36,10 @@ struct Bench {
     // Thirteen series of a million points, as the data-file benchmark writes them.
     void fill() {
         for (int s = 0; s < TfrmMain::kSeriesCount; ++s) {
-            QVector<QCPGraphData> points;
-            points.reserve(kPoints);
+            Chart::SeriesStore points;
             for (int i = 0; i < kPoints; ++i)
-                points.append(QCPGraphData(0.01 * i, 100.0 * s + 0.001 * i));
-            window->series(s)->data()->set(points, true);
+                points.append(0.01 * i, 100.0 * s + 0.001 * i);
+            window->series(s)->setStore(std::move(points));
         }
     }
 };

@@ -8,6 +8,8 @@
 
 #include "core/chart/chartseries.h"
 #include "core/theme/currentcolors.h"
+#include "gui/main/chartgraph.h"
+#include "gui/main/replotpacer.h"
 
 namespace {
 
@@ -18,7 +20,8 @@ const QColor kSpeedBlue(0, 128, 255);
 const QColor kGreen(0, 128, 0);
 
 QCPGraph* AddGraph(QCustomPlot* chart, QCPAxis* valueAxis, const QString& name, const QPen& pen) {
-    QCPGraph* graph = chart->addGraph(chart->xAxis, valueAxis);
+    // Registers itself with the chart, which owns it from here on.
+    auto* graph = new CChartGraph(chart->xAxis, valueAxis);
     graph->setName(name);
     graph->setPen(pen);
     graph->setLineStyle(QCPGraph::lsLine);
@@ -32,6 +35,8 @@ QCPGraph* AddGraph(QCustomPlot* chart, QCPAxis* valueAxis, const QString& name, 
 
 void SetupChartSeries(QCustomPlot* chart) {
     chart->clearGraphs();
+    if (!CReplotPacer::of(chart))
+        new CReplotPacer(chart);
     for (int slot = 0; slot < Chart::kSlotCount; ++slot)
         AddGraph(chart, chart->yAxis, QStringLiteral("Крутящий момент %1").arg(slot + 1), QPen(kLime, 2));
     AddGraph(chart, chart->yAxis, QStringLiteral("Мощность 1"), QPen(kRed, 2));
@@ -55,10 +60,17 @@ void SetupChartSeries(QCustomPlot* chart) {
 void AppendReading(QCustomPlot* chart, int slot, double time, double torque, double power, double speed) {
     if (slot < 0 || slot >= Chart::kSlotCount || chart->graphCount() < Chart::kSeriesCount)
         return;
-    chart->graph(Chart::TorqueSeries(slot))->addData(time, torque);
-    chart->graph(Chart::PowerSeries(slot))->addData(time, power);
-    chart->graph(Chart::SpeedSeries(slot))->addData(time, speed);
-    chart->replot(QCustomPlot::rpQueuedReplot);
+    CChartGraph* torqueGraph = ChartGraph(chart, Chart::TorqueSeries(slot));
+    CChartGraph* powerGraph = ChartGraph(chart, Chart::PowerSeries(slot));
+    CChartGraph* speedGraph = ChartGraph(chart, Chart::SpeedSeries(slot));
+    if (!torqueGraph || !powerGraph || !speedGraph)
+        return;
+    // Each of the three is appended; a replot only when one of them changes the page in view.
+    const bool torqueShown = torqueGraph->addPoint(time, torque);
+    const bool powerShown = powerGraph->addPoint(time, power);
+    const bool speedShown = speedGraph->addPoint(time, speed);
+    if (torqueShown || powerShown || speedShown)
+        RequestReplot(chart);
 }
 
 void SetSeriesColour(QCustomPlot* chart, int series, std::uint32_t rgb) {

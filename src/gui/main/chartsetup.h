@@ -9,8 +9,9 @@ class QCustomPlot;
 void SetupChartSeries(QCustomPlot* chart);
 
 // Appends one reading of a slot to its torque, power and speed graphs. Times arrive in ascending
-// order, so each point lands at the end of its graph's sorted data: constant amortised time, no
-// matter how many points the graph holds.
+// order, so each point lands at the end of its graph's points: constant amortised time, no matter
+// how many points the graph holds. The chart is replotted (at most once per displayed frame) only
+// when a new point changes what the page in view shows: a reading off the page costs no drawing.
 void AppendReading(QCustomPlot* chart, int slot, double time, double torque, double power, double speed);
 
 struct SCurrentColors;

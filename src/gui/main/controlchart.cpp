@@ -7,6 +7,7 @@
 #include <qcustomplot.h>
 
 #include "core/chart/chartseries.h"
+#include "gui/main/chartgraph.h"
 
 using Chart::AxisRange;
 
@@ -49,14 +50,14 @@ Chart::ChartRanges CControlChart::ranges() const {
 }
 
 Chart::TimeSpan CControlChart::DataSpan() const {
-    // Keys are kept sorted by the data container, so each series' extent is its first and last key:
-    // the follow step after every reading costs the same however long the experiment is.
+    // Readings arrive in time order, so each series' extent is its first and last time: the follow
+    // step after every reading costs the same however long the experiment is.
     std::array<Chart::SeriesExtent, Chart::kSeriesCount> extents;
     std::size_t count = 0;
     for (int i = 0; i < std::min(m_chart->graphCount(), Chart::kSeriesCount); ++i) {
-        const QCPGraphDataContainer* data = m_chart->graph(i)->data().data();
-        if (!data->isEmpty())
-            extents[count++] = {data->constBegin()->key, (data->constEnd() - 1)->key};
+        const Chart::SeriesPoints& points = ChartPoints(m_chart, i);
+        if (!points.empty())
+            extents[count++] = {points.front().time, points.back().time};
     }
     return Chart::SpanOf(std::span(extents.data(), count));
 }
@@ -88,7 +89,10 @@ void CControlChart::showOnly(int series) {
 
 void CControlChart::ClearSeries() {
     for (int i = 0; i < m_chart->graphCount(); ++i) {
-        m_chart->graph(i)->data()->clear();
+        if (CChartGraph* graph = ChartGraph(m_chart, i))
+            graph->clearPoints();
+        else
+            m_chart->graph(i)->data()->clear();
         m_chart->graph(i)->setVisible(false);
     }
     m_chart->yAxis->setVisible(true);

@@ -11,6 +11,7 @@
 #include "core/platform/trace.h"
 #include "core/sensors/sensorparams.h"
 #include "core/settings/settings.h"
+#include "gui/main/chartgraph.h"
 #include "gui/main/journalkeeper.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagebox.h"

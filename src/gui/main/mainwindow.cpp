@@ -1,5 +1,6 @@
 #include "gui/main/mainwindow.h"
 #include "gui/admin/calibrationwindow.h"
+#include "gui/main/chartgraph.h"
 #include "gui/main/livereadings.h"
 
 #include <mutex>
@@ -136,8 +137,8 @@ const std::array<QString, 5>& TfrmMain::PowerUnitTexts() {
     return texts;
 }
 
-QCPGraph* TfrmMain::series(int index) const {
-    return index >= 0 && index < Chart1->graphCount() ? Chart1->graph(index) : nullptr;
+CChartGraph* TfrmMain::series(int index) const {
+    return ChartGraph(Chart1, index);
 }
 
 // ---- operations ----

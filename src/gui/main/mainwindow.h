@@ -19,6 +19,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QCPGraph;
+class CChartGraph;
 class QCustomPlot;
 class QDockWidget;
 class QFileDialog;
@@ -216,7 +217,8 @@ public:
     SSensorSlots sensorSlots();
 
     QCustomPlot* chart() const { return Chart1; }
-    QCPGraph* series(int index) const;
+    // A graph of the chart with its points (CChartGraph::points()), or null.
+    CChartGraph* series(int index) const;
 
 signals:
     // The window has closed for good; the application ends.

@@ -1,10 +1,11 @@
 // The experiment on screen and its files: saving and opening data files, the text export, and the
 // file commands "Новый", "Открыть...", "Сохранить" and "Сохранить как txt...".
 //
-// The chart's points are copied on the user-interface thread (a copy of 13 × 1,000,000 points takes
-// a few tens of milliseconds); writing, syncing and reading the file run on a worker thread while
-// the window keeps serving its events, with the file commands disabled, so a large file neither
-// freezes the window nor holds up a running measurement's hand-overs.
+// The chart's points are taken on the user-interface thread as copies that share every full chunk
+// with the chart (microseconds, whatever the length of the experiment); converting, writing,
+// syncing and reading the file run on a worker thread while the window keeps serving its events,
+// with the file commands disabled, so a large file neither freezes the window nor holds up a
+// running measurement's hand-overs.
 #include "gui/main/mainwindow.h"
 
 #include <new>
@@ -27,8 +28,9 @@
 #include "core/sensors/currentunits.h"
 #include "core/sensors/sensorparams.h"
 #include "core/theme/currentcolors.h"
-#include "gui/main/chartsetup.h"
 #include "gui/main/backgroundwork.h"
+#include "gui/main/chartgraph.h"
+#include "gui/main/chartsetup.h"
 #include "gui/main/controlchart.h"
 #include "gui/main/filedialogs.h"
 #include "gui/main/messagebox.h"
@@ -41,13 +43,13 @@ QString MemoryLackText() {
     return QStringLiteral("Недостаточно памяти для выполнения операции");
 }
 
-// What a file operation needs of the chart, taken on the user-interface thread in constant time:
-// the containers share their point arrays with the chart's graphs (Qt's implicit sharing), so the
-// worker reads its own copies while a running measurement goes on appending to the originals (the
-// first append after the snapshot gives the graph a private copy of its array).
+// What a file operation needs of the chart, taken on the user-interface thread: the copies share the
+// full chunks of points with the chart's graphs and hold their own copy of the last, partly filled
+// one, so the worker reads them while a running measurement goes on appending to the originals and
+// neither side ever copies the experiment.
 struct ChartSnapshot {
     ExperimentData meta; // header, sensor record and titles; no points
-    std::array<QCPGraphDataContainer, ChartSeries::kCount> points;
+    std::array<Chart::SeriesPoints, ChartSeries::kCount> points;
 };
 
 ChartSnapshot TakeSnapshot(const TfrmMain& window) {
@@ -56,9 +58,9 @@ ChartSnapshot TakeSnapshot(const TfrmMain& window) {
     if (const SSensorInfo* sensor = window.ExperimentSensor())
         snapshot.meta.sensor = *sensor;
     for (int i = 0; i < ChartSeries::kCount; ++i) {
-        if (const QCPGraph* graph = window.series(i)) {
+        if (const CChartGraph* graph = window.series(i)) {
             snapshot.meta.series[static_cast<std::size_t>(i)].title = graph->name();
-            snapshot.points[static_cast<std::size_t>(i)] = *graph->data();
+            snapshot.points[static_cast<std::size_t>(i)] = graph->points();
         }
     }
     return snapshot;
@@ -68,22 +70,22 @@ ChartSnapshot TakeSnapshot(const TfrmMain& window) {
 ExperimentData ToExperiment(const ChartSnapshot& snapshot) {
     ExperimentData data = snapshot.meta;
     for (std::size_t i = 0; i < data.series.size(); ++i) {
-        const QCPGraphDataContainer& points = snapshot.points[i];
+        const Chart::SeriesPoints& points = snapshot.points[i];
         SeriesData& series = data.series[i];
-        series.reserve(static_cast<std::size_t>(points.size()));
-        for (auto it = points.constBegin(); it != points.constEnd(); ++it)
-            series.append(it->key, it->value);
+        series.reserve(points.size());
+        for (std::size_t k = 0; k < points.size(); ++k)
+            series.append(points.time(k), points.value(k));
     }
     return data;
 }
 
-// A block's points widened back into the chart's 64-bit reals (worker thread); throws std::bad_alloc.
-QVector<QCPGraphData> ToGraphData(const SeriesData& series) {
-    QVector<QCPGraphData> points;
-    points.reserve(static_cast<qsizetype>(series.count()));
+// A block's points widened back into the chart's 64-bit reals, with their level of detail (worker
+// thread); throws std::bad_alloc. The file keeps the order the chart had, so it is kept here too.
+Chart::SeriesStore ToChartSeries(const SeriesData& series) {
+    Chart::SeriesPoints points;
     for (std::size_t i = 0; i < series.count(); ++i)
-        points.append(QCPGraphData(series.x(i), series.y(i)));
-    return points;
+        points.append(series.x(i), series.y(i));
+    return Chart::SeriesStore(std::move(points));
 }
 
 // Whether the block where reading ended had its title read.
@@ -186,7 +188,7 @@ bool TfrmMain::LoadDataFile(const QString& path) {
     std::optional<Expected<LoadedDataFile>> read;
     // The points in the chart's form, made on the worker as well; a block that did not fit in
     // memory, and every block after it, stays empty.
-    std::array<QVector<QCPGraphData>, ChartSeries::kCount> points;
+    std::array<Chart::SeriesStore, ChartSeries::kCount> points;
     int convertedBlocks = ChartSeries::kCount;
     {
         FileWorkScope scope(*this);
@@ -197,7 +199,7 @@ bool TfrmMain::LoadDataFile(const QString& path) {
             for (std::size_t i = 0; i < points.size(); ++i) {
                 SeriesData& series = read->value().data.series[i];
                 try {
-                    points[i] = ToGraphData(series);
+                    points[i] = ToChartSeries(series);
                 } catch (const std::bad_alloc&) {
                     convertedBlocks = static_cast<int>(i);
                     break;
@@ -226,7 +228,9 @@ bool TfrmMain::LoadDataFile(const QString& path) {
     const bool outOfMemory = loaded.end == LoadEnd::OutOfMemory || convertedBlocks < ChartSeries::kCount;
     for (int i = 0; i < ChartSeries::kCount && i < Chart1->graphCount(); ++i) {
         const SeriesData& series = loaded.data.series[static_cast<std::size_t>(i)];
-        QCPGraph* graph = Chart1->graph(i);
+        CChartGraph* graph = ChartGraph(Chart1, i);
+        if (!graph)
+            continue;
         // Blocks after the one where the file ended were never read and keep their titles; so does
         // the last one when the file ended before its title.
         const bool reached =
@@ -235,10 +239,9 @@ bool TfrmMain::LoadDataFile(const QString& path) {
             continue;
         if (i < loaded.endSeries || TitleWasRead(loaded.end) || loaded.end == LoadEnd::Complete)
             graph->setName(series.title);
-        // Shared with the vector made on the worker: no copy here. The file keeps the order the
-        // chart had, so the keys are not sorted again.
+        // Moved in from the worker: no copy here.
         if (i < convertedBlocks)
-            graph->data()->set(points[static_cast<std::size_t>(i)], true);
+            graph->setStore(std::move(points[static_cast<std::size_t>(i)]));
     }
     if (outOfMemory)
         ShowMessage(this, LookupMessage(QStringLiteral("msg_MemoryLack"), MemoryLackText()), QString(),
@@ -287,8 +290,8 @@ void TfrmMain::OpenDataFile(const QString& path) {
     SetIndicatorsIdle();
     Panel_Indicator->show();
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        const QCPGraph* torque = series(ChartSeries::kTorque + slot);
-        if (SlotIndicators[slot] != nullptr && torque != nullptr && !torque->data()->isEmpty()) {
+        const CChartGraph* torque = series(ChartSeries::kTorque + slot);
+        if (SlotIndicators[slot] != nullptr && torque != nullptr && !torque->points().empty()) {
             SlotIndicators[slot]->SetDigitColour(QColor::fromRgb(CurrentColors().LitDigit));
             SlotIndicators[slot]->EnableTitle(true);
         }
@@ -328,7 +331,8 @@ bool TfrmMain::ExportText(const QString& path) {
 void TfrmMain::ClearChartSeries() {
     // What the chart controller's Reset does to the series; harmless to repeat after it.
     for (int i = 0; i < Chart1->graphCount(); ++i) {
-        Chart1->graph(i)->data()->clear();
+        if (CChartGraph* graph = series(i))
+            graph->clearPoints();
         Chart1->graph(i)->setVisible(false);
     }
     Chart1->replot();

@@ -8,6 +8,7 @@
 #include <qcustomplot.h>
 
 #include "core/chart/chartview.h"
+#include "gui/main/chartgraph.h"
 #include "gui/main/chartsetup.h"
 #include "gui/main/controlchart.h"
 

@@ -44,12 +44,12 @@ TEST_F(ChartSetupTest, AReadingGoesToTheThreeSeriesOfItsSlot) {
     for (int i = 0; i < Chart::kSeriesCount; ++i) {
         const bool filled =
             i == Chart::TorqueSeries(2) || i == Chart::PowerSeries(2) || i == Chart::SpeedSeries(2);
-        ASSERT_EQ(plot->graph(i)->dataCount(), filled ? 1 : 0) << i;
+        ASSERT_EQ(ChartPoints(plot.get(), i).size(), filled ? 1u : 0u) << i;
     }
-    EXPECT_EQ(plot->graph(2)->data()->constBegin()->value, 7);
-    EXPECT_EQ(plot->graph(6)->data()->constBegin()->value, 8);
-    EXPECT_EQ(plot->graph(10)->data()->constBegin()->value, 9);
-    EXPECT_EQ(plot->graph(10)->data()->constBegin()->key, 1.5);
+    EXPECT_EQ(ChartPoints(plot.get(), 2).front().value, 7);
+    EXPECT_EQ(ChartPoints(plot.get(), 6).front().value, 8);
+    EXPECT_EQ(ChartPoints(plot.get(), 10).front().value, 9);
+    EXPECT_EQ(ChartPoints(plot.get(), 10).front().time, 1.5);
 }
 
 } // namespace

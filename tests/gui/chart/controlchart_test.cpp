@@ -16,11 +16,11 @@ std::vector<int> VisibleSeries(const QCustomPlot& plot) {
 
 TEST_F(ControlChartTest, ConstructionClearsTheChartAndAllowsHorizontalPanningOnly) {
     AddReadings(0, 5, 1);
-    plot->graph(Chart::kMarkerSeries)->addData(1, 1);
+    ChartGraph(plot.get(), Chart::kMarkerSeries)->addPoint(1, 1);
     plot->yAxis2->setVisible(true);
     CControlChart fresh(plot.get());
     for (int i = 0; i < plot->graphCount(); ++i) {
-        EXPECT_TRUE(plot->graph(i)->data()->isEmpty()) << i;
+        EXPECT_TRUE(ChartPoints(plot.get(), i).empty()) << i;
         EXPECT_FALSE(plot->graph(i)->visible()) << i;
     }
     EXPECT_TRUE(plot->xAxis->visible());
@@ -41,7 +41,7 @@ TEST_F(ControlChartTest, ResetShowsTorqueAtTheInitialScale) {
     control->Reset();
     EXPECT_EQ(control->Quantity(), 0);
     EXPECT_EQ(VisibleSeries(*plot), std::vector<int>{0});
-    EXPECT_TRUE(plot->graph(0)->data()->isEmpty());
+    EXPECT_TRUE(ChartPoints(plot.get(), 0).empty());
     expectBottom(0, 30);
     expectLeft(-1000, 1000);
     EXPECT_EQ(plot->yAxis->label(), QStringLiteral("Крутящий момент, Нм"));
@@ -212,7 +212,7 @@ TEST_F(ControlChartTest, RestoreTakesOptionsChangedSinceTheLastReset) {
 }
 
 TEST_F(ControlChartTest, FitAllShowsEverySeriesAndKeepsLeadAndFollowing) {
-    plot->graph(Chart::kMarkerSeries)->addData(5, 0);
+    ChartGraph(plot.get(), Chart::kMarkerSeries)->addPoint(5, 0);
     AddReadings(10, 100, 1);
     control->PreviousPage(); // away from the newest point
     ASSERT_FALSE(control->IsFollowing());

@@ -17,6 +17,7 @@
 #include "core/sensors/sensorparams.h"
 #include "gui/main/controlchart.h"
 #include "gui/main/filedialogs.h"
+#include "gui/main/chartgraph.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
 #include "qcustomplot.h"
@@ -79,11 +80,11 @@ protected:
     void fillExperiment(int points) {
         for (int i = 0; i < points; ++i) {
             const double t = 0.1 * i + 1.0 / 3.0;
-            window->series(0)->addData(t, 12.5 + 0.01 * i);
-            window->series(4)->addData(t, 196.3 + i);
-            window->series(8)->addData(t, 150.0 - 0.5 * i);
+            window->series(0)->addPoint(t, 12.5 + 0.01 * i);
+            window->series(4)->addPoint(t, 196.3 + i);
+            window->series(8)->addPoint(t, 150.0 - 0.5 * i);
         }
-        window->series(12)->addData(2.5, 7.0);
+        window->series(12)->addPoint(2.5, 7.0);
         window->ExperimentHeader.StartTime = ToOleDate(QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)));
         window->menu_SaveFile->setEnabled(true);
         window->btn_Save->setEnabled(true);
@@ -102,10 +103,10 @@ protected:
         window->menu_OpenFile->trigger();
     }
 
-    static std::vector<std::pair<double, double>> points(const QCPGraph* graph) {
+    static std::vector<std::pair<double, double>> points(const CChartGraph* graph) {
         std::vector<std::pair<double, double>> result;
-        for (const QCPGraphData& point : *graph->data())
-            result.emplace_back(point.key, point.value);
+        for (std::size_t i = 0; i < graph->points().size(); ++i)
+            result.emplace_back(graph->points().time(i), graph->points().value(i));
         return result;
     }
 
@@ -114,8 +115,9 @@ protected:
         std::vector<std::vector<std::pair<double, double>>> all;
         for (int i = 0; i < TfrmMain::kSeriesCount; ++i) {
             std::vector<std::pair<double, double>> series;
-            for (const QCPGraphData& point : *window->series(i)->data())
-                series.emplace_back(static_cast<float>(point.key), static_cast<float>(point.value));
+            const Chart::SeriesPoints& points = window->series(i)->points();
+            for (std::size_t k = 0; k < points.size(); ++k)
+                series.emplace_back(static_cast<float>(points.time(k)), static_cast<float>(points.value(k)));
             all.push_back(series);
         }
         return all;
@@ -152,7 +154,7 @@ TEST_F(FileCommandsTest, ASavedFileOpensAgainWithTheSamePoints) {
 
     window->menu_NewFile->trigger();
     for (int i = 0; i < TfrmMain::kSeriesCount; ++i)
-        EXPECT_TRUE(window->series(i)->data()->isEmpty()) << i;
+        EXPECT_TRUE(window->series(i)->points().empty()) << i;
     CurrentUnits() = SCurrentUnits{};
 
     open(path);
@@ -225,14 +227,14 @@ TEST_F(FileCommandsTest, CancelledOrFailedCommandsChangeNothing) {
     EXPECT_EQ(window->windowTitle(), before);
     EXPECT_TRUE(window->StatusText(3).isEmpty());
     EXPECT_TRUE(messages.messages.empty());
-    EXPECT_EQ(window->series(0)->data()->size(), 10);
+    EXPECT_EQ(static_cast<int>(window->series(0)->points().size()), 10);
 }
 
 TEST_F(FileCommandsTest, OpeningAMissingFileLeavesTheWindowReset) {
     fillExperiment(10);
     window->setWindowTitle(QStringLiteral("before"));
     open(home.file(QStringLiteral("nothing.tzu")));
-    EXPECT_TRUE(window->series(0)->data()->isEmpty());
+    EXPECT_TRUE(window->series(0)->points().empty());
     EXPECT_FALSE(window->menu_SaveAsText->isEnabled());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("before"));
     EXPECT_TRUE(messages.messages.empty());
@@ -247,7 +249,7 @@ TEST_F(FileCommandsTest, NewAndOpenAskToStopARunningMeasurement) {
     open(path);
     ASSERT_EQ(messages.messages.size(), 2u);
     EXPECT_EQ(messages.messages[0].text, QStringLiteral("Остановить измерения?"));
-    EXPECT_EQ(window->series(0)->data()->size(), 10);
+    EXPECT_EQ(static_cast<int>(window->series(0)->points().size()), 10);
     EXPECT_TRUE(window->Measuring);
     // The file is chosen before the question; a cancelled choice asks nothing.
     dialogs.path.clear();
@@ -257,7 +259,7 @@ TEST_F(FileCommandsTest, NewAndOpenAskToStopARunningMeasurement) {
     messages.answer = QMessageBox::Ok;
     window->menu_NewFile->trigger();
     EXPECT_FALSE(window->Measuring);
-    EXPECT_TRUE(window->series(0)->data()->isEmpty());
+    EXPECT_TRUE(window->series(0)->points().empty());
     // "Новый" leaves the caption alone.
     EXPECT_EQ(window->windowTitle(), caption(path));
 }
@@ -297,10 +299,10 @@ TEST_P(TruncatedFileTest, OpensWithThePointsBeforeTheCut) {
     window->menu_NewFile->trigger();
     CurrentUnits() = SCurrentUnits{QStringLiteral("Крутящий момент"), QStringLiteral("Нм"), 1};
     open(path);
-    EXPECT_EQ(window->series(0)->data()->size(), c.pointsSeries0);
-    EXPECT_EQ(window->series(4)->data()->size(), c.pointsSeries4);
+    EXPECT_EQ(static_cast<int>(window->series(0)->points().size()), c.pointsSeries0);
+    EXPECT_EQ(static_cast<int>(window->series(4)->points().size()), c.pointsSeries4);
     for (int i = 5; i < TfrmMain::kSeriesCount; ++i)
-        EXPECT_TRUE(window->series(i)->data()->isEmpty()) << i;
+        EXPECT_TRUE(window->series(i)->points().empty()) << i;
     EXPECT_EQ(CurrentUnits().QuantityName,
               c.unitsFromFile ? QStringLiteral("Усилие") : QStringLiteral("Крутящий момент"));
     EXPECT_EQ(window->windowTitle(), caption(path));
@@ -351,7 +353,7 @@ TEST_F(FileCommandsTest, AFileWithoutRecordKeepsTheUnits) {
     EXPECT_EQ(CurrentUnits().QuantityName, QStringLiteral("Крутящий момент"));
     EXPECT_EQ(window->series(1)->name(), QStringLiteral("Moment"));
     EXPECT_EQ(points(window->series(1)), (std::vector<std::pair<double, double>>{{0.5, 3.25}}));
-    EXPECT_TRUE(window->series(12)->data()->isEmpty());
+    EXPECT_TRUE(window->series(12)->points().empty());
     EXPECT_EQ(window->windowTitle(), caption(file.fileName()));
 }
 
@@ -392,7 +394,7 @@ TEST_F(FileCommandsTest, TheWindowServesEventsWhileAFileIsWritten) {
             seen.saveEnabled = window->menu_SaveFile->isEnabled();
             seen.openEnabled = window->btn_Open->isEnabled();
             // A reading of a running measurement arrives meanwhile: it is not in this file.
-            window->series(0)->addData(1e6, 1.0);
+            window->series(0)->addPoint(1e6, 1.0);
             window->close();
             seen.closedAtOnce = closed;
         },
@@ -412,7 +414,7 @@ TEST_F(FileCommandsTest, TheWindowServesEventsWhileAFileIsWritten) {
     const auto loaded = LoadDataFile(path);
     ASSERT_TRUE(loaded.has_value());
     EXPECT_EQ(loaded->data.series[0].count(), 100000u);
-    EXPECT_EQ(window->series(0)->data()->size(), 100001);
+    EXPECT_EQ(static_cast<int>(window->series(0)->points().size()), 100001);
 }
 
 TEST_F(FileCommandsTest, OpeningShowsTheTorqueViewOfABoundChartController) {
@@ -426,7 +428,7 @@ TEST_F(FileCommandsTest, OpeningShowsTheTorqueViewOfABoundChartController) {
     EXPECT_TRUE(window->series(0)->visible());
     EXPECT_FALSE(window->series(4)->visible());
     EXPECT_FALSE(window->series(8)->visible());
-    EXPECT_EQ(window->series(4)->data()->size(), 50);
+    EXPECT_EQ(static_cast<int>(window->series(4)->points().size()), 50);
 }
 
 // The same commands from the tool bar and from the keyboard.
@@ -461,11 +463,11 @@ TEST_P(FileInputTest, SaveExportNewAndOpen) {
     EXPECT_EQ(messages.messages.size(), 1u);
 
     command(window->btn_New, QKeySequence(Qt::CTRL | Qt::Key_N));
-    EXPECT_TRUE(window->series(0)->data()->isEmpty());
+    EXPECT_TRUE(window->series(0)->points().empty());
 
     dialogs.path = home.file(QStringLiteral("input.tzu"));
     command(window->btn_Open, QKeySequence(Qt::Key_F3));
-    EXPECT_EQ(window->series(0)->data()->size(), 20);
+    EXPECT_EQ(static_cast<int>(window->series(0)->points().size()), 20);
     EXPECT_EQ(dialogs.asked, (std::vector<QString>{"SaveDialog1", "SaveDialog2", "OpenDialog1"}));
 }
 

@@ -13,8 +13,8 @@ namespace {
 // Simulator defaults: constant raw torque 1000 through the coefficient 0.52124053.
 constexpr double kDefaultTorque = 1000 * 0.52124053;
 
-double lastValue(const QCPGraph* graph) {
-    return (graph->data()->constEnd() - 1)->value;
+double lastValue(const CChartGraph* graph) {
+    return graph->points().back().value;
 }
 
 } // namespace

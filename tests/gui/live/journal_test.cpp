@@ -71,16 +71,15 @@ TEST_F(JournalTest, AMeasurementIsJournalledAsTheChartGetsItAndAStopClosesTheJou
     EXPECT_EQ(journal->header.sensor->SensorID, window->CurrentSensor()->SensorID);
     EXPECT_EQ(journal->header.start.StartTime, window->ExperimentStart());
     // Exactly the chart's points, in time and value.
-    const QCPGraph* torque = window->series(0);
-    ASSERT_EQ(journal->readings.size(), static_cast<std::size_t>(torque->dataCount()));
-    for (int i = 0; i < torque->dataCount(); ++i) {
-        EXPECT_DOUBLE_EQ(journal->readings[static_cast<std::size_t>(i)].time, torque->data()->at(i)->key)
-            << i;
+    const CChartGraph* torque = window->series(0);
+    ASSERT_EQ(journal->readings.size(), static_cast<std::size_t>(static_cast<int>(torque->points().size())));
+    for (int i = 0; i < static_cast<int>(torque->points().size()); ++i) {
+        EXPECT_DOUBLE_EQ(journal->readings[static_cast<std::size_t>(i)].time, torque->points().time(i)) << i;
         EXPECT_FLOAT_EQ(journal->readings[static_cast<std::size_t>(i)].torque,
-                        static_cast<float>(torque->data()->at(i)->value))
+                        static_cast<float>(torque->points().value(i)))
             << i;
         EXPECT_FLOAT_EQ(journal->readings[static_cast<std::size_t>(i)].speed,
-                        static_cast<float>(window->series(8)->data()->at(i)->value))
+                        static_cast<float>(window->series(8)->points().value(i)))
             << i;
     }
 }
@@ -111,7 +110,7 @@ TEST_F(JournalTest, YesRecoversTheReadingsOntoTheChartAndKeepsTheJournalAside) {
     EXPECT_EQ(points(0), 12);
     EXPECT_EQ(points(4), 12);
     EXPECT_EQ(points(8), 12);
-    EXPECT_DOUBLE_EQ(window->series(0)->data()->at(11)->value, 111.0);
+    EXPECT_DOUBLE_EQ(window->series(0)->points().value(11), 111.0);
     EXPECT_EQ(window->series(0)->name(), QStringLiteral("Стенд"));
     EXPECT_EQ(window->ExperimentStart(), 46000.5);
     EXPECT_FALSE(QFileInfo::exists(journalPath()));
@@ -175,10 +174,10 @@ TEST_F(JournalTest, AfterTheProgramIsKilledWhileMeasuringItsReadingsComeBack) {
     ASSERT_EQ(points(0), static_cast<int>(journal->readings.size()));
     for (int i = 0; i < points(0); ++i) {
         // The data file keeps times as 32-bit reals, as any saved experiment does.
-        EXPECT_FLOAT_EQ(static_cast<float>(window->series(0)->data()->at(i)->key),
+        EXPECT_FLOAT_EQ(static_cast<float>(window->series(0)->points().time(i)),
                         static_cast<float>(journal->readings[static_cast<std::size_t>(i)].time))
             << i;
-        EXPECT_FLOAT_EQ(static_cast<float>(window->series(0)->data()->at(i)->value),
+        EXPECT_FLOAT_EQ(static_cast<float>(window->series(0)->points().value(i)),
                         journal->readings[static_cast<std::size_t>(i)].torque)
             << i;
     }

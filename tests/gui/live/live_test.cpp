@@ -24,12 +24,12 @@ namespace {
 // raw torque 1000, 1500 rpm, 25 degrees.
 constexpr double kDefaultTorque = 1000 * 0.52124053;
 
-QString lastValueText(const QCPGraph* graph) {
-    return graph->data()->isEmpty() ? QString() : QString::number((graph->data()->constEnd() - 1)->value);
+QString lastValueText(const CChartGraph* graph) {
+    return graph->points().empty() ? QString() : QString::number(graph->points().back().value);
 }
 
-double lastValue(const QCPGraph* graph) {
-    return (graph->data()->constEnd() - 1)->value;
+double lastValue(const CChartGraph* graph) {
+    return graph->points().back().value;
 }
 
 } // namespace
@@ -50,7 +50,7 @@ TEST_F(LiveTest, StartIdentifiesTheSensorAndShowsReadingsOnIndicatorsAndAllThree
     // Torque, power and speed series of slot 1 all receive the reading's time.
     for (const int series : {0, 4, 8})
         EXPECT_GE(points(series), 3) << series;
-    EXPECT_EQ(window->series(0)->data()->at(2)->key, window->series(8)->data()->at(2)->key);
+    EXPECT_EQ(window->series(0)->points().time(2), window->series(8)->points().time(2));
     EXPECT_NEAR(lastValue(window->series(0)), kDefaultTorque, 1.0)
         << lastValueText(window->series(0)).toStdString();
 
@@ -196,9 +196,9 @@ TEST_F(LiveTest, AveragingAndFilterChangesReachTheLibraryWhileMeasuring) {
     EXPECT_EQ(window->StatusText(3), QStringLiteral("Установлено время усреднения - 1,0"));
     EXPECT_FLOAT_EQ(ReadPeriodMomentSec(), 1.0f);
     const auto lastStep = [&] {
-        const auto data = window->series(0)->data();
-        const int n = data->size();
-        return n < 2 ? 0.0 : data->at(n - 1)->key - data->at(n - 2)->key;
+        const Chart::SeriesPoints& data = window->series(0)->points();
+        const std::size_t n = data.size();
+        return n < 2 ? 0.0 : data.time(n - 1) - data.time(n - 2);
     };
     const int before = points(0);
     ASSERT_TRUE(waitFor([&] { return points(0) >= before + 3 && lastStep() > 0.8; })) << lastStep();
@@ -320,9 +320,9 @@ TEST_F(LiveTest, OptionsAcceptedWhileMeasuringTakeEffectAtOnce) {
     EXPECT_FALSE(window->SoundAlert->IsEnabled());
     EXPECT_EQ(window->StatusText(3), QStringLiteral("Изменены параметры"));
     const auto lastStep = [&] {
-        const auto data = window->series(0)->data();
-        const int n = data->size();
-        return n < 2 ? 0.0 : data->at(n - 1)->key - data->at(n - 2)->key;
+        const Chart::SeriesPoints& data = window->series(0)->points();
+        const std::size_t n = data.size();
+        return n < 2 ? 0.0 : data.time(n - 1) - data.time(n - 2);
     };
     const int before = points(0);
     ASSERT_TRUE(waitFor([&] { return points(0) >= before + 3 && lastStep() > 0.8; })) << lastStep();

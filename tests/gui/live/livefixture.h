@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "core/settings/settings.h"
+#include "gui/main/chartgraph.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
 #include "support/simulatedsensor.h"
@@ -61,7 +62,7 @@ protected:
         return QTest::qWaitFor(condition, ms);
     }
 
-    int points(int series) const { return window->series(series)->dataCount(); }
+    int points(int series) const { return static_cast<int>(window->series(series)->points().size()); }
     bool waitForPoints(int series, int count) {
         return waitFor([&] { return points(series) >= count; });
     }

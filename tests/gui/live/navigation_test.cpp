@@ -25,7 +25,7 @@ protected:
         openWindow();
         // Data up to 100 s on the torque series.
         for (int t = 0; t <= 100; ++t)
-            window->series(0)->addData(t, t);
+            window->series(0)->addPoint(t, t);
         window->ChartControl->FirstPage();
     }
 };
@@ -86,7 +86,7 @@ TEST_F(LiveTest, VerticalZoomQuantityButtonsAndGridReachTheChart) {
 TEST_F(LiveTest, PanningWithTheMouseIsTheScrollNotificationAndStopsTheFollowing) {
     openWindow();
     for (int t = 0; t <= 100; ++t)
-        window->series(0)->addData(t, t);
+        window->series(0)->addPoint(t, t);
     window->ChartControl->LastPage();
     ASSERT_TRUE(window->ChartControl->IsFollowing());
     // What a horizontal drag does to the bottom axis.

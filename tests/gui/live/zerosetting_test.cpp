@@ -28,8 +28,8 @@ protected:
     }
     void click(const char* name) const { zero->findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
     double lastChartTorque() const {
-        const QCPGraph* graph = window->series(0);
-        return graph->data()->isEmpty() ? 1e9 : (graph->data()->constEnd() - 1)->value;
+        const CChartGraph* graph = window->series(0);
+        return graph->points().empty() ? 1e9 : graph->points().back().value;
     }
 
     void TearDown() override {

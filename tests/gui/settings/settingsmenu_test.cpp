@@ -15,6 +15,7 @@
 #include "core/settings/settings.h"
 #include "core/theme/colortheme.h"
 #include "core/theme/currentcolors.h"
+#include "gui/main/chartgraph.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
 #include "gui/main/startup.h"
@@ -222,7 +223,8 @@ TEST_F(SettingsMenuTest, ADevicePickedInThePortSetupIsTheOneTheNextStartOpens) {
 
     main().menu_Start->trigger();
     ASSERT_TRUE(main().Measuring);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return main().series(0)->dataCount() >= 2; }, 30000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return static_cast<int>(main().series(0)->points().size()) >= 2; }, 30000));
     main().StopMeasurement(false);
 }
 
@@ -242,7 +244,8 @@ TEST_F(SettingsMenuTest, ANewMeasurementAndAnOpenedFileTakeTheGraphColoursInForc
 
     main().menu_Start->trigger();
     ASSERT_TRUE(main().Measuring);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main().series(0)->dataCount() >= 2; }, 30000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return static_cast<int>(main().series(0)->points().size()) >= 2; }, 30000));
     main().StopMeasurement(false);
     EXPECT_EQ(main().series(0)->pen().color(), first);
     EXPECT_EQ(main().series(4)->pen().color(), second);

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+// The points of one chart series: times and values in the order they were added (readings arrive
+// in time order), kept in fixed-size chunks.
+//
+// A chunk that is full is never written again, so copies share it: copying a series costs one
+// pointer per chunk plus the points of the last, partly filled chunk, which each copy keeps for
+// itself. A save or export takes such a copy on the user-interface thread in microseconds and
+// reads it on a worker while the chart goes on appending to the original; neither side ever copies
+// the experiment.
+namespace Chart {
+
+struct Point {
+    double time = 0;
+    double value = 0;
+    bool operator==(const Point&) const = default;
+};
+
+class SeriesPoints final {
+public:
+    static constexpr std::size_t kChunkShift = 12;
+    static constexpr std::size_t kChunkPoints = std::size_t{1} << kChunkShift; // 64 KiB per chunk
+
+    SeriesPoints() = default;
+    SeriesPoints(const SeriesPoints& other);
+    SeriesPoints& operator=(const SeriesPoints& other);
+    SeriesPoints(SeriesPoints&&) noexcept = default;
+    SeriesPoints& operator=(SeriesPoints&&) noexcept = default;
+    ~SeriesPoints() = default;
+
+    // Throws std::bad_alloc when a new chunk cannot be had; the series is then unchanged.
+    void append(double time, double value);
+    void clear();
+
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    double time(std::size_t i) const { return chunk(i).time[i & kMask]; }
+    double value(std::size_t i) const { return chunk(i).value[i & kMask]; }
+    Point point(std::size_t i) const { return {time(i), value(i)}; }
+    Point front() const { return point(0); }
+    Point back() const { return point(m_size - 1); }
+
+    // The first index whose time is not less than `time` (size() when there is none). The times
+    // must be in ascending order for a meaningful answer; on any order the result stays in
+    // [0, size()].
+    std::size_t lowerBound(double time) const;
+    // The same, searching forward from `from` by doubling steps: cheap when the answer is near.
+    // The same, searching forward from `from`: cheap when the answer is near it.
+    std::size_t lowerBoundFrom(std::size_t from, double time) const {
+        const std::size_t start = from < m_size ? from : m_size;
+        if (start > 0 && !(this->time(start - 1) < time))
+            return lowerBound(time); // the answer lies behind the start
+        return firstNotFrom(start, [time](double t) { return t < time; });
+    }
+    // The first index at or after `from` whose time is not `before` (a predicate that holds for a
+    // leading run of the times), searching forward by doubling steps: cheap when the answer is near.
+    template <class Before>
+    std::size_t firstNotFrom(std::size_t from, Before before) const;
+
+private:
+    static constexpr std::size_t kMask = kChunkPoints - 1;
+    struct Chunk {
+        double time[kChunkPoints];
+        double value[kChunkPoints];
+    };
+    const Chunk& chunk(std::size_t i) const { return *m_chunks[i >> kChunkShift]; }
+
+    // Every chunk but the last is full and shared read-only with the copies; the last one, when it
+    // is not full, belongs to this series alone.
+    std::vector<std::shared_ptr<Chunk>> m_chunks;
+    std::size_t m_size = 0;
+};
+
+template <class Before>
+std::size_t SeriesPoints::firstNotFrom(std::size_t from, Before before) const {
+    std::size_t lo = from < m_size ? from : m_size;
+    // Gallop: after each step every index below lo is before, and the answer is at most hi.
+    std::size_t step = 1;
+    std::size_t hi = lo;
+    while (hi < m_size && before(time(hi))) {
+        lo = hi + 1;
+        hi = lo + step - 1;
+        step *= 2;
+    }
+    if (hi > m_size)
+        hi = m_size;
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (before(time(mid)))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+} // namespace Chart

@@ -1,0 +1,141 @@
+#include "gui/main/chartgraph.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+CChartGraph::CChartGraph(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPGraph(keyAxis, valueAxis) {}
+
+bool CChartGraph::addPoint(double time, double value) {
+    const bool hadPoints = !m_store.points().empty();
+    const double previous = hadPoints ? m_store.points().back().time : time;
+    m_store.append(time, value);
+    if (!visible() || !keyAxis())
+        return false;
+    const QCPRange page = keyAxis()->range();
+    return previous <= page.upper && time >= page.lower;
+}
+
+void CChartGraph::setStore(Chart::SeriesStore store) {
+    m_store = std::move(store);
+    m_pointsChanged = true;
+}
+
+void CChartGraph::clearPoints() {
+    m_store.clear();
+    m_pointsChanged = true;
+    mDataContainer->clear();
+}
+
+QCPRange CChartGraph::getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain) const {
+    const Chart::SeriesPoints& points = m_store.points();
+    foundRange = false;
+    if (points.empty())
+        return {};
+    // The times are ascending, so the ends of each sign domain are found by search.
+    std::size_t first = 0;
+    std::size_t last = points.size() - 1;
+    if (inSignDomain == QCP::sdPositive)
+        first = points.lowerBound(std::nextafter(0.0, 1.0));
+    else if (inSignDomain == QCP::sdNegative) {
+        const std::size_t nonNegative = points.lowerBound(0.0);
+        if (nonNegative == 0)
+            return {};
+        last = nonNegative - 1;
+    }
+    if (first > last || first >= points.size())
+        return {};
+    foundRange = true;
+    return {points.time(first), points.time(last)};
+}
+
+QCPRange CChartGraph::getValueRange(bool& foundRange, QCP::SignDomain inSignDomain,
+                                    const QCPRange& inKeyRange) const {
+    const Chart::SeriesPoints& points = m_store.points();
+    foundRange = false;
+    std::size_t begin = 0;
+    std::size_t end = points.size();
+    if (inKeyRange != QCPRange()) {
+        begin = points.lowerBound(inKeyRange.lower);
+        end = points.lowerBoundFrom(begin, std::nextafter(inKeyRange.upper, HUGE_VAL));
+    }
+    if (begin >= end)
+        return {};
+    if (inSignDomain == QCP::sdBoth) {
+        const Chart::Extremes at = m_store.extremes(begin, end);
+        const double low = points.value(at.minAt);
+        const double high = points.value(at.maxAt);
+        if (std::isnan(low) || std::isnan(high))
+            return {};
+        foundRange = true;
+        return {low, high};
+    }
+    // Only logarithmic axes ask for one sign; the chart has none, so a plain walk does.
+    QCPRange range;
+    for (std::size_t i = begin; i < end; ++i) {
+        const double v = points.value(i);
+        if ((inSignDomain == QCP::sdPositive && !(v > 0)) || (inSignDomain == QCP::sdNegative && !(v < 0)))
+            continue;
+        if (!foundRange) {
+            range = {v, v};
+            foundRange = true;
+        } else {
+            range.expand(v);
+        }
+    }
+    return range;
+}
+
+void CChartGraph::updatePage() {
+    QCPAxis* key = keyAxis();
+    if (!key)
+        return;
+    const QCPRange range = key->range();
+    const QRect rect = key->axisRect()->rect();
+    const int length = key->orientation() == Qt::Horizontal ? rect.width() : rect.height();
+    // Columns of device pixels, so a high-density screen gets the detail it can show. A logarithmic
+    // axis has no columns of equal times: it draws every point.
+    const double ratio = std::max(1.0, mParentPlot ? mParentPlot->bufferDevicePixelRatio() : 1.0);
+    const int columns = key->scaleType() == QCPAxis::stLinear
+                            ? std::max(1, static_cast<int>(std::ceil(length * ratio)))
+                            : INT_MAX / 8;
+    const Chart::PageSpan page{range.lower, range.upper, columns};
+    const auto pageRange = m_store.pageRange(range.lower, range.upper);
+    if (!m_pointsChanged && page == m_drawnPage && pageRange == m_drawnRange)
+        return;
+    m_store.pagePoints(page, m_pagePoints);
+    QVector<QCPGraphData> data;
+    data.reserve(static_cast<qsizetype>(m_pagePoints.size()));
+    for (const Chart::Point& point : m_pagePoints)
+        data.append(QCPGraphData(point.time, point.value));
+    mDataContainer->set(data, true);
+    m_drawnPage = page;
+    m_drawnRange = pageRange;
+    m_pointsChanged = false;
+}
+
+void CChartGraph::getOptimizedLineData(QVector<QCPGraphData>* lineData,
+                                       const QCPGraphDataContainer::const_iterator& begin,
+                                       const QCPGraphDataContainer::const_iterator& end) const {
+    if (!lineData)
+        return;
+    lineData->resize(static_cast<qsizetype>(end - begin));
+    std::copy(begin, end, lineData->begin());
+}
+
+void CChartGraph::draw(QCPPainter* painter) {
+    updatePage();
+    QCPGraph::draw(painter);
+}
+
+CChartGraph* ChartGraph(const QCustomPlot* chart, int series) {
+    if (!chart || series < 0 || series >= chart->graphCount())
+        return nullptr;
+    return qobject_cast<CChartGraph*>(chart->graph(series));
+}
+
+const Chart::SeriesPoints& ChartPoints(const QCustomPlot* chart, int series) {
+    static const Chart::SeriesPoints kNone;
+    const CChartGraph* graph = ChartGraph(chart, series);
+    return graph ? graph->points() : kNone;
+}

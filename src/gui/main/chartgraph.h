@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include <qcustomplot.h>
+
+#include "core/chart/seriesstore.h"
+
+// A graph of the main chart that keeps its points itself (chunked, shared with the copies a save
+// takes) and hands QCustomPlot only what the page in view draws: the points of the page, or, when
+// there are more than a few per pixel column, each column's first, lowest, highest and last point.
+// A replot therefore costs the same for a minute of readings as for ten million of them.
+//
+// The points are read and written through points() and addPoint(): QCPGraph::data() holds only what
+// was last drawn, and anything added there is replaced by the next replot.
+class CChartGraph final : public QCPGraph {
+    Q_OBJECT
+
+public:
+    CChartGraph(QCPAxis* keyAxis, QCPAxis* valueAxis);
+
+    const Chart::SeriesPoints& points() const { return m_store.points(); }
+    // Appends one point (times arrive in ascending order). Returns whether it changes what the page
+    // in view shows: the graph is visible and the line to the point crosses the page's times.
+    bool addPoint(double time, double value);
+    // Replaces every point, e.g. with those of a file read on a worker thread.
+    void setStore(Chart::SeriesStore store);
+    void clearPoints();
+
+    QCPRange getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth) const override;
+    QCPRange getValueRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth,
+                           const QCPRange& inKeyRange = QCPRange()) const override;
+
+protected:
+    void draw(QCPPainter* painter) override;
+    // What the page draws is reduced already, to the points that matter in each pixel column;
+    // QCustomPlot's own sampling would only move them.
+    void getOptimizedLineData(QVector<QCPGraphData>* lineData,
+                              const QCPGraphDataContainer::const_iterator& begin,
+                              const QCPGraphDataContainer::const_iterator& end) const override;
+
+private:
+    void updatePage();
+
+    Chart::SeriesStore m_store;
+    // What the drawn points were made for, so a replot that changes none of it reuses them.
+    Chart::PageSpan m_drawnPage;
+    std::pair<std::size_t, std::size_t> m_drawnRange{0, 0};
+    bool m_pointsChanged = true;
+    std::vector<Chart::Point> m_pagePoints;
+};
+
+// The graph of a series of the main chart (SetupChartSeries makes them), or null.
+CChartGraph* ChartGraph(const QCustomPlot* chart, int series);
+// The points of a series of the main chart; an empty series for an index out of range.
+const Chart::SeriesPoints& ChartPoints(const QCustomPlot* chart, int series);

@@ -1,0 +1,52 @@
+#include "gui/main/replotpacer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QScreen>
+
+#include <qcustomplot.h>
+
+CReplotPacer::CReplotPacer(QCustomPlot* chart) : QObject(chart), m_chart(chart) {
+    setObjectName(QStringLiteral("replotPacer"));
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &CReplotPacer::replotNow);
+    // Any replot, whoever asked for it, draws the points added so far: the frame is served.
+    connect(chart, &QCustomPlot::afterReplot, this, [this] {
+        m_sinceReplot.start();
+        m_timer.stop();
+    });
+}
+
+int CReplotPacer::frameMs() const {
+    const QScreen* screen = m_chart->screen();
+    const double rate = screen ? screen->refreshRate() : 0.0;
+    return rate >= 1.0 ? std::max(1, static_cast<int>(std::lround(1000.0 / rate))) : 16;
+}
+
+void CReplotPacer::request() {
+    if (m_timer.isActive())
+        return;
+    const qint64 since = m_sinceReplot.isValid() ? m_sinceReplot.elapsed() : frameMs();
+    if (since >= frameMs())
+        replotNow();
+    else
+        m_timer.start(static_cast<int>(frameMs() - since));
+}
+
+void CReplotPacer::replotNow() {
+    // Queued: QCustomPlot serves every request of one pass of the event loop with one replot.
+    m_chart->replot(QCustomPlot::rpQueuedReplot);
+}
+
+CReplotPacer* CReplotPacer::of(const QCustomPlot* chart) {
+    return chart ? chart->findChild<CReplotPacer*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void RequestReplot(QCustomPlot* chart) {
+    if (CReplotPacer* pacer = CReplotPacer::of(chart))
+        pacer->request();
+    else
+        chart->replot(QCustomPlot::rpQueuedReplot);
+}

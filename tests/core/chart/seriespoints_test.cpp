@@ -1,0 +1,101 @@
+#include "core/chart/seriespoints.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using Chart::SeriesPoints;
+constexpr std::size_t kChunk = SeriesPoints::kChunkPoints;
+
+SeriesPoints Ramp(std::size_t count, double step = 0.5) {
+    SeriesPoints points;
+    for (std::size_t i = 0; i < count; ++i)
+        points.append(static_cast<double>(i) * step, -static_cast<double>(i));
+    return points;
+}
+
+void ExpectRamp(const SeriesPoints& points, std::size_t count, double step = 0.5) {
+    ASSERT_EQ(points.size(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+        ASSERT_EQ(points.time(i), static_cast<double>(i) * step) << i;
+        ASSERT_EQ(points.value(i), -static_cast<double>(i)) << i;
+    }
+}
+
+TEST(SeriesPointsTest, PointsReadBackAcrossChunkEdges) {
+    for (std::size_t count :
+         {std::size_t{0}, std::size_t{1}, kChunk - 1, kChunk, kChunk + 1, 3 * kChunk + 7}) {
+        const SeriesPoints points = Ramp(count);
+        ExpectRamp(points, count);
+        EXPECT_EQ(points.empty(), count == 0);
+        if (count > 0) {
+            EXPECT_EQ(points.back(),
+                      (Chart::Point{static_cast<double>(count - 1) * 0.5, -double(count - 1)}));
+            EXPECT_EQ(points.front(), (Chart::Point{0, 0}));
+        }
+    }
+}
+
+// A save takes a copy while the measurement appends to the original: each side goes on alone, also
+// when the copy was taken inside a partly filled chunk or right at a chunk's end.
+TEST(SeriesPointsTest, ACopyAndItsOriginalGrowApart) {
+    for (std::size_t count : {std::size_t{5}, kChunk, kChunk + 5, 2 * kChunk - 1}) {
+        SeriesPoints original = Ramp(count);
+        SeriesPoints copy = original;
+        for (std::size_t i = count; i < count + kChunk + 3; ++i)
+            original.append(static_cast<double>(i) * 0.5, -static_cast<double>(i));
+        ExpectRamp(copy, count);
+        ExpectRamp(original, count + kChunk + 3);
+        copy.append(1e9, 1e9);
+        ExpectRamp(original, count + kChunk + 3);
+        EXPECT_EQ(copy.back().time, 1e9);
+        copy = original;
+        original.clear();
+        EXPECT_TRUE(original.empty());
+        ExpectRamp(copy, count + kChunk + 3);
+    }
+}
+
+TEST(SeriesPointsTest, LowerBoundFindsTheFirstPointNotBefore) {
+    SeriesPoints points; // times 0, 1, 1, 1, 2, 3, ... with a run of equal times
+    points.append(0, 0);
+    points.append(1, 0);
+    points.append(1, 0);
+    points.append(1, 0);
+    for (int t = 2; t < 10'000; ++t)
+        points.append(t, 0);
+    const struct {
+        double time;
+        std::size_t expected;
+    } table[] = {{-5, 0}, {0, 0},         {0.5, 1},         {1, 1},       {1.5, 4},
+                 {2, 4},  {9999, 10'001}, {9999.5, 10'002}, {1e9, 10'002}};
+    for (const auto& row : table) {
+        EXPECT_EQ(points.lowerBound(row.time), row.expected) << row.time;
+        for (std::size_t from :
+             {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{5000}, std::size_t{20'000}})
+            EXPECT_EQ(points.lowerBoundFrom(from, row.time), row.expected) << row.time << " from " << from;
+    }
+    EXPECT_EQ(SeriesPoints().lowerBound(1), 0u);
+    EXPECT_EQ(SeriesPoints().lowerBoundFrom(3, 1), 0u);
+}
+
+// Times out of order (a damaged file) give answers of no meaning, but always inside the series.
+TEST(SeriesPointsTest, SearchesOnDisorderedTimesStayInside) {
+    SeriesPoints points;
+    std::uint32_t seed = 7;
+    for (int i = 0; i < 5000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        points.append((seed >> 8) % 1000 - 500.0, 0);
+    }
+    points.append(std::nan(""), 0);
+    for (double t : {-1000.0, -3.0, 0.0, 17.0, 1000.0, std::nan("")}) {
+        EXPECT_LE(points.lowerBound(t), points.size());
+        for (std::size_t from : {std::size_t{0}, std::size_t{2500}, std::size_t{9999}})
+            EXPECT_LE(points.lowerBoundFrom(from, t), points.size());
+    }
+}
+
+} // namespace
