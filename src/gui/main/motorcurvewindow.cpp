@@ -89,7 +89,14 @@ void TfrmMotorCurve::applyLanguage(LanguageReader& r) {
         ui->RB_CurvePower->setText(*text);
     if (const auto hint = r.keepIn(QStringLiteral("Hints"), QStringLiteral("ht_ZoomOnePage")))
         ui->btn_CurveFit->setToolTip(*hint);
+    m_pointsCaption = r.byDefault(QStringLiteral("Titles"), QStringLiteral("tt_CurvePoints"),
+                                  QStringLiteral("Показаний"), QStringLiteral(":"));
+    showPointCount();
     refreshTitles();
+}
+
+void TfrmMotorCurve::showPointCount() {
+    ui->LabelCurvePoints->setText(m_pointsCaption + QLatin1Char(' ') + QString::number(m_curve->dataCount()));
 }
 
 void TfrmMotorCurve::refreshTitles() {
@@ -201,7 +208,7 @@ void TfrmMotorCurve::appendNew() {
         // Times rise, so the new points go to the end of the curve's data without a sort.
         m_curve->data()->add(added, true);
     }
-    ui->LabelCurvePoints->setText(QString::number(m_curve->dataCount()));
+    showPointCount();
     if (m_autoFit)
         fit();
     ui->Chart_Curve->replot(QCustomPlot::rpQueuedReplot);

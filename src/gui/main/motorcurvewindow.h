@@ -50,6 +50,7 @@ private:
     void fit();
     void copyLook();
     void refreshTitles();
+    void showPointCount();
     const QCPGraph* speedSeries() const;
     const QCPGraph* valueSeries() const;
 
@@ -66,4 +67,5 @@ private:
     bool m_autoFit = true;
     bool m_stale = true;
     int m_languageGroup = 0;
+    QString m_pointsCaption = QStringLiteral("Показаний:");
 };
