@@ -33,6 +33,7 @@
 #include "core/language/language.h"
 #include "core/settings/optionlists.h"
 #include "core/settings/settings.h"
+#include "gui/main/chartcursor.h"
 #include "gui/main/controlchart.h"
 #include "gui/sensors/controlindic.h"
 #include "gui/sensors/soundalert.h"
@@ -145,6 +146,8 @@ CChartGraph* TfrmMain::series(int index) const {
 
 void TfrmMain::ResetToNewFile() {
     m_experimentSensor.reset();
+    m_fileRatedValue.reset();
+    ShowOverload(false);
     m_unsavedReadings = false;
     for (CControlIndicUpg* indicator : SlotIndicators)
         if (indicator)
@@ -166,6 +169,8 @@ void TfrmMain::ResetToNewFile() {
     ApplySlotTitles();
     if (ChartControl)
         ChartControl->Reset();
+    if (m_chartCursor)
+        m_chartCursor->ClearSelection();
     RB_VisibleMoment->setChecked(true);
     SetMeasuringControls(false);
     SetRecordingControls(false);

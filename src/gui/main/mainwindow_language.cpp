@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "core/language/language.h"
+#include "gui/main/overloadbanner.h"
 #include "qcustomplot.h"
 
 namespace {
@@ -48,6 +49,7 @@ void applyMenus(TfrmMain& w, LanguageReader& r) {
     item(w.menu_Start, "cm_Start", "Начать измерения");
     item(w.menu_Stop, "cm_Stop", "Остановить измерения");
     item(w.menu_SetSensorZero, "cm_SetSensorZero", "Установка 0 датчика... измерения");
+    item(w.menu_MotorCurve, "cm_MotorCurve", "Момент от частоты вращения...");
     menu(w.menu_MenuSettings, "cm_MenuSettings", "&Настройка");
     item(w.menu_Options, "cm_Options", "Параметры");
     item(w.menu_SelectPort, "cm_SelectPort", "Настройка портов");
@@ -83,6 +85,8 @@ void applyCaptions(TfrmMain& w, LanguageReader& r) {
     w.title_WaitingResponse->setText(text("tt_WaitingResponse", "Ожидание ответа датчика", ":"));
     w.CB_IncreaseCapacity->setText(text("tt_IncreaseCapacity", "Увеличить разрядность"));
     w.title_ConnectError->setText(text("tt_ConnectError", "ВНИМАНИЕ! Нет связи с датчиком"));
+    w.title_Overload->SetText(r.byDefault(QStringLiteral("Messages"), QStringLiteral("msg_Overload"),
+                                          QStringLiteral("ПЕРЕГРУЗКА")));
     w.title_RecordTime->setText(text("tt_RecordTime", "Записать, секунд"));
     w.CB_Grid->setText(text("tt_Grid", "Сетка"));
     w.CB_Grid->adjustSize();
@@ -126,9 +130,20 @@ void applyChartButtonHints(TfrmMain& w, LanguageReader& r) {
         {w.btn_StartRecord, "ht_StartRecord"},
         {w.btn_ViewData, "ht_ViewData"},
     };
-    for (const auto& [target, key] : rows)
-        if (const auto hint = r.keep(QString::fromLatin1(key)))
+    for (const auto& [target, key] : rows) {
+        const auto hint = r.keep(QString::fromLatin1(key));
+        if (!hint)
+            continue;
+        // The scale commands are actions shown by their buttons and by the chart's context menu:
+        // the hint is the action's text, and the button takes it from there.
+        const auto* button = qobject_cast<QToolButton*>(target);
+        if (QAction* action = button ? button->defaultAction() : nullptr) {
+            action->setText(*hint);
+            action->setToolTip(*hint);
+        } else {
             target->setToolTip(*hint);
+        }
+    }
 }
 
 void applyPanelHints(TfrmMain& w, LanguageReader& r) {

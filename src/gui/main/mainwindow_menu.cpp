@@ -84,6 +84,9 @@ void TfrmMain::buildMenu() {
     menu_MenuMeasuring->addSeparator();
     menu_SetSensorZero = addItem(menu_MenuMeasuring, QStringLiteral("menu_SetSensorZero"),
                                  QStringLiteral("Установка 0 датчика..."));
+    menu_MotorCurve = addItem(menu_MenuMeasuring, QStringLiteral("menu_MotorCurve"),
+                              QStringLiteral("Момент от частоты вращения..."), {},
+                              QStringLiteral("Крутящий момент или мощность от частоты вращения"));
 
     menu_MenuSettings = addMenu(bar, QStringLiteral("menu_MenuSettings"), QStringLiteral("&Настройка"));
     menu_Options = addItem(menu_MenuSettings, QStringLiteral("menu_Options"), QStringLiteral("Параметры"));
@@ -134,6 +137,7 @@ void TfrmMain::connectControls() {
         {menu_Start, &TfrmMain::menu_StartClick},
         {menu_Stop, &TfrmMain::menu_StopClick},
         {menu_SetSensorZero, &TfrmMain::menu_SetSensorZeroClick},
+        {menu_MotorCurve, &TfrmMain::menu_MotorCurveClick},
         {menu_Options, &TfrmMain::menu_OptionsClick},
         {menu_SelectPort, &TfrmMain::menu_SelectPortClick},
         {menu_SelectSkin, &TfrmMain::menu_SelectSkinClick},
@@ -188,8 +192,13 @@ void TfrmMain::connectControls() {
         {btn_StartRecord, &TfrmMain::btn_StartRecordClick},
         {btn_ViewData, &TfrmMain::btn_ViewDataClick},
     };
-    for (const auto& [button, handler] : buttons)
-        connect(button, &QToolButton::clicked, this, handler);
+    for (const auto& [button, handler] : buttons) {
+        // A button showing an action triggers it when clicked; the action carries the handler.
+        if (QAction* action = button->defaultAction())
+            connect(action, &QAction::triggered, this, handler);
+        else
+            connect(button, &QToolButton::clicked, this, handler);
+    }
 
     // User actions only: the program's own changes of these controls do not call the handlers.
     connect(CB_Grid, &QCheckBox::clicked, this, &TfrmMain::CB_GridClick);
@@ -212,10 +221,13 @@ void TfrmMain::connectControls() {
     connect(Timer_Alert, &QTimer::timeout, this, &TfrmMain::Timer_AlertTimer);
     connect(Timer_WaitID, &QTimer::timeout, this, &TfrmMain::Timer_WaitIDTimer);
     connect(Timer_Experiment, &QTimer::timeout, this, &TfrmMain::Timer_ExperimentTimer);
-    // However a measurement ends (stop, lost ports, a silent sensor), a raw recording ends with it.
+    // However a measurement ends (stop, lost ports, a silent sensor), a raw recording ends with it,
+    // and an overload shown is over.
     connect(m_liveReadings, &CLiveReadings::measuringChanged, this, [this](bool on) {
-        if (!on)
+        if (!on) {
             AbortRecording();
+            ShowOverload(false);
+        }
     });
 
     // A mouse button pressed on the chart gives it the keyboard focus (Qt::ClickFocus).
