@@ -69,8 +69,7 @@ void AppendReading(QCustomPlot* chart, int slot, double time, double torque, dou
     const bool torqueShown = torqueGraph->addPoint(time, torque);
     const bool powerShown = powerGraph->addPoint(time, power);
     const bool speedShown = speedGraph->addPoint(time, speed);
-    if (torqueShown || powerShown || speedShown)
-        RequestReplot(chart);
+    PointsAdded(chart, torqueShown || powerShown || speedShown);
 }
 
 void SetSeriesColour(QCustomPlot* chart, int series, std::uint32_t rgb) {

@@ -9,6 +9,8 @@
 #include "core/language/language.h"
 #include "core/sensors/currentunits.h"
 #include "core/settings/inidocument.h"
+#include "gui/main/chartgraph.h"
+#include "gui/main/replotpacer.h"
 #include "gui/main/icons.h"
 #include "qcustomplot.h"
 #include "ui_motorcurvewindow.h"
@@ -55,10 +57,14 @@ TfrmMotorCurve::TfrmMotorCurve(QCustomPlot* source, QWidget* parent)
     });
     connect(ui->RB_CurveTorque, &QRadioButton::clicked, this, [this] { ShowQuantity(Quantity::Torque); });
     connect(ui->RB_CurvePower, &QRadioButton::clicked, this, [this] { ShowQuantity(Quantity::Power); });
-    // The chart replots after new readings and after every change of its series, at most once per
-    // frame: the moment to look for new points.
-    if (m_source)
+    // The chart replots after new readings on its page and after every change of its series, at
+    // most once per frame, and tells of readings off the page: the moments to look for new points.
+    if (m_source) {
         connect(m_source, &QCustomPlot::afterReplot, this, &TfrmMotorCurve::sourceReplotted);
+        // Readings off the page in view add points without a replot.
+        if (CReplotPacer* pacer = CReplotPacer::of(m_source))
+            connect(pacer, &CReplotPacer::pointsAdded, this, &TfrmMotorCurve::sourceReplotted);
+    }
 
     m_languageGroup = RegisterLanguageGroup(160, [this](LanguageReader& r) { applyLanguage(r); });
     // Created on first use, after the language was applied: the texts in force now.
@@ -109,14 +115,15 @@ void TfrmMotorCurve::refreshTitles() {
             : Chart::PowerAxisTitle(units.UnitScale));
 }
 
-const QCPGraph* TfrmMotorCurve::speedSeries() const {
-    const int index = Chart::SpeedSeries(0);
-    return m_source && index < m_source->graphCount() ? m_source->graph(index) : nullptr;
+const Chart::SeriesPoints* TfrmMotorCurve::speedSeries() const {
+    const CChartGraph* graph = ChartGraph(m_source, Chart::SpeedSeries(0));
+    return graph ? &graph->points() : nullptr;
 }
 
-const QCPGraph* TfrmMotorCurve::valueSeries() const {
+const Chart::SeriesPoints* TfrmMotorCurve::valueSeries() const {
     const int index = m_quantity == Quantity::Torque ? Chart::TorqueSeries(0) : Chart::PowerSeries(0);
-    return m_source && index < m_source->graphCount() ? m_source->graph(index) : nullptr;
+    const CChartGraph* graph = ChartGraph(m_source, index);
+    return graph ? &graph->points() : nullptr;
 }
 
 void TfrmMotorCurve::ShowQuantity(Quantity quantity) {
@@ -145,19 +152,19 @@ void TfrmMotorCurve::sourceReplotted() {
 
 void TfrmMotorCurve::Sync() {
     m_stale = false;
-    const QCPGraph* speed = speedSeries();
-    const QCPGraph* value = valueSeries();
+    const Chart::SeriesPoints* speed = speedSeries();
+    const Chart::SeriesPoints* value = valueSeries();
     if (!speed || !value) {
         if (m_curve->dataCount() > 0)
             reload();
         return;
     }
     // Grown series keep what was read; anything else (cleared, loaded anew) is read from the start.
-    const auto& speedData = *speed->data();
-    const auto& valueData = *value->data();
+    const Chart::SeriesPoints& speedData = *speed;
+    const Chart::SeriesPoints& valueData = *value;
     const bool grown = m_speedRead <= speedData.size() && m_valueRead <= valueData.size() &&
-                       (m_speedRead == 0 || speedData.at(m_speedRead - 1)->key == m_speedLastKey) &&
-                       (m_valueRead == 0 || valueData.at(m_valueRead - 1)->key == m_valueLastKey);
+                       (m_speedRead == 0 || speedData.time(m_speedRead - 1) == m_speedLastKey) &&
+                       (m_valueRead == 0 || valueData.time(m_valueRead - 1) == m_valueLastKey);
     if (!grown) {
         reload();
         return;
@@ -178,32 +185,32 @@ void TfrmMotorCurve::reload() {
 }
 
 void TfrmMotorCurve::appendNew() {
-    const QCPGraph* speed = speedSeries();
-    const QCPGraph* value = valueSeries();
+    const Chart::SeriesPoints* speed = speedSeries();
+    const Chart::SeriesPoints* value = valueSeries();
     if (speed && value) {
-        const auto& speedData = *speed->data();
-        const auto& valueData = *value->data();
+        const Chart::SeriesPoints& speedData = *speed;
+        const Chart::SeriesPoints& valueData = *value;
         // Both series hold their points in ascending time: a merge pairs the points of equal time.
-        int i = m_speedRead, j = m_valueRead;
+        std::size_t i = m_speedRead, j = m_valueRead;
         QVector<QCPCurveData> added;
-        added.reserve(std::min(speedData.size() - i, valueData.size() - j));
+        added.reserve(static_cast<qsizetype>(std::min(speedData.size() - i, valueData.size() - j)));
         while (i < speedData.size() && j < valueData.size()) {
-            const QCPGraphData& s = *speedData.at(i);
-            const QCPGraphData& v = *valueData.at(j);
-            if (s.key == v.key) {
-                added.append(QCPCurveData(s.key, s.value, v.value));
+            const Chart::Point s = speedData.point(i);
+            const Chart::Point v = valueData.point(j);
+            if (s.time == v.time) {
+                added.append(QCPCurveData(s.time, s.value, v.value));
                 ++i;
                 ++j;
-            } else if (s.key < v.key) {
+            } else if (s.time < v.time) {
                 ++i;
             } else {
                 ++j;
             }
         }
         if (i > 0)
-            m_speedLastKey = speedData.at(i - 1)->key;
+            m_speedLastKey = speedData.time(i - 1);
         if (j > 0)
-            m_valueLastKey = valueData.at(j - 1)->key;
+            m_valueLastKey = valueData.time(j - 1);
         m_speedRead = i;
         m_valueRead = j;
         // The bounds grow with the points, so fitting never walks the whole curve again.
@@ -248,7 +255,8 @@ void TfrmMotorCurve::copyLook() {
     plot->axisRect()->setBackground(m_source->axisRect()->backgroundBrush());
     copyAxisLook(m_source->xAxis, plot->xAxis);
     copyAxisLook(m_source->yAxis, plot->yAxis);
-    if (const QCPGraph* value = valueSeries())
+    const int index = m_quantity == Quantity::Torque ? Chart::TorqueSeries(0) : Chart::PowerSeries(0);
+    if (const QCPGraph* value = ChartGraph(m_source, index))
         m_curve->setPen(QPen(value->pen().color(), 1));
     applyScatter();
 }

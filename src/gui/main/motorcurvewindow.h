@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "core/chart/seriespoints.h"
 #include "qcustomplot.h"
 
 namespace Ui {
@@ -53,8 +54,8 @@ private:
     void refreshTitles();
     void showPointCount();
     void applyScatter();
-    const QCPGraph* speedSeries() const;
-    const QCPGraph* valueSeries() const;
+    const Chart::SeriesPoints* speedSeries() const;
+    const Chart::SeriesPoints* valueSeries() const;
 
     std::unique_ptr<Ui::TfrmMotorCurve> ui;
     QPointer<QCustomPlot> m_source;
@@ -62,8 +63,8 @@ private:
     Quantity m_quantity = Quantity::Torque;
     // How far the two series were read: positions in each and the keys just before them, by which
     // a replaced experiment is told from a grown one.
-    int m_speedRead = 0;
-    int m_valueRead = 0;
+    std::size_t m_speedRead = 0;
+    std::size_t m_valueRead = 0;
     double m_speedLastKey = 0;
     double m_valueLastKey = 0;
     // Bounds of the points read.

@@ -12,10 +12,13 @@ CReplotPacer::CReplotPacer(QCustomPlot* chart) : QObject(chart), m_chart(chart) 
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &CReplotPacer::replotNow);
+    m_noticeTimer.setSingleShot(true);
+    connect(&m_noticeTimer, &QTimer::timeout, this, &CReplotPacer::pointsAdded);
     // Any replot, whoever asked for it, draws the points added so far: the frame is served.
     connect(chart, &QCustomPlot::afterReplot, this, [this] {
         m_sinceReplot.start();
         m_timer.stop();
+        m_noticeTimer.stop();
     });
 }
 
@@ -35,6 +38,11 @@ void CReplotPacer::request() {
         m_timer.start(static_cast<int>(frameMs() - since));
 }
 
+void CReplotPacer::notePoints() {
+    if (!m_noticeTimer.isActive() && !m_timer.isActive())
+        m_noticeTimer.start(frameMs());
+}
+
 void CReplotPacer::replotNow() {
     // Queued: QCustomPlot serves every request of one pass of the event loop with one replot.
     m_chart->replot(QCustomPlot::rpQueuedReplot);
@@ -44,9 +52,14 @@ CReplotPacer* CReplotPacer::of(const QCustomPlot* chart) {
     return chart ? chart->findChild<CReplotPacer*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-void RequestReplot(QCustomPlot* chart) {
-    if (CReplotPacer* pacer = CReplotPacer::of(chart))
+void PointsAdded(QCustomPlot* chart, bool shown) {
+    CReplotPacer* pacer = CReplotPacer::of(chart);
+    if (!pacer) {
+        if (shown)
+            chart->replot(QCustomPlot::rpQueuedReplot);
+    } else if (shown) {
         pacer->request();
-    else
-        chart->replot(QCustomPlot::rpQueuedReplot);
+    } else {
+        pacer->notePoints();
+    }
 }

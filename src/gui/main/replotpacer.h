@@ -16,7 +16,17 @@ public:
     explicit CReplotPacer(QCustomPlot* chart);
 
     void request();
+    // New points that change nothing in view: no replot, but those who follow the points hear of
+    // them (pointsAdded), once per frame at most.
+    void notePoints();
+    // A replot or a notice is still to come.
+    bool pending() const { return m_timer.isActive() || m_noticeTimer.isActive(); }
 
+signals:
+    // Points were added without a replot; a replot (QCustomPlot::afterReplot) says the same.
+    void pointsAdded();
+
+public:
     // The pacer of a chart (SetupChartSeries gives each main chart one), or null.
     static CReplotPacer* of(const QCustomPlot* chart);
 
@@ -26,8 +36,10 @@ private:
 
     QCustomPlot* m_chart;
     QTimer m_timer;
+    QTimer m_noticeTimer;
     QElapsedTimer m_sinceReplot;
 };
 
-// A replot for new points: through the chart's pacer when it has one, else queued.
-void RequestReplot(QCustomPlot* chart);
+// New points on a chart: a replot when they show (through the chart's pacer when it has one, else
+// queued), else a notice to those who follow the points.
+void PointsAdded(QCustomPlot* chart, bool shown);

@@ -1,6 +1,7 @@
 // The chart cursor: the nearest reading under the mouse, the statistics of a Shift + dragged
 // range, wheel zoom through the scale commands, the context menu, and how often it all redraws.
 #include "chartfixture.h"
+#include "gui/main/replotpacer.h"
 
 #include <cmath>
 #include <memory>
@@ -57,7 +58,12 @@ protected:
 
     // Serves events until the cursor's frame and any replot it asked for have run.
     void settle() {
-        (void)QTest::qWaitFor([this] { return !cursor->Pacer().pending(); }, 10000);
+        (void)QTest::qWaitFor(
+            [this] {
+                const CReplotPacer* chartPacer = CReplotPacer::of(plot.get());
+                return !cursor->Pacer().pending() && !(chartPacer && chartPacer->pending());
+            },
+            10000);
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }

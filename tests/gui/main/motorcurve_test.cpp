@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "core/chart/chartseries.h"
+#include "gui/main/chartgraph.h"
 #include "gui/main/chartsetup.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/motorcurvewindow.h"
@@ -115,7 +116,7 @@ TEST_F(MotorCurveTest, NewReadingsAreAddedAndAReplacedExperimentIsReadAgain) {
     EXPECT_DOUBLE_EQ(points(*curve).back().speed, 600.0);
 
     // A point that only one of the two series has (a file cut short) pairs with nothing.
-    window->chart()->graph(Chart::SpeedSeries(0))->addData(3.25, 650.0);
+    ChartGraph(window->chart(), Chart::SpeedSeries(0))->addPoint(3.25, 650.0);
     add({3.5, 7.0, 14.0, 700.0});
     ASSERT_TRUE(QTest::qWaitFor([&] { return curve->PointCount() == 7; }, 5000));
     EXPECT_DOUBLE_EQ(points(*curve).back().speed, 700.0);
