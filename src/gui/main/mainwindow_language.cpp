@@ -184,7 +184,7 @@ void applyOtherTexts(TfrmMain& w, LanguageReader& r) {
         {w.menu_NewFile, "ht_MenuNewFile"},       {w.menu_OpenFile, "ht_MenuOpenFile"},
         {w.menu_SaveFile, "ht_MenuSaveFile"},     {w.menu_SaveAsText, "ht_MenuSaveAsText"},
         {w.menu_Start, "ht_MenuStart"},           {w.menu_Stop, "ht_MenuStop"},
-        {w.menu_SelectPort, "ht_MenuSelectPort"},
+        {w.menu_SelectPort, "ht_MenuSelectPort"}, {w.menu_MotorCurve, "ht_MenuMotorCurve"},
     };
     for (const auto& [item, key] : menuHints)
         if (const auto hint = r.keepIn(QStringLiteral("Hints"), QString::fromLatin1(key))) {
