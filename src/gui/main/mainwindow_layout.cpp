@@ -4,6 +4,8 @@
 
 #include "gui/main/chartsetup.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
@@ -28,6 +30,7 @@
 #include "gui/main/icons.h"
 #include "gui/main/linklosspanel.h"
 #include "gui/main/panelgrip.h"
+#include "gui/sensors/sevensegment.h"
 #include "qcustomplot.h"
 
 namespace {
@@ -37,6 +40,7 @@ constexpr int kToolStripHeight = 65;
 constexpr int kLeftPanelWidth = 217;
 constexpr int kIndicatorWidth = 200;
 constexpr int kIndicatorHeight = 305;
+constexpr int kIndicatorMargin = 6; // left and right, inside the indicator face
 
 template <typename T>
 T* named(T* widget, const QString& name) {
@@ -59,6 +63,16 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text) {
     return named(new QLabel(text, parent), name);
 }
 
+// A value label changes its text with every reading. A label whose size could follow its text makes
+// its layout recompute the panel (and, when the panel's hint moves, the window) each time; a fixed
+// size keeps a reading down to repainting the label. The size holds the designed caption's digits
+// in the display font, at least `width` wide (0: as wide as the caption).
+void fixSizeForDigits(QLabel* value, int width) {
+    value->ensurePolished();
+    const QSize hint = value->sizeHint();
+    value->setFixedSize(std::max(width, hint.width()), hint.height());
+}
+
 // The big digital value labels: lime digits, right-aligned, on the indicator panel's black.
 QLabel* valueLabel(QWidget* parent, const QString& name) {
     QLabel* value = label(parent, name, QStringLiteral("0000000"));
@@ -68,9 +82,10 @@ QLabel* valueLabel(QWidget* parent, const QString& name) {
     font.setStyleHint(QFont::TypeWriter);
     font.setPixelSize(32);
     font.setBold(true);
-    value->setFont(font);
+    value->setFont(sevenseg::DisplayFont(font));
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     value->setStyleSheet(QStringLiteral("color: #00ff00;"));
+    fixSizeForDigits(value, kIndicatorWidth - 2 * kIndicatorMargin);
     return value;
 }
 
@@ -285,7 +300,7 @@ QWidget* TfrmMain::buildIndicatorPanel() {
         "  margin-top: 8px; padding-top: 4px; }"
         "QFrame#IndicatorFace QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 3px; }"));
     auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(6, 4, 6, 6);
+    layout->setContentsMargins(kIndicatorMargin, 4, kIndicatorMargin, 6);
     layout->setSpacing(0);
 
     // Title panel and error mark of indicator 0, shown by the indicator when it is in use.
@@ -333,8 +348,11 @@ QWidget* TfrmMain::buildIndicatorPanel() {
     LabelTemp1 = label(PTemperature, QStringLiteral("LabelTemp1"), QStringLiteral("00000"));
     LabelTemp1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LabelTemp1->setStyleSheet(QStringLiteral("color: #00ff00; font-weight: bold;"));
+    LabelTemp1->setFont(sevenseg::DisplayFont(LabelTemp1->font()));
+    fixSizeForDigits(LabelTemp1, 0);
     temperature->addWidget(title_Temperature);
-    temperature->addWidget(LabelTemp1, 1);
+    temperature->addStretch(1);
+    temperature->addWidget(LabelTemp1);
     PTemperature->hide();
     layout->addWidget(PTemperature);
 
