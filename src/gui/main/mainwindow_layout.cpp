@@ -25,11 +25,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/chart/chartseries.h"
 #include "core/platform/applocale.h"
+#include "core/theme/currentcolors.h"
 #include "gui/main/clampingspinbox.h"
 #include "gui/main/icons.h"
+#include "gui/main/indicatorscale.h"
 #include "gui/main/linklosspanel.h"
+#include "gui/main/overloadbanner.h"
 #include "gui/main/panelgrip.h"
+#include "gui/main/ratedlines.h"
 #include "gui/sensors/sevensegment.h"
 #include "qcustomplot.h"
 
@@ -38,9 +43,8 @@ namespace {
 constexpr int kTopBarHeight = 41;
 constexpr int kToolStripHeight = 65;
 constexpr int kLeftPanelWidth = 217;
-constexpr int kIndicatorWidth = 200;
-constexpr int kIndicatorHeight = 305;
-constexpr int kIndicatorMargin = 6; // left and right, inside the indicator face
+// The chart keeps this much of the window however wide the indicator panel is dragged.
+constexpr int kChartMinimumWidth = 240;
 
 template <typename T>
 T* named(T* widget, const QString& name) {
@@ -63,16 +67,6 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text) {
     return named(new QLabel(text, parent), name);
 }
 
-// A value label changes its text with every reading. A label whose size could follow its text makes
-// its layout recompute the panel (and, when the panel's hint moves, the window) each time; a fixed
-// size keeps a reading down to repainting the label. The size holds the designed caption's digits
-// in the display font, at least `width` wide (0: as wide as the caption).
-void fixSizeForDigits(QLabel* value, int width) {
-    value->ensurePolished();
-    const QSize hint = value->sizeHint();
-    value->setFixedSize(std::max(width, hint.width()), hint.height());
-}
-
 // The big digital value labels: lime digits, right-aligned, on the indicator panel's black.
 QLabel* valueLabel(QWidget* parent, const QString& name) {
     QLabel* value = label(parent, name, QStringLiteral("0000000"));
@@ -85,13 +79,13 @@ QLabel* valueLabel(QWidget* parent, const QString& name) {
     value->setFont(sevenseg::DisplayFont(font));
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     value->setStyleSheet(QStringLiteral("color: #00ff00;"));
-    fixSizeForDigits(value, kIndicatorWidth - 2 * kIndicatorMargin);
     return value;
 }
 
 // One caption line over a value: "Крутящий момент," followed by its unit.
 QWidget* captionRow(QWidget* parent, QLabel* caption, QLabel* unit) {
     auto* row = new QWidget(parent);
+    row->setObjectName(caption->objectName() + QStringLiteral("_Row"));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
@@ -226,14 +220,18 @@ void TfrmMain::buildTopBar() {
 }
 
 void TfrmMain::buildLeftPanel() {
-    auto* central = new QWidget(this);
-    central->setObjectName(QStringLiteral("CentralArea"));
-    auto* centralLayout = new QHBoxLayout(central);
-    centralLayout->setContentsMargins(0, 0, 0, 0);
-    centralLayout->setSpacing(0);
+    // The indicator panel and the chart share the window's width; the panel can be dragged wider
+    // for digits that read from across the bench, and both grow in proportion with the window.
+    auto* central = new QSplitter(Qt::Horizontal, this);
+    central->setObjectName(QStringLiteral("IndicatorSplitter"));
+    central->setChildrenCollapsible(false);
+    central->setHandleWidth(5);
+    m_indicatorSplitter = central;
 
     Panel_Backgr = named(new QFrame(central), QStringLiteral("Panel_Backgr"));
-    Panel_Backgr->setFixedWidth(kLeftPanelWidth);
+    Panel_Backgr->setMinimumWidth(kLeftPanelWidth);
+    // The digits shrink to the panel's height, so the panel never holds the window's height up.
+    Panel_Backgr->setMinimumHeight(1);
     Panel_Backgr->setAutoFillBackground(true);
     Panel_Backgr->setStyleSheet(
         QStringLiteral("QFrame#Panel_Backgr { background: #27303c; }"
@@ -257,7 +255,7 @@ void TfrmMain::buildLeftPanel() {
     left->addLayout(typeRow);
 
     Panel_Indicator = named(new QFrame(Panel_Backgr), QStringLiteral("Panel_Indicator"));
-    left->addWidget(Panel_Indicator, 0, Qt::AlignHCenter);
+    left->addWidget(Panel_Indicator);
     Panel_Indicator->setLayout(new QVBoxLayout);
     Panel_Indicator->layout()->setContentsMargins(0, 0, 0, 0);
     Panel_Indicator->layout()->addWidget(buildIndicatorPanel());
@@ -283,15 +281,25 @@ void TfrmMain::buildLeftPanel() {
     Panel_WaitID->hide();
     left->addWidget(Panel_WaitID);
 
-    centralLayout->addWidget(Panel_Backgr);
+    central->addWidget(Panel_Backgr);
     setCentralWidget(central);
+
+    m_indicatorScaler = new CIndicatorScaler(
+        CIndicatorScaler::Controls{
+            Panel_Backgr,
+            {LabelMoment1, LabelFreq1, LabelPower1},
+            {LabelTemp1},
+            {Title_Moment, LabelMomentAmount, Title_Temp, title_SpeedUnit, Title_Power, LabelPowerAmount,
+             title_Temperature},
+            {PTemperature},
+            {Panel_Indicator, Panel_Freq, Panel_Power},
+        },
+        this);
 }
 
 QWidget* TfrmMain::buildIndicatorPanel() {
     auto* panel = new QFrame(Panel_Indicator);
     panel->setObjectName(QStringLiteral("IndicatorFace"));
-    panel->setFixedWidth(kIndicatorWidth);
-    panel->setMinimumHeight(kIndicatorHeight);
     panel->setStyleSheet(QStringLiteral(
         "QFrame#IndicatorFace { background: black; border: 1px solid #5a6472; border-radius: 3px; }"
         "QFrame#IndicatorFace QLabel { color: #c9d1dc; }"
@@ -300,7 +308,7 @@ QWidget* TfrmMain::buildIndicatorPanel() {
         "  margin-top: 8px; padding-top: 4px; }"
         "QFrame#IndicatorFace QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 3px; }"));
     auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(kIndicatorMargin, 4, kIndicatorMargin, 6);
+    layout->setContentsMargins(6, 4, 6, 6);
     layout->setSpacing(0);
 
     // Title panel and error mark of indicator 0, shown by the indicator when it is in use.
@@ -318,7 +326,9 @@ QWidget* TfrmMain::buildIndicatorPanel() {
 
     Title_Moment = label(panel, QStringLiteral("Title_Moment"), QStringLiteral("Крутящий момент,"));
     LabelMomentAmount = label(panel, QStringLiteral("LabelMomentAmount"), QStringLiteral("Нм"));
-    layout->addWidget(captionRow(panel, Title_Moment, LabelMomentAmount));
+    QWidget* momentCaption = captionRow(panel, Title_Moment, LabelMomentAmount);
+    layout->addWidget(momentCaption);
+    title_Overload = new TOverloadBanner(momentCaption, panel);
     LabelMoment1 = valueLabel(panel, QStringLiteral("LabelMoment1"));
     layout->addWidget(LabelMoment1);
 
@@ -349,7 +359,6 @@ QWidget* TfrmMain::buildIndicatorPanel() {
     LabelTemp1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LabelTemp1->setStyleSheet(QStringLiteral("color: #00ff00; font-weight: bold;"));
     LabelTemp1->setFont(sevenseg::DisplayFont(LabelTemp1->font()));
-    fixSizeForDigits(LabelTemp1, 0);
     temperature->addWidget(title_Temperature);
     temperature->addStretch(1);
     temperature->addWidget(LabelTemp1);
@@ -397,6 +406,7 @@ void TfrmMain::buildChart() {
     Chart1->axisRect()->setRangeDrag(Qt::Horizontal);
     Chart1->axisRect()->setRangeZoom(Qt::Orientations());
     Chart1->setFocusPolicy(Qt::ClickFocus);
+    Chart1->setMinimumWidth(kChartMinimumWidth);
 
     for (QCPAxis* axis : {Chart1->xAxis, Chart1->yAxis, Chart1->xAxis2, Chart1->yAxis2})
         styleAxis(axis);
@@ -406,6 +416,9 @@ void TfrmMain::buildChart() {
 
     // The 13 series in their fixed order: 0-3 torque, 4-7 power, 8-11 speed of slots 1-4, 12 the marker.
     SetupChartSeries(Chart1);
+    m_ratedLines = new CRatedLines(
+        Chart1, Chart::TorqueSeries(0), [this] { return RatedValueOnScreen(); },
+        [] { return static_cast<QRgb>(CurrentColors().Alarm); }, this);
 
     CB_Grid = named(new QCheckBox(QStringLiteral("Сетка"), Chart1), QStringLiteral("CB_Grid"));
     CB_Grid->setChecked(true);
@@ -413,7 +426,8 @@ void TfrmMain::buildChart() {
     CB_Grid->adjustSize();
     Chart1->installEventFilter(this);
 
-    centralWidget()->layout()->addWidget(Chart1);
+    m_indicatorSplitter->addWidget(Chart1);
+    m_indicatorSplitter->setSizes({kLeftPanelWidth, kDesignWidth - kLeftPanelWidth});
 }
 
 QDockWidget* TfrmMain::makeToolPanel(const QString& name, const QString& hint, int width, QWidget* content) {
