@@ -89,7 +89,14 @@ void TfrmMotorCurve::applyLanguage(LanguageReader& r) {
         ui->RB_CurvePower->setText(*text);
     if (const auto hint = r.keepIn(QStringLiteral("Hints"), QStringLiteral("ht_ZoomOnePage")))
         ui->btn_CurveFit->setToolTip(*hint);
+    m_pointsCaption = r.byDefault(QStringLiteral("Titles"), QStringLiteral("tt_CurvePoints"),
+                                  QStringLiteral("Показаний"), QStringLiteral(":"));
+    showPointCount();
     refreshTitles();
+}
+
+void TfrmMotorCurve::showPointCount() {
+    ui->LabelCurvePoints->setText(m_pointsCaption + QLatin1Char(' ') + QString::number(m_curve->dataCount()));
 }
 
 void TfrmMotorCurve::refreshTitles() {
@@ -162,6 +169,7 @@ void TfrmMotorCurve::Sync() {
 
 void TfrmMotorCurve::reload() {
     m_curve->data()->clear();
+    m_empty = true;
     m_speedRead = m_valueRead = 0;
     m_speedLastKey = m_valueLastKey = 0;
     copyLook();
@@ -198,23 +206,33 @@ void TfrmMotorCurve::appendNew() {
             m_valueLastKey = valueData.at(j - 1)->key;
         m_speedRead = i;
         m_valueRead = j;
+        // The bounds grow with the points, so fitting never walks the whole curve again.
+        for (const QCPCurveData& point : added) {
+            if (m_empty) {
+                m_speedRange = QCPRange(point.key, point.key);
+                m_valueRange = QCPRange(point.value, point.value);
+                m_empty = false;
+            } else {
+                m_speedRange.expand(point.key);
+                m_valueRange.expand(point.value);
+            }
+        }
         // Times rise, so the new points go to the end of the curve's data without a sort.
         m_curve->data()->add(added, true);
+        applyScatter();
     }
-    ui->LabelCurvePoints->setText(QString::number(m_curve->dataCount()));
+    showPointCount();
     if (m_autoFit)
         fit();
     ui->Chart_Curve->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void TfrmMotorCurve::fit() {
-    if (m_curve->dataCount() == 0)
+    if (m_empty)
         return;
-    m_curve->rescaleAxes();
-    // A margin round the points, and some height for a curve that is flat.
+    // A margin round the points, and some room for a curve that is flat.
     QCustomPlot* plot = ui->Chart_Curve;
-    for (QCPAxis* axis : {plot->xAxis, plot->yAxis}) {
-        QCPRange range = axis->range();
+    for (auto [axis, range] : {std::pair{plot->xAxis, m_speedRange}, std::pair{plot->yAxis, m_valueRange}}) {
         const double span = range.size() > 0 ? range.size() : std::max(1.0, std::abs(range.center()));
         axis->setRange(range.lower - span * 0.05, range.upper + span * 0.05);
     }
@@ -230,9 +248,19 @@ void TfrmMotorCurve::copyLook() {
     plot->axisRect()->setBackground(m_source->axisRect()->backgroundBrush());
     copyAxisLook(m_source->xAxis, plot->xAxis);
     copyAxisLook(m_source->yAxis, plot->yAxis);
-    if (const QCPGraph* value = valueSeries()) {
-        const QColor colour = value->pen().color();
-        m_curve->setPen(QPen(colour, 1));
-        m_curve->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, colour, colour, 4));
-    }
+    if (const QCPGraph* value = valueSeries())
+        m_curve->setPen(QPen(value->pen().color(), 1));
+    applyScatter();
+}
+
+void TfrmMotorCurve::applyScatter() {
+    // Discs read well up to some tens of thousands of points; beyond that single dots keep a replot
+    // quick (a curve is drawn point by point, without the sampling a time graph has).
+    const QColor colour = m_curve->pen().color();
+    const QCPScatterStyle wanted = m_curve->dataCount() > kDiscPoints
+                                       ? QCPScatterStyle(QCPScatterStyle::ssDot, colour, colour, 1)
+                                       : QCPScatterStyle(QCPScatterStyle::ssDisc, colour, colour, 4);
+    const QCPScatterStyle& current = m_curve->scatterStyle();
+    if (current.shape() != wanted.shape() || current.pen() != wanted.pen())
+        m_curve->setScatterStyle(wanted);
 }

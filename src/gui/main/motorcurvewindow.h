@@ -5,14 +5,13 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "qcustomplot.h"
+
 namespace Ui {
 class TfrmMotorCurve;
 }
 
 class LanguageReader;
-class QCPCurve;
-class QCPGraph;
-class QCustomPlot;
 
 // Torque (or power) against rotation speed of the experiment on screen: the motor's curve, drawn
 // from the main chart's own series of slot 1, reading for reading (points of equal time paired).
@@ -25,6 +24,8 @@ class TfrmMotorCurve final : public QDialog {
 
 public:
     enum class Quantity { Torque, Power };
+    // Above this many points they are drawn as dots instead of discs.
+    static constexpr int kDiscPoints = 50000;
 
     // source: the main chart, holding the thirteen series in their fixed order.
     explicit TfrmMotorCurve(QCustomPlot* source, QWidget* parent = nullptr);
@@ -50,6 +51,8 @@ private:
     void fit();
     void copyLook();
     void refreshTitles();
+    void showPointCount();
+    void applyScatter();
     const QCPGraph* speedSeries() const;
     const QCPGraph* valueSeries() const;
 
@@ -63,7 +66,12 @@ private:
     int m_valueRead = 0;
     double m_speedLastKey = 0;
     double m_valueLastKey = 0;
+    // Bounds of the points read.
+    bool m_empty = true;
+    QCPRange m_speedRange;
+    QCPRange m_valueRange;
     bool m_autoFit = true;
     bool m_stale = true;
     int m_languageGroup = 0;
+    QString m_pointsCaption = QStringLiteral("Показаний:");
 };

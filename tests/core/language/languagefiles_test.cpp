@@ -60,6 +60,7 @@ const char* const kTitleKeys[] = {
     "tt_RatingTorque",
     "tt_MaxSpeed",
     "tt_Accuracy",
+    "tt_CurvePoints",
 };
 const char* const kHintKeys[] = {
     "ht_NewFile",

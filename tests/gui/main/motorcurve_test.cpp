@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QRadioButton>
 #include <QTest>
 
@@ -82,6 +83,8 @@ TEST_F(MotorCurveTest, TheMenuOpensTheCurveOfTheExperimentOnScreen) {
     EXPECT_TRUE(curve->plot()->xAxis->range().contains(500));
     EXPECT_TRUE(curve->plot()->yAxis->range().contains(35));
     EXPECT_EQ(curve->plot()->xAxis->label(), QStringLiteral("Частота вращения, об/мин"));
+    EXPECT_EQ(curve->findChild<QLabel*>(QStringLiteral("LabelCurvePoints"))->text(),
+              QStringLiteral("Показаний: 5"));
 
     // Power against speed, from the power series of the same readings.
     QTest::mouseClick(curve->findChild<QRadioButton*>(QStringLiteral("RB_CurvePower")), Qt::LeftButton);
