@@ -47,10 +47,10 @@ void SeriesStore::addColumn(std::size_t begin, std::size_t end, std::vector<Poin
             out.push_back(m_points.point(picked[k]));
 }
 
-void SeriesStore::pagePoints(const PageSpan& page, std::vector<Point>& out) const {
+bool SeriesStore::pagePoints(const PageSpan& page, std::vector<Point>& out) const {
     out.clear();
     if (m_points.empty() || page.columns <= 0 || !(page.upper > page.lower))
-        return;
+        return false;
     const auto [first, end] = pageRange(page.lower, page.upper);
     const std::size_t count = end - first;
     const auto columns = static_cast<std::size_t>(page.columns);
@@ -58,7 +58,7 @@ void SeriesStore::pagePoints(const PageSpan& page, std::vector<Point>& out) cons
         out.reserve(count);
         for (std::size_t i = first; i < end; ++i)
             out.push_back(m_points.point(i));
-        return;
+        return false;
     }
     out.reserve(4 * columns + 8);
     const double width = (page.upper - page.lower) / static_cast<double>(page.columns);
@@ -80,6 +80,7 @@ void SeriesStore::pagePoints(const PageSpan& page, std::vector<Point>& out) cons
         addColumn(i, next, out);
         i = next;
     }
+    return true;
 }
 
 } // namespace Chart

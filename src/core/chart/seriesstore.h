@@ -47,8 +47,9 @@ public:
     // while there are a few per pixel column; beyond that, for each column its first, lowest, highest
     // and last point in time order (the line through them covers the same pixels as the line through
     // every point of the column, and joins the neighbouring columns as that one does). At most about
-    // four points per column, whatever the number of points in view.
-    void pagePoints(const PageSpan& page, std::vector<Point>& out) const;
+    // four points per column, whatever the number of points in view. Returns whether the points
+    // were reduced so.
+    bool pagePoints(const PageSpan& page, std::vector<Point>& out) const;
 
 private:
     void addColumn(std::size_t begin, std::size_t end, std::vector<Point>& out) const;

@@ -4,6 +4,10 @@
 #include <climits>
 #include <cmath>
 
+namespace {
+constexpr std::size_t kPointsPerColumnForRuns = 16;
+} // namespace
+
 CChartGraph::CChartGraph(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPGraph(keyAxis, valueAxis) {}
 
 bool CChartGraph::addPoint(double time, double value) {
@@ -103,7 +107,11 @@ void CChartGraph::updatePage() {
     const auto pageRange = m_store.pageRange(range.lower, range.upper);
     if (!m_pointsChanged && page == m_drawnPage && pageRange == m_drawnRange)
         return;
-    m_store.pagePoints(page, m_pagePoints);
+    // Rectangles stand in for the strokes only where the columns are dense enough for the line in
+    // each to be a vertical run; in between, the reduced points are stroked as usual.
+    const bool reduced = m_store.pagePoints(page, m_pagePoints);
+    m_reduced = reduced && pageRange.second - pageRange.first >=
+                               kPointsPerColumnForRuns * static_cast<std::size_t>(columns);
     QVector<QCPGraphData> data;
     data.reserve(static_cast<qsizetype>(m_pagePoints.size()));
     for (const Chart::Point& point : m_pagePoints)
@@ -121,6 +129,60 @@ void CChartGraph::getOptimizedLineData(QVector<QCPGraphData>* lineData,
         return;
     lineData->resize(static_cast<qsizetype>(end - begin));
     std::copy(begin, end, lineData->begin());
+}
+
+void CChartGraph::drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const {
+    const QPen pen = painter->pen();
+    if (!m_reduced || pen.style() != Qt::SolidLine || mLineStyle != lsLine || !keyAxis() ||
+        keyAxis()->orientation() != Qt::Horizontal) {
+        QCPGraph::drawLinePlot(painter, lines);
+        return;
+    }
+    if (pen.style() == Qt::NoPen || pen.color().alpha() == 0)
+        return;
+    applyDefaultAntialiasingHint(painter);
+    const double width = std::max(1.0, pen.widthF());
+    const QBrush brush(pen.color());
+    // Points are drawn in the column their position rounds to.
+    const auto columnOf = [](double x) { return std::floor(x + 0.5); };
+    bool havePrevious = false;
+    QPointF previous;
+    std::size_t i = 0;
+    const auto n = static_cast<std::size_t>(lines.size());
+    while (i < n) {
+        const QPointF first = lines[static_cast<qsizetype>(i)];
+        if (std::isnan(first.x()) || std::isnan(first.y())) {
+            havePrevious = false; // a gap in the line, as QCustomPlot draws one
+            ++i;
+            continue;
+        }
+        const double column = columnOf(first.x());
+        double low = first.y(), high = first.y();
+        std::size_t j = i + 1;
+        QPointF last = first;
+        while (j < n) {
+            const QPointF p = lines[static_cast<qsizetype>(j)];
+            if (std::isnan(p.x()) || std::isnan(p.y()) || columnOf(p.x()) != column)
+                break;
+            low = std::min(low, p.y());
+            high = std::max(high, p.y());
+            last = p;
+            ++j;
+        }
+        if (havePrevious) {
+            if (columnOf(previous.x()) >= column - 1) {
+                // The step from the column before stays within these two columns.
+                low = std::min(low, previous.y());
+                high = std::max(high, previous.y());
+            } else {
+                painter->drawLine(previous, first); // a stretch without points: a plain line
+            }
+        }
+        painter->fillRect(QRectF(column - width / 2, low - width / 2, width, high - low + width), brush);
+        previous = last;
+        havePrevious = true;
+        i = j;
+    }
 }
 
 void CChartGraph::draw(QCPPainter* painter) {

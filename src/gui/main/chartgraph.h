@@ -37,6 +37,10 @@ protected:
     void draw(QCPPainter* painter) override;
     // What the page draws is reduced already, to the points that matter in each pixel column;
     // QCustomPlot's own sampling would only move them.
+    // A reduced page is drawn column by column: each pixel column's stretch of the line as one
+    // rectangle the pen's width wide, which covers the pixels the wide strokes through its points
+    // would; a wide pen's strokes cost far more to fill than rectangles do.
+    void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override;
     void getOptimizedLineData(QVector<QCPGraphData>* lineData,
                               const QCPGraphDataContainer::const_iterator& begin,
                               const QCPGraphDataContainer::const_iterator& end) const override;
@@ -49,6 +53,7 @@ private:
     Chart::PageSpan m_drawnPage;
     std::pair<std::size_t, std::size_t> m_drawnRange{0, 0};
     bool m_pointsChanged = true;
+    bool m_reduced = false;
     std::vector<Chart::Point> m_pagePoints;
 };
 
