@@ -66,7 +66,7 @@ void UnregisterLanguageGroup(int id) {
 }
 
 void ApplyLanguage(int langId) {
-    activePath() = ProgramFile(LanguageFileName(langId));
+    activePath() = ProgramDataFile(LanguageFileName(langId));
     const IniDocument document = IniDocument::load(activePath());
     LanguageReader reader(document);
 
