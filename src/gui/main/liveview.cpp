@@ -15,6 +15,7 @@
 #include "gui/main/chartsetup.h"
 #include "gui/main/controlchart.h"
 #include "gui/main/livereadings.h"
+#include "gui/main/overloadbanner.h"
 #include "gui/main/viewthread.h"
 #include "gui/sensors/controlindic.h"
 #include "gui/sensors/readingdisplay.h"
@@ -53,8 +54,23 @@ void TfrmMain::ShowTorque(int slot, float torque) {
     if (!indicator)
         return;
     const int decimals = TorqueDecimals + (ProgramOptions().AddTochnost ? 1 : 0);
-    ShowTorqueReading(*indicator, SoundAlert, slot, torque, sensor->RatedValue, decimals,
-                      QColor::fromRgb(CurrentColors()[5]));
+    const bool overload = ShowTorqueReading(*indicator, SoundAlert, slot, torque, sensor->RatedValue,
+                                            decimals, QColor::fromRgb(CurrentColors()[5]));
+    // Slot 0's indicator is the one on screen.
+    if (slot == 0)
+        ShowOverload(overload);
+}
+
+void TfrmMain::ShowOverload(bool on) {
+    if (title_Overload)
+        title_Overload->SetOverload(on);
+}
+
+float TfrmMain::RatedValueOnScreen() const {
+    if (m_fileRatedValue)
+        return *m_fileRatedValue;
+    const SSensorInfo* sensor = ExperimentSensor();
+    return sensor ? sensor->RatedValue : 0.0f;
 }
 
 void TfrmMain::ShowSpeed(int slot, float speed) {
@@ -93,6 +109,7 @@ void TfrmMain::ShowLinkFailure(int slot) {
 
 void TfrmMain::ShowMeasurementEnded() {
     title_ConnectError->hide();
+    ShowOverload(false);
     for (CControlIndicUpg* indicator : SlotIndicators)
         if (indicator)
             indicator->Clear();

@@ -151,6 +151,8 @@ QCPGraph* TfrmMain::series(int index) const {
 void TfrmMain::ResetToNewFile() {
     m_experimentSensor.reset();
     m_fileModelText.clear();
+    m_fileRatedValue.reset();
+    ShowOverload(false);
     m_unsavedReadings = false;
     for (CControlIndicUpg* indicator : SlotIndicators)
         if (indicator)

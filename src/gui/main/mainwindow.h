@@ -29,6 +29,7 @@ class QMenu;
 class QProgressBar;
 class QRadioButton;
 class QSpinBox;
+class QSplitter;
 class QStatusBar;
 class QTimer;
 class QToolBar;
@@ -44,6 +45,10 @@ class CControlChart;
 class TSoundAlert;
 class TFCalibration;
 class TfrmHelp;
+class TOverloadBanner;
+class CIndicatorScaler;
+class CRatedLines;
+class TfrmMotorCurve;
 struct SLiveReading;
 enum class DataFileKind;
 class CLiveReadings;
@@ -151,6 +156,9 @@ public:
     void ShowTemperature(int slot, float temperature);
     void AddPoints(int slot, double time, float torque, float power, float speed);
     void FollowChart();
+    // The rated value of the experiment on screen, which the chart marks with dashed lines: the
+    // measured sensor's, or that of the opened file's sensor record; 0 when none is known.
+    float RatedValueOnScreen() const;
     void ShowLinkFailure(int slot);
     void ShowMeasurementEnded();
     // True while ConnectSensors waits for the sensor's ID.
@@ -212,6 +220,7 @@ public:
     // errors item, Panel_Admin, Panel_Root).
     void ApplyRoleControls(std::uint8_t role);
 
+    // The placement also keeps the indicator panel's width ("IndicatorWidth").
     void RestorePlacement();
     void SavePlacement();
 
@@ -271,6 +280,8 @@ public slots:
     void menu_AboutSensorClick();
     void menu_AboutProgramClick();
     void SpeedButton4Click();
+    // Torque or power against speed of the experiment on screen (motorcurvewindow.h).
+    void menu_MotorCurveClick();
 
     void btn_FirstPageClick();
     void btn_PreviousPageClick();
@@ -364,6 +375,16 @@ private:
     std::optional<SSensorInfo> m_experimentSensor;
     bool m_connecting = false;
     TfrmHelp* m_help = nullptr;
+    TfrmMotorCurve* m_motorCurve = nullptr;
+
+    // Indicator panel beside the chart: its width, the digits' size, the overload banner's state.
+    QSplitter* m_indicatorSplitter = nullptr;
+    CIndicatorScaler* m_indicatorScaler = nullptr;
+    CRatedLines* m_ratedLines = nullptr;
+    // The rated value in the sensor record of an opened data file.
+    std::optional<float> m_fileRatedValue;
+    void ShowOverload(bool on);
+    void restoreIndicatorWidth(int panelWidth, int windowWidth);
 
     // The file menu's additions: picture, CSV, recent files, drops (mainwindow_fileextras.cpp).
     void buildFileExtras();
@@ -409,6 +430,7 @@ public:
     QAction* menu_Start = nullptr;
     QAction* menu_Stop = nullptr;
     QAction* menu_SetSensorZero = nullptr;
+    QAction* menu_MotorCurve = nullptr;
     QAction* menu_Options = nullptr;
     QAction* menu_SelectPort = nullptr;
     QAction* menu_SelectSkin = nullptr;
@@ -454,6 +476,7 @@ public:
     QLabel* Title_Moment = nullptr;
     QLabel* LabelMomentAmount = nullptr;
     QLabel* LabelMoment1 = nullptr;
+    TOverloadBanner* title_Overload = nullptr;
     QWidget* Panel_Freq = nullptr;
     QLabel* Title_Temp = nullptr;
     QLabel* title_SpeedUnit = nullptr;

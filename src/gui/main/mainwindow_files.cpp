@@ -219,6 +219,11 @@ bool TfrmMain::LoadDataFile(const QString& path) {
     }
 
     ResetToNewFile();
+    // The file's own sensor marks its rated limit on the chart; a file without a whole record
+    // marks none rather than that of whatever sensor was read last.
+    m_fileRatedValue = loaded.data.header.Version == kDataFileVersion && loaded.data.sensor
+                           ? loaded.data.sensor->RatedValue
+                           : 0.0f;
     ClearChartSeries();
     if (ChartControl != nullptr)
         ChartControl->ShowLeftAxis();

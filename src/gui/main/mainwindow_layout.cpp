@@ -23,11 +23,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/chart/chartseries.h"
 #include "core/platform/applocale.h"
+#include "core/theme/currentcolors.h"
 #include "gui/main/clampingspinbox.h"
 #include "gui/main/icons.h"
+#include "gui/main/indicatorscale.h"
 #include "gui/main/linklosspanel.h"
+#include "gui/main/overloadbanner.h"
 #include "gui/main/panelgrip.h"
+#include "gui/main/ratedlines.h"
 #include "qcustomplot.h"
 
 namespace {
@@ -35,8 +40,8 @@ namespace {
 constexpr int kTopBarHeight = 41;
 constexpr int kToolStripHeight = 65;
 constexpr int kLeftPanelWidth = 217;
-constexpr int kIndicatorWidth = 200;
-constexpr int kIndicatorHeight = 305;
+// The chart keeps this much of the window however wide the indicator panel is dragged.
+constexpr int kChartMinimumWidth = 240;
 
 template <typename T>
 T* named(T* widget, const QString& name) {
@@ -77,6 +82,7 @@ QLabel* valueLabel(QWidget* parent, const QString& name) {
 // One caption line over a value: "Крутящий момент," followed by its unit.
 QWidget* captionRow(QWidget* parent, QLabel* caption, QLabel* unit) {
     auto* row = new QWidget(parent);
+    row->setObjectName(caption->objectName() + QStringLiteral("_Row"));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
@@ -211,14 +217,18 @@ void TfrmMain::buildTopBar() {
 }
 
 void TfrmMain::buildLeftPanel() {
-    auto* central = new QWidget(this);
-    central->setObjectName(QStringLiteral("CentralArea"));
-    auto* centralLayout = new QHBoxLayout(central);
-    centralLayout->setContentsMargins(0, 0, 0, 0);
-    centralLayout->setSpacing(0);
+    // The indicator panel and the chart share the window's width; the panel can be dragged wider
+    // for digits that read from across the bench, and both grow in proportion with the window.
+    auto* central = new QSplitter(Qt::Horizontal, this);
+    central->setObjectName(QStringLiteral("IndicatorSplitter"));
+    central->setChildrenCollapsible(false);
+    central->setHandleWidth(5);
+    m_indicatorSplitter = central;
 
     Panel_Backgr = named(new QFrame(central), QStringLiteral("Panel_Backgr"));
-    Panel_Backgr->setFixedWidth(kLeftPanelWidth);
+    Panel_Backgr->setMinimumWidth(kLeftPanelWidth);
+    // The digits shrink to the panel's height, so the panel never holds the window's height up.
+    Panel_Backgr->setMinimumHeight(1);
     Panel_Backgr->setAutoFillBackground(true);
     Panel_Backgr->setStyleSheet(
         QStringLiteral("QFrame#Panel_Backgr { background: #27303c; }"
@@ -242,7 +252,7 @@ void TfrmMain::buildLeftPanel() {
     left->addLayout(typeRow);
 
     Panel_Indicator = named(new QFrame(Panel_Backgr), QStringLiteral("Panel_Indicator"));
-    left->addWidget(Panel_Indicator, 0, Qt::AlignHCenter);
+    left->addWidget(Panel_Indicator);
     Panel_Indicator->setLayout(new QVBoxLayout);
     Panel_Indicator->layout()->setContentsMargins(0, 0, 0, 0);
     Panel_Indicator->layout()->addWidget(buildIndicatorPanel());
@@ -268,15 +278,25 @@ void TfrmMain::buildLeftPanel() {
     Panel_WaitID->hide();
     left->addWidget(Panel_WaitID);
 
-    centralLayout->addWidget(Panel_Backgr);
+    central->addWidget(Panel_Backgr);
     setCentralWidget(central);
+
+    m_indicatorScaler = new CIndicatorScaler(
+        CIndicatorScaler::Controls{
+            Panel_Backgr,
+            {LabelMoment1, LabelFreq1, LabelPower1},
+            {LabelTemp1},
+            {Title_Moment, LabelMomentAmount, Title_Temp, title_SpeedUnit, Title_Power, LabelPowerAmount,
+             title_Temperature},
+            {PTemperature},
+            {Panel_Indicator, Panel_Freq, Panel_Power},
+        },
+        this);
 }
 
 QWidget* TfrmMain::buildIndicatorPanel() {
     auto* panel = new QFrame(Panel_Indicator);
     panel->setObjectName(QStringLiteral("IndicatorFace"));
-    panel->setFixedWidth(kIndicatorWidth);
-    panel->setMinimumHeight(kIndicatorHeight);
     panel->setStyleSheet(QStringLiteral(
         "QFrame#IndicatorFace { background: black; border: 1px solid #5a6472; border-radius: 3px; }"
         "QFrame#IndicatorFace QLabel { color: #c9d1dc; }"
@@ -303,7 +323,9 @@ QWidget* TfrmMain::buildIndicatorPanel() {
 
     Title_Moment = label(panel, QStringLiteral("Title_Moment"), QStringLiteral("Крутящий момент,"));
     LabelMomentAmount = label(panel, QStringLiteral("LabelMomentAmount"), QStringLiteral("Нм"));
-    layout->addWidget(captionRow(panel, Title_Moment, LabelMomentAmount));
+    QWidget* momentCaption = captionRow(panel, Title_Moment, LabelMomentAmount);
+    layout->addWidget(momentCaption);
+    title_Overload = new TOverloadBanner(momentCaption, panel);
     LabelMoment1 = valueLabel(panel, QStringLiteral("LabelMoment1"));
     layout->addWidget(LabelMoment1);
 
@@ -379,6 +401,7 @@ void TfrmMain::buildChart() {
     Chart1->axisRect()->setRangeDrag(Qt::Horizontal);
     Chart1->axisRect()->setRangeZoom(Qt::Orientations());
     Chart1->setFocusPolicy(Qt::ClickFocus);
+    Chart1->setMinimumWidth(kChartMinimumWidth);
 
     for (QCPAxis* axis : {Chart1->xAxis, Chart1->yAxis, Chart1->xAxis2, Chart1->yAxis2})
         styleAxis(axis);
@@ -388,6 +411,9 @@ void TfrmMain::buildChart() {
 
     // The 13 series in their fixed order: 0-3 torque, 4-7 power, 8-11 speed of slots 1-4, 12 the marker.
     SetupChartSeries(Chart1);
+    m_ratedLines = new CRatedLines(
+        Chart1, Chart::TorqueSeries(0), [this] { return RatedValueOnScreen(); },
+        [] { return static_cast<QRgb>(CurrentColors().Alarm); }, this);
 
     CB_Grid = named(new QCheckBox(QStringLiteral("Сетка"), Chart1), QStringLiteral("CB_Grid"));
     CB_Grid->setChecked(true);
@@ -395,7 +421,8 @@ void TfrmMain::buildChart() {
     CB_Grid->adjustSize();
     Chart1->installEventFilter(this);
 
-    centralWidget()->layout()->addWidget(Chart1);
+    m_indicatorSplitter->addWidget(Chart1);
+    m_indicatorSplitter->setSizes({kLeftPanelWidth, kDesignWidth - kLeftPanelWidth});
 }
 
 QDockWidget* TfrmMain::makeToolPanel(const QString& name, const QString& hint, int width, QWidget* content) {

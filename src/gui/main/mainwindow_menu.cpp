@@ -84,6 +84,9 @@ void TfrmMain::buildMenu() {
     menu_MenuMeasuring->addSeparator();
     menu_SetSensorZero = addItem(menu_MenuMeasuring, QStringLiteral("menu_SetSensorZero"),
                                  QStringLiteral("Установка 0 датчика..."));
+    menu_MotorCurve = addItem(menu_MenuMeasuring, QStringLiteral("menu_MotorCurve"),
+                              QStringLiteral("Момент от частоты вращения..."), {},
+                              QStringLiteral("Крутящий момент или мощность от частоты вращения"));
 
     menu_MenuSettings = addMenu(bar, QStringLiteral("menu_MenuSettings"), QStringLiteral("&Настройка"));
     menu_Options = addItem(menu_MenuSettings, QStringLiteral("menu_Options"), QStringLiteral("Параметры"));
@@ -134,6 +137,7 @@ void TfrmMain::connectControls() {
         {menu_Start, &TfrmMain::menu_StartClick},
         {menu_Stop, &TfrmMain::menu_StopClick},
         {menu_SetSensorZero, &TfrmMain::menu_SetSensorZeroClick},
+        {menu_MotorCurve, &TfrmMain::menu_MotorCurveClick},
         {menu_Options, &TfrmMain::menu_OptionsClick},
         {menu_SelectPort, &TfrmMain::menu_SelectPortClick},
         {menu_SelectSkin, &TfrmMain::menu_SelectSkinClick},
@@ -212,10 +216,13 @@ void TfrmMain::connectControls() {
     connect(Timer_Alert, &QTimer::timeout, this, &TfrmMain::Timer_AlertTimer);
     connect(Timer_WaitID, &QTimer::timeout, this, &TfrmMain::Timer_WaitIDTimer);
     connect(Timer_Experiment, &QTimer::timeout, this, &TfrmMain::Timer_ExperimentTimer);
-    // However a measurement ends (stop, lost ports, a silent sensor), a raw recording ends with it.
+    // However a measurement ends (stop, lost ports, a silent sensor), a raw recording ends with it,
+    // and an overload shown is over.
     connect(m_liveReadings, &CLiveReadings::measuringChanged, this, [this](bool on) {
-        if (!on)
+        if (!on) {
             AbortRecording();
+            ShowOverload(false);
+        }
     });
 
     // A mouse button pressed on the chart gives it the keyboard focus (Qt::ClickFocus).

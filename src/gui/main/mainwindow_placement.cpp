@@ -3,12 +3,16 @@
 #include "gui/main/mainwindow.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QGuiApplication>
+#include <QFrame>
 #include <QScreen>
+#include <QSplitter>
 
 #include "core/platform/registry.h"
 #include "gui/main/messagebox.h"
+#include "qcustomplot.h"
 
 namespace {
 
@@ -71,12 +75,32 @@ void TfrmMain::RestorePlacement() {
     if (const auto height = key.readInt(QStringLiteral("Height")))
         frame.setHeight(std::max(*height, minimumSizeHint().height()));
     resize(frame.size());
+    if (const auto panel = key.readInt(QStringLiteral("IndicatorWidth")))
+        restoreIndicatorWidth(*panel, frame.width());
     if (onSomeScreen(frame)) {
         move(frame.topLeft());
     } else if (const QScreen* screen = this->screen()) {
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
+}
+
+void TfrmMain::restoreIndicatorWidth(int panelWidth, int windowWidth) {
+    const QList<int> sizes = m_indicatorSplitter->sizes();
+    if (sizes.size() != 2)
+        return;
+    const int total = sizes[0] + sizes[1];
+    // The window may take its restored width only later (the window system decides); the splitter
+    // then shares the change out in proportion. So the panel gets now the share that becomes the
+    // stored width at the restored window width.
+    const int restoredTotal = total + (windowWidth - width());
+    if (total <= 0 || restoredTotal <= 0)
+        return;
+    const int wanted =
+        std::clamp(panelWidth, Panel_Backgr->minimumWidth(),
+                   std::max(Panel_Backgr->minimumWidth(), restoredTotal - Chart1->minimumWidth()));
+    const int now = static_cast<int>(std::lround(static_cast<double>(wanted) * total / restoredTotal));
+    m_indicatorSplitter->setSizes({now, total - now});
 }
 
 void TfrmMain::SavePlacement() {
@@ -95,6 +119,7 @@ void TfrmMain::SavePlacement() {
         key.writeInt(QStringLiteral("Top"), y());
         key.writeInt(QStringLiteral("Width"), width());
         key.writeInt(QStringLiteral("Height"), height());
+        key.writeInt(QStringLiteral("IndicatorWidth"), Panel_Backgr->width());
     }
     if (!key.flush())
         showRegistryError(windowTitle());

@@ -196,7 +196,11 @@ void CControlIndicUpg::refreshShadow(IndicValue kind) {
     QLabel* shadow = m_shadows[index(kind)];
     if (!label || !shadow)
         return;
-    shadow->setText(display::Pad(label->text(), sevenseg::PlacesOf(*label)));
+    const int places = sevenseg::PlacesOf(*label);
+    shadow->setText(display::Pad(label->text(), places));
+    // The value's point takes no place of its own, so the zeros drawn fill every place its digits
+    // leave free: one more than the text above has for each point.
+    sevenseg::SetDrawnText(*shadow, display::Pad(sevenseg::WithoutPoints(label->text()), places));
 }
 
 void CControlIndicUpg::SetTorque(float value, int decimals) {

@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
+#include <QVariant>
 
 #include <algorithm>
 
@@ -40,6 +41,57 @@ int PlacesOf(const QLabel& label) {
     return std::max(0, label.property("Tag").toInt());
 }
 
+bool IsPoint(QChar c) {
+    return c == QLatin1Char('.') || c == QLatin1Char(',');
+}
+
+QString WithoutPoints(const QString& text) {
+    QString digits;
+    digits.reserve(text.size());
+    for (const QChar c : text)
+        if (!IsPoint(c))
+            digits.append(c);
+    return digits;
+}
+
+namespace {
+const char* const kDrawnText = "DrawnText";
+
+// The cells a text fills: one per character, a point joining the cell before it.
+std::vector<Cell> CellsOf(const QString& text) {
+    std::vector<Cell> cells;
+    cells.reserve(static_cast<std::size_t>(text.size()));
+    for (const QChar c : text) {
+        if (IsPoint(c)) {
+            if (cells.empty() || !cells.back().point.isNull())
+                cells.push_back(Cell{QRectF(), QLatin1Char(' '), c});
+            else
+                cells.back().point = c;
+        } else {
+            cells.push_back(Cell{QRectF(), c, QChar()});
+        }
+    }
+    return cells;
+}
+
+QFont WithPixelSize(QFont font, int pixels) {
+    font.setPixelSize(std::max(1, pixels));
+    return font;
+}
+} // namespace
+
+QString DrawnText(const QLabel& label) {
+    const QVariant drawn = label.property(kDrawnText);
+    return drawn.isValid() ? drawn.toString() : label.text();
+}
+
+void SetDrawnText(QLabel& label, const QString& text) {
+    if (DrawnText(label) == text && label.property(kDrawnText).isValid())
+        return;
+    label.setProperty(kDrawnText, text);
+    label.update();
+}
+
 Layout LayoutOf(const QLabel& label, const QString& text) {
     Layout layout;
     layout.font = label.font();
@@ -59,12 +111,14 @@ Layout LayoutOf(const QLabel& label, const QString& text) {
         cell = metrics.horizontalAdvance(QLatin1Char('0'));
     }
     layout.cellWidth = cell;
+    layout.cells = CellsOf(text);
 
-    const qreal total = cell * text.size();
+    const qreal total = cell * static_cast<qreal>(layout.cells.size());
     const Qt::Alignment align = label.alignment();
     qreal left = area.left();
+    // QRectF's right and bottom are the edges themselves, not the last pixel inside as in QRect.
     if (align & Qt::AlignRight)
-        left = area.right() + 1 - total;
+        left = area.right() - total;
     else if (align & Qt::AlignHCenter)
         left = area.left() + (area.width() - total) / 2;
 
@@ -72,18 +126,38 @@ Layout LayoutOf(const QLabel& label, const QString& text) {
     if (align & Qt::AlignTop)
         layout.baseline = area.top() + metrics.ascent();
     else if (align & Qt::AlignBottom)
-        layout.baseline = area.bottom() + 1 - metrics.descent();
+        layout.baseline = area.bottom() - metrics.descent();
     else
         layout.baseline = area.top() + (area.height() - height) / 2 + metrics.ascent();
 
-    layout.cells.reserve(static_cast<std::size_t>(text.size()));
-    for (qsizetype i = 0; i < text.size(); ++i)
-        layout.cells.emplace_back(left + i * cell, area.top(), cell, area.height());
+    for (std::size_t i = 0; i < layout.cells.size(); ++i)
+        layout.cells[i].rect = QRectF(left + static_cast<qreal>(i) * cell, area.top(), cell, area.height());
     return layout;
 }
 
+int FitPixelSize(const QFont& font, qreal width, qreal height, int places) {
+    if (places <= 0 || width <= 0 || height <= 0)
+        return 1;
+    // Glyph sizes grow almost linearly with the pixel size: estimate from a large reference size,
+    // then step down past any rounding of the font's hinting.
+    constexpr int kReference = 200;
+    const QFontMetricsF reference(WithPixelSize(font, kReference));
+    const qreal cellRatio = reference.horizontalAdvance(QLatin1Char('0')) / kReference;
+    const qreal heightRatio = (reference.ascent() + reference.descent()) / kReference;
+    if (cellRatio <= 0 || heightRatio <= 0)
+        return 1;
+    int pixels = static_cast<int>(std::min(width / (places * cellRatio), height / heightRatio));
+    for (; pixels > 1; --pixels) {
+        const QFontMetricsF metrics(WithPixelSize(font, pixels));
+        if (places * metrics.horizontalAdvance(QLatin1Char('0')) <= width &&
+            metrics.ascent() + metrics.descent() <= height)
+            break;
+    }
+    return std::max(1, pixels);
+}
+
 void Paint(QLabel& label) {
-    const QString text = label.text();
+    const QString text = DrawnText(label);
     if (text.isEmpty())
         return;
     const Layout layout = LayoutOf(label, text);
@@ -93,16 +167,22 @@ void Paint(QLabel& label) {
     painter.setPen(label.palette().color(label.isEnabled() ? QPalette::Active : QPalette::Disabled,
                                          label.foregroundRole()));
     const QFontMetricsF metrics(layout.font);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char(' '))
-            continue;
-        // Digits fill their cell as the font draws them; narrower glyphs (point, comma) are centred.
-        const qreal advance = metrics.horizontalAdvance(c);
-        const QRectF& cell = layout.cells[static_cast<std::size_t>(i)];
-        const qreal x =
-            advance >= layout.cellWidth ? cell.left() : cell.left() + (layout.cellWidth - advance) / 2;
-        painter.drawText(QPointF(x, layout.baseline), QString(c));
+    // The seven-segment font has a point of no width that sits where the digit before it ends; a
+    // font without one draws its own point or comma centred on the border.
+    const qreal pointAdvance = metrics.horizontalAdvance(QLatin1Char('.'));
+    for (const Cell& cell : layout.cells) {
+        if (cell.glyph != QLatin1Char(' ')) {
+            // Digits fill their cell as the font draws them; narrower glyphs are centred.
+            const qreal advance = metrics.horizontalAdvance(cell.glyph);
+            const qreal x = advance >= layout.cellWidth ? cell.rect.left()
+                                                        : cell.rect.left() + (layout.cellWidth - advance) / 2;
+            painter.drawText(QPointF(x, layout.baseline), QString(cell.glyph));
+        }
+        if (!cell.point.isNull()) {
+            const QChar point = pointAdvance <= 0 ? QLatin1Char('.') : cell.point;
+            const qreal advance = metrics.horizontalAdvance(point);
+            painter.drawText(QPointF(cell.rect.right() - advance / 2, layout.baseline), QString(point));
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "support/temphome.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -189,7 +190,13 @@ TEST_F(JournalWriterTest, AFullDiskStopsTheJournalAndSaysSoOnce) {
     auto writer = CJournalWriter::Create(
         path, SampleHeader(), [&](const QString&) { ++failures; }, 10ms);
     ASSERT_TRUE(writer);
-    for (int round = 0; round < 20; ++round) {
+    // The first block must reach the disk before the rest arrives: a loaded machine could
+    // otherwise gather every reading into one block too big for the room left.
+    for (const JournalReading& r : Readings(10))
+        (*writer)->append(r);
+    for (int i = 0; i < 3000 && QFileInfo(path).size() <= qint64(JournalHeader::kSize); ++i)
+        std::this_thread::sleep_for(10ms);
+    for (int round = 1; round < 20; ++round) {
         for (const JournalReading& r : Readings(10, round * 10))
             (*writer)->append(r);
         std::this_thread::sleep_for(15ms);

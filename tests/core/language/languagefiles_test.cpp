@@ -20,6 +20,7 @@ const char* const kMenuKeys[] = {
     "cm_SelectLanguage", "cm_Administration", "cm_MenuAdministration",
     "cm_SensorParams",   "cm_PortState",      "cm_MenuHelp",
     "cm_Help",           "cm_AboutSensor",    "cm_AboutProgram",
+    "cm_MotorCurve",
 };
 const char* const kTitleKeys[] = {
     "tt_Moment",
@@ -59,6 +60,7 @@ const char* const kTitleKeys[] = {
     "tt_RatingTorque",
     "tt_MaxSpeed",
     "tt_Accuracy",
+    "tt_CurvePoints",
 };
 const char* const kHintKeys[] = {
     "ht_NewFile",
@@ -130,6 +132,7 @@ const char* const kMessageKeys[] = {
     "msg_RecordNotStarted",
     "msg_RecordAborted",
     "msg_SpeedTitle",
+    "msg_Overload",
     "msg_Sure",
     "msg_Welcome",
     "msg_Enter",

@@ -5,10 +5,13 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
+#include <QFrame>
+#include <QSplitter>
 
 #include "core/platform/registry.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
+#include "qcustomplot.h"
 #include "support/temphome.h"
 
 namespace {
@@ -135,4 +138,31 @@ TEST_F(PlacementTest, AKeyThatCannotBeCreatedOnCloseIsReported) {
     EXPECT_TRUE(window->close());
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text, QStringLiteral("Невозможно открыть раздел реестра"));
+}
+
+TEST_F(PlacementTest, TheIndicatorPanelWidthIsKeptWithTheNormalPlacement) {
+    writeRegistry({{"WindowState", 0},
+                   {"Left", 50},
+                   {"Top", 60},
+                   {"Width", 900},
+                   {"Height", 560},
+                   {"IndicatorWidth", 380}});
+    auto window = openWindow();
+    EXPECT_EQ(window->Panel_Backgr->width(), 380);
+    auto* splitter = window->findChild<QSplitter*>(QStringLiteral("IndicatorSplitter"));
+    ASSERT_NE(splitter, nullptr);
+    const QList<int> sizes = splitter->sizes();
+    splitter->setSizes({300, sizes[0] + sizes[1] - 300});
+    window->close();
+    EXPECT_EQ(registry().value("IndicatorWidth").toInt(), 300);
+
+    // A stored width the window cannot give leaves the chart its room; one below the design's is raised.
+    writeRegistry({{"IndicatorWidth", 5000}});
+    auto wide = openWindow();
+    EXPECT_GE(wide->Chart1->width(), wide->Chart1->minimumWidth());
+    EXPECT_LT(wide->Panel_Backgr->width(), wide->width());
+    wide->close();
+    writeRegistry({{"IndicatorWidth", 10}});
+    auto narrow = openWindow();
+    EXPECT_EQ(narrow->Panel_Backgr->width(), narrow->Panel_Backgr->minimumWidth());
 }

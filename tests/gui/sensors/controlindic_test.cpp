@@ -87,7 +87,7 @@ QImage render(QLabel* l) {
     copy.setFont(l->font());
     copy.setAlignment(l->alignment());
     copy.setProperty("Tag", l->property("Tag"));
-    copy.setText(l->text());
+    copy.setText(sevenseg::DrawnText(*l)); // a shadow draws its zeros where the value leaves places
     copy.setAutoFillBackground(true);
     QPalette p = copy.palette();
     p.setColor(QPalette::Window, Qt::black);
@@ -223,17 +223,22 @@ TEST_F(IndicatorTest, UnlitDigitsSitUnderTheLitOnesAtEveryScaling) {
         font.setPixelSize(pixels);
         host.torque->setFont(font);
         host.torque->resize(pixels * 6, pixels + 10); // the largest sizes must shrink to fit
-        // The same cells for the lit text and the shadow's zeros.
+        // The same cells for the lit text and the shadow's zeros; the comma takes no place, so
+        // "12,5" fills three and four dim zeros stand before it.
         indicator.SetTorque(12.5f, 1);
         const sevenseg::Layout lit = sevenseg::LayoutOf(*host.torque, host.torque->text());
-        const sevenseg::Layout dim = sevenseg::LayoutOf(*shadow, shadow->text());
+        const sevenseg::Layout dim = sevenseg::LayoutOf(*shadow, sevenseg::DrawnText(*shadow));
+        ASSERT_EQ(lit.cells.size(), 3u);
         ASSERT_EQ(dim.cells.size(), 7u);
         EXPECT_EQ(lit.font, dim.font);
         for (std::size_t i = 0; i < lit.cells.size(); ++i) {
-            EXPECT_EQ(lit.cells[i], dim.cells[3 + i]);
+            EXPECT_EQ(lit.cells[i].rect, dim.cells[4 + i].rect);
+        }
+        for (std::size_t i = 0; i < dim.cells.size(); ++i) {
+            EXPECT_EQ(dim.cells[i].glyph, i < 4 ? QLatin1Char('0') : QLatin1Char(' ')) << i;
         }
         // All seven places fit inside the label.
-        EXPECT_GE(dim.cells.front().left(), host.torque->contentsRect().left() - 0.5);
+        EXPECT_GE(dim.cells.front().rect.left(), host.torque->contentsRect().left() - 0.5);
 
         // Drawn, the dim zeros and the lit text never share a column ...
         const std::vector<bool> litInk = inkColumns(render(host.torque), qRgb(0, 0, 0));
