@@ -1,6 +1,8 @@
 #include "gui/settings/setlanguagewindow.h"
 #include "ui_setlanguagewindow.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
@@ -51,9 +53,22 @@ void TfrmSetLanguage::FillLanguageList() {
     // Every entry the pattern matches, hidden and system ones and folders too; a folder or a file
     // that cannot be read lists with an empty name and the number -1.
     const QDir dir(m_programDir);
-    const QFileInfoList files = dir.entryInfoList(
-        {QStringLiteral("*.lng")}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-        QDir::Name | QDir::IgnoreCase);
+    const auto filter = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    QFileInfoList files = dir.entryInfoList({QStringLiteral("*.lng")}, filter, QDir::Name | QDir::IgnoreCase);
+    // An installed program also offers the language files of its shared folder, unless the user
+    // put one of the same name into the program folder (that one is the file ApplyLanguage reads).
+    if (const QString shared = InstalledDataDir(); !shared.isEmpty() && QDir(shared) != dir) {
+        for (const QFileInfo& file : QDir(shared).entryInfoList({QStringLiteral("*.lng")}, filter)) {
+            const bool own = std::any_of(files.cbegin(), files.cend(), [&](const QFileInfo& f) {
+                return f.fileName().compare(file.fileName(), Qt::CaseInsensitive) == 0;
+            });
+            if (!own)
+                files.append(file);
+        }
+        std::sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
+            return a.fileName().compare(b.fileName(), Qt::CaseInsensitive) < 0;
+        });
+    }
     for (const QFileInfo& file : files) {
         const IniFile ini(file.filePath());
         const QString common = QStringLiteral("Common");
