@@ -149,6 +149,13 @@ void TfrmMain::registerFileExtrasLanguage() {
                                               QStringLiteral("Сохранить график как рисунок...")));
         menu_RecentFiles->setTitle(
             r.byDefault(section, QStringLiteral("cm_RecentFiles"), QStringLiteral("Последние файлы")));
+        const QString hints = QStringLiteral("Hints");
+        menu_SaveAsCsv->setToolTip(
+            r.byDefault(hints, QStringLiteral("ht_SaveAsCsv"),
+                        QStringLiteral("Сохранить как таблицу для электронных таблиц")));
+        menu_SavePicture->setToolTip(
+            r.byDefault(hints, QStringLiteral("ht_SavePicture"),
+                        QStringLiteral("Сохранить график как рисунок PNG, SVG или PDF")));
     });
 }
 
