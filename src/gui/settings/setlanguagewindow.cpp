@@ -1,14 +1,11 @@
 #include "gui/settings/setlanguagewindow.h"
 #include "ui_setlanguagewindow.h"
 
-#include <algorithm>
-
-#include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
 
+#include "core/language/languagelist.h"
 #include "core/platform/programdir.h"
-#include "core/settings/inifile.h"
 #include "core/settings/settings.h"
 #include "core/settings/settingswriteerror.h"
 #include "gui/main/application.h"
@@ -50,33 +47,12 @@ void TfrmSetLanguage::applyLanguage(LanguageReader& r) {
 void TfrmSetLanguage::FillLanguageList() {
     ui->LB_Languages->clear();
     ui->LB_ID->clear();
-    // Every entry the pattern matches, hidden and system ones and folders too; a folder or a file
-    // that cannot be read lists with an empty name and the number -1.
-    const QDir dir(m_programDir);
-    const auto filter = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-    QFileInfoList files = dir.entryInfoList({QStringLiteral("*.lng")}, filter, QDir::Name | QDir::IgnoreCase);
-    // An installed program also offers the language files of its shared folder, unless the user
-    // put one of the same name into the program folder (that one is the file ApplyLanguage reads).
-    if (const QString shared = InstalledDataDir(); !shared.isEmpty() && QDir(shared) != dir) {
-        for (const QFileInfo& file : QDir(shared).entryInfoList({QStringLiteral("*.lng")}, filter)) {
-            const bool own = std::any_of(files.cbegin(), files.cend(), [&](const QFileInfo& f) {
-                return f.fileName().compare(file.fileName(), Qt::CaseInsensitive) == 0;
-            });
-            if (!own)
-                files.append(file);
-        }
-        std::sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
-            return a.fileName().compare(b.fileName(), Qt::CaseInsensitive) < 0;
-        });
-    }
-    for (const QFileInfo& file : files) {
-        const IniFile ini(file.filePath());
-        const QString common = QStringLiteral("Common");
-        auto* entry = new QListWidgetItem(ini.readString(common, QStringLiteral("language"), QString()));
-        entry->setToolTip(file.fileName());
-        entry->setData(kFileRole, file.fileName());
+    for (const SLanguageEntry& language : ListLanguageFiles(m_programDir, InstalledDataDir())) {
+        auto* entry = new QListWidgetItem(language.name);
+        entry->setToolTip(language.fileName);
+        entry->setData(kFileRole, language.fileName);
         ui->LB_Languages->addItem(entry);
-        ui->LB_ID->addItem(QString::number(ini.readInt(common, QStringLiteral("lang_ID"), -1)));
+        ui->LB_ID->addItem(QString::number(language.langId));
     }
     ui->LB_Languages->setCurrentRow(-1);
     ui->LB_Languages->clearSelection();
