@@ -46,7 +46,7 @@ const Command kCommands[] = {
      "sensor decode|lookup ID [--json], sensor show FILE.p [--json], sensor write --id ID --type T --rated R "
      "..."},
     {"tzu", [](int argc, char** argv) { return RunTzuCommand(ArgumentList(argc, argv)); },
-     "data files: tzu info|export|csv FILE ..."},
+     "data files: tzu info|export|csv|stats FILE ..."},
     {"debugdat", [](int argc, char** argv) { return RunDebugDatCommand(ArgumentList(argc, argv)); },
      "port statistics of debug.dat: debugdat FILE [--json|--csv]"},
     {"journal", [](int argc, char** argv) { return RunJournalCommand(ArgumentList(argc, argv)); },

@@ -1,4 +1,5 @@
 #include "tzu.h"
+#include "tzustats.h"
 
 #include "core/datafile/csvexport.h"
 #include "core/datafile/datafile.h"
@@ -27,7 +28,8 @@ constexpr int kExitUsage = 2;
 
 const char kUsage[] = "usage: momentrix-cli tzu info FILE [--json]\n"
                       "       momentrix-cli tzu export FILE OUT.txt\n"
-                      "       momentrix-cli tzu csv FILE [OUT.csv]\n";
+                      "       momentrix-cli tzu csv FILE [OUT.csv]\n"
+                      "       momentrix-cli tzu stats FILE [--from SECONDS] [--to SECONDS]\n";
 
 int usage() {
     std::fputs(kUsage, stderr);
@@ -303,5 +305,7 @@ int RunTzuCommand(const QStringList& args) {
         return runExport(rest);
     if (command == QLatin1String("csv"))
         return runCsv(rest);
+    if (command == QLatin1String("stats"))
+        return RunTzuStats(rest);
     return usage();
 }

@@ -32,6 +32,7 @@
 #include "core/language/language.h"
 #include "core/settings/optionlists.h"
 #include "core/settings/settings.h"
+#include "gui/main/chartcursor.h"
 #include "gui/main/controlchart.h"
 #include "gui/sensors/controlindic.h"
 #include "gui/sensors/soundalert.h"
@@ -167,6 +168,8 @@ void TfrmMain::ResetToNewFile() {
     ApplySlotTitles();
     if (ChartControl)
         ChartControl->Reset();
+    if (m_chartCursor)
+        m_chartCursor->ClearSelection();
     RB_VisibleMoment->setChecked(true);
     SetMeasuringControls(false);
     SetRecordingControls(false);

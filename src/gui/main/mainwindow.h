@@ -42,6 +42,7 @@ class CControlIndicUpg;
 class TViewThread;
 class CRecordAllChannels;
 class CControlChart;
+class CChartCursor;
 class TSoundAlert;
 class TFCalibration;
 class TfrmHelp;
@@ -225,6 +226,8 @@ public:
     SSensorSlots sensorSlots();
 
     QCustomPlot* chart() const { return Chart1; }
+    // The chart's cursor, range statistics, wheel zoom and context menu.
+    CChartCursor* chartCursor() const { return m_chartCursor; }
     QCPGraph* series(int index) const;
 
 signals:
@@ -346,6 +349,7 @@ private:
     // Lets every thread go; with wait, also waits until each has ended and deletes it.
     void RetireViewThreads(bool wait);
     std::vector<TViewThread*> m_viewThreads;
+    CChartCursor* m_chartCursor = nullptr;
     CLiveReadings* m_liveReadings = nullptr;
     // Measuring with the state's publication.
     void setMeasuring(bool on);

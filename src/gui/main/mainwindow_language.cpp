@@ -130,9 +130,20 @@ void applyChartButtonHints(TfrmMain& w, LanguageReader& r) {
         {w.btn_StartRecord, "ht_StartRecord"},
         {w.btn_ViewData, "ht_ViewData"},
     };
-    for (const auto& [target, key] : rows)
-        if (const auto hint = r.keep(QString::fromLatin1(key)))
+    for (const auto& [target, key] : rows) {
+        const auto hint = r.keep(QString::fromLatin1(key));
+        if (!hint)
+            continue;
+        // The scale commands are actions shown by their buttons and by the chart's context menu:
+        // the hint is the action's text, and the button takes it from there.
+        const auto* button = qobject_cast<QToolButton*>(target);
+        if (QAction* action = button ? button->defaultAction() : nullptr) {
+            action->setText(*hint);
+            action->setToolTip(*hint);
+        } else {
             target->setToolTip(*hint);
+        }
+    }
 }
 
 void applyPanelHints(TfrmMain& w, LanguageReader& r) {

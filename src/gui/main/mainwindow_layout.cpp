@@ -4,6 +4,7 @@
 
 #include "gui/main/chartsetup.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
@@ -521,6 +522,14 @@ QWidget* TfrmMain::buildScalePanel() {
                                    QStringLiteral("Мелким планом по вертикали"), 20);
     btn_ZoomInit = toolButton(panel, QStringLiteral("btn_ZoomInit"), IconKind::ZoomInit,
                               QStringLiteral("Первоначальный масштаб"), 20);
+    // Each command is an action the button shows, so the chart's context menu and wheel offer the
+    // very same commands: one handler, one enabled state, one text per language.
+    for (QToolButton* button :
+         {btn_ZoomIn, btn_ZoomOut, btn_ZoomOnePage, btn_ZoomInVertik, btn_ZoomOutVertik, btn_ZoomInit}) {
+        auto* action = new QAction(button->icon(), button->toolTip(), this);
+        action->setObjectName(button->objectName() + QStringLiteral("_Action"));
+        button->setDefaultAction(action);
+    }
     grid->addWidget(btn_ZoomIn, 0, 0);
     grid->addWidget(btn_ZoomOut, 0, 1);
     grid->addWidget(btn_ZoomOnePage, 0, 2);

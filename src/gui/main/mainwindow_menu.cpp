@@ -192,8 +192,13 @@ void TfrmMain::connectControls() {
         {btn_StartRecord, &TfrmMain::btn_StartRecordClick},
         {btn_ViewData, &TfrmMain::btn_ViewDataClick},
     };
-    for (const auto& [button, handler] : buttons)
-        connect(button, &QToolButton::clicked, this, handler);
+    for (const auto& [button, handler] : buttons) {
+        // A button showing an action triggers it when clicked; the action carries the handler.
+        if (QAction* action = button->defaultAction())
+            connect(action, &QAction::triggered, this, handler);
+        else
+            connect(button, &QToolButton::clicked, this, handler);
+    }
 
     // User actions only: the program's own changes of these controls do not call the handlers.
     connect(CB_Grid, &QCheckBox::clicked, this, &TfrmMain::CB_GridClick);

@@ -2,13 +2,16 @@
 // sound alert and the four digital indicators.
 #include "gui/main/mainwindow.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QToolButton>
 #include <QTimer>
 
 #include "core/language/language.h"
 #include "core/sensors/currentunits.h"
 #include "core/settings/settings.h"
 #include "core/theme/currentcolors.h"
+#include "gui/main/chartcursor.h"
 #include "gui/main/controlchart.h"
 #include "gui/main/helpwindow.h"
 #include "gui/main/viewthread.h"
@@ -34,8 +37,21 @@ void TfrmMain::CreateSlotObjects() {
     sources.speedTitle = [] {
         return LookupMessage(QStringLiteral("msg_SpeedTitle"), Chart::kDefaultSpeedTitle);
     };
+    CChartCursor::Titles titles{[units = sources.units] { return Chart::TorqueAxisTitle(units()); },
+                                sources.speedTitle,
+                                [units = sources.units] { return Chart::PowerAxisTitle(units().unitScale); }};
     ChartControl = new CControlChart(Chart1, std::move(sources));
     ChartControl->Reset();
+
+    CChartCursor::Commands commands;
+    commands.zoomIn = btn_ZoomIn->defaultAction();
+    commands.zoomOut = btn_ZoomOut->defaultAction();
+    commands.zoomInVertical = btn_ZoomInVertik->defaultAction();
+    commands.zoomOutVertical = btn_ZoomOutVertik->defaultAction();
+    commands.menu = {btn_ZoomIn->defaultAction(),       btn_ZoomOut->defaultAction(),
+                     btn_ZoomInVertik->defaultAction(), btn_ZoomOutVertik->defaultAction(),
+                     btn_ZoomOnePage->defaultAction(),  btn_ZoomInit->defaultAction()};
+    m_chartCursor = new CChartCursor(Chart1, std::move(titles), std::move(commands));
 
     SoundAlert = new TSoundAlert(Timer_Alert, this);
 
@@ -59,6 +75,8 @@ void TfrmMain::DestroySlotObjects() {
         _CloseAllPorts();
         RetireViewThreads(true);
     }
+    delete m_chartCursor; // before the chart whose items and layer it holds
+    m_chartCursor = nullptr;
     delete ChartControl;
     ChartControl = nullptr;
     delete SoundAlert;

@@ -151,6 +151,16 @@ const char* const kMessageKeys[] = {
     "msg_SensorFileNotWritten",
     "msg_SensorChanged",
     "msg_NoUnitSelected",
+    "msg_CursorTime",
+    "msg_RangeStats",
+    "msg_StatQuantity",
+    "msg_StatMin",
+    "msg_StatMax",
+    "msg_StatMean",
+    "msg_StatRms",
+    "msg_StatCount",
+    "msg_StatCopy",
+    "msg_StatClose",
 };
 
 struct ShippedFile {

@@ -12,6 +12,14 @@ TEST(Cp1251, RoundTripsRussianAndAscii) {
     EXPECT_EQ(FromCp1251(bytes), text);
 }
 
+TEST(Cp1251, EveryByteSurvivesAReadAndAWriteBack) {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(static_cast<char>(b));
+    EXPECT_EQ(ToCp1251(FromCp1251(all)), all);
+    EXPECT_EQ(FromCp1251("\x98"), QString(QChar(0x98)));
+}
+
 TEST(Cp1251, UnencodableBecomesQuestionMark) {
     EXPECT_EQ(ToCp1251(QStringLiteral("a\u4e2db")), QByteArray("a?b"));
 }

@@ -1,0 +1,56 @@
+#include "core/chart/statisticstext.h"
+
+#include <QStringList>
+
+#include "core/platform/applocale.h"
+
+namespace Chart {
+
+QString FormatStatistic(double value) {
+    return AppLocale::formatReal(value, kStatisticsDigits);
+}
+
+StatisticsCells CellsOf(const RangeStatistics& stats) {
+    StatisticsCells cells;
+    cells.count = QString::number(stats.count);
+    if (stats.count == 0)
+        return cells;
+    cells.min = FormatStatistic(stats.min);
+    cells.max = FormatStatistic(stats.max);
+    cells.mean = FormatStatistic(stats.mean);
+    cells.rms = FormatStatistic(stats.rms);
+    return cells;
+}
+
+namespace {
+
+// A tab or a line break inside a title would shift the cells of the pasted table.
+QString Cell(QString text) {
+    for (QChar& c : text)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+    return text;
+}
+
+} // namespace
+
+QString StatisticsClipboardText(const QString& rangeCaption, double from, double to,
+                                const StatisticsColumns& columns, std::span<const StatisticsRow> rows) {
+    const QChar tab = QLatin1Char('\t');
+    QString text =
+        Cell(rangeCaption) + tab + FormatStatistic(from) + tab + FormatStatistic(to) + QLatin1Char('\n');
+    text += QStringList{Cell(columns.quantity), Cell(columns.min), Cell(columns.max),
+                        Cell(columns.mean),     Cell(columns.rms), Cell(columns.count)}
+                .join(tab) +
+            QLatin1Char('\n');
+    for (const StatisticsRow& row : rows) {
+        const StatisticsCells cells = CellsOf(row.stats);
+        text +=
+            QStringList{Cell(row.quantity), cells.min, cells.max, cells.mean, cells.rms, cells.count}.join(
+                tab) +
+            QLatin1Char('\n');
+    }
+    return text;
+}
+
+} // namespace Chart

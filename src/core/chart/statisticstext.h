@@ -1,0 +1,48 @@
+#pragma once
+
+#include <span>
+
+#include <QString>
+
+#include "core/chart/rangestatistics.h"
+
+// The texts of the range statistics: each number as the table shows it, and the whole table as
+// tab-separated lines for the clipboard, so that it pastes into a spreadsheet cell by cell. Numbers
+// carry the user's decimal separator (AppLocale) and no group separators, as a spreadsheet of that
+// locale reads them.
+namespace Chart {
+
+inline constexpr int kStatisticsDigits = 7; // single-precision readings hold no more
+
+// Column titles: the quantity column, then minimum, maximum, mean, RMS and the number of readings.
+struct StatisticsColumns {
+    QString quantity;
+    QString min;
+    QString max;
+    QString mean;
+    QString rms;
+    QString count;
+};
+
+struct StatisticsRow {
+    QString quantity;
+    RangeStatistics stats;
+};
+
+QString FormatStatistic(double value);
+
+// Minimum, maximum, mean and RMS of a row, empty when it holds no readings.
+struct StatisticsCells {
+    QString min;
+    QString max;
+    QString mean;
+    QString rms;
+    QString count;
+};
+StatisticsCells CellsOf(const RangeStatistics& stats);
+
+// "<range caption>\t<from>\t<to>", the column titles, then one line per row; lines end with "\n".
+QString StatisticsClipboardText(const QString& rangeCaption, double from, double to,
+                                const StatisticsColumns& columns, std::span<const StatisticsRow> rows);
+
+} // namespace Chart

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+
+#include <qcustomplot.h>
+
+#include "core/chart/timeseries.h"
+
+// The points of one chart series as the cursor and the range statistics read them: by index, by
+// time, and by a lower bound on the time. The one place that knows how the chart stores its
+// points; whatever the storage, the readers above it stay as they are.
+class CSeriesPoints final {
+public:
+    // A series that does not exist reads as empty.
+    explicit CSeriesPoints(const QCustomPlot* chart, int series) {
+        if (chart && series >= 0 && series < chart->graphCount())
+            m_data = chart->graph(series)->data().data();
+    }
+
+    std::size_t size() const { return m_data ? static_cast<std::size_t>(m_data->size()) : 0; }
+    double time(std::size_t index) const { return (m_data->constBegin() + static_cast<int>(index))->key; }
+    double value(std::size_t index) const { return (m_data->constBegin() + static_cast<int>(index))->value; }
+    std::size_t lowerBound(double time) const {
+        if (!m_data)
+            return 0;
+        return static_cast<std::size_t>(m_data->findBegin(time, false) - m_data->constBegin());
+    }
+
+private:
+    const QCPGraphDataContainer* m_data = nullptr;
+};
+static_assert(Chart::TimeSeries<CSeriesPoints>);
+
+// The reading of the experiment on screen nearest in time to a moment: its time and torque, and
+// the speed and power at that time (none when the sensor gave no speed).
+struct SChartReading {
+    double time = 0;
+    double torque = 0;
+    std::optional<double> speed;
+    std::optional<double> power;
+};
+std::optional<SChartReading> ReadingNear(const QCustomPlot* chart, double time);

@@ -1,0 +1,78 @@
+#include "gui/main/rangestatspanel.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QTableWidgetItem>
+
+#include "core/language/language.h"
+#include "ui_rangestatspanel.h"
+
+TRangeStatsPanel::TRangeStatsPanel(QWidget* parent)
+    : QFrame(parent), ui(std::make_unique<Ui::TRangeStatsPanel>()) {
+    ui->setupUi(this);
+    ui->RangeStatsTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ui->RangeStatsTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    connect(ui->btn_CopyStats, &QPushButton::clicked, this, &TRangeStatsPanel::btn_CopyStatsClick);
+    connect(ui->btn_CloseStats, &QToolButton::clicked, this, &TRangeStatsPanel::closeRequested);
+}
+
+TRangeStatsPanel::~TRangeStatsPanel() = default;
+
+void TRangeStatsPanel::Fill(double from, double to, const std::array<Chart::StatisticsRow, kRows>& rows) {
+    m_from = from;
+    m_to = to;
+    m_rows = rows;
+    // Looked up when a range is chosen, not at every mouse move: a lookup reads the language file.
+    m_rangeCaption = LookupMessage(QStringLiteral("msg_RangeStats"), QStringLiteral("Участок, сек"));
+    m_columns = {LookupMessage(QStringLiteral("msg_StatQuantity"), QStringLiteral("Величина")),
+                 LookupMessage(QStringLiteral("msg_StatMin"), QStringLiteral("Минимум")),
+                 LookupMessage(QStringLiteral("msg_StatMax"), QStringLiteral("Максимум")),
+                 LookupMessage(QStringLiteral("msg_StatMean"), QStringLiteral("Среднее")),
+                 LookupMessage(QStringLiteral("msg_StatRms"), QStringLiteral("СКЗ")),
+                 LookupMessage(QStringLiteral("msg_StatCount"), QStringLiteral("Отсчётов"))};
+    ui->btn_CopyStats->setText(LookupMessage(QStringLiteral("msg_StatCopy"), QStringLiteral("Копировать")));
+    ui->btn_CloseStats->setToolTip(LookupMessage(QStringLiteral("msg_StatClose"), QStringLiteral("Закрыть")));
+
+    ui->title_RangeStats->setText(QStringLiteral("%1: %2 … %3 (%4)")
+                                      .arg(m_rangeCaption, Chart::FormatStatistic(from),
+                                           Chart::FormatStatistic(to), Chart::FormatStatistic(to - from)));
+    QTableWidget* table = ui->RangeStatsTable;
+    const QString titles[] = {m_columns.min, m_columns.max, m_columns.mean, m_columns.rms, m_columns.count};
+    for (int column = 0; column < table->columnCount(); ++column)
+        table->horizontalHeaderItem(column)->setText(titles[column]);
+    for (int row = 0; row < kRows; ++row) {
+        table->verticalHeaderItem(row)->setText(rows[static_cast<std::size_t>(row)].quantity);
+        const Chart::StatisticsCells cells = Chart::CellsOf(rows[static_cast<std::size_t>(row)].stats);
+        const QString values[] = {cells.min, cells.max, cells.mean, cells.rms, cells.count};
+        for (int column = 0; column < table->columnCount(); ++column) {
+            QTableWidgetItem* item = table->item(row, column);
+            if (!item) {
+                item = new QTableWidgetItem;
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                table->setItem(row, column, item);
+            }
+            item->setText(values[column]);
+        }
+    }
+    // The table shows whole; the panel takes the size of its contents.
+    table->resizeColumnsToContents();
+    table->resizeRowsToContents();
+    int width = table->verticalHeader()->sizeHint().width() + 2 * table->frameWidth();
+    for (int column = 0; column < table->columnCount(); ++column)
+        width += table->columnWidth(column);
+    int height = table->horizontalHeader()->sizeHint().height() + 2 * table->frameWidth();
+    for (int row = 0; row < kRows; ++row)
+        height += table->rowHeight(row);
+    table->setFixedSize(width, height);
+    adjustSize();
+}
+
+QString TRangeStatsPanel::ClipboardText() const {
+    return Chart::StatisticsClipboardText(m_rangeCaption, m_from, m_to, m_columns, m_rows);
+}
+
+void TRangeStatsPanel::btn_CopyStatsClick() {
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(ClipboardText());
+}

@@ -1,0 +1,124 @@
+#include "core/chart/rangestatistics.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Chart::RangeStatistics;
+using Chart::StatisticsOf;
+
+struct KnownSeries {
+    const char* name;
+    std::vector<double> values;
+    RangeStatistics expected;
+};
+
+std::vector<double> Constant(double value, int n) {
+    return std::vector<double>(static_cast<std::size_t>(n), value);
+}
+
+std::vector<double> Ramp(double from, double step, int n) {
+    std::vector<double> values;
+    for (int i = 0; i < n; ++i)
+        values.push_back(from + step * i);
+    return values;
+}
+
+// `periods` whole periods sampled `n` times: the samples of each quarter period include its peak
+// when n is a multiple of 4 × periods.
+std::vector<double> Sine(double offset, double amplitude, int periods, int n) {
+    std::vector<double> values;
+    for (int i = 0; i < n; ++i)
+        values.push_back(offset + amplitude * std::sin(2 * std::numbers::pi * periods * i / n));
+    return values;
+}
+
+std::vector<KnownSeries> Cases() {
+    const int n = 1000;
+    const double rampRms = std::sqrt((n - 1.0) * (2.0 * n - 1.0) / 6.0); // of 0, 1, .., n-1
+    return {
+        {"constant", Constant(5, n), {1000, 5, 5, 5, 5}},
+        {"negative constant", Constant(-3.5, n), {1000, -3.5, -3.5, -3.5, 3.5}},
+        {"single reading", Constant(-7, 1), {1, -7, -7, -7, 7}},
+        {"ramp", Ramp(0, 1, n), {1000, 0, n - 1.0, (n - 1.0) / 2, rampRms}},
+        {"falling ramp", Ramp(0, -1, n), {1000, -(n - 1.0), 0, -(n - 1.0) / 2, rampRms}},
+        {"sine", Sine(0, 100, 5, n), {1000, -100, 100, 0, 100 / std::numbers::sqrt2}},
+        {"sine on an offset",
+         Sine(20, 10, 3, 1200),
+         {1200, 10, 30, 20, std::sqrt(20.0 * 20 + 10.0 * 10 / 2)}},
+    };
+}
+
+class KnownSeriesTest : public ::testing::TestWithParam<KnownSeries> {};
+
+TEST_P(KnownSeriesTest, MatchesTheComputedValues) {
+    const KnownSeries& series = GetParam();
+    const RangeStatistics stats = StatisticsOf(series.values);
+    const double tolerance = 1e-9 * std::max(1.0, std::abs(series.expected.max - series.expected.min));
+    EXPECT_EQ(stats.count, series.expected.count);
+    EXPECT_NEAR(stats.min, series.expected.min, tolerance);
+    EXPECT_NEAR(stats.max, series.expected.max, tolerance);
+    EXPECT_NEAR(stats.mean, series.expected.mean, tolerance);
+    EXPECT_NEAR(stats.rms, series.expected.rms, tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statistics, KnownSeriesTest, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<KnownSeries>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (c == ' ')
+                                     c = '_';
+                             return name;
+                         });
+
+TEST(RangeStatisticsTest, NoReadingsGiveACountOfZero) {
+    const RangeStatistics stats = StatisticsOf(std::span<const double>());
+    EXPECT_EQ(stats.count, 0u);
+    EXPECT_EQ(stats.min, 0);
+    EXPECT_EQ(stats.max, 0);
+    EXPECT_EQ(stats.mean, 0);
+    EXPECT_EQ(stats.rms, 0);
+}
+
+TEST(RangeStatisticsTest, ValuesThatAreNoNumbersAreLeftOutWherever_TheyStand) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const std::vector<double>& values :
+         {std::vector<double>{nan, 1, 2, 3}, std::vector<double>{1, nan, 2, -inf, 3},
+          std::vector<double>{1, 2, 3, inf, nan}}) {
+        const RangeStatistics stats = StatisticsOf(values);
+        EXPECT_EQ(stats.count, 3u);
+        EXPECT_EQ(stats.min, 1);
+        EXPECT_EQ(stats.max, 3);
+        EXPECT_DOUBLE_EQ(stats.mean, 2);
+        EXPECT_DOUBLE_EQ(stats.rms, std::sqrt(14.0 / 3));
+    }
+    EXPECT_EQ(StatisticsOf(std::vector<double>{nan, inf}).count, 0u);
+}
+
+TEST(RangeStatisticsTest, SinglePrecisionValuesAsTheDataFileHoldsThem) {
+    const std::vector<float> values{1.5f, -2.5f, 4.0f};
+    const RangeStatistics stats = StatisticsOf(values);
+    EXPECT_EQ(stats.count, 3u);
+    EXPECT_EQ(stats.min, -2.5);
+    EXPECT_EQ(stats.max, 4.0);
+    EXPECT_DOUBLE_EQ(stats.mean, 1.0);
+    EXPECT_DOUBLE_EQ(stats.rms, std::sqrt((2.25 + 6.25 + 16) / 3));
+}
+
+TEST(RangeStatisticsTest, AMillionEqualReadingsKeepTheirMeanInsideTheirRange) {
+    // 0.1 has no exact binary form: a plain running sum drifts, but the mean of equal readings
+    // must be the reading itself and may never leave [min, max].
+    const std::vector<double> values(1'000'000, 0.1);
+    const RangeStatistics stats = StatisticsOf(values);
+    EXPECT_GE(stats.mean, stats.min);
+    EXPECT_LE(stats.mean, stats.max);
+    EXPECT_NEAR(stats.rms, 0.1, 1e-12);
+}
+
+} // namespace
