@@ -1,6 +1,8 @@
 // Saving and loading an experiment of 13 series x 1,000,000 points against a plain write and read of
 // the same number of bytes, measured in pairs inside one iteration so both see the same disk and
-// cache. The "ratio" counter is the data-file time over the plain time.
+// cache. The pair's order swaps every iteration and the disk is synced before each of the two, so
+// neither pays for dirty pages the other left. The "ratio" counter is the data-file time over the
+// plain time.
 #include "core/datafile/datafile.h"
 
 #include <QFile>
@@ -10,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include <unistd.h>
@@ -39,7 +42,9 @@ qint64 fileBytes() {
     return 16 + 212 + ChartSeries::kCount * (19 + static_cast<qint64>(kPoints) * 8);
 }
 
+// Writes back everything dirty, so the next timed operation starts with a clean page cache.
 double secondsOf(const auto& work) {
+    ::sync();
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -57,6 +62,7 @@ void plainWrite(const QString& path, const std::vector<char>& bytes, bool sync) 
         ::fdatasync(file.handle());
 }
 
+// Reads the file into `bytes`, which already has the file's size (and its pages) when it is reused.
 void plainRead(const QString& path, std::vector<char>& bytes) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -81,18 +87,32 @@ void BM_SaveDataFile(benchmark::State& state) {
     const std::vector<char> bytes(static_cast<std::size_t>(fileBytes()), 'x');
     const SSensorInfo sensor;
     double ours = 0, baseline = 0;
+    bool oursFirst = false;
     for (auto _ : state) {
-        const double b = secondsOf([&] { plainWrite(plain, bytes, mode == kSaveVsSynced); });
-        const double o = secondsOf([&] {
-            if (mode == kWriteVsCached) {
-                QFile file(target);
-                if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-                    !WriteDataFile(file, data.header, &sensor, data.series))
+        const auto plainPass = [&] {
+            return secondsOf([&] { plainWrite(plain, bytes, mode == kSaveVsSynced); });
+        };
+        const auto ourPass = [&] {
+            return secondsOf([&] {
+                if (mode == kWriteVsCached) {
+                    QFile file(target);
+                    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                        !WriteDataFile(file, data.header, &sensor, data.series))
+                        std::abort();
+                } else if (!SaveDataFile(target, data, sensor)) {
                     std::abort();
-            } else if (!SaveDataFile(target, data, sensor)) {
-                std::abort();
-            }
-        });
+                }
+            });
+        };
+        oursFirst = !oursFirst;
+        double o = 0, b = 0;
+        if (oursFirst) {
+            o = ourPass();
+            b = plainPass();
+        } else {
+            b = plainPass();
+            o = ourPass();
+        }
         state.SetIterationTime(o);
         ours += o;
         baseline += b;
@@ -109,25 +129,50 @@ BENCHMARK(BM_SaveDataFile)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// The load against reading the same bytes into a buffer the process already holds (arg 0: the least
+// moving these bytes can cost) and into a fresh buffer each time (arg 1: what any loader that keeps
+// the result pays in page faults for new memory).
+enum LoadBaseline { kReusedBuffer = 0, kFreshBuffer = 1 };
+
 void BM_LoadDataFile(benchmark::State& state) {
+    const auto against = static_cast<LoadBaseline>(state.range(0));
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("bench.tzu"));
     if (!SaveDataFile(target, experiment(), SSensorInfo{}))
         std::abort();
     std::vector<char> bytes;
+    plainRead(target, bytes); // the reused buffer has its size and its pages from here on
     double ours = 0, baseline = 0;
+    bool oursFirst = false;
     for (auto _ : state) {
-        const double b = secondsOf([&] {
-            std::vector<char>().swap(bytes); // a fresh buffer each time, as the loader needs
-            plainRead(target, bytes);
-            benchmark::DoNotOptimize(bytes.data());
-        });
-        const double o = secondsOf([&] {
-            auto loaded = LoadDataFile(target);
-            if (!loaded || loaded->end != LoadEnd::Complete)
-                std::abort();
-            benchmark::DoNotOptimize(loaded->data.series[12].xy.data());
-        });
+        const auto plainPass = [&] {
+            return secondsOf([&] {
+                if (against == kFreshBuffer)
+                    std::vector<char>().swap(bytes);
+                plainRead(target, bytes);
+                benchmark::DoNotOptimize(bytes.data());
+            });
+        };
+        const auto ourPass = [&] {
+            std::unique_ptr<Expected<LoadedDataFile>> loaded;
+            const double seconds = secondsOf([&] {
+                loaded = std::make_unique<Expected<LoadedDataFile>>(LoadDataFile(target));
+                if (!*loaded || (*loaded)->end != LoadEnd::Complete)
+                    std::abort();
+                benchmark::DoNotOptimize((*loaded)->data.series[12].xy.data());
+            });
+            loaded.reset(); // a load keeps what it read: giving the memory back is not part of it
+            return seconds;
+        };
+        oursFirst = !oursFirst;
+        double o = 0, b = 0;
+        if (oursFirst) {
+            o = ourPass();
+            b = plainPass();
+        } else {
+            b = plainPass();
+            o = ourPass();
+        }
         state.SetIterationTime(o);
         ours += o;
         baseline += b;
@@ -136,6 +181,11 @@ void BM_LoadDataFile(benchmark::State& state) {
     state.counters["ratio"] = ours / baseline;
     state.SetBytesProcessed(state.iterations() * fileBytes());
 }
-BENCHMARK(BM_LoadDataFile)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadDataFile)
+    ->ArgName("against")
+    ->Arg(kReusedBuffer)
+    ->Arg(kFreshBuffer)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

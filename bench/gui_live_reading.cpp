@@ -59,6 +59,21 @@ void BM_LiveReading(benchmark::State& state) {
     state.counters["points"] = static_cast<double>(state.range(0));
 }
 
+// The indicator side of a reading alone: values, colours, shadows and their repaint, no chart point.
+void BM_IndicatorsOnly(benchmark::State& state) {
+    Live live;
+    TfrmMain& window = *live.window;
+    double t = 0;
+    for (auto _ : state) {
+        const float torque =
+            static_cast<float>(500 + 10 * (static_cast<int>(t) % 7)) + 0.1f * static_cast<float>(t);
+        window.ShowReading(SLiveReading{0, t, 0, 1500, 25, torque, torque * 157.08f});
+        QApplication::processEvents(); // the indicator repaints
+        t += kReadingStep;
+    }
+}
+BENCHMARK(BM_IndicatorsOnly)->Unit(benchmark::kMicrosecond);
+
 // 0, one hour and ten hours of readings at 0.2 s.
 BENCHMARK(BM_LiveReading)->Arg(0)->Arg(18'000)->Arg(180'000)->Unit(benchmark::kMicrosecond);
 

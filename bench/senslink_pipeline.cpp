@@ -1,12 +1,19 @@
-// The sensor link's work per sample on one core: cut frames out of the byte stream (CRC included), unpack
-// them, filter and average. The live stream is 5236 samples a second.
+// The sensor link's work per sample on one core. ReaderStep runs what the port's reader thread runs for
+// each read from the line: its lock, the decoder (sync search and CRC), the sequence check, the raw
+// recording check, the filter and averaging, and the push into the reading queue, with a consumer
+// taking the readings out as _ReadItem does. DecodeFilterAverage runs the decoder and the pipeline
+// alone, for comparison. The live stream is 5236 samples a second.
 #include "senslink/dsp/pipeline.h"
+#include "senslink/port/sensor_port.h"
+#include "senslink/port/transport.h"
 #include "senslink/wire/decoder.h"
 #include "senslink/wire/frames.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 using namespace senslink;
@@ -38,6 +45,50 @@ std::vector<std::uint8_t> MakeStream(int frames) {
         }
     }
     return stream;
+}
+
+// A line that has already delivered everything: the benchmark hands its bytes to the port directly.
+// What the port writes (commands) goes nowhere.
+class SilentLine final : public Transport {
+public:
+    ReadResult read(std::uint8_t*, std::size_t, int) override { return {ReadStatus::Timeout, 0, 0}; }
+    bool write(const std::uint8_t*, std::size_t) override { return true; }
+    void cancel() override {}
+    void flushInput() override {}
+    LineCounters lineCounters() override { return {}; }
+    int bytesWaiting() override { return 0; }
+};
+
+void ReaderStep(benchmark::State& state) {
+    const auto stream = MakeStream(8192); // 65536 samples, about 12.5 s of stream
+    SensorPort port(1, std::make_unique<SilentLine>(), {});
+    port.setFilter(static_cast<std::int32_t>(state.range(0)));
+    port.setAveraging(0.1, 1);
+    constexpr std::size_t kRead = 4096; // bytes per read from the line, as the reader asks for
+    std::uint64_t readings = 0;
+    double sink = 0;
+    SReadItem item{};
+    for (auto _ : state) {
+        for (std::size_t at = 0; at < stream.size(); at += kRead) {
+            const std::size_t n = std::min(kRead, stream.size() - at);
+            if (!port.handleRead({ReadStatus::Data, n, 0}, stream.data() + at, SensorPort::Clock::now()))
+                std::abort();
+        }
+        // The measurement thread's side: the readings of the pass taken out, each under the lock, as
+        // _ReadItem does (only those waiting: an empty queue would make it wait for the next one).
+        const std::int32_t waiting = port.diagnostics().values[6];
+        for (std::int32_t i = 0; i < waiting && port.readItem(item) == 1; ++i) {
+            sink += item.RawTorque;
+            ++readings;
+        }
+    }
+    benchmark::DoNotOptimize(sink);
+    const SensorPort::SampleCounts counts = port.sampleCounts();
+    if (counts.lost != 0)
+        std::abort(); // the stream is whole: a loss would mean the sequence check misread it
+    state.SetItemsProcessed(static_cast<std::int64_t>(counts.received));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
+    state.counters["readings"] = static_cast<double>(readings);
 }
 
 void DecodeFilterAverage(benchmark::State& state) {
@@ -77,4 +128,5 @@ void DecodeFilterAverage(benchmark::State& state) {
 
 } // namespace
 
+BENCHMARK(ReaderStep)->Arg(dsp::FilterNone)->Arg(dsp::FilterLowPass1000)->Arg(dsp::FilterLowPass100);
 BENCHMARK(DecodeFilterAverage)->Arg(dsp::FilterNone)->Arg(dsp::FilterLowPass1000)->Arg(dsp::FilterLowPass100);

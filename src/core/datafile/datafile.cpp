@@ -80,7 +80,7 @@ qint64 readUpTo(QIODevice& in, char* data, qint64 expected) {
 
 // Reads the points of one block into `xy`. The count is only a claim: memory is reserved for no more
 // points than the bytes left can hold, and filled chunk by chunk, so a corrupt count costs nothing.
-LoadEnd readPoints(QIODevice& in, qint64 count, std::vector<float>& xy, qint64& done, qint64 total,
+LoadEnd readPoints(QIODevice& in, qint64 count, UninitializedVector<float>& xy, qint64& done, qint64 total,
                    const DataFileProgress& progress) {
     const qint64 wantFloats = 2 * count;
     // A file cannot hold more points than its remaining bytes; a stream is read chunk by chunk and

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/sensors/sensorinfo.h"
+#include "core/uninitialized.h"
 #include "senslink/senslink.h"
 
 #include <QString>
@@ -12,10 +13,11 @@
 
 // One chart series as a data file holds it: a title and points reduced to 32-bit reals, interleaved
 // X0, Y0, X1, Y1, ... exactly as the points follow each other in the file. X is seconds since the
-// start, Y the value in the series' unit.
+// start, Y the value in the series' unit. A load grows `xy` without zeroing it before the file's
+// bytes go in (a resize leaves new elements unset).
 struct SeriesData {
     QString title;
-    std::vector<float> xy;
+    UninitializedVector<float> xy;
 
     std::size_t count() const { return xy.size() / 2; }
     bool empty() const { return xy.size() < 2; }

@@ -48,6 +48,10 @@ bool IniFile::readBool(const QString& section, const QString& key, bool def) con
 }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value) const {
+    update([&](IniDocument& document) { document.setValue(section, key, value); });
+}
+
+void IniFile::update(const std::function<void(IniDocument&)>& change) const {
     IniDocument document;
     if (QFileInfo::exists(m_path)) {
         // A file that exists but cannot be read must not be replaced by one holding only this key,
@@ -57,7 +61,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
             throw SettingsWriteError(m_path);
         document = std::move(*read);
     }
-    document.setValue(section, key, value);
+    change(document);
     if (!SaveBytesAtomically(m_path, document.bytes()))
         throw SettingsWriteError(m_path);
 }

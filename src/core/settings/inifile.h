@@ -1,8 +1,12 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 #include "core/settings/settingswriteerror.h"
+
+class IniDocument;
 
 // One INI file on disk, accessed the way the Windows profile functions do it: every call opens the
 // file, does one read or one write of one key and closes it again, so nothing is cached and a
@@ -27,6 +31,12 @@ public:
     // General format of the locale with 15 significant digits.
     void writeReal(const QString& section, const QString& key, double value) const;
     void writeBool(const QString& section, const QString& key, bool value) const; // "1" or "0"
+
+    // Several changes as one write: the file is read once, `change` edits its document, and the
+    // file is replaced once (each replacement is synced to disk, so a batch of keys costs one sync
+    // instead of one per key). All of the changes reach the file or none. Throws SettingsWriteError
+    // like a single write.
+    void update(const std::function<void(IniDocument&)>& change) const;
 
 private:
     QString m_path;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/platform/programdir.h"
+#include "core/settings/inidocument.h"
 #include "core/settings/inifile.h"
 
 namespace {
@@ -89,11 +90,18 @@ void LoadSlotSetup() {
 }
 
 void SaveSlotSetup() {
-    for (int slot = 0; slot < 4; ++slot) {
-        WriteSlotPort(slot, SlotPorts()[slot]);
-        WriteSlotTitle(slot, SlotTitles()[slot]);
-        WriteSlotDevice(slot, SlotDevices()[slot]);
-    }
+    // At the end of every run: one replacement of the file for the twelve keys, not one each.
+    settingsFile().update([](IniDocument& document) {
+        for (int slot = 0; slot < 4; ++slot) {
+            document.setValue(kSetup, slotKey("PORT", slot), QString::number(SlotPorts()[slot]));
+            document.setValue(kSetup, slotKey("TITLE", slot), SlotTitles()[slot]);
+            // As WriteSlotDevice: an empty device only clears a key that is there.
+            const QString deviceKey = slotKey("DEVICE", slot);
+            const QString& device = SlotDevices()[slot];
+            if (!device.isEmpty() || document.value(kSetup, deviceKey))
+                document.setValue(kSetup, deviceKey, device);
+        }
+    });
 }
 
 int GetSlotPort(int slot) {

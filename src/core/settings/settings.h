@@ -42,7 +42,7 @@ void LoadProgramOptions(const std::function<void(bool)>& enableSound = {});
 // "Setup": PORTn and TITLEn of the four slots into / out of SlotPorts() and SlotTitles(), and
 // DEVICEn into / out of SlotDevices().
 void LoadSlotSetup();
-void SaveSlotSetup(); // throws SettingsWriteError; stops at the first refused write
+void SaveSlotSetup(); // one write of the file; throws SettingsWriteError when it is refused
 
 // The slot's port or title; 0 or the empty text for a slot outside 0..3.
 int GetSlotPort(int slot);

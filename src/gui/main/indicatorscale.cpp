@@ -30,6 +30,27 @@ void setFontIfChanged(QLabel* label, const QFont& font) {
         label->setFont(font);
 }
 
+// A value label gets a new text with every reading. One whose size could follow its text asks its
+// layout to recompute the panel (and, when the panel's hint moves, the window) each time; with a
+// fixed size a reading only repaints it. The size comes from the font and the room, never the text.
+void fixSize(QLabel* label, int width) {
+    const QFontMetricsF metrics(label->font());
+    const QMargins margins = label->contentsMargins();
+    const int height = static_cast<int>(std::ceil(metrics.ascent() + metrics.descent())) + margins.top() +
+                       margins.bottom() + 2 * label->margin();
+    if (label->minimumSize() != QSize(width, height) || label->maximumSize() != QSize(width, height))
+        label->setFixedSize(width, height);
+}
+
+// As wide as the label's designed places in its font.
+int placesWidth(const QLabel& label) {
+    const QFontMetricsF metrics(label.font());
+    const QMargins margins = label.contentsMargins();
+    return static_cast<int>(std::ceil(std::max(1, sevenseg::PlacesOf(label)) *
+                                      metrics.horizontalAdvance(QLatin1Char('0')))) +
+           margins.left() + margins.right() + 2 * label.margin();
+}
+
 } // namespace
 
 CIndicatorScaler::CIndicatorScaler(Controls controls, QObject* parent)
@@ -78,17 +99,15 @@ int CIndicatorScaler::heightForValues() const {
 
 void CIndicatorScaler::apply(int digitPixels) {
     for (QLabel* label : m_controls.values) {
-        const QFont font = withPixels(label->font(), digitPixels);
-        setFontIfChanged(label, font);
-        const QFontMetricsF metrics(font);
-        const QMargins margins = label->contentsMargins();
-        label->setFixedHeight(static_cast<int>(std::ceil(metrics.ascent() + metrics.descent())) +
-                              margins.top() + margins.bottom() + 2 * label->margin());
+        setFontIfChanged(label, withPixels(label->font(), digitPixels));
+        fixSize(label, std::max(1, valueWidth(*label)));
     }
     for (std::size_t i = 0; i < m_controls.smallValues.size(); ++i) {
         const QFont& design = m_smallDesign[i];
         const int pixels = std::max(designPixels(design), static_cast<int>(digitPixels * kSmallValueShare));
-        setFontIfChanged(m_controls.smallValues[i], withPixels(design, pixels));
+        QLabel* label = m_controls.smallValues[i];
+        setFontIfChanged(label, withPixels(design, pixels));
+        fixSize(label, placesWidth(*label));
     }
     for (std::size_t i = 0; i < m_controls.captions.size(); ++i) {
         const QFont& design = m_captionDesign[i];

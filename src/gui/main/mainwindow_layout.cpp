@@ -4,6 +4,8 @@
 
 #include "gui/main/chartsetup.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,6 +36,7 @@
 #include "gui/main/overloadbanner.h"
 #include "gui/main/panelgrip.h"
 #include "gui/main/ratedlines.h"
+#include "gui/sensors/sevensegment.h"
 #include "qcustomplot.h"
 
 namespace {
@@ -74,7 +77,7 @@ QLabel* valueLabel(QWidget* parent, const QString& name) {
     font.setStyleHint(QFont::TypeWriter);
     font.setPixelSize(32);
     font.setBold(true);
-    value->setFont(font);
+    value->setFont(sevenseg::DisplayFont(font));
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     value->setStyleSheet(QStringLiteral("color: #00ff00;"));
     return value;
@@ -356,8 +359,10 @@ QWidget* TfrmMain::buildIndicatorPanel() {
     LabelTemp1 = label(PTemperature, QStringLiteral("LabelTemp1"), QStringLiteral("00000"));
     LabelTemp1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LabelTemp1->setStyleSheet(QStringLiteral("color: #00ff00; font-weight: bold;"));
+    LabelTemp1->setFont(sevenseg::DisplayFont(LabelTemp1->font()));
     temperature->addWidget(title_Temperature);
-    temperature->addWidget(LabelTemp1, 1);
+    temperature->addStretch(1);
+    temperature->addWidget(LabelTemp1);
     PTemperature->hide();
     layout->addWidget(PTemperature);
 

@@ -10,8 +10,18 @@
 
 namespace {
 
+QString colourRule(const QColor& colour) {
+    return QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb));
+}
+
 void setForeground(QWidget* widget, const QColor& colour) {
     if (!widget)
+        return;
+    // The torque colour is set with every reading. A new style sheet re-polishes the label, which
+    // costs more than everything else a reading does, so a colour already in force is left alone.
+    const QString rule = colourRule(colour);
+    if (widget->palette().color(QPalette::Active, QPalette::WindowText) == colour &&
+        widget->styleSheet().endsWith(rule))
         return;
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, colour);
@@ -19,13 +29,13 @@ void setForeground(QWidget* widget, const QColor& colour) {
     // A style sheet on the window (a panel's "QLabel { color: ... }") would repaint the label's text
     // colour at the next polish and undo the palette; the label's own sheet always wins over one it
     // inherits, so the colour goes there too, next to whatever else the label's sheet says.
-    static const QRegularExpression colourRule(QStringLiteral("(^|;)\\s*color\\s*:[^;]*;?"));
+    static const QRegularExpression colourRules(QStringLiteral("(^|;)\\s*color\\s*:[^;]*;?"));
     QString sheet = widget->styleSheet();
-    sheet.replace(colourRule, QStringLiteral("\\1"));
+    sheet.replace(colourRules, QStringLiteral("\\1"));
     sheet = sheet.trimmed();
     if (!sheet.isEmpty() && !sheet.endsWith(QLatin1Char(';')))
         sheet += QLatin1Char(';');
-    widget->setStyleSheet(sheet + QStringLiteral(" color: %1;").arg(colour.name(QColor::HexArgb)).trimmed());
+    widget->setStyleSheet(sheet.isEmpty() ? rule : sheet + QLatin1Char(' ') + rule);
 }
 
 } // namespace
@@ -179,7 +189,10 @@ void CControlIndicUpg::followLabel(IndicValue kind) {
         return;
     if (shadow->parentWidget() != label->parentWidget())
         shadow->setParent(label->parentWidget());
-    shadow->setGeometry(label->geometry());
+    // Fixed, so that the shadow's new text with a reading does not make its parent's layout
+    // recompute (the shadow takes no part in the layout, but a size that could change asks it to).
+    shadow->setFixedSize(label->size());
+    shadow->move(label->pos());
     shadow->setFont(label->font());
     shadow->setAlignment(label->alignment());
     shadow->setContentsMargins(label->contentsMargins());

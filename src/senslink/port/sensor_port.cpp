@@ -22,6 +22,7 @@ constexpr auto kIdTimeout = 8000ms;
 constexpr auto kErrorPostEvery = 1000ms; // rate limit for repeated 1044 error events
 constexpr int kLostAfterErrors = 50;     // consecutive read errors that mean the line is gone
 constexpr std::size_t kQueueCapacity = 16384;
+constexpr std::size_t kReadChunk = 4096; // bytes asked of the line per read
 constexpr double kSampleRate = wire::kSampleRate;
 
 std::int32_t Clamp32(std::uint64_t value) {
@@ -75,51 +76,12 @@ void SensorPort::run() {
     }
     flushPosts();
 
-    std::vector<std::uint8_t> buffer(4096);
-    int consecutiveErrors = 0;
-    bool ended = false;
-    while (!ended) {
+    std::vector<std::uint8_t> buffer(kReadChunk);
+    for (;;) {
         const ReadResult result =
             m_transport->read(buffer.data(), buffer.size(), static_cast<int>(kReadPoll.count()));
-        const auto now = Clock::now();
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_closing)
-                break;
-            switch (result.status) {
-            case ReadStatus::Data:
-                consecutiveErrors = 0;
-                m_lastByteAt = now;
-                m_decoder.feed(buffer.data(), result.bytes,
-                               [&](const wire::RawFrame& frame) { onFrame(frame, now); });
-                break;
-            case ReadStatus::Timeout:
-                break;
-            case ReadStatus::Cancelled:
-                ended = true;
-                break;
-            case ReadStatus::Lost:
-                markLost(result.error);
-                ended = true;
-                break;
-            case ReadStatus::Error:
-                ++m_readErrors;
-                ++m_ioErrors;
-                if (now - m_lastErrorPostAt >= kErrorPostEvery) {
-                    m_lastErrorPostAt = now;
-                    post(SENSLINK_MSG_PORT_EVENT, SENSLINK_EVENT_READ_ERROR, result.error);
-                    post(SENSLINK_MSG_PORT_EVENT, SENSLINK_EVENT_READ_ERROR_TOTAL, Clamp32(m_readErrors));
-                }
-                if (++consecutiveErrors >= kLostAfterErrors) {
-                    markLost(result.error);
-                    ended = true;
-                }
-                break;
-            }
-            if (!ended)
-                housekeeping(now);
-        }
-        flushPosts();
+        if (!handleRead(result, buffer.data(), Clock::now()))
+            break;
     }
 
     {
@@ -130,6 +92,48 @@ void SensorPort::run() {
         post(SENSLINK_MSG_PORT_EVENT, SENSLINK_EVENT_THREAD_DESTROYED, m_handle);
     }
     flushPosts();
+}
+
+bool SensorPort::handleRead(const ReadResult& result, const std::uint8_t* bytes, Clock::time_point now) {
+    bool ended = false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_closing)
+            return false;
+        switch (result.status) {
+        case ReadStatus::Data:
+            m_consecutiveErrors = 0;
+            m_lastByteAt = now;
+            m_decoder.feed(bytes, result.bytes, [&](const wire::RawFrame& frame) { onFrame(frame, now); });
+            break;
+        case ReadStatus::Timeout:
+            break;
+        case ReadStatus::Cancelled:
+            ended = true;
+            break;
+        case ReadStatus::Lost:
+            markLost(result.error);
+            ended = true;
+            break;
+        case ReadStatus::Error:
+            ++m_readErrors;
+            ++m_ioErrors;
+            if (now - m_lastErrorPostAt >= kErrorPostEvery) {
+                m_lastErrorPostAt = now;
+                post(SENSLINK_MSG_PORT_EVENT, SENSLINK_EVENT_READ_ERROR, result.error);
+                post(SENSLINK_MSG_PORT_EVENT, SENSLINK_EVENT_READ_ERROR_TOTAL, Clamp32(m_readErrors));
+            }
+            if (++m_consecutiveErrors >= kLostAfterErrors) {
+                markLost(result.error);
+                ended = true;
+            }
+            break;
+        }
+        if (!ended)
+            housekeeping(now);
+    }
+    flushPosts();
+    return !ended;
 }
 
 void SensorPort::onFrame(const wire::RawFrame& frame, Clock::time_point now) {

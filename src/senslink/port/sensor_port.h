@@ -68,8 +68,15 @@ public:
     SampleCounts sampleCounts();
     PortErrorReport portErrors();
 
-private:
     using Clock = std::chrono::steady_clock;
+    // The reader thread's step for one read from the line, taken at `now`: under the lock, received
+    // bytes go through the decoder to the frame handlers (sequence check, raw recording, filter and
+    // averaging, reading queue), then the periodic checks; the messages raised leave once the lock is
+    // released. False when the reader must end (closing, the line lost). The thread calls nothing
+    // else per read, so a benchmark feeding this from memory measures what the thread does.
+    bool handleRead(const ReadResult& result, const std::uint8_t* bytes, Clock::time_point now);
+
+private:
     struct Post {
         std::uint32_t message;
         std::int32_t wParam;
@@ -132,6 +139,7 @@ private:
     Clock::time_point m_lastStartAt;
     Clock::time_point m_lastIdRequestAt;
     Clock::time_point m_lastErrorPostAt;
+    int m_consecutiveErrors = 0; // read errors since the last read that brought bytes
     bool m_idTimeoutPosted = false;
     bool m_stalled = false;
 
