@@ -380,7 +380,7 @@ private:
     bool m_placementRequested = false;
     bool m_closeWithoutAsking = false;
     bool m_closed = false;
-    std::array<int, 8> m_languageGroups{};
+    std::array<int, 9> m_languageGroups{};
     int m_languageGroupCount = 0;
 
 public:

@@ -6,6 +6,7 @@
 #include <QTableWidgetItem>
 
 #include "core/language/language.h"
+#include "gui/main/languagerows.h"
 #include "ui_rangestatspanel.h"
 
 TRangeStatsPanel::TRangeStatsPanel(QWidget* parent)
@@ -15,6 +16,9 @@ TRangeStatsPanel::TRangeStatsPanel(QWidget* parent)
     ui->RangeStatsTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     connect(ui->btn_CopyStats, &QPushButton::clicked, this, &TRangeStatsPanel::btn_CopyStatsClick);
     connect(ui->btn_CloseStats, &QToolButton::clicked, this, &TRangeStatsPanel::closeRequested);
+    // The panel's texts come from the messages of the language in force; a language change
+    // fills it anew with the same range.
+    FollowLanguage(this, 170, [this](LanguageReader&) { Fill(m_from, m_to, m_rows); });
 }
 
 TRangeStatsPanel::~TRangeStatsPanel() = default;
