@@ -1,12 +1,11 @@
 #include "gui/settings/setlanguagewindow.h"
 #include "ui_setlanguagewindow.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
 
+#include "core/language/languagelist.h"
 #include "core/platform/programdir.h"
-#include "core/settings/inifile.h"
 #include "core/settings/settings.h"
 #include "core/settings/settingswriteerror.h"
 #include "gui/main/application.h"
@@ -48,20 +47,12 @@ void TfrmSetLanguage::applyLanguage(LanguageReader& r) {
 void TfrmSetLanguage::FillLanguageList() {
     ui->LB_Languages->clear();
     ui->LB_ID->clear();
-    // Every entry the pattern matches, hidden and system ones and folders too; a folder or a file
-    // that cannot be read lists with an empty name and the number -1.
-    const QDir dir(m_programDir);
-    const QFileInfoList files = dir.entryInfoList(
-        {QStringLiteral("*.lng")}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-        QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& file : files) {
-        const IniFile ini(file.filePath());
-        const QString common = QStringLiteral("Common");
-        auto* entry = new QListWidgetItem(ini.readString(common, QStringLiteral("language"), QString()));
-        entry->setToolTip(file.fileName());
-        entry->setData(kFileRole, file.fileName());
+    for (const SLanguageEntry& language : ListLanguageFiles(m_programDir)) {
+        auto* entry = new QListWidgetItem(language.name);
+        entry->setToolTip(language.fileName);
+        entry->setData(kFileRole, language.fileName);
         ui->LB_Languages->addItem(entry);
-        ui->LB_ID->addItem(QString::number(ini.readInt(common, QStringLiteral("lang_ID"), -1)));
+        ui->LB_ID->addItem(QString::number(language.langId));
     }
     ui->LB_Languages->setCurrentRow(-1);
     ui->LB_Languages->clearSelection();

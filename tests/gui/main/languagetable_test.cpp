@@ -18,6 +18,7 @@
 #include "core/language/language.h"
 #include "core/platform/cp1251.h"
 #include "core/role/userrole.h"
+#include "gui/admin/aboutwindow.h"
 #include "gui/admin/changeuser.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
@@ -194,4 +195,18 @@ TEST_F(LanguageTableTest, AfterALanguageChangeTheIndicatorKeepsTheSensorOfSlotZe
     ApplyLanguage(0);
     EXPECT_EQ(main().Title_Moment->text(), QStringLiteral("Torque,"));
     EXPECT_EQ(main().LabelMomentAmount->text(), QStringLiteral("N"));
+}
+
+TEST_F(LanguageTableTest, AWindowCreatedAfterTheFirstApplyTakesTheLanguageInForceAtOnce) {
+    writeLanguage(QStringLiteral("eng.lng"), QStringLiteral("[Titles]\r\ntt_VersionNumber=Version\r\n"));
+    {
+        TfrmAbout before; // no language applied yet: the design text
+        EXPECT_EQ(before.Label_Version->text(), QStringLiteral("Номер версии"));
+    }
+    ApplyLanguage(0);
+    TfrmAbout about;
+    EXPECT_EQ(about.Label_Version->text(), QStringLiteral("Version"));
+    writeLanguage(QStringLiteral("eng.lng"), QStringLiteral("[Titles]\r\ntt_VersionNumber=Release\r\n"));
+    ApplyLanguage(0); // and follows every later change
+    EXPECT_EQ(about.Label_Version->text(), QStringLiteral("Release"));
 }
