@@ -14,6 +14,7 @@
 #include "core/language/language.h"
 #include "core/settings/settings.h"
 #include "gui/admin/aboutwindow.h"
+#include "gui/admin/calibrationwindow.h"
 #include "gui/admin/changeuser.h"
 #include "gui/admin/comporterrwindow.h"
 #include "gui/admin/debugwindow.h"
@@ -119,6 +120,13 @@ TEST_F(InterfaceLanguageTest, InEnglishNoWindowShowsRussianButData) {
     for (const auto& [place, text] : AllTexts())
         if (HasCyrillic(text) && !IsDataText(place))
             left << place + QStringLiteral(" = ") + text;
+    // The calibration window, created anew at each opening, takes the language in force.
+    {
+        TFCalibration calibration(startup->mainWindow().liveReadings(), [] { return nullptr; });
+        for (const auto& [place, text] : CollectInterfaceTexts(&calibration))
+            if (HasCyrillic(text))
+                left << place + QStringLiteral(" = ") + text;
+    }
     EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
     // The walk saw the Russian interface before: it looks where the texts are.
     EXPECT_GT(
