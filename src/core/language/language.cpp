@@ -94,7 +94,7 @@ void ApplyActiveLanguage(const LanguageGroup& group) {
 }
 
 void ApplyLanguage(int langId) {
-    activePath() = ProgramFile(LanguageFileName(langId));
+    activePath() = ProgramDataFile(LanguageFileName(langId));
     const IniDocument document = IniDocument::load(activePath());
     LanguageReader reader(document);
 

@@ -40,7 +40,7 @@ bool TfrmHelp::ShowContents(const QString& path) {
 }
 
 void TfrmMain::menu_HelpClick() {
-    SetApplicationHelpFile(ProgramFile(QStringLiteral("Momentrix.html")));
+    SetApplicationHelpFile(ProgramDataFile(QStringLiteral("Momentrix.html")));
     if (!m_help)
         m_help = new TfrmHelp(this);
     m_help->ShowContents(ApplicationHelpFile());

@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include "core/datafile/datafilename.h"
 #include "core/platform/programdir.h"
 #include "core/recording/recordchannel.h"
 #include "core/platform/trace.h"
@@ -79,6 +80,7 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     buildTimers();
     buildDialogs();
     connectControls();
+    buildFileExtras();
 
     resize(kDesignWidth, kDesignHeight);
     if (const QScreen* screen = this->screen()) {
@@ -95,8 +97,9 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     SetCurrentUserRole(RoleNeedsPassword(CommandLineRole) ? std::uint8_t(Operator) : CommandLineRole);
 
     ProgramDir = ::ProgramDir();
-    for (QFileDialog* dialog : {OpenDialog1, SaveDialog1, SaveDialog2})
+    for (QFileDialog* dialog : {OpenDialog1, SaveDialog1, SaveDialog2, SaveDialog3, SaveDialog4})
         dialog->setDirectory(ProgramDir);
+    m_commandLineFile = ::CommandLineFile(arguments);
 
     Label_Model->setText(QStringLiteral("Unknown"));
     for (auto& sensor : SlotSensors)
@@ -109,6 +112,7 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
 
     ResetToNewFile();
     registerLanguageGroups();
+    registerFileExtrasLanguage();
 
     std::lock_guard lock(g_liveLock);
     g_liveWindow = this;
@@ -125,6 +129,8 @@ TfrmMain::~TfrmMain() {
             g_liveWindow = nullptr;
     }
     unregisterLanguageGroups();
+    if (m_fileExtrasLanguageGroup >= 0)
+        UnregisterLanguageGroup(m_fileExtrasLanguageGroup);
     // A recording still running closes its port before its buffers go (CRecordChannel::Release).
     delete RawRecorder;
     RawRecorder = nullptr;
@@ -146,6 +152,7 @@ CChartGraph* TfrmMain::series(int index) const {
 
 void TfrmMain::ResetToNewFile() {
     m_experimentSensor.reset();
+    m_fileModelText.clear();
     m_fileRatedValue.reset();
     ShowOverload(false);
     m_unsavedReadings = false;

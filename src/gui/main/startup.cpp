@@ -178,6 +178,10 @@ void TStartup::showMainWindow() {
     main.show();
     // An experiment the program did not end (a crash, a kill, a power cut) is offered back first.
     OfferJournalRecovery(main, JournalPath());
+    // A data file named on the command line (a double-click on it in the file manager) opens once
+    // the window is on screen, as if chosen in "Открыть...".
+    if (!main.CommandLineFile().isEmpty())
+        QTimer::singleShot(0, &main, [&main] { main.OpenCommandLineFile(); });
     // A role with a password named on the command line: once the main window is on screen the login
     // dialog is shown modally with that role's name. Closing it keeps the Operator.
     if (RoleNeedsPassword(main.CommandLineRole) && AppWindows().frmChangeUser) {

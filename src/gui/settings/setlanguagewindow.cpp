@@ -47,7 +47,7 @@ void TfrmSetLanguage::applyLanguage(LanguageReader& r) {
 void TfrmSetLanguage::FillLanguageList() {
     ui->LB_Languages->clear();
     ui->LB_ID->clear();
-    for (const SLanguageEntry& language : ListLanguageFiles(m_programDir)) {
+    for (const SLanguageEntry& language : ListLanguageFiles(m_programDir, InstalledDataDir())) {
         auto* entry = new QListWidgetItem(language.name);
         entry->setToolTip(language.fileName);
         entry->setData(kFileRole, language.fileName);
