@@ -1,5 +1,6 @@
 #include "gui/main/chartpicture.h"
 
+#include "gui/main/chartgraph.h"
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
@@ -26,7 +27,7 @@ public:
             QCPGraph* graph = chart.graph(i);
             const bool inLegend = chart.legend->hasItemWithPlottable(graph);
             m_wasInLegend.push_back(inLegend);
-            const bool shown = graph->visible() && !graph->data()->isEmpty();
+            const bool shown = graph->visible() && !ChartPoints(&chart, i).empty();
             if (shown && !inLegend)
                 graph->addToLegend();
             else if (!shown && inLegend)

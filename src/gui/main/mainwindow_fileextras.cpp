@@ -22,6 +22,7 @@
 #include "core/platform/savefile.h"
 #include "core/platform/trace.h"
 #include "core/sensors/sensorparams.h"
+#include "gui/main/chartgraph.h"
 #include "gui/main/chartpicture.h"
 #include "gui/main/filedialogs.h"
 #include "gui/main/messagebox.h"
@@ -183,14 +184,15 @@ bool TfrmMain::ExportCsv(const QString& path) {
     ExperimentData data;
     data.header = ExperimentHeader;
     for (int i = 0; i < ChartSeries::kCount; ++i) {
-        const QCPGraph* graph = series(i);
+        const CChartGraph* graph = series(i);
         if (graph == nullptr)
             continue;
         SeriesData& s = data.series[static_cast<std::size_t>(i)];
         s.title = graph->name();
-        s.reserve(static_cast<std::size_t>(graph->data()->size()));
-        for (auto it = graph->data()->constBegin(); it != graph->data()->constEnd(); ++it)
-            s.append(it->key, it->value);
+        const Chart::SeriesPoints& points = graph->points();
+        s.reserve(points.size());
+        for (std::size_t k = 0; k < points.size(); ++k)
+            s.append(points.time(k), points.value(k));
     }
     const CsvStyle style = SpreadsheetCsvStyle(AppLocale::current());
     const Status written =

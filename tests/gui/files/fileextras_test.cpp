@@ -21,6 +21,7 @@
 #include "core/platform/oledate.h"
 #include "core/sensors/sensorparams.h"
 #include "gui/main/filedialogs.h"
+#include "gui/main/chartgraph.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
 #include "gui/main/startup.h"
@@ -104,7 +105,7 @@ protected:
         return path;
     }
 
-    int torquePoints() const { return window->series(0)->data()->size(); }
+    int torquePoints() const { return static_cast<int>(window->series(0)->points().size()); }
 
     TempHome home;
     DialogAnswer dialogs;
@@ -307,7 +308,7 @@ TEST(FileExtrasStartup, DataFileNamedOnTheCommandLineOpensOnceTheWindowIsShown) 
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     TfrmMain& main = startup.mainWindow();
-    EXPECT_EQ(main.series(0)->data()->size(), 5);
+    EXPECT_EQ(main.series(0)->points().size(), 5u);
     EXPECT_TRUE(main.windowTitle().endsWith(QStringLiteral("- [") + path + QStringLiteral("]")));
     EXPECT_TRUE(messages.messages.empty());
 }
@@ -320,7 +321,7 @@ TEST(FileExtrasStartup, MissingFileOnTheCommandLineIsSaidAndTheWindowStaysEmpty)
     startup.showMainWindow();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    EXPECT_EQ(startup.mainWindow().series(0)->data()->size(), 0);
+    EXPECT_EQ(startup.mainWindow().series(0)->points().size(), 0u);
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("gone.tzu")));
 }
