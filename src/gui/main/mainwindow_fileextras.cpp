@@ -3,6 +3,9 @@
 // dialog (the command line, a drop on the window, the recent files list).
 #include "gui/main/mainwindow.h"
 
+#include <array>
+#include <new>
+
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -22,9 +25,11 @@
 #include "core/platform/savefile.h"
 #include "core/platform/trace.h"
 #include "core/sensors/sensorparams.h"
+#include "gui/main/backgroundwork.h"
 #include "gui/main/chartgraph.h"
 #include "gui/main/chartpicture.h"
 #include "gui/main/filedialogs.h"
+#include "gui/main/fileworkscope.h"
 #include "gui/main/messagebox.h"
 #include "qcustomplot.h"
 
@@ -180,23 +185,40 @@ bool TfrmMain::SaveChartPicture(const QString& path) {
 bool TfrmMain::ExportCsv(const QString& path) {
     if (m_fileWork)
         return false;
-    // What `tzu csv` reads from a data file: every series as the file would hold it.
-    ExperimentData data;
-    data.header = ExperimentHeader;
+    // Copies of the graphs' points that share their full chunks: a measurement appending meanwhile
+    // copies nothing. The file is made and written on a worker while the window keeps serving its
+    // events, as for the text table.
+    ExperimentData meta;
+    meta.header = ExperimentHeader;
+    std::array<Chart::SeriesPoints, ChartSeries::kCount> points;
     for (int i = 0; i < ChartSeries::kCount; ++i) {
-        const CChartGraph* graph = series(i);
-        if (graph == nullptr)
-            continue;
-        SeriesData& s = data.series[static_cast<std::size_t>(i)];
-        s.title = graph->name();
-        const Chart::SeriesPoints& points = graph->points();
-        s.reserve(points.size());
-        for (std::size_t k = 0; k < points.size(); ++k)
-            s.append(points.time(k), points.value(k));
+        if (const CChartGraph* graph = series(i)) {
+            meta.series[static_cast<std::size_t>(i)].title = graph->name();
+            points[static_cast<std::size_t>(i)] = graph->points();
+        }
     }
     const CsvStyle style = SpreadsheetCsvStyle(AppLocale::current());
-    const Status written =
-        SaveFileAtomically(path, [&](QIODevice& out) { return WriteCsv(out, data, style); });
+    Status written;
+    bool outOfMemory = false;
+    {
+        FileWorkScope scope(*this);
+        RunWhileResponsive([&] {
+            try {
+                ExperimentData data = meta;
+                for (std::size_t i = 0; i < data.series.size(); ++i) {
+                    data.series[i].reserve(points[i].size());
+                    for (std::size_t k = 0; k < points[i].size(); ++k)
+                        data.series[i].append(points[i].time(k), points[i].value(k));
+                }
+                written =
+                    SaveFileAtomically(path, [&](QIODevice& out) { return WriteCsv(out, data, style); });
+            } catch (const std::bad_alloc&) {
+                outOfMemory = true;
+            }
+        });
+    }
+    if (outOfMemory)
+        written = Error{QStringLiteral("out of memory")};
     if (!written)
         Trace(QStringLiteral("Сохранение CSV: ") + written.error());
     return written.has_value();
