@@ -76,7 +76,6 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     buildToolPanels();
     buildStatusBar();
     buildTimers();
-    buildDialogs();
     connectControls();
 
     resize(kDesignWidth, kDesignHeight);
@@ -94,8 +93,6 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     SetCurrentUserRole(RoleNeedsPassword(CommandLineRole) ? std::uint8_t(Operator) : CommandLineRole);
 
     ProgramDir = ::ProgramDir();
-    for (QFileDialog* dialog : {OpenDialog1, SaveDialog1, SaveDialog2})
-        dialog->setDirectory(ProgramDir);
 
     Label_Model->setText(QStringLiteral("Unknown"));
     for (auto& sensor : SlotSensors)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
+#include <QSerialPortInfo>
 #include <QString>
 
 #include <array>
@@ -44,7 +46,7 @@ signals:
 private:
     void Btn_OkClick();
     void Btn_ErrorsClick();
-    void fillDevices(int slot, const QString& device);
+    void fillDevices(int slot, const QString& device, const QList<QSerialPortInfo>& ports);
     void showDefaultDevice(int slot);
     int portPanelWidth();
 
