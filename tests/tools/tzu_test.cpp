@@ -139,6 +139,32 @@ TEST_F(TzuCommandTest, CsvHasTitlesAndOneTimeColumnPerSeries) {
     EXPECT_EQ(home.read(QStringLiteral("out.csv")), run.out);
 }
 
+TEST_F(TzuCommandTest, CsvForALocaleIsTheSpreadsheetForm) {
+    const struct {
+        const char* locale;
+        const char* row;
+    } cases[] = {
+        {"ru_RU", "0,5;12,5;0,5;0;0,5;150;2;0,1\r"},
+        {"en_US", "0.5,12.5,0.5,0,0.5,150,2,0.1\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const QString out = home.file(QStringLiteral("out.csv"));
+        const CliRun run = runCli({QStringLiteral("tzu"), QStringLiteral("csv"), path, out,
+                                   QStringLiteral("--locale"), QString::fromLatin1(c.locale)});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QByteArray bytes = home.read(QStringLiteral("out.csv"));
+        ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+        EXPECT_EQ(bytes.split('\n').value(1).toStdString(), c.row);
+    }
+    EXPECT_EQ(
+        runCli({QStringLiteral("tzu"), QStringLiteral("csv"), path, QStringLiteral("--locale")}).exitCode, 2);
+    const CliRun unknown = runCli({QStringLiteral("tzu"), QStringLiteral("csv"), path,
+                                   QStringLiteral("--locale"), QStringLiteral("xx_bogus")});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_TRUE(unknown.err.contains("unknown locale")) << unknown.err.toStdString();
+}
+
 TEST_F(TzuCommandTest, ShortFileIsReadAsFarAsItGoes) {
     QByteArray bytes = home.read(QStringLiteral("exp.tzu"));
     home.write(QStringLiteral("cut.tzu"), bytes.left(16 + 212 + 19 + 8 * 10 + 3));

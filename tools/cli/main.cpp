@@ -3,6 +3,7 @@
 #include "commands.h"
 #include "debugdat.h"
 #include "journal.h"
+#include "language.h"
 #include "ports.h"
 #include "rawcalc.h"
 #include "record.h"
@@ -61,6 +62,8 @@ const Command kCommands[] = {
      "raw sample files: raw calc IN --id ID --out DIR"},
     {"ports", [](int argc, char** argv) { return RunPortsCommand(ArgumentList(argc, argv)); },
      "serial ports and slot devices: ports [--json], ports set SLOT DEVICE [--port N]"},
+    {"language", [](int argc, char** argv) { return RunLanguageCommand(ArgumentList(argc, argv)); },
+     "interface languages: language (the files and the stored number), language set N"},
     {"passwd", RunPasswd, "set a role's password (only its hash is stored): passwd admin|developer"},
 };
 

@@ -5,6 +5,7 @@
 #include "core/datafile/datafile.h"
 #include "core/datafile/loadcheck.h"
 #include "core/datafile/textexport.h"
+#include "core/platform/applocale.h"
 #include "core/platform/filename.h"
 #include "core/platform/oledate.h"
 #include "core/platform/savefile.h"
@@ -17,6 +18,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -28,7 +30,7 @@ constexpr int kExitUsage = 2;
 
 const char kUsage[] = "usage: momentrix-cli tzu info FILE [--json]\n"
                       "       momentrix-cli tzu export FILE OUT.txt\n"
-                      "       momentrix-cli tzu csv FILE [OUT.csv]\n"
+                      "       momentrix-cli tzu csv FILE [OUT.csv] [--locale NAME|system]\n"
                       "       momentrix-cli tzu stats FILE [--from SECONDS] [--to SECONDS]\n";
 
 int usage() {
@@ -269,8 +271,31 @@ int runExport(const QStringList& args) {
     return loadStatus(args[0], *loaded);
 }
 
-int runCsv(const QStringList& args) {
-    if (args.size() != 1 && args.size() != 2)
+// "--locale NAME" picks the spreadsheet form of that locale (ru_RU: semicolons and decimal commas;
+// en_US: commas and points); "system" the user's own. Without it the file is plain RFC 4180.
+std::optional<CsvStyle> takeCsvStyle(QStringList& args) {
+    const qsizetype at = args.indexOf(QStringLiteral("--locale"));
+    if (at < 0)
+        return CsvStyle{};
+    if (at + 1 >= args.size())
+        return std::nullopt;
+    const QString name = args[at + 1];
+    args.remove(at, 2);
+    if (name == QLatin1String("system"))
+        return SpreadsheetCsvStyle(AppLocale::current());
+    const QLocale locale(name);
+    // QLocale falls back to C for a name it does not know; only "C" itself may mean C.
+    if (locale.language() == QLocale::C && name != QLatin1String("C")) {
+        printError(QStringLiteral("unknown locale %1").arg(printable(name)));
+        return std::nullopt;
+    }
+    return SpreadsheetCsvStyle(locale);
+}
+
+int runCsv(const QStringList& given) {
+    QStringList args = given;
+    const std::optional<CsvStyle> style = takeCsvStyle(args);
+    if (!style || (args.size() != 1 && args.size() != 2))
         return usage();
     if (args.size() == 2 && refuseOverwritingInput(args[0], args[1]))
         return kExitFailed;
@@ -279,14 +304,14 @@ int runCsv(const QStringList& args) {
         return kExitFailed;
     if (args.size() == 1) {
         QFile out;
-        if (!out.open(stdout, QIODevice::WriteOnly) || !WriteCsv(out, loaded->data)) {
+        if (!out.open(stdout, QIODevice::WriteOnly) || !WriteCsv(out, loaded->data, *style)) {
             printError(QStringLiteral("cannot write to the standard output"));
             return kExitFailed;
         }
         return loadStatus(args[0], *loaded);
     }
     const Status status =
-        SaveFileAtomically(args[1], [&](QIODevice& out) { return WriteCsv(out, loaded->data); });
+        SaveFileAtomically(args[1], [&](QIODevice& out) { return WriteCsv(out, loaded->data, *style); });
     if (!status) {
         printError(QStringLiteral("cannot write %1: %2").arg(printable(args[1]), status.error()));
         return kExitFailed;

@@ -4,17 +4,54 @@
 
 namespace Chart {
 
+namespace {
+
+template <typename T>
+void AddAll(std::span<const T> values, std::size_t& next, auto&& addTo) {
+    std::size_t i = 0;
+    // Whole rounds of the lanes from the lane due next, then the rest one by one.
+    for (; i < values.size() && next != 0; ++i, next = (next + 1) % StatisticsAccumulator::kLanes)
+        addTo(next, static_cast<double>(values[i]));
+    for (; i + StatisticsAccumulator::kLanes <= values.size(); i += StatisticsAccumulator::kLanes)
+        for (std::size_t lane = 0; lane < StatisticsAccumulator::kLanes; ++lane)
+            addTo(lane, static_cast<double>(values[i + lane]));
+    for (; i < values.size(); ++i, next = (next + 1) % StatisticsAccumulator::kLanes)
+        addTo(next, static_cast<double>(values[i]));
+}
+
+} // namespace
+
+void StatisticsAccumulator::add(std::span<const double> values) {
+    AddAll(values, m_next, [this](std::size_t lane, double value) { addToLane(lane, value); });
+}
+
+void StatisticsAccumulator::add(std::span<const float> values) {
+    AddAll(values, m_next, [this](std::size_t lane, double value) { addToLane(lane, value); });
+}
+
 RangeStatistics StatisticsAccumulator::result() const {
-    if (m_count == 0)
+    std::size_t count = 0;
+    double min = kNone;
+    double max = -kNone;
+    double sum = 0;
+    double sumOfSquares = 0;
+    for (std::size_t lane = 0; lane < kLanes; ++lane) {
+        count += m_count[lane];
+        min = std::fmin(min, m_min[lane]);
+        max = std::fmax(max, m_max[lane]);
+        sum += m_sum[lane];
+        sumOfSquares += m_sumOfSquares[lane];
+    }
+    if (count == 0)
         return {};
-    const double n = static_cast<double>(m_count);
+    const double n = static_cast<double>(count);
     RangeStatistics stats;
-    stats.count = m_count;
-    stats.min = m_min;
-    stats.max = m_max;
+    stats.count = count;
+    stats.min = min;
+    stats.max = max;
     // The mean cannot leave [min, max], but the rounding of a long sum can put it a hair outside.
-    stats.mean = std::fmin(std::fmax(m_sum / n, m_min), m_max);
-    stats.rms = std::sqrt(m_sumOfSquares / n);
+    stats.mean = std::fmin(std::fmax(sum / n, min), max);
+    stats.rms = std::sqrt(sumOfSquares / n);
     return stats;
 }
 

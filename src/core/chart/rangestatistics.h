@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <span>
 
 // Minimum, maximum, mean, root mean square and number of the readings of one quantity in a time
@@ -16,40 +17,42 @@ struct RangeStatistics {
     double rms = 0;
 };
 
+// Sums, minimum and maximum kept in four lanes that a run of values fills in turn: four chains of
+// additions instead of one, so a long range costs about what reading it costs.
 class StatisticsAccumulator final {
 public:
+    static constexpr std::size_t kLanes = 4;
+
     void add(double value) {
-        if (!(value - value == 0)) // NaN and the infinities; cheaper than std::isfinite in the loop
-            return;
-        if (m_count == 0) {
-            m_min = value;
-            m_max = value;
-        } else {
-            m_min = value < m_min ? value : m_min;
-            m_max = value > m_max ? value : m_max;
-        }
-        m_sum += value;
-        m_sumOfSquares += value * value;
-        ++m_count;
+        addToLane(m_next, value);
+        m_next = (m_next + 1) % kLanes;
     }
-    void add(std::span<const double> values) {
-        for (double value : values)
-            add(value);
-    }
-    void add(std::span<const float> values) {
-        for (float value : values)
-            add(static_cast<double>(value));
-    }
+    void add(std::span<const double> values);
+    void add(std::span<const float> values);
 
     // All zero with a count of 0 when nothing finite was added.
     RangeStatistics result() const;
 
+    // One value into a given lane (below kLanes), for a reader that deals values out in rounds.
+    void addToLane(std::size_t lane, double value) {
+        // NaN and the infinities count for nothing: value - value is 0 only for finite values.
+        const bool finite = value - value == 0;
+        const double counted = finite ? value : 0;
+        m_min[lane] = finite && value < m_min[lane] ? value : m_min[lane];
+        m_max[lane] = finite && value > m_max[lane] ? value : m_max[lane];
+        m_sum[lane] += counted;
+        m_sumOfSquares[lane] += counted * counted;
+        m_count[lane] += finite ? 1 : 0;
+    }
+
 private:
-    std::size_t m_count = 0;
-    double m_min = 0;
-    double m_max = 0;
-    double m_sum = 0;
-    double m_sumOfSquares = 0;
+    std::size_t m_next = 0;
+    std::size_t m_count[kLanes] = {};
+    double m_min[kLanes] = {kNone, kNone, kNone, kNone};
+    double m_max[kLanes] = {-kNone, -kNone, -kNone, -kNone};
+    double m_sum[kLanes] = {};
+    double m_sumOfSquares[kLanes] = {};
+    static constexpr double kNone = std::numeric_limits<double>::infinity();
 };
 
 RangeStatistics StatisticsOf(std::span<const double> values);

@@ -1,24 +1,30 @@
 #include "core/chart/statisticstext.h"
 
+#include <cmath>
+
 #include <QStringList>
 
 #include "core/platform/applocale.h"
 
 namespace Chart {
 
-QString FormatStatistic(double value) {
-    return AppLocale::formatReal(value, kStatisticsDigits);
+QString FormatStatistic(double value, int digits) {
+    // A value with more integer digits than asked for is shown whole rather than as "1.0593E5":
+    // readable, and a spreadsheet takes it as the number it is.
+    if (std::isfinite(value) && std::fabs(value) >= std::pow(10.0, digits) && std::fabs(value) < 1e15)
+        return QString::number(std::llround(value));
+    return AppLocale::formatReal(value, digits);
 }
 
-StatisticsCells CellsOf(const RangeStatistics& stats) {
+StatisticsCells CellsOf(const RangeStatistics& stats, int digits) {
     StatisticsCells cells;
     cells.count = QString::number(stats.count);
     if (stats.count == 0)
         return cells;
-    cells.min = FormatStatistic(stats.min);
-    cells.max = FormatStatistic(stats.max);
-    cells.mean = FormatStatistic(stats.mean);
-    cells.rms = FormatStatistic(stats.rms);
+    cells.min = FormatStatistic(stats.min, digits);
+    cells.max = FormatStatistic(stats.max, digits);
+    cells.mean = FormatStatistic(stats.mean, digits);
+    cells.rms = FormatStatistic(stats.rms, digits);
     return cells;
 }
 

@@ -13,6 +13,8 @@
 namespace Chart {
 
 inline constexpr int kStatisticsDigits = 7; // single-precision readings hold no more
+// On screen, where the table and the cursor readout must stay small over the chart.
+inline constexpr int kShownDigits = 5;
 
 // Column titles: the quantity column, then minimum, maximum, mean, RMS and the number of readings.
 struct StatisticsColumns {
@@ -29,7 +31,7 @@ struct StatisticsRow {
     RangeStatistics stats;
 };
 
-QString FormatStatistic(double value);
+QString FormatStatistic(double value, int digits = kStatisticsDigits);
 
 // Minimum, maximum, mean and RMS of a row, empty when it holds no readings.
 struct StatisticsCells {
@@ -39,7 +41,7 @@ struct StatisticsCells {
     QString rms;
     QString count;
 };
-StatisticsCells CellsOf(const RangeStatistics& stats);
+StatisticsCells CellsOf(const RangeStatistics& stats, int digits = kStatisticsDigits);
 
 // "<range caption>\t<from>\t<to>", the column titles, then one line per row; lines end with "\n".
 QString StatisticsClipboardText(const QString& rangeCaption, double from, double to,

@@ -66,7 +66,12 @@ template <TimeSeries S>
 RangeStatistics StatisticsOver(const S& series, IndexRange range) {
     StatisticsAccumulator accumulator;
     const std::size_t last = range.last < series.size() ? range.last : series.size();
-    for (std::size_t i = range.first; i < last; ++i)
+    std::size_t i = range.first;
+    // Four values a round, one to each lane of the fresh accumulator.
+    for (; i + StatisticsAccumulator::kLanes <= last; i += StatisticsAccumulator::kLanes)
+        for (std::size_t lane = 0; lane < StatisticsAccumulator::kLanes; ++lane)
+            accumulator.addToLane(lane, static_cast<double>(series.value(i + lane)));
+    for (; i < last; ++i)
         accumulator.add(static_cast<double>(series.value(i)));
     return accumulator.result();
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <QLocale>
 
 #include <algorithm>
 #include <charconv>
@@ -11,33 +12,45 @@ namespace {
 
 constexpr std::size_t kFlushBytes = 1u << 20;
 
-void appendNumber(QByteArray& out, float value) {
+void appendNumber(QByteArray& out, float value, char decimalMark) {
     char text[32];
     const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    if (decimalMark != '.')
+        std::replace(text, end, '.', decimalMark);
     out.append(text, end - text);
 }
 
 } // namespace
 
-QByteArray CsvField(const QString& text) {
+CsvStyle SpreadsheetCsvStyle(const QLocale& locale) {
+    if (locale.decimalPoint() == QStringLiteral(","))
+        return CsvStyle{';', ',', true};
+    return CsvStyle{',', '.', true};
+}
+
+QByteArray CsvField(const QString& text, char separator) {
     QByteArray bytes = text.toUtf8();
-    if (!bytes.contains(',') && !bytes.contains('"') && !bytes.contains('\r') && !bytes.contains('\n'))
+    if (!bytes.contains(separator) && !bytes.contains('"') && !bytes.contains('\r') && !bytes.contains('\n'))
         return bytes;
     bytes.replace("\"", "\"\"");
     return '"' + bytes + '"';
 }
 
-bool WriteCsv(QIODevice& out, const ExperimentData& data) {
+bool WriteCsv(QIODevice& out, const ExperimentData& data, const CsvStyle& style) {
+    const char sep = style.separator;
     std::vector<const SeriesData*> columns;
     for (const SeriesData& s : data.series) {
         if (!s.empty())
             columns.push_back(&s);
     }
     QByteArray text;
+    if (style.byteOrderMark)
+        text += "\xEF\xBB\xBF";
     for (std::size_t c = 0; c < columns.size(); ++c) {
         if (c > 0)
-            text += ',';
-        text += CsvField(columns[c]->title + QStringLiteral(" time")) + ',' + CsvField(columns[c]->title);
+            text += sep;
+        text += CsvField(columns[c]->title + QStringLiteral(" time"), sep) + sep +
+                CsvField(columns[c]->title, sep);
     }
     text += "\r\n";
     std::size_t rows = 0;
@@ -46,13 +59,13 @@ bool WriteCsv(QIODevice& out, const ExperimentData& data) {
     for (std::size_t j = 0; j < rows; ++j) {
         for (std::size_t c = 0; c < columns.size(); ++c) {
             if (c > 0)
-                text += ',';
+                text += sep;
             if (j < columns[c]->count()) {
-                appendNumber(text, columns[c]->x(j));
-                text += ',';
-                appendNumber(text, columns[c]->y(j));
+                appendNumber(text, columns[c]->x(j), style.decimalMark);
+                text += sep;
+                appendNumber(text, columns[c]->y(j), style.decimalMark);
             } else {
-                text += ',';
+                text += sep;
             }
         }
         text += "\r\n";

@@ -65,8 +65,36 @@ void UnregisterLanguageGroup(int id) {
     std::erase_if(list, [id](const RegisteredGroup& g) { return g.id == id; });
 }
 
+LanguageGroupRegistration::LanguageGroupRegistration(int order, LanguageGroup group)
+    : m_id(RegisterLanguageGroup(order, std::move(group))) {}
+
+LanguageGroupRegistration::~LanguageGroupRegistration() {
+    if (m_id != 0)
+        UnregisterLanguageGroup(m_id);
+}
+
+LanguageGroupRegistration::LanguageGroupRegistration(LanguageGroupRegistration&& other) noexcept
+    : m_id(std::exchange(other.m_id, 0)) {}
+
+LanguageGroupRegistration& LanguageGroupRegistration::operator=(LanguageGroupRegistration&& other) noexcept {
+    if (this != &other) {
+        if (m_id != 0)
+            UnregisterLanguageGroup(m_id);
+        m_id = std::exchange(other.m_id, 0);
+    }
+    return *this;
+}
+
+void ApplyActiveLanguage(const LanguageGroup& group) {
+    if (activePath().isEmpty())
+        return;
+    const IniDocument document = IniDocument::load(activePath());
+    LanguageReader reader(document);
+    group(reader);
+}
+
 void ApplyLanguage(int langId) {
-    activePath() = ProgramFile(LanguageFileName(langId));
+    activePath() = ProgramDataFile(LanguageFileName(langId));
     const IniDocument document = IniDocument::load(activePath());
     LanguageReader reader(document);
 

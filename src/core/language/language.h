@@ -27,6 +27,27 @@ using LanguageGroup = std::function<void(LanguageReader&)>;
 int RegisterLanguageGroup(int order, LanguageGroup group); // returns an id for UnregisterLanguageGroup
 void UnregisterLanguageGroup(int id);
 
+// A group registered for the life of the object that owns it (a window's member): it leaves the
+// table when its owner goes away.
+class LanguageGroupRegistration final {
+public:
+    LanguageGroupRegistration() = default;
+    LanguageGroupRegistration(int order, LanguageGroup group);
+    ~LanguageGroupRegistration();
+    LanguageGroupRegistration(LanguageGroupRegistration&& other) noexcept;
+    LanguageGroupRegistration& operator=(LanguageGroupRegistration&& other) noexcept;
+    LanguageGroupRegistration(const LanguageGroupRegistration&) = delete;
+    LanguageGroupRegistration& operator=(const LanguageGroupRegistration&) = delete;
+
+private:
+    int m_id = 0;
+};
+
+// Runs one group over the active language file at once: a window created after the language was
+// applied (the about window, a calibration window) takes the texts in force. Nothing happens
+// before the first ApplyLanguage, so such a window keeps its design texts then.
+void ApplyActiveLanguage(const LanguageGroup& group);
+
 // Selects the file by number, makes it the active language and hands its texts to every group.
 // A missing or unreadable file reads as empty.
 void ApplyLanguage(int langId);

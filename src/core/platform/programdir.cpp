@@ -75,12 +75,31 @@ void seedFrom(const QString& from, const QString& to) {
     }
 }
 
+QString userDataDir() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Momentrix");
+}
+
+// The files the program writes back that an installation ships with their first contents.
+const char* const kSeededFromInstallation[] = {"Settings.INI"};
+
 QString resolveInstalledDir() {
     const QString exeDir = ExecutableDir();
+    if (const QString shared = InstalledDataDirFor(exeDir); !shared.isEmpty()) {
+        // Never the executable's folder: /usr/bin is no place for settings, even for root.
+        const QString userDir = userDataDir();
+        QDir().mkpath(userDir);
+        for (const char* name : kSeededFromInstallation) {
+            const QString target = userDir + QLatin1Char('/') + QLatin1String(name);
+            const QString source = shared + QLatin1Char('/') + QLatin1String(name);
+            if (!QFileInfo::exists(target) && QFileInfo(source).isFile())
+                QFile::copy(source, target); // a failure leaves the program's defaults
+        }
+        return userDir;
+    }
     if (exeDir.isEmpty() || IsWritableFolder(exeDir))
         return exeDir;
-    const QString userDir =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Momentrix");
+    const QString userDir = userDataDir();
     seedFrom(exeDir, userDir);
     return userDir;
 }
@@ -110,4 +129,31 @@ QString ProgramDir() {
 
 QString ProgramFile(const QString& name) {
     return ProgramDir() + QLatin1Char('/') + name;
+}
+
+QString InstalledDataDirFor(const QString& executableDir) {
+    const QDir bin(executableDir);
+    if (executableDir.isEmpty() || bin.dirName() != QLatin1String("bin"))
+        return {};
+    const QString shared = QDir::cleanPath(bin.absoluteFilePath(QStringLiteral("../share/momentrix")));
+    return QFileInfo(shared).isDir() ? shared : QString();
+}
+
+QString InstalledDataDir() {
+    static std::once_flag once;
+    static QString resolved;
+    std::call_once(once, [] { resolved = InstalledDataDirFor(ExecutableDir()); });
+    return resolved;
+}
+
+QString ProgramDataFile(const QString& name) {
+    const QString own = ProgramFile(name);
+    if (QFileInfo::exists(own))
+        return own;
+    if (const QString shared = InstalledDataDir(); !shared.isEmpty()) {
+        const QString installed = shared + QLatin1Char('/') + name;
+        if (QFileInfo::exists(installed))
+            return installed;
+    }
+    return own;
 }

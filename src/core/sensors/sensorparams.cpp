@@ -79,9 +79,11 @@ CSensorParams::CSensorParams(const UnitWords& words) : m_words(words) {
 
 int CSensorParams::LoadTable(const QString& fileName) {
     // Whatever the file's length, no more than kTableSlots records are read from it.
-    const Expected<std::unique_ptr<QFile>> opened = OpenRegularFile(ProgramFile(fileName));
+    // The factory table is read-only program data: an installation keeps it in its shared folder.
+    const QString path = ProgramDataFile(fileName);
+    const Expected<std::unique_ptr<QFile>> opened = OpenRegularFile(path);
     if (!opened) {
-        if (QFileInfo::exists(ProgramFile(fileName)))
+        if (QFileInfo::exists(path))
             qCWarning(lcSensors).noquote() << "cannot read" << fileName << ":" << opened.error();
         return 0;
     }

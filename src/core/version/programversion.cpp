@@ -53,7 +53,7 @@ QString VersionFileText(QByteArrayView bytes) {
 }
 
 QString VersionFilePath() {
-    return ProgramFile(QStringLiteral("version.txt"));
+    return ProgramDataFile(QStringLiteral("version.txt"));
 }
 
 std::optional<QString> ReadVersionFile(const QString& path) {

@@ -9,6 +9,7 @@
 
 #include "core/version/programversion.h"
 #include "gui/main/application.h"
+#include "gui/main/languagerows.h"
 
 namespace {
 constexpr int kClientWidth = 270;
@@ -66,8 +67,10 @@ TfrmAbout::TfrmAbout(QWidget* parent)
         QStringLiteral("Производитель: KALDEX"),
         QStringLiteral("Датчики крутящего момента и испытательные стенды"),
     };
+    int number = 0;
     for (const QString& line : lines) {
         auto* text = new QLabel(line, background);
+        text->setObjectName(QStringLiteral("Label_Line%1").arg(++number));
         text->setAlignment(Qt::AlignCenter);
         text->setWordWrap(true);
         layout->addWidget(text);
@@ -81,12 +84,29 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     btn_OK->installEventFilter(this);
     connect(btn_OK, &QPushButton::clicked, this, &TfrmAbout::close);
     layout->addWidget(btn_OK, 0, Qt::AlignHCenter);
+
+    // Not part of the interface text table: created after it first ran, the window takes the
+    // language in force at once and follows every later change.
+    FollowLanguage(this, 180, [this](LanguageReader& r) {
+        static constexpr SLanguageRow rows[] = {
+            {"Label_Version", "tt_VersionNumber"},
+            {"Label_Line1", "tt_AboutProgram"},
+            {"Label_Line3", "tt_AboutMaker"},
+            {"Label_Line4", "tt_AboutProducts"},
+        };
+        if (!m_versionRead)
+            KeepCaptions(r, this, rows);
+        else
+            KeepCaptions(r, this, std::span(rows).subspan(1));
+    });
 }
 
 void TfrmAbout::PrepareAbout() {
     Label_ProgramTitle->setText(ApplicationTitle());
-    if (const auto version = ReadVersionFile(VersionFilePath()))
+    if (const auto version = ReadVersionFile(VersionFilePath())) {
         Label_Version->setText(*version);
+        m_versionRead = true;
+    }
 }
 
 void TfrmAbout::keyPressEvent(QKeyEvent* event) {

@@ -25,4 +25,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Once "version.txt" gave the version line, a language change leaves it alone.
+    bool m_versionRead = false;
 };

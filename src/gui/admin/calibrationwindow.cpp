@@ -23,6 +23,7 @@
 #include "gui/main/application.h"
 #include "gui/main/livereadings.h"
 #include "gui/main/messagebox.h"
+#include "gui/main/languagerows.h"
 #include "ui_calibrationwindow.h"
 
 namespace {
@@ -61,6 +62,38 @@ TFCalibration::TFCalibration(CLiveReadings& live, SensorSource sensor, QWidget* 
         // Without measurements no sensor torque arrives: its display keeps an old value, marked so.
         setStale(ui->LTekZnDatchika, !measuring);
         ui->LTekZnDatchika->setToolTip(measuring ? QString() : kNoSensorLink);
+    });
+    // Created anew each time it opens: the language in force at once.
+    FollowLanguage(this, 170, [this](LanguageReader& r) {
+        static constexpr SLanguageRow rows[] = {
+            {"", "tt_Calibration"},
+            {"LComPortL", "tt_CalibPortLeft"},
+            {"LComPortR", "tt_CalibPortRight"},
+            {"LNolDatchika", "tt_CalibSensorZero"},
+            {"LDlinaRychaga", "tt_CalibLeverLength"},
+            {"LTypDatchika", "tt_CalibSensorType"},
+            {"LIdentificator", "tt_CalibSensorId"},
+            {"GBParametryDatchika", "tt_CalibSensorParams"},
+            {"LKoeficient", "tt_CalibCoefficient"},
+            {"LNaprMosta", "tt_CalibBridgeVoltage"},
+            {"BVziatIzBazy", "tt_CalibFromTable"},
+            {"BSohranitParametry", "tt_CalibSaveParams"},
+            {"GBVoltmetrLevyi", "tt_CalibLeftVoltmeter"},
+            {"LLTekZnVLCaption", "tt_CalibCurrentValue"},
+            {"LLFotoZnVLCaption", "tt_CalibSnapshotValue"},
+            {"GBDatchik", "tt_CalibSensor"},
+            {"LLTekZnDatchikaCaption", "tt_CalibCurrentTorque"},
+            {"LLFotoZnDatchikaCaption", "tt_CalibSnapshotTorque"},
+            {"GBVoltmetrPravyi", "tt_CalibRightVoltmeter"},
+            {"LLTekZnVRCaption", "tt_CalibCurrentValue"},
+            {"LLFotoZnVRCaption", "tt_CalibSnapshotValue"},
+            {"LVichZnMomentaCaption", "tt_CalibComputedTorque"},
+            {"BNachatKalibrovku", "tt_CalibStart"},
+            {"BOstanovitKalibrovku", "tt_CalibStop"},
+            {"Btn_Photo", "tt_CalibSnapshot"},
+            {"Btn_Close", "tt_CalibClose"},
+        };
+        KeepCaptions(r, this, rows);
     });
 }
 

@@ -20,6 +20,7 @@
 #include "gui/admin/staterrorswindow.h"
 #include "gui/main/messagebox.h"
 #include "ui_debugwindow.h"
+#include "gui/main/languagerows.h"
 
 TfrmDebug::TfrmDebug(SSlotLinks links, TfrmStatErrors* statistics, QWidget* parent)
     : QDialog(parent,
@@ -27,6 +28,7 @@ TfrmDebug::TfrmDebug(SSlotLinks links, TfrmStatErrors* statistics, QWidget* pare
       ui(std::make_unique<Ui::TfrmDebug>()), m_links(std::move(links)), m_statistics(statistics) {
     ui->setupUi(this);
     ui->ListBox_Log->setToolTip(QStringLiteral("Последние %1 событий, новые сверху").arg(kMaxLogLines));
+    FollowLanguage(this, 170, [this](LanguageReader& r) { applyLanguage(r); });
     ui->ComboBox_NSens->setCurrentIndex(0);
     connect(ui->SpeedButton4, &QToolButton::clicked, this, &TfrmDebug::SpeedButton4Click);
     connect(ui->SpeedButton5, &QToolButton::clicked, this, &TfrmDebug::SpeedButton5Click);
@@ -36,6 +38,38 @@ TfrmDebug::TfrmDebug(SSlotLinks links, TfrmStatErrors* statistics, QWidget* pare
 }
 
 TfrmDebug::~TfrmDebug() = default;
+
+void TfrmDebug::applyLanguage(LanguageReader& r) {
+    static constexpr SLanguageRow captions[] = {
+        {"", "tt_Debug"},
+        {"SpeedButton4", "tt_DebugSave"},
+        {"SpeedButton2", "tt_DebugStatistics"},
+        {"GroupBox_Log", "tt_DebugLog"},
+        {"GroupBox_DiagnInfo", "tt_DebugDiagnostics"},
+        {"Label_NSens", "tt_DebugSensorNumber"},
+        {"SpeedButton3", "tt_DebugRefresh"},
+        {"BitBtn1", "tt_Close"},
+    };
+    KeepCaptions(r, this, captions);
+    static constexpr SLanguageRow hints[] = {
+        {"SpeedButton4", "ht_DebugSave"},
+        {"SpeedButton5", "ht_DebugClear"},
+        {"SpeedButton2", "ht_DebugStatistics"},
+        {"SpeedButton3", "ht_DebugRefresh"},
+        {"Edit_Restart", "ht_DebugRestart"},
+        {"Edit_KadrErr", "ht_DebugFrameErrors"},
+        {"Edit_NumFrames", "ht_DebugFrames"},
+        {"Edit_WasPreparedValues", "ht_DebugAveraged"},
+        {"Edit_NOverflowBuffPort", "ht_DebugPortOverflows"},
+        {"Edit_NOverflowBuff", "ht_DebugBufferOverflows"},
+        {"Edit_NErrorsClearDTR", "ht_DebugDtrErrors"},
+        {"Edit_NErrorsOverflow", "ht_DebugRxOverflows"},
+    };
+    KeepHints(r, this, hints);
+    ui->ListBox_Log->setToolTip(r.byDefault(QStringLiteral("Hints"), QStringLiteral("ht_DebugLogLines"),
+                                            QStringLiteral("Последние %1 событий, новые сверху"))
+                                    .arg(kMaxLogLines));
+}
 
 QListWidget* TfrmDebug::log() const {
     return ui->ListBox_Log;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/language/languagereader.h"
 #include "gui/admin/slotlinks.h"
 
 class QListWidget;
@@ -53,6 +54,9 @@ public slots:
     void BitBtn1Click();      // "&Закрыть"
 
 private:
+    // The window's texts in the language in force.
+    void applyLanguage(LanguageReader& r);
+
     std::unique_ptr<Ui::TfrmDebug> ui;
     SSlotLinks m_links;
     TfrmStatErrors* m_statistics;

@@ -6,6 +6,7 @@
 
 #include "core/diagnostics/linkcounters.h"
 #include "gui/admin/comporterrwindow.h"
+#include "gui/main/languagerows.h"
 #include "ui_diagnosticwindow.h"
 
 namespace {
@@ -36,6 +37,19 @@ TfrmDiagnostic::TfrmDiagnostic(SSlotLinks links, TfrmComPortErr* errorFlags, QWi
             &TfrmDiagnostic::Btn_Update_ComPortErrClick);
     connect(ui->Btn_Details, &QPushButton::clicked, this, &TfrmDiagnostic::Btn_DetailsClick);
     SelectSlot(0);
+    FollowLanguage(this, 170, [this](LanguageReader& r) {
+        static constexpr SLanguageRow rows[] = {
+            {"GroupBox_ComPortErr", "tt_DiagnPortErrors"},
+            {"Label_NumErrors", "tt_DiagnErrorCount"},
+            {"Btn_Details", "tt_DiagnDetails"},
+            {"Label_ByteInBuff", "tt_DiagnBytesInBuffer"},
+            {"Btn_Update_ComPortErr", "tt_DiagnRefresh"},
+        };
+        KeepCaptions(r, this, rows);
+        m_sensorWord = r.byDefault(QStringLiteral("Titles"), QStringLiteral("tt_DiagnCaption"),
+                                   QStringLiteral("Диагностика - [ДАТЧИК"));
+        SelectSlot(m_slot);
+    });
 }
 
 TfrmDiagnostic::~TfrmDiagnostic() = default;
@@ -44,8 +58,7 @@ void TfrmDiagnostic::SelectSlot(int slot) {
     if (slot < 0 || slot >= kSlotCount)
         return;
     m_slot = slot;
-    setWindowTitle(QStringLiteral("Диагностика - [ДАТЧИК ") + QString::number(slot + 1) +
-                   QStringLiteral("]"));
+    setWindowTitle(m_sensorWord + QLatin1Char(' ') + QString::number(slot + 1) + QStringLiteral("]"));
 }
 
 void TfrmDiagnostic::RefreshPortErrors() {

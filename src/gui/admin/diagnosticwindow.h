@@ -47,4 +47,6 @@ private:
     SSlotLinks m_links;
     TfrmComPortErr* m_errorFlags;
     int m_slot = 0;
+    // The caption before the slot number, in the language in force.
+    QString m_sensorWord = QStringLiteral("Диагностика - [ДАТЧИК");
 };

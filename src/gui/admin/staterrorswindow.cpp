@@ -16,8 +16,18 @@
 #include "gui/admin/staterrorsmodel.h"
 #include "gui/main/backgroundwork.h"
 #include "gui/main/filedialogs.h"
+#include "gui/main/languagerows.h"
 #include "gui/main/messagebox.h"
 #include "ui_staterrorswindow.h"
+
+namespace {
+
+QString allFiles() {
+    return LookupMessage(QStringLiteral("msg_AllFiles"), QStringLiteral("Все файлы")) +
+           QStringLiteral(" (*.*)");
+}
+
+} // namespace
 
 TfrmStatErrors::TfrmStatErrors(QWidget* parent)
     : QDialog(parent,
@@ -29,6 +39,19 @@ TfrmStatErrors::TfrmStatErrors(QWidget* parent)
     ui->Stat->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     connect(ui->SpeedButton1, &QToolButton::clicked, this, &TfrmStatErrors::SpeedButton1Click);
     connect(ui->SpeedButton2, &QToolButton::clicked, this, &TfrmStatErrors::SpeedButton2Click);
+    FollowLanguage(this, 170, [this](LanguageReader& r) {
+        static constexpr SLanguageRow captions[] = {
+            {"", "tt_StatErrors"},
+            {"SpeedButton1", "tt_StatErrorsOpen"},
+            {"SpeedButton2", "tt_StatErrorsSave"},
+        };
+        KeepCaptions(r, this, captions);
+        static constexpr SLanguageRow hints[] = {
+            {"SpeedButton1", "ht_StatErrorsOpen"},
+            {"SpeedButton2", "ht_StatErrorsSave"},
+        };
+        KeepHints(r, this, hints);
+    });
 }
 
 TfrmStatErrors::~TfrmStatErrors() = default;
@@ -83,7 +106,9 @@ void TfrmStatErrors::SpeedButton1Click() {
     QFileDialog dialog(this);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({QStringLiteral("Файлы с инфой  (*.dat)"), QStringLiteral("Все файлы (*.*)")});
+    dialog.setNameFilters({LookupMessage(QStringLiteral("msg_DebugFiles"), QStringLiteral("Файлы с инфой")) +
+                               QStringLiteral("  (*.dat)"),
+                           allFiles()});
     const QString path = RunFileDialog(dialog);
     if (!path.isEmpty())
         LoadStatistics(path);
@@ -92,7 +117,7 @@ void TfrmStatErrors::SpeedButton1Click() {
 void TfrmStatErrors::SpeedButton2Click() {
     QFileDialog dialog(this);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({QStringLiteral("CSV (*.csv)"), QStringLiteral("Все файлы (*.*)")});
+    dialog.setNameFilters({QStringLiteral("CSV (*.csv)"), allFiles()});
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     const QString path = RunFileDialog(dialog);
     if (!path.isEmpty())

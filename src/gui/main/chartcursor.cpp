@@ -238,17 +238,17 @@ QString CChartCursor::ReadoutText() const {
     if (!m_cursorShown)
         return {};
     const double time = m_reading ? m_reading->time : m_chart->xAxis->pixelToCoord(m_mouse->x());
-    QString text = m_timeTitle + QStringLiteral(": ") + Chart::FormatStatistic(time);
+    QString text = m_timeTitle + QStringLiteral(": ") + Chart::FormatStatistic(time, Chart::kShownDigits);
     if (!m_reading)
         return text;
-    text +=
-        QLatin1Char('\n') + m_torqueTitle + QStringLiteral(": ") + Chart::FormatStatistic(m_reading->torque);
+    text += QLatin1Char('\n') + m_torqueTitle + QStringLiteral(": ") +
+            Chart::FormatStatistic(m_reading->torque, Chart::kShownDigits);
     if (m_reading->speed)
         text += QLatin1Char('\n') + m_speedTitle + QStringLiteral(": ") +
-                Chart::FormatStatistic(*m_reading->speed);
+                Chart::FormatStatistic(*m_reading->speed, Chart::kShownDigits);
     if (m_reading->power)
         text += QLatin1Char('\n') + m_powerTitle + QStringLiteral(": ") +
-                Chart::FormatStatistic(*m_reading->power);
+                Chart::FormatStatistic(*m_reading->power, Chart::kShownDigits);
     return text;
 }
 
@@ -269,12 +269,19 @@ void CChartCursor::placeCursor() {
         const QRect area = m_chart->axisRect()->rect();
         const QString text = ReadoutText();
         m_readout->setText(text);
-        const QFontMetrics metrics(m_readout->font());
-        const int width = metrics.boundingRect(QRect(), Qt::AlignLeft, text).width() + 10;
+        // Beside the line at the pointer's height, on whichever side has room, so that neither the
+        // pointer nor the range table in the upper corner covers it.
+        const QRect box = QFontMetrics(m_readout->font()).boundingRect(QRect(), Qt::AlignLeft, text);
+        const int width = box.width() + 10;
+        const int height = box.height() + 6;
         const double x = m_chart->xAxis->coordToPixel(at);
         const bool right = x + kReadoutGap + width <= area.right();
+        double y = m_mouse->y() + kReadoutGap;
+        if (y + height > area.bottom())
+            y = m_mouse->y() - kReadoutGap - height;
+        y = std::max<double>(y, area.top());
         m_readout->setPositionAlignment((right ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignTop);
-        m_readout->position->setCoords(right ? x + kReadoutGap : x - kReadoutGap, area.top() + kReadoutGap);
+        m_readout->position->setCoords(right ? x + kReadoutGap : x - kReadoutGap, y);
     }
     m_line->setVisible(m_cursorShown);
     m_readout->setVisible(m_cursorShown);

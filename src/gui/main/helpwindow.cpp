@@ -6,7 +6,9 @@
 #include <QVBoxLayout>
 
 #include "core/platform/programdir.h"
+#include "core/language/language.h"
 #include "gui/main/application.h"
+#include "gui/main/languagerows.h"
 #include "gui/main/mainwindow.h"
 
 TfrmHelp::TfrmHelp(QWidget* parent) : QWidget(parent, Qt::Window), m_browser(new QTextBrowser(this)) {
@@ -18,11 +20,18 @@ TfrmHelp::TfrmHelp(QWidget* parent) : QWidget(parent, Qt::Window), m_browser(new
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_browser);
     resize(720, 560);
+    // Created on first use: the caption in the language in force, and in every later one.
+    FollowLanguage(this, 170, [this](LanguageReader& r) {
+        if (const auto caption = r.keepIn(QStringLiteral("Menu"), QStringLiteral("cm_Help")))
+            setWindowTitle(QString(*caption).remove(QLatin1Char('&')));
+    });
 }
 
 bool TfrmHelp::ShowContents(const QString& path) {
     if (!QFileInfo::exists(path)) {
-        m_browser->setPlainText(QStringLiteral("Файл справки не найден: ") + path);
+        m_browser->setPlainText(
+            LookupMessage(QStringLiteral("msg_HelpNotFound"), QStringLiteral("Файл справки не найден")) +
+            QStringLiteral(": ") + path);
         return false;
     }
     m_browser->setSource(QUrl::fromLocalFile(path));
@@ -31,7 +40,7 @@ bool TfrmHelp::ShowContents(const QString& path) {
 }
 
 void TfrmMain::menu_HelpClick() {
-    SetApplicationHelpFile(ProgramFile(QStringLiteral("Momentrix.html")));
+    SetApplicationHelpFile(ProgramDataFile(QStringLiteral("Momentrix.html")));
     if (!m_help)
         m_help = new TfrmHelp(this);
     m_help->ShowContents(ApplicationHelpFile());

@@ -20,6 +20,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include "core/datafile/datafilename.h"
 #include "core/platform/programdir.h"
 #include "core/recording/recordchannel.h"
 #include "core/platform/trace.h"
@@ -77,6 +78,7 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     buildStatusBar();
     buildTimers();
     connectControls();
+    buildFileExtras();
 
     resize(kDesignWidth, kDesignHeight);
     if (const QScreen* screen = this->screen()) {
@@ -93,6 +95,10 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     SetCurrentUserRole(RoleNeedsPassword(CommandLineRole) ? std::uint8_t(Operator) : CommandLineRole);
 
     ProgramDir = ::ProgramDir();
+    // OpenDialog1, SaveDialog1 and SaveDialog2 take it when they are made (ensureFileDialogs).
+    for (QFileDialog* dialog : {SaveDialog3, SaveDialog4})
+        dialog->setDirectory(ProgramDir);
+    m_commandLineFile = ::CommandLineFile(arguments);
 
     Label_Model->setText(QStringLiteral("Unknown"));
     for (auto& sensor : SlotSensors)
@@ -105,6 +111,7 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
 
     ResetToNewFile();
     registerLanguageGroups();
+    registerFileExtrasLanguage();
 
     std::lock_guard lock(g_liveLock);
     g_liveWindow = this;
@@ -121,6 +128,8 @@ TfrmMain::~TfrmMain() {
             g_liveWindow = nullptr;
     }
     unregisterLanguageGroups();
+    if (m_fileExtrasLanguageGroup >= 0)
+        UnregisterLanguageGroup(m_fileExtrasLanguageGroup);
     // A recording still running closes its port before its buffers go (CRecordChannel::Release).
     delete RawRecorder;
     RawRecorder = nullptr;
@@ -142,6 +151,7 @@ QCPGraph* TfrmMain::series(int index) const {
 
 void TfrmMain::ResetToNewFile() {
     m_experimentSensor.reset();
+    m_fileModelText.clear();
     m_fileRatedValue.reset();
     ShowOverload(false);
     m_unsavedReadings = false;

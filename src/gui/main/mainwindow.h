@@ -173,7 +173,8 @@ public:
     // the window serving its events meanwhile.
     bool SaveDataFile(const QString& path);
     bool LoadDataFile(const QString& path);
-    void OpenDataFile(const QString& path);
+    // True when the file was read (what OpenDataFile shows then is the file on screen).
+    bool OpenDataFile(const QString& path);
     // The text table of slot 0.
     bool ExportText(const QString& path);
     // True while a file is being written or read; the file commands are disabled meanwhile.
@@ -184,6 +185,24 @@ public:
     // viewing the raw recording): with unsaved readings and the question on (ASK_UNSAVED), asks
     // msg_NotSaved. True when the command may go on.
     bool ConfirmDiscardUnsaved();
+
+    // ---- pictures, CSV, recent files and files from outside (mainwindow_fileextras.cpp) ----
+    // The chart as a PNG, SVG or PDF picture, titled with the sensor's model and the start time.
+    bool SaveChartPicture(const QString& path);
+    // The experiment as CSV in the spreadsheet form of the program's locale (as `tzu csv --locale`).
+    bool ExportCsv(const QString& path);
+    // The picture's title: the model of the experiment's sensor and the start time on screen.
+    QString PictureTitle() const;
+    // A data file named from outside the open dialog (the command line, a drop on the window, the
+    // recent files list) opens as a file chosen in "Открыть..." does: it must exist, a running
+    // measurement is stopped on the user's word, and unsaved readings are asked about.
+    void OpenFileFromOutside(const QString& path);
+    // The data file the command line named, if any (the first argument that is no switch).
+    const QString& CommandLineFile() const { return m_commandLineFile; }
+    void OpenCommandLineFile();
+    // The recent files list after a file was opened or saved, and the menu that shows it.
+    void NoteRecentFile(const QString& path);
+    void RefreshRecentFilesMenu();
 
     // ---- raw recording (mainwindow_record.cpp) ----
     void ShowRecordComment(const QString& text);
@@ -241,6 +260,8 @@ public slots:
     void menu_OpenFileClick();
     void menu_SaveFileClick();
     void menu_SaveAsTextClick();
+    void menu_SavePictureClick();
+    void menu_SaveAsCsvClick();
     void menu_ExitClick();
     void menu_ControlPanelClick();
     void menu_RecordPanelClick();
@@ -369,6 +390,13 @@ private:
     void ShowOverload(bool on);
     void restoreIndicatorWidth(int panelWidth, int windowWidth);
 
+    // The file menu's additions: picture, CSV, recent files, drops (mainwindow_fileextras.cpp).
+    void buildFileExtras();
+    void registerFileExtrasLanguage();
+    QString m_commandLineFile;
+    QString m_fileModelText; // the model of the sensor record of the file on screen, if one was read
+    int m_fileExtrasLanguageGroup = -1;
+
     class FileWorkScope;
     // The warning after loading a file that ended early or is no data file.
     void WarnOfDamagedFile(const QString& path, DataFileKind kind);
@@ -380,7 +408,7 @@ private:
     bool m_placementRequested = false;
     bool m_closeWithoutAsking = false;
     bool m_closed = false;
-    std::array<int, 8> m_languageGroups{};
+    std::array<int, 9> m_languageGroups{};
     int m_languageGroupCount = 0;
 
 public:
@@ -396,6 +424,9 @@ public:
     QAction* menu_OpenFile = nullptr;
     QAction* menu_SaveFile = nullptr;
     QAction* menu_SaveAsText = nullptr;
+    QAction* menu_SavePicture = nullptr;
+    QAction* menu_SaveAsCsv = nullptr;
+    QMenu* menu_RecentFiles = nullptr;
     QAction* menu_Exit = nullptr;
     QAction* menu_ControlPanel = nullptr;
     QAction* menu_RecordPanel = nullptr;
@@ -511,4 +542,6 @@ public:
     QFileDialog* OpenDialog1 = nullptr;
     QFileDialog* SaveDialog1 = nullptr;
     QFileDialog* SaveDialog2 = nullptr;
+    QFileDialog* SaveDialog3 = nullptr; // picture
+    QFileDialog* SaveDialog4 = nullptr; // CSV
 };

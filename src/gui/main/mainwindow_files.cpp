@@ -227,6 +227,9 @@ bool TfrmMain::LoadDataFile(const QString& path) {
     ClearChartSeries();
     if (ChartControl != nullptr)
         ChartControl->ShowLeftAxis();
+    // A picture of the file names the sensor the file was measured with.
+    if (loaded.data.header.Version == kDataFileVersion && loaded.data.sensor)
+        m_fileModelText = loaded.data.sensor->typeName();
 
     const bool outOfMemory = loaded.end == LoadEnd::OutOfMemory || convertedBlocks < ChartSeries::kCount;
     for (int i = 0; i < ChartSeries::kCount && i < Chart1->graphCount(); ++i) {
@@ -276,11 +279,11 @@ void TfrmMain::WarnOfDamagedFile(const QString& path, DataFileKind kind) {
                 QMessageBox::Warning);
 }
 
-void TfrmMain::OpenDataFile(const QString& path) {
+bool TfrmMain::OpenDataFile(const QString& path) {
     ResetToNewFile();
     ClearChartSeries();
     if (!LoadDataFile(path))
-        return;
+        return false;
     // The left axis names the quantity and the unit of CurrentUnits.
     if (ChartControl != nullptr) {
         ChartControl->ShowTorqueChart();
@@ -302,6 +305,7 @@ void TfrmMain::OpenDataFile(const QString& path) {
     setWindowTitle(AppTitle + QStringLiteral("- [") + path + QStringLiteral("]"));
     menu_SaveAsText->setEnabled(true);
     btn_SaveAs->setEnabled(true);
+    return true;
 }
 
 bool TfrmMain::ExportText(const QString& path) {
@@ -370,7 +374,8 @@ void TfrmMain::menu_OpenFileClick() {
     const QString path = RunFileDialog(*OpenDialog1);
     if (path.isEmpty() || !StopMeasurement(true) || !ConfirmDiscardUnsaved())
         return;
-    OpenDataFile(path);
+    if (OpenDataFile(path))
+        NoteRecentFile(path);
 }
 
 void TfrmMain::menu_SaveFileClick() {
@@ -383,6 +388,7 @@ void TfrmMain::menu_SaveFileClick() {
     ShowStatusMessage(LookupMessage(QStringLiteral("msg_FileSaved"), QStringLiteral("Файл сохранен")) +
                       QStringLiteral(" - [") + path + QStringLiteral("]"));
     setWindowTitle(AppTitle + QStringLiteral("- [") + path + QStringLiteral("]"));
+    NoteRecentFile(path);
     menu_SaveAsText->setEnabled(true);
     // The button follows its menu item, as everywhere else.
     btn_SaveAs->setEnabled(true);

@@ -1,5 +1,6 @@
 // The main window's rows of the interface text table: unit words, menus, captions, hints and the
-// program title. Registered as groups 1 to 8; ApplyLanguage runs them in that order.
+// program title. Registered as groups 1 to 8; ApplyLanguage runs them in that order. The window's
+// other texts follow after the whole table.
 #include "gui/main/mainwindow.h"
 
 #include <QAction>
@@ -11,6 +12,7 @@
 #include <QToolButton>
 
 #include "core/language/language.h"
+#include "gui/main/languagerows.h"
 #include "gui/main/overloadbanner.h"
 #include "qcustomplot.h"
 
@@ -164,13 +166,57 @@ void applyUnitLabels(TfrmMain& w, LanguageReader&) {
     w.LabelPowerAmount->setText(w.UnitWattText);
     w.LabelMomentAmount->setText(w.UnitNewtonText);
     w.title_SpeedUnit->setText(w.UnitSpeedText);
-    // The chart controller renews its axis titles with the new unit words here.
+    w.RefreshChartQuantity();
+    // The captions above would otherwise forget the sensor on slot 0: a force sensor would read
+    // "Крутящий момент," in Newton-metres' place. Its own quantity and unit come back.
+    if (const SSensorInfo* sensor = w.CurrentSensor())
+        w.AdaptToSensor(*sensor);
 }
 
 void applyProgramTitle(TfrmMain& w, LanguageReader& r) {
     if (const auto title = r.keepIn(QStringLiteral("Titles"), QStringLiteral("tt_ProgramTitle"));
         title && !title->isEmpty())
         w.SetTitle(*title);
+}
+
+// The main window's texts that the table above leaves out, so the whole window follows the
+// language: the remaining menu items and menu hints, the hints of the indicator panel, the
+// recording panel and the status bar. Keep rule: without a key the design text stays.
+void applyOtherTexts(TfrmMain& w, LanguageReader& r) {
+    const std::pair<QAction*, const char*> items[] = {
+        {w.MICalibration, "cm_Calibration"},
+        {w.Menu_FileInfo, "cm_FileInfo"},
+    };
+    for (const auto& [item, key] : items)
+        if (const auto text = r.keepIn(QStringLiteral("Menu"), QString::fromLatin1(key)))
+            item->setText(*text);
+    // Menu hints are "short | long"; the menu shows the short part.
+    const std::pair<QAction*, const char*> menuHints[] = {
+        {w.menu_NewFile, "ht_MenuNewFile"},       {w.menu_OpenFile, "ht_MenuOpenFile"},
+        {w.menu_SaveFile, "ht_MenuSaveFile"},     {w.menu_SaveAsText, "ht_MenuSaveAsText"},
+        {w.menu_Start, "ht_MenuStart"},           {w.menu_Stop, "ht_MenuStop"},
+        {w.menu_SelectPort, "ht_MenuSelectPort"}, {w.menu_MotorCurve, "ht_MenuMotorCurve"},
+    };
+    for (const auto& [item, key] : menuHints)
+        if (const auto hint = r.keepIn(QStringLiteral("Hints"), QString::fromLatin1(key))) {
+            item->setProperty("hint", *hint);
+            item->setToolTip(hint->section(QLatin1Char('|'), 0, 0).trimmed());
+        }
+    static constexpr SLanguageRow captions[] = {{"GroupBox_Chart", "tt_ChartGroup"}};
+    KeepCaptions(r, &w, captions);
+    static constexpr SLanguageRow hints[] = {
+        {"Title_S0", "ht_InputSignal"},
+        {"Error0", "ht_NoConnection"},
+        {"CSpinEditTime", "ht_RecordTime"},
+        {"StatusBar1_Loss", "ht_LinkLoss"},
+    };
+    KeepHints(r, &w, hints);
+    // Shown while a recording runs, which writes its own state there; idle, the design text.
+    if (!w.RecordingRunning())
+        w.RecordComment->setText(QStringLiteral("....") +
+                                 r.byDefault(QStringLiteral("Messages"), QStringLiteral("msg_Gathering"),
+                                             QStringLiteral("процесс сбора")) +
+                                 QStringLiteral("...."));
 }
 
 } // namespace
@@ -185,6 +231,9 @@ void TfrmMain::registerLanguageGroups() {
             RegisterLanguageGroup(order, [this, row](LanguageReader& reader) { row(*this, reader); });
         order += 10;
     }
+    // After the whole table, windows of groups 9 to 15 included.
+    m_languageGroups[m_languageGroupCount++] =
+        RegisterLanguageGroup(160, [this](LanguageReader& reader) { applyOtherTexts(*this, reader); });
 }
 
 void TfrmMain::unregisterLanguageGroups() {
@@ -192,5 +241,3 @@ void TfrmMain::unregisterLanguageGroups() {
         UnregisterLanguageGroup(m_languageGroups[i]);
     m_languageGroupCount = 0;
 }
-
-void TfrmMain::menu_SelectLanguageClick() {}

@@ -1,4 +1,5 @@
-// Commands that open the settings windows: options, program options, port setup, colour themes.
+// Commands that open the settings windows: options, program options, port setup, colour themes,
+// language.
 #include "gui/main/mainwindow.h"
 
 #include "gui/main/startup.h"
@@ -6,6 +7,7 @@
 #include "gui/settings/optionswindow.h"
 #include "gui/settings/programoptionswindow.h"
 #include "gui/settings/selectfewportswindow.h"
+#include "gui/settings/setlanguagewindow.h"
 #include "gui/sensors/soundalert.h"
 #include "core/settings/settings.h"
 
@@ -43,4 +45,12 @@ void TfrmMain::menu_SelectSkinClick() {
 void TfrmMain::menu_ProgramOptionsClick() {
     if (TfrmProgramOptions* programOptions = AppWindows().frmProgramOptions)
         programOptions->exec();
+}
+
+void TfrmMain::menu_SelectLanguageClick() {
+    TfrmSetLanguage* language = AppWindows().frmSetLanguage;
+    if (!language)
+        return;
+    language->FillLanguageList();
+    language->exec();
 }

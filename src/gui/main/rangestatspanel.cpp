@@ -6,15 +6,23 @@
 #include <QTableWidgetItem>
 
 #include "core/language/language.h"
+#include "gui/main/languagerows.h"
 #include "ui_rangestatspanel.h"
 
 TRangeStatsPanel::TRangeStatsPanel(QWidget* parent)
     : QFrame(parent), ui(std::make_unique<Ui::TRangeStatsPanel>()) {
     ui->setupUi(this);
+    // A size smaller than the window's: the table sits over the chart and should hide little of it.
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.9);
+    setFont(small);
     ui->RangeStatsTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui->RangeStatsTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     connect(ui->btn_CopyStats, &QPushButton::clicked, this, &TRangeStatsPanel::btn_CopyStatsClick);
     connect(ui->btn_CloseStats, &QToolButton::clicked, this, &TRangeStatsPanel::closeRequested);
+    // The panel's texts come from the messages of the language in force; a language change
+    // fills it anew with the same range.
+    FollowLanguage(this, 170, [this](LanguageReader&) { Fill(m_from, m_to, m_rows); });
 }
 
 TRangeStatsPanel::~TRangeStatsPanel() = default;
@@ -35,15 +43,17 @@ void TRangeStatsPanel::Fill(double from, double to, const std::array<Chart::Stat
     ui->btn_CloseStats->setToolTip(LookupMessage(QStringLiteral("msg_StatClose"), QStringLiteral("Закрыть")));
 
     ui->title_RangeStats->setText(QStringLiteral("%1: %2 … %3 (%4)")
-                                      .arg(m_rangeCaption, Chart::FormatStatistic(from),
-                                           Chart::FormatStatistic(to), Chart::FormatStatistic(to - from)));
+                                      .arg(m_rangeCaption, Chart::FormatStatistic(from, Chart::kShownDigits),
+                                           Chart::FormatStatistic(to, Chart::kShownDigits),
+                                           Chart::FormatStatistic(to - from, Chart::kShownDigits)));
     QTableWidget* table = ui->RangeStatsTable;
     const QString titles[] = {m_columns.min, m_columns.max, m_columns.mean, m_columns.rms, m_columns.count};
     for (int column = 0; column < table->columnCount(); ++column)
         table->horizontalHeaderItem(column)->setText(titles[column]);
     for (int row = 0; row < kRows; ++row) {
         table->verticalHeaderItem(row)->setText(rows[static_cast<std::size_t>(row)].quantity);
-        const Chart::StatisticsCells cells = Chart::CellsOf(rows[static_cast<std::size_t>(row)].stats);
+        const Chart::StatisticsCells cells =
+            Chart::CellsOf(rows[static_cast<std::size_t>(row)].stats, Chart::kShownDigits);
         const QString values[] = {cells.min, cells.max, cells.mean, cells.rms, cells.count};
         for (int column = 0; column < table->columnCount(); ++column) {
             QTableWidgetItem* item = table->item(row, column);

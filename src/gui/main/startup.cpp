@@ -29,6 +29,7 @@
 #include "gui/settings/programoptionswindow.h"
 #include "gui/settings/savethemewindow.h"
 #include "gui/settings/selectfewportswindow.h"
+#include "gui/settings/setlanguagewindow.h"
 #include "senslink/senslink.h"
 
 SAppWindows& AppWindows() {
@@ -115,7 +116,7 @@ TStartup::TStartup(const QStringList& arguments) {
 
     // 8. Language dialog: its creation applies the stored interface language to every window
     //    created so far.
-    ApplyLanguage(ReadLangId());
+    w.frmSetLanguage = new TfrmSetLanguage(w.frmMain);
 
     // 9. About window, last (the interface text table does not touch it).
     w.frmAbout = new TfrmAbout(w.frmMain);
@@ -129,6 +130,8 @@ TStartup::~TStartup() {
     // Windows go in the reverse order of their creation, the main window last.
     delete w.frmAbout;
     w.frmAbout = nullptr;
+    delete w.frmSetLanguage;
+    w.frmSetLanguage = nullptr;
     delete w.frmDiagnostic;
     w.frmDiagnostic = nullptr;
     // The error-flags window goes with the diagnostics window: opened from the port setup dialog,
@@ -175,6 +178,10 @@ void TStartup::showMainWindow() {
     main.show();
     // An experiment the program did not end (a crash, a kill, a power cut) is offered back first.
     OfferJournalRecovery(main, JournalPath());
+    // A data file named on the command line (a double-click on it in the file manager) opens once
+    // the window is on screen, as if chosen in "Открыть...".
+    if (!main.CommandLineFile().isEmpty())
+        QTimer::singleShot(0, &main, [&main] { main.OpenCommandLineFile(); });
     // A role with a password named on the command line: once the main window is on screen the login
     // dialog is shown modally with that role's name. Closing it keeps the Operator.
     if (RoleNeedsPassword(main.CommandLineRole) && AppWindows().frmChangeUser) {

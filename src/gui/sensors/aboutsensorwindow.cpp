@@ -49,7 +49,8 @@ void TfrmAboutSensor::Fill(const SSensorInfo& r) {
         ui->LabelClassTochnosti->setText(FormatFixed(r.AccuracyClass, 10, 1));
         return;
     }
-    ui->LabelSensorType->setText(QStringLiteral("Неизвестен"));
+    ui->LabelSensorType->setText(
+        LookupMessage(QStringLiteral("msg_UnknownSensor"), QStringLiteral("Неизвестен")));
     for (QLabel* label : {ui->LabelNumber, ui->LabelTorqueRating, ui->LabelMaxFreq, ui->LabelClassTochnosti})
         label->clear();
 }

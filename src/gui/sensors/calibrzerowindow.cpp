@@ -8,6 +8,7 @@
 #include "core/language/language.h"
 #include "core/sensors/sensorparams.h"
 #include "gui/main/livereadings.h"
+#include "gui/main/languagerows.h"
 #include "gui/main/messagebox.h"
 #include "ui_calibrzerowindow.h"
 
@@ -28,6 +29,7 @@ TfrmCalibrZero::TfrmCalibrZero(SSensorSlots sensorSlots, QWidget* parent)
     connect(ui->Btn_Close, &QPushButton::clicked, this, &TfrmCalibrZero::Btn_CloseClick);
     setActionsEnabled(false);
     m_languageGroup = RegisterLanguageGroup(110, [this](LanguageReader& r) { applyLanguage(r); });
+    FollowLanguage(this, 170, [this](LanguageReader& r) { applyOtherTexts(r); });
 }
 
 TfrmCalibrZero::~TfrmCalibrZero() {
@@ -60,6 +62,15 @@ void TfrmCalibrZero::applyLanguage(LanguageReader& r) {
     for (const auto& [target, key] : hints)
         if (const auto hint = r.keepIn(QStringLiteral("Hints"), QString::fromLatin1(key)))
             target->setToolTip(*hint);
+}
+
+void TfrmCalibrZero::applyOtherTexts(LanguageReader& r) {
+    // While the window is open its unit label shows the sensor's unit; closed, the design unit,
+    // which its next opening replaces.
+    if (!isVisible()) {
+        static constexpr SLanguageRow rows[] = {{"title_Amount", "tt_ZeroUnit"}};
+        KeepCaptions(r, this, rows);
+    }
 }
 
 void TfrmCalibrZero::setActionsEnabled(bool on) {

@@ -55,6 +55,8 @@ private:
     void readingShown(const SLiveReading& reading, float ratedValue);
     void setActionsEnabled(bool on);
     void applyLanguage(LanguageReader& reader);
+    // The texts beyond the interface text table.
+    void applyOtherTexts(LanguageReader& reader);
 
     std::unique_ptr<Ui::TfrmCalibrZero> ui;
     SSensorSlots m_slots;

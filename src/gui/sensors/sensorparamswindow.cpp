@@ -11,6 +11,7 @@
 #include "core/sensors/sensorfilename.h"
 #include "core/sensors/sensorform.h"
 #include "gui/main/application.h"
+#include "gui/main/languagerows.h"
 #include "gui/main/messagebox.h"
 #include "ui_sensorparamswindow.h"
 
@@ -53,6 +54,36 @@ TfrmSensorParams::TfrmSensorParams(SSensorSlots sensorSlots, QWidget* parent)
     connect(ui->ETitle, &QLineEdit::textChanged, this, &TfrmSensorParams::ETitleChange);
     connect(ui->EIzmParam, &QLineEdit::textChanged, this, &TfrmSensorParams::EIzmParamChange);
     SetEditing(false);
+    FollowLanguage(this, 170, [this](LanguageReader& r) {
+        static constexpr SLanguageRow rows[] = {
+            {"", "tt_SensorParams"},
+            {"title_ListSensorID", "tt_SensorList"},
+            {"btn_Add", "tt_Add"},
+            {"btn_Delete", "tt_Delete"},
+            {"btn_CurrentSensor", "tt_CurrentSensor"},
+            {"title_SensorID", "tt_SensorParamsID"},
+            {"title_SensorType", "tt_SensorParamsType"},
+            {"title_MaxADC", "tt_AdcRange"},
+            {"RBNepod", "tt_NonRotating"},
+            {"RBVrasch", "tt_Rotating"},
+            {"GBParVrasch", "tt_RotationParams"},
+            {"title_MaxFreq", "tt_SensorMaxSpeed"},
+            {"title_ToothCount", "tt_ToothCount"},
+            {"title_Time", "tt_SpeedMeasureTime"},
+            {"title_Title", "tt_SensorTitle"},
+            {"title_IzmParam", "tt_QuantityName"},
+            {"title_Razmernost", "tt_QuantityUnit"},
+            {"title_Diapaz", "tt_RangeMantissa"},
+            {"GBDiapaz", "tt_RangeMultiplier"},
+            {"RB_Diapaz_x10", "tt_RangeTimes10"},
+            {"RB_Diapaz_x100", "tt_RangeTimes100"},
+            {"RB_Diapaz_x1000", "tt_RangeTimes1000"},
+            {"btn_Edit", "tt_Edit"},
+            {"btn_Save", "tt_Save"},
+            {"btn_Close", "tt_Close"},
+        };
+        KeepCaptions(r, this, rows);
+    });
 }
 
 TfrmSensorParams::~TfrmSensorParams() = default;

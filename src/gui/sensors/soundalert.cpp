@@ -12,7 +12,7 @@
 TSoundAlert::TSoundAlert(QTimer* timer, QObject* parent) : QObject(parent), m_timer(timer) {
     SetEnabled(true);
     Reset();
-    m_waveFile = ProgramFile(QStringLiteral("alarm.WAV"));
+    m_waveFile = ProgramDataFile(QStringLiteral("alarm.WAV"));
     if (m_timer)
         connect(m_timer, &QTimer::timeout, this, &TSoundAlert::TimerTick);
 }

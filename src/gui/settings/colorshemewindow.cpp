@@ -2,6 +2,9 @@
 #include "ui_colorshemewindow.h"
 
 #include <QColorDialog>
+#include <QListWidget>
+
+#include <tuple>
 
 #include "core/language/language.h"
 #include "core/theme/themeindex.h"
@@ -59,9 +62,51 @@ TfrmColorSheme::TfrmColorSheme(ThemePainter applyTheme, QWidget* parent)
         ui->ListThemes->addItem(theme.name());
     ui->btn_SaveAs->setEnabled(false);
     showButtonFace();
+    m_language = LanguageGroupRegistration(140, [this](LanguageReader& r) { applyLanguage(r); });
 }
 
 TfrmColorSheme::~TfrmColorSheme() = default;
+
+void TfrmColorSheme::applyLanguage(LanguageReader& r) {
+    r.setSection(QStringLiteral("Colors"));
+    if (const auto text = r.keep(QStringLiteral("ct_Caption")))
+        setWindowTitle(*text);
+    const std::pair<QWidget*, const char*> captions[] = {
+        {ui->btn_SaveAs, "ct_SaveAs"},           {ui->btn_Delete, "ct_Delete"},
+        {ui->btn_SelectColor, "ct_SelectColor"}, {ui->btn_Preview, "ct_Preview"},
+        {ui->btn_SetScheme, "ct_SetScheme"},     {ui->btn_Cancel, "ct_Cancel"},
+    };
+    for (const auto& [target, key] : captions)
+        if (const auto text = r.keep(QString::fromLatin1(key)))
+            target->setProperty("text", *text);
+    if (const auto text = r.keep(QStringLiteral("ct_SchemeTitle"), QStringLiteral(" : ")))
+        ui->title_SchemeTitle->setText(*text);
+    const std::pair<QWidget*, const char*> tabs[] = {
+        {ui->TabSheet1, "ct_Background"}, {ui->TabSheet2, "ct_Indicator"}, {ui->TabSheet3, "ct_Graph"}};
+    for (const auto& [page, key] : tabs)
+        if (const auto text = r.keep(QString::fromLatin1(key)))
+            ui->PageControl1->setTabText(ui->PageControl1->indexOf(page), *text);
+    // Item 3 of the chart list (a blank line) is not translated.
+    const std::tuple<QListWidget*, int, const char*> items[] = {
+        {ui->LB_Common, 0, "ct_BasicColor"},    {ui->LB_Common, 1, "ct_Edit"},
+        {ui->LB_Indicator, 0, "ct_Background"}, {ui->LB_Indicator, 1, "ct_DigitOn"},
+        {ui->LB_Indicator, 2, "ct_DigitOff"},   {ui->LB_Indicator, 3, "ct_Sigh"},
+        {ui->LB_Indicator, 4, "ct_Alert"},      {ui->LB_Graphik, 0, "ct_GraphTorque"},
+        {ui->LB_Graphik, 1, "ct_GraphPower"},   {ui->LB_Graphik, 2, "ct_GraphSpeed"},
+        {ui->LB_Graphik, 4, "ct_InternalBkGr"}, {ui->LB_Graphik, 5, "ct_ExternalBkGr"},
+        {ui->LB_Graphik, 6, "ct_GeneralAxis"},  {ui->LB_Graphik, 7, "ct_AxisTitle"},
+        {ui->LB_Graphik, 8, "ct_AxisValues"},   {ui->LB_Graphik, 9, "ct_SecondaryAxis"},
+    };
+    for (const auto& [list, row, key] : items)
+        if (QListWidgetItem* item = list->item(row))
+            if (const auto text = r.keep(QString::fromLatin1(key)))
+                item->setText(*text);
+    // Beyond the table: the swatch's hint is the select button's caption.
+    if (const auto text = r.keep(QStringLiteral("ct_SelectColor"))) {
+        ui->TestColor->setToolTip(QString(*text).remove(QLatin1Char('&')));
+        ColorDialog1->setWindowTitle(QString(*text).remove(QLatin1Char('&')));
+    }
+}
 
 void TfrmColorSheme::ShowColorValue(bool visible) {
     ui->Edit_Color->setVisible(visible);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/language/language.h"
 #include "core/theme/colortheme.h"
 #include "core/theme/colorthemes.h"
 
@@ -43,6 +44,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Group 14 of the interface text table: section "Colors".
+    void applyLanguage(LanguageReader& r);
     void ListThemesChange(int position);
     void colourEntryClicked(ThemeColourList list, int position);
     void ChooseColor();
@@ -64,4 +67,5 @@ private:
     WinColor* m_selected = &m_spare;
     QColorDialog* ColorDialog1 = nullptr;
     TfrmSaveTheme* m_saveTheme = nullptr;
+    LanguageGroupRegistration m_language;
 };

@@ -9,6 +9,7 @@
 #include "core/settings/settings.h"
 #include "core/settings/settingswriteerror.h"
 #include "gui/main/application.h"
+#include "gui/main/languagerows.h"
 
 TfrmOptions::TfrmOptions(FilterWordsSource words, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TfrmOptions>()), m_words(std::move(words)) {
@@ -22,9 +23,36 @@ TfrmOptions::TfrmOptions(FilterWordsSource words, QWidget* parent)
     connect(ui->SelectAddTochnost, &QCheckBox::clicked, this, [this](bool on) { m_addTochnost = on; });
     connect(ui->btn_Apply, &QPushButton::clicked, this, &TfrmOptions::btn_ApplyClick);
     connect(ui->btn_Close, &QPushButton::clicked, this, &QDialog::reject);
+    m_language = LanguageGroupRegistration(90, [this](LanguageReader& r) { applyLanguage(r); });
 }
 
 TfrmOptions::~TfrmOptions() = default;
+
+void TfrmOptions::applyLanguage(LanguageReader& r) {
+    if (const auto caption = r.keepIn(QStringLiteral("Menu"), QStringLiteral("cm_Options")))
+        setWindowTitle(*caption);
+    r.setSection(QStringLiteral("Titles"));
+    const std::pair<QWidget*, const char*> rows[] = {
+        {ui->btn_Apply, "tt_Apply"},
+        {ui->btn_Close, "tt_Close"},
+        {ui->title_DataAveragingOptions, "tt_DataAveragingOptions"},
+        {ui->title_DigitalFilterOptions, "tt_DigitalFilterOptions"},
+        {ui->SoundAlert, "tt_Alert"},
+        {ui->SelectAddTochnost, "tt_IncreaseCapacity"},
+    };
+    for (const auto& [target, key] : rows)
+        if (const auto text = r.keep(QString::fromLatin1(key)))
+            target->setProperty("text", *text);
+    static constexpr SLanguageRow others[] = {
+        {"Label3", "tt_TorqueRange"},
+        {"Label4", "tt_SpeedRange"},
+        {"Label2", "tt_PowerRange"},
+        {"Label1", "tt_TimeRange"},
+        {"CBNegativePower", "tt_NegativePower"},
+    };
+    KeepCaptions(r, this, others);
+    RefillFilterList();
+}
 
 void TfrmOptions::InitOptionsDialog(float periodMoment, float periodTemp, std::int32_t filterCode,
                                     bool soundOn, bool addTochnost) {

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "core/language/language.h"
+
 namespace Ui {
 class TfrmOptions;
 }
@@ -54,6 +56,9 @@ signals:
     void filterListFilled(const QStringList& entries);
 
 private:
+    // Group 9 of the interface text table: caption, captions of the controls, then the filter
+    // lists with the new hertz and no-filter words.
+    void applyLanguage(LanguageReader& r);
     void fillFilterList(int form);
     void ComboBoxPeriodMomentChange(int index);
     void ComboBoxTypeFilterChange(int index);
@@ -66,4 +71,5 @@ private:
     std::int32_t m_filterCode = 0;
     bool m_soundOn = false;
     bool m_addTochnost = false;
+    LanguageGroupRegistration m_language;
 };

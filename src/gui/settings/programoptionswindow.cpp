@@ -4,6 +4,7 @@
 #include "core/settings/settings.h"
 #include "core/settings/settingswriteerror.h"
 #include "gui/main/application.h"
+#include "gui/main/languagerows.h"
 
 TfrmProgramOptions::TfrmProgramOptions(StayOnTopSetter setStayOnTop, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TfrmProgramOptions>()),
@@ -15,6 +16,13 @@ TfrmProgramOptions::TfrmProgramOptions(StayOnTopSetter setStayOnTop, QWidget* pa
     m_stayOnTop = ReadStayOnTop();
     if (m_setStayOnTop)
         m_setStayOnTop(m_stayOnTop);
+    FollowLanguage(this, 170, [this](LanguageReader& r) {
+        static constexpr SLanguageRow rows[] = {
+            {"", "tt_ProgramOptions"},
+            {"CheckBoxStayOnTop", "tt_StayOnTop"},
+        };
+        KeepCaptions(r, this, rows);
+    });
 }
 
 TfrmProgramOptions::~TfrmProgramOptions() = default;

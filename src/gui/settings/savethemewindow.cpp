@@ -2,6 +2,7 @@
 #include "ui_savethemewindow.h"
 
 #include "core/theme/colortheme.h"
+#include "gui/main/languagerows.h"
 
 TfrmSaveTheme::TfrmSaveTheme(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmSaveTheme>()) {
     ui->setupUi(this);
@@ -9,6 +10,13 @@ TfrmSaveTheme::TfrmSaveTheme(QWidget* parent) : QDialog(parent), ui(std::make_un
     ui->Edit_ThemeName->setMaxLength(SColorTheme::kNameLength);
     connect(ui->btn_OK, &QPushButton::clicked, this, &TfrmSaveTheme::btn_OKClick);
     connect(ui->btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    FollowLanguage(this, 170, [this](LanguageReader& r) {
+        static constexpr SLanguageRow rows[] = {
+            {"", "tt_SaveTheme"},
+            {"GroupBox1", "tt_ThemeName"},
+        };
+        KeepCaptions(r, this, rows);
+    });
 }
 
 TfrmSaveTheme::~TfrmSaveTheme() = default;

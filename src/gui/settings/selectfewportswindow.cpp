@@ -9,7 +9,9 @@
 #include "core/settings/portdevices.h"
 #include "core/settings/settings.h"
 #include "core/settings/settingswriteerror.h"
+#include "core/language/language.h"
 #include "gui/main/application.h"
+#include "gui/main/languagerows.h"
 #include "gui/main/messagebox.h"
 
 namespace {
@@ -63,6 +65,33 @@ TfrmSelectFewPorts::TfrmSelectFewPorts(QWidget* parent)
     LoadSlotSetup();
     ApplySlotDevices();
     FillFromSlots();
+    m_language = LanguageGroupRegistration(100, [this](LanguageReader& r) { applyLanguage(r); });
+}
+
+void TfrmSelectFewPorts::applyLanguage(LanguageReader& r) {
+    r.setSection(QStringLiteral("Titles"));
+    // One key for the caption and the title column, as the language files have always had it.
+    if (const auto text = r.keep(QStringLiteral("tt_PortSettings"))) {
+        setWindowTitle(*text);
+        ui->title_PortTitle->setText(*text);
+    }
+    if (const auto text = r.keep(QStringLiteral("tt_PortNumber")))
+        ui->title_PortNumber->setText(*text);
+    // Beyond the table: the device column and the diagnostics buttons.
+    static constexpr SLanguageRow captions[] = {
+        {"title_PortDevice", "tt_PortDevice"},  {"Btn_Errors0", "tt_PortErrorsButton"},
+        {"Btn_Errors1", "tt_PortErrorsButton"}, {"Btn_Errors2", "tt_PortErrorsButton"},
+        {"Btn_Errors3", "tt_PortErrorsButton"},
+    };
+    KeepCaptions(r, this, captions);
+    static constexpr SLanguageRow hints[] = {
+        {"EditPort0", "ht_PortNumber"},  {"EditPort1", "ht_PortNumber"},  {"EditPort2", "ht_PortNumber"},
+        {"EditPort3", "ht_PortNumber"},  {"CB_Device0", "ht_PortDevice"}, {"CB_Device1", "ht_PortDevice"},
+        {"CB_Device2", "ht_PortDevice"}, {"CB_Device3", "ht_PortDevice"},
+    };
+    KeepHints(r, this, hints);
+    for (int slot = 0; slot < 4; ++slot)
+        showDefaultDevice(slot);
 }
 
 TfrmSelectFewPorts::~TfrmSelectFewPorts() {
@@ -104,7 +133,12 @@ void TfrmSelectFewPorts::fillDevices(int slot, const QString& device, const QLis
         }
     }
     if (!device.isEmpty() && !listed.contains(device)) {
-        const QString absent = QFileInfo::exists(device) ? QString() : QStringLiteral(" (нет)");
+        const QString absent =
+            QFileInfo::exists(device)
+                ? QString()
+                : QStringLiteral(" (") +
+                      LookupMessage(QStringLiteral("msg_DeviceAbsent"), QStringLiteral("нет")) +
+                      QLatin1Char(')');
         box->addItem(device + absent, device);
     }
     for (int i = 0; i < box->count(); ++i)
@@ -125,7 +159,9 @@ void TfrmSelectFewPorts::showDefaultDevice(int slot) {
         box->setCurrentIndex(0);
         box->setEnabled(false);
     } else {
-        box->setItemText(0, QStringLiteral("По номеру порта: %1").arg(DefaultPortDevice(port)));
+        box->setItemText(
+            0, LookupMessage(QStringLiteral("msg_ByPortNumber"), QStringLiteral("По номеру порта")) +
+                   QStringLiteral(": ") + DefaultPortDevice(port));
         box->setEnabled(true);
     }
     box->setItemData(0, box->itemText(0), Qt::ToolTipRole);

@@ -8,6 +8,8 @@
 #include <array>
 #include <memory>
 
+#include "core/language/language.h"
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -44,6 +46,8 @@ signals:
     void portErrorsRequested(int slot);
 
 private:
+    // Group 10 of the interface text table.
+    void applyLanguage(LanguageReader& r);
     void Btn_OkClick();
     void Btn_ErrorsClick();
     void fillDevices(int slot, const QString& device, const QList<QSerialPortInfo>& ports);
@@ -56,4 +60,5 @@ private:
     std::array<QComboBox*, 4> m_devices{};
     std::array<QPushButton*, 4> m_errorButtons{};
     int m_portPanelWidth = 0;
+    LanguageGroupRegistration m_language;
 };

@@ -101,6 +101,28 @@ TEST(RangeStatisticsTest, ValuesThatAreNoNumbersAreLeftOutWherever_TheyStand) {
     EXPECT_EQ(StatisticsOf(std::vector<double>{nan, inf}).count, 0u);
 }
 
+TEST(RangeStatisticsTest, ValuesFedOneByOneOrInRunsGiveTheSameFigures) {
+    // The extremes stand at every position, and the runs start at every lane.
+    for (std::size_t extreme = 0; extreme < 9; ++extreme) {
+        std::vector<double> values{4, 5, 6, 4, 5, 6, 4, 5, 6};
+        values[extreme] = -100;
+        values[(extreme + 4) % values.size()] = 100;
+        for (std::size_t split = 0; split <= values.size(); ++split) {
+            Chart::StatisticsAccumulator accumulator;
+            for (std::size_t i = 0; i < split; ++i)
+                accumulator.add(values[i]);
+            accumulator.add(std::span<const double>(values).subspan(split));
+            const RangeStatistics stats = accumulator.result();
+            const RangeStatistics whole = StatisticsOf(values);
+            EXPECT_EQ(stats.count, 9u);
+            EXPECT_EQ(stats.min, -100);
+            EXPECT_EQ(stats.max, 100);
+            EXPECT_DOUBLE_EQ(stats.mean, whole.mean);
+            EXPECT_DOUBLE_EQ(stats.rms, whole.rms);
+        }
+    }
+}
+
 TEST(RangeStatisticsTest, SinglePrecisionValuesAsTheDataFileHoldsThem) {
     const std::vector<float> values{1.5f, -2.5f, 4.0f};
     const RangeStatistics stats = StatisticsOf(values);

@@ -39,6 +39,19 @@ TEST_F(StatisticsTextTest, EnglishLocaleGivesDecimalPoints) {
     EXPECT_FALSE(text.contains(QLatin1Char(',') + QStringLiteral("5\t")));
 }
 
+TEST_F(StatisticsTextTest, NumbersKeepTheirDigitsAndAreShownWholeWhenTheyHaveMore) {
+    AppLocale::set(QLocale(QLocale::Russian, QLocale::Russia));
+    const std::pair<double, const char*> cases[] = {
+        {105930.4, "105930"},
+        {-3600123.6, "-3600124"},
+        {1234.5678, "1234,6"},
+        {0.012345678, "0,012346"},
+        {0, "0"},
+    };
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(Chart::FormatStatistic(value, 5), QString::fromUtf8(text)) << value;
+}
+
 TEST_F(StatisticsTextTest, EveryLineHoldsTheSameNumberOfCellsAsTheTitles) {
     AppLocale::set(QLocale(QLocale::Russian, QLocale::Russia));
     const QStringList lines = table().split(QLatin1Char('\n'), Qt::SkipEmptyParts);

@@ -1,4 +1,9 @@
+#include <map>
+#include <set>
+
+#include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +168,57 @@ const char* const kMessageKeys[] = {
     "msg_StatClose",
 };
 
+// The section a key belongs to, by its prefix.
+QString SectionOf(const QString& key) {
+    static const std::pair<const char*, const char*> prefixes[] = {
+        {"cm_", "Menu"},   {"tt_", "Titles"},    {"ht_", "Hints"},
+        {"ct_", "Colors"}, {"msg_", "Messages"}, {"mas_", "Messages"}};
+    for (const auto& [prefix, section] : prefixes)
+        if (key.startsWith(QLatin1String(prefix)))
+            return QString::fromLatin1(section);
+    return {};
+}
+
+// Every language key the program reads, found where it is written: a quoted literal with one of
+// the section prefixes in the program's sources. Windows and messages name their keys in place,
+// so a new text cannot be missed by a list kept elsewhere.
+const std::map<QString, std::set<QString>>& ProgramKeys() {
+    static const std::map<QString, std::set<QString>> keys = [] {
+        std::map<QString, std::set<QString>> found;
+        const QRegularExpression literal(QStringLiteral("\"((?:cm|tt|ht|ct|msg|mas)_[A-Za-z0-9_]+)\""));
+        for (const char* folder : {"src", "tools"}) {
+            QDirIterator it(SourceDir() + QLatin1Char('/') + QLatin1String(folder),
+                            {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                QFile file(it.next());
+                if (!file.open(QIODevice::ReadOnly))
+                    continue;
+                const QString text = QString::fromUtf8(file.readAll());
+                for (const QRegularExpressionMatch& m : literal.globalMatch(text))
+                    found[SectionOf(m.captured(1))].insert(m.captured(1));
+            }
+        }
+        return found;
+    }();
+    return keys;
+}
+
+// Every key of a file, by section.
+std::map<QString, std::set<QString>> FileKeys(const QByteArray& bytes) {
+    std::map<QString, std::set<QString>> keys;
+    QString section;
+    for (const QString& raw : FromCp1251(bytes).split(QStringLiteral("\r\n"))) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')))
+            section = line.mid(1, line.size() - 2);
+        else if (const qsizetype eq = line.indexOf(QLatin1Char('='));
+                 eq > 0 && !line.startsWith(QLatin1Char(';')))
+            keys[section].insert(line.left(eq).trimmed());
+    }
+    return keys;
+}
+
 struct ShippedFile {
     const char* name;
     const char* langId;
@@ -211,6 +267,40 @@ TEST_P(LanguageFileTest, HoldsEveryKeyWithAText) {
         document.value(QStringLiteral("Common"), QStringLiteral("language")).value_or(QString()).isEmpty());
     EXPECT_EQ(document.value(QStringLiteral("Common"), QStringLiteral("lang_ID")),
               QString::fromUtf8(GetParam().langId));
+}
+
+TEST_P(LanguageFileTest, HoldsEveryKeyTheProgramReads) {
+    ASSERT_GT(ProgramKeys().at(QStringLiteral("Messages")).size(), 50u); // the scan finds the sources
+    const IniDocument document(shipped());
+    for (const auto& [section, keys] : ProgramKeys())
+        for (const QString& key : keys) {
+            const std::optional<QString> value = document.value(section, key);
+            EXPECT_TRUE(value && !value->isEmpty()) << section.toStdString() << ' ' << key.toStdString();
+        }
+}
+
+TEST_P(LanguageFileTest, HoldsNoKeyTheProgramDoesNotRead) {
+    for (const auto& [section, keys] : FileKeys(shipped())) {
+        if (section == QStringLiteral("Common"))
+            continue;
+        for (const QString& key : keys) {
+            EXPECT_EQ(SectionOf(key), section) << key.toStdString();
+            const auto read = ProgramKeys().find(section);
+            EXPECT_TRUE(read != ProgramKeys().end() && read->second.contains(key))
+                << section.toStdString() << ' ' << key.toStdString();
+        }
+    }
+}
+
+TEST(ShippedLanguageFiles, HoldTheSameKeys) {
+    const auto keysOf = [](const char* name) {
+        QFile file(SourceDir() + QStringLiteral("/data/") + QString::fromLatin1(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        auto keys = FileKeys(file.readAll());
+        keys.erase(QStringLiteral("Common"));
+        return keys;
+    };
+    EXPECT_EQ(keysOf("rus.lng"), keysOf("eng.lng"));
 }
 
 TEST_P(LanguageFileTest, IsTheOneItsNumberSelects) {

@@ -31,3 +31,32 @@ TEST_F(ProgramDirTest, FolderThatCannotTakeNewFilesIsNotWritable) {
     EXPECT_FALSE(IsWritableFolder(home.file(QStringLiteral("plain"))));
     EXPECT_FALSE(IsWritableFolder(home.file(QStringLiteral("missing"))));
 }
+
+TEST_F(ProgramDirTest, InstalledDataFolderIsShareMomentrixBesideTheBinFolder) {
+    const QDir root(home.dir());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("usr/bin")));
+    ASSERT_TRUE(root.mkpath(QStringLiteral("usr/share/momentrix")));
+    ASSERT_TRUE(root.mkpath(QStringLiteral("opt/momentrix")));
+    ASSERT_TRUE(root.mkpath(QStringLiteral("local/bin")));
+    const struct {
+        const char* executableDir;
+        const char* installed;
+    } cases[] = {
+        {"usr/bin", "usr/share/momentrix"},
+        {"opt/momentrix", ""}, // a portable folder
+        {"local/bin", ""},     // bin without the shared folder: a build or a copy
+    };
+    for (const auto& c : cases) {
+        const QString expected = *c.installed ? root.filePath(QString::fromLatin1(c.installed)) : QString();
+        EXPECT_EQ(InstalledDataDirFor(root.filePath(QString::fromLatin1(c.executableDir))), expected)
+            << c.executableDir;
+    }
+}
+
+TEST_F(ProgramDirTest, ReadOnlyDataIsTheProgramFoldersOwnWhenItHasOne) {
+    // Outside an installation there is no shared folder: the program folder's file, present or not.
+    EXPECT_EQ(InstalledDataDir(), QString());
+    EXPECT_EQ(ProgramDataFile(QStringLiteral("rus.lng")), ProgramFile(QStringLiteral("rus.lng")));
+    home.write(QStringLiteral("rus.lng"), "[Common]\r\n");
+    EXPECT_EQ(ProgramDataFile(QStringLiteral("rus.lng")), ProgramFile(QStringLiteral("rus.lng")));
+}

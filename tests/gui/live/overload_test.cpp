@@ -1,4 +1,6 @@
 // The overload shown without colour: the banner over the torque and the rated limit on the chart.
+#include <cmath>
+
 #include <QAction>
 #include <QEvent>
 #include <QLabel>
@@ -27,8 +29,8 @@ public:
 } // namespace
 
 TEST_F(LiveTest, TheOverloadBannerShowsWhileTheTorqueIsAboveTheRatedValue) {
-    // Raw 4000 (2085 N·m, above 2000) for one second, then raw -2000 for one second.
-    startMeasuring({"--waveform", "square", "--amplitude", "3000", "--offset", "1000", "--frequency", "0.5"});
+    // Raw 4000 (2085 N·m, above 2000) for half a second, then raw -2000 for half a second.
+    startMeasuring({"--waveform", "square", "--amplitude", "3000", "--offset", "1000", "--frequency", "1"});
     TOverloadBanner* banner = window->title_Overload;
     ASSERT_NE(banner, nullptr);
     EXPECT_EQ(banner->objectName(), QStringLiteral("title_Overload"));
@@ -43,22 +45,25 @@ TEST_F(LiveTest, TheOverloadBannerShowsWhileTheTorqueIsAboveTheRatedValue) {
     EXPECT_EQ(banner->geometry(), caption->geometry());
     EXPECT_EQ(banner->parentWidget(), caption->parentWidget());
 
-    // Shown and hidden once per change of state, not per reading.
-    VisibilityCounter counter;
-    banner->installEventFilter(&counter);
     ASSERT_TRUE(waitFor([&] { return !banner->isVisible(); }));
-    const int readings = points(0);
-    ASSERT_TRUE(waitFor([&] { return banner->isVisible(); }));
-    ASSERT_TRUE(waitFor([&] { return !banner->isVisible(); }));
-    EXPECT_GE(points(0) - readings, 4);
-    EXPECT_EQ(counter.shown, 1);
-    EXPECT_EQ(counter.hidden, 2);
-    banner->removeEventFilter(&counter);
+    EXPECT_NE(window->LabelMoment1->palette().color(QPalette::WindowText), QColor(Qt::red));
 
     // A stop in the middle of an overload takes the banner away with the readings.
     ASSERT_TRUE(waitFor([&] { return banner->isVisible(); }));
     window->StopMeasurement(false);
     EXPECT_FALSE(banner->isVisible());
+
+    // Shown and hidden once per change of state, not with every reading.
+    ASSERT_NE(window->SlotSensors[0], nullptr);
+    VisibilityCounter counter;
+    banner->installEventFilter(&counter);
+    for (const float torque : {2100.0f, 2100.0f, 2150.0f, 100.0f, -100.0f, 1999.0f, -2001.0f, -2200.0f}) {
+        window->ShowTorque(0, torque);
+        EXPECT_EQ(banner->isVisible(), std::abs(torque) > 2000.0f) << torque;
+    }
+    EXPECT_EQ(counter.shown, 2);
+    EXPECT_EQ(counter.hidden, 1);
+    banner->removeEventFilter(&counter);
 }
 
 TEST_F(LiveTest, TheRatedValueIsMarkedOnTheTorqueChartAtBothSigns) {

@@ -1,0 +1,40 @@
+#include "core/language/languagelist.h"
+
+#include <algorithm>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/settings/inifile.h"
+
+std::vector<SLanguageEntry> ListLanguageFiles(const QString& dir) {
+    std::vector<SLanguageEntry> entries;
+    const QFileInfoList files = QDir(dir).entryInfoList(
+        {QStringLiteral("*.lng")}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDir::Name | QDir::IgnoreCase);
+    const QString common = QStringLiteral("Common");
+    for (const QFileInfo& file : files) {
+        const IniFile ini(file.filePath());
+        entries.push_back(SLanguageEntry{file.fileName(),
+                                         ini.readString(common, QStringLiteral("language"), QString()),
+                                         ini.readInt(common, QStringLiteral("lang_ID"), -1)});
+    }
+    return entries;
+}
+
+std::vector<SLanguageEntry> ListLanguageFiles(const QString& dir, const QString& sharedDir) {
+    std::vector<SLanguageEntry> entries = ListLanguageFiles(dir);
+    if (sharedDir.isEmpty() || QDir(sharedDir) == QDir(dir))
+        return entries;
+    for (SLanguageEntry& shared : ListLanguageFiles(sharedDir)) {
+        const bool own = std::any_of(entries.cbegin(), entries.cend(), [&](const SLanguageEntry& e) {
+            return e.fileName.compare(shared.fileName, Qt::CaseInsensitive) == 0;
+        });
+        if (!own)
+            entries.push_back(std::move(shared));
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const SLanguageEntry& a, const SLanguageEntry& b) {
+        return a.fileName.compare(b.fileName, Qt::CaseInsensitive) < 0;
+    });
+    return entries;
+}

@@ -1,0 +1,145 @@
+#include "gui/main/chartpicture.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+
+#include <vector>
+
+#include "core/platform/savefile.h"
+#include "qcustomplot.h"
+
+namespace {
+
+// The title row and the legend exist only while the picture is drawn; the chart on screen shows
+// neither, and gets its own state back whatever happens.
+class PictureDressing final {
+    Q_DISABLE_COPY_MOVE(PictureDressing)
+
+public:
+    PictureDressing(QCustomPlot& chart, const QString& title) : m_chart(chart) {
+        m_legendWasVisible = chart.legend->visible();
+        for (int i = 0; i < chart.graphCount(); ++i) {
+            QCPGraph* graph = chart.graph(i);
+            const bool inLegend = chart.legend->hasItemWithPlottable(graph);
+            m_wasInLegend.push_back(inLegend);
+            const bool shown = graph->visible() && !graph->data()->isEmpty();
+            if (shown && !inLegend)
+                graph->addToLegend();
+            else if (!shown && inLegend)
+                graph->removeFromLegend();
+        }
+        chart.legend->setVisible(true);
+        if (!title.isEmpty()) {
+            chart.plotLayout()->insertRow(0);
+            QFont font = chart.font();
+            font.setBold(true);
+            m_title = new QCPTextElement(&chart, title, font);
+            m_title->setTextColor(chart.xAxis->labelColor());
+            chart.plotLayout()->addElement(0, 0, m_title);
+        }
+        // The layout takes the new row before the picture is painted.
+        chart.replot(QCustomPlot::rpImmediateRefresh);
+    }
+
+    ~PictureDressing() {
+        if (m_title) {
+            m_chart.plotLayout()->remove(m_title);
+            m_chart.plotLayout()->simplify();
+        }
+        for (int i = 0; i < m_chart.graphCount() && i < static_cast<int>(m_wasInLegend.size()); ++i) {
+            QCPGraph* graph = m_chart.graph(i);
+            const bool inLegend = m_chart.legend->hasItemWithPlottable(graph);
+            if (m_wasInLegend[static_cast<std::size_t>(i)] && !inLegend)
+                graph->addToLegend();
+            else if (!m_wasInLegend[static_cast<std::size_t>(i)] && inLegend)
+                graph->removeFromLegend();
+        }
+        m_chart.legend->setVisible(m_legendWasVisible);
+        m_chart.replot(QCustomPlot::rpQueuedReplot);
+    }
+
+private:
+    QCustomPlot& m_chart;
+    QCPTextElement* m_title = nullptr;
+    bool m_legendWasVisible = false;
+    std::vector<bool> m_wasInLegend;
+};
+
+bool writePng(QCustomPlot& chart, QIODevice& out, int width, int height) {
+    // As many pixels as the screen shows the chart with (twice as many at 200 %).
+    const double scale = chart.devicePixelRatioF();
+    QImage image = chart.toPixmap(width, height, scale).toImage();
+    image.setDevicePixelRatio(1.0);
+    return image.save(&out, "PNG");
+}
+
+bool writeSvg(QCustomPlot& chart, QIODevice& out, int width, int height, const QString& title) {
+    QSvgGenerator svg;
+    svg.setOutputDevice(&out);
+    svg.setSize(QSize(width, height));
+    svg.setViewBox(QRect(0, 0, width, height));
+    svg.setTitle(title);
+    // Its size in millimetres is what the chart measures on screen.
+    svg.setResolution(chart.logicalDpiX());
+    QCPPainter painter;
+    if (!painter.begin(&svg))
+        return false;
+    chart.toPainter(&painter, width, height);
+    return painter.end();
+}
+
+bool writePdf(QCustomPlot& chart, QIODevice& out, int width, int height, const QString& title) {
+    QPdfWriter pdf(&out);
+    pdf.setTitle(title);
+    pdf.setCreator(QStringLiteral("Momentrix"));
+    // One page of the chart's size, a point for each pixel on screen, without margins.
+    pdf.setResolution(72);
+    pdf.setPageSize(QPageSize(QSizeF(width, height), QPageSize::Point, QString(), QPageSize::ExactMatch));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    QCPPainter painter;
+    if (!painter.begin(&pdf))
+        return false;
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    chart.toPainter(&painter, width, height);
+    return painter.end();
+}
+
+} // namespace
+
+std::optional<PictureFormat> PictureFormatOf(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("png"))
+        return PictureFormat::Png;
+    if (suffix == QLatin1String("svg"))
+        return PictureFormat::Svg;
+    if (suffix == QLatin1String("pdf"))
+        return PictureFormat::Pdf;
+    return std::nullopt;
+}
+
+Status SaveChartPicture(QCustomPlot& chart, const QString& path, const QString& title) {
+    const std::optional<PictureFormat> format = PictureFormatOf(path);
+    if (!format)
+        return Error{QStringLiteral("the name ends in neither .png, .svg nor .pdf")};
+    const int width = chart.width();
+    const int height = chart.height();
+    if (width <= 0 || height <= 0)
+        return Error{QStringLiteral("the chart has no size")};
+    PictureDressing dressing(chart, title);
+    return SaveFileAtomically(path, [&](QIODevice& out) {
+        switch (*format) {
+        case PictureFormat::Png:
+            return writePng(chart, out, width, height);
+        case PictureFormat::Svg:
+            return writeSvg(chart, out, width, height, title);
+        case PictureFormat::Pdf:
+            return writePdf(chart, out, width, height, title);
+        }
+        return false;
+    });
+}

@@ -1,0 +1,212 @@
+// The interface text table over the whole program: which rule each row follows, with and without
+// a language file.
+#include <optional>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QDockWidget>
+#include <QComboBox>
+#include <QListWidget>
+
+#include "core/language/language.h"
+#include "core/platform/cp1251.h"
+#include "core/role/userrole.h"
+#include "gui/admin/aboutwindow.h"
+#include "gui/admin/changeuser.h"
+#include "gui/main/mainwindow.h"
+#include "gui/main/messagerecorder.h"
+#include "gui/main/startup.h"
+#include "gui/sensors/calibrzerowindow.h"
+#include "gui/settings/colorshemewindow.h"
+#include "gui/settings/optionswindow.h"
+#include "gui/settings/selectfewportswindow.h"
+#include "gui/settings/setlanguagewindow.h"
+#include "qcustomplot.h"
+#include "support/temphome.h"
+
+namespace {
+
+class LanguageTableTest : public TempHomeTest {
+protected:
+    void TearDown() override {
+        startup.reset();
+        ResetActiveLanguage();
+    }
+
+    void writeLanguage(const QString& name, const QString& text) { home.write(name, ToCp1251(text)); }
+
+    void start() {
+        startup.emplace(QStringList{QStringLiteral("momentrix")});
+        QCoreApplication::processEvents();
+    }
+
+    TfrmMain& main() const { return startup->mainWindow(); }
+
+    template <class T>
+    static T* child(QWidget* window, const char* name) {
+        T* found = window ? window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    MessageRecorder messages;
+    std::optional<TStartup> startup;
+};
+
+} // namespace
+
+TEST_F(LanguageTableTest, WithoutAnyLanguageFileDefaultRowsShowTheirTextsAndKeepRowsTheDesign) {
+    start();
+    // Group 2: the defaults, not the design texts.
+    const std::pair<QAction*, const char*> items[] = {
+        {main().menu_OpenFile, "Открыть"},
+        {main().menu_SelectPort, "Настройка портов"},
+        {main().menu_SensorParams, "Параметры датчика"},
+        {main().menu_SelectLanguage, "Выбор языка"},
+    };
+    for (const auto& [item, text] : items)
+        EXPECT_EQ(item->text(), QString::fromUtf8(text));
+    EXPECT_EQ(main().menu_MenuHelp->title(), QStringLiteral("&?"));
+    // Group 3 with its suffixes.
+    EXPECT_EQ(main().Title_Moment->text(), QStringLiteral("Крутящий момент,"));
+    EXPECT_EQ(main().Title_Temp->text(), QStringLiteral("Частота вращения,"));
+    EXPECT_EQ(main().Title_Power->text(), QStringLiteral("Мощность,"));
+    EXPECT_EQ(main().title_Temperature->text(), QStringLiteral("Температура, °C"));
+    EXPECT_EQ(main().title_SensorType->text(), QStringLiteral("Тип:"));
+    EXPECT_EQ(main().chart()->xAxis->label(), QStringLiteral("Время эксперимента, сек"));
+    // Group 9 is all keep rule: the options dialog keeps its design captions.
+    QWidget* options = AppWindows().frmOptions;
+    EXPECT_EQ(options->windowTitle(), QStringLiteral("Параметры"));
+    EXPECT_EQ(child<QPushButton>(options, "btn_Apply")->text(), QStringLiteral("&Применить"));
+    EXPECT_EQ(child<QLabel>(options, "title_DataAveragingOptions")->text(),
+              QStringLiteral("Период усреднения для момента, сек:"));
+    EXPECT_EQ(child<QCheckBox>(options, "SoundAlert")->text(),
+              QStringLiteral("Звуковой сигнал при превышении величины момента"));
+    // Group 14 too.
+    QWidget* colours = AppWindows().frmColorSheme;
+    EXPECT_EQ(colours->windowTitle(), QStringLiteral("Настройка цветов"));
+    EXPECT_EQ(child<QListWidget>(colours, "LB_Graphik")->item(4)->text(), QStringLiteral("Фон внешний"));
+    EXPECT_EQ(child<QLabel>(AppWindows().frmSetLanguage, "title_ChangeLanguage")->text(),
+              QStringLiteral("Изменить язык:"));
+}
+
+TEST_F(LanguageTableTest, AnEmptyTextIsAssignedByTheDefaultRuleAndIgnoredByTheKeepRule) {
+    writeLanguage(QStringLiteral("eng.lng"),
+                  QStringLiteral("[Titles]\r\ntt_Moment=\r\ntt_Apply=\r\ntt_PortSettings=\r\n"));
+    start();
+    EXPECT_EQ(main().Title_Moment->text(), QStringLiteral(","));
+    EXPECT_EQ(main().RB_VisibleMoment->text(), QString());
+    EXPECT_EQ(child<QPushButton>(AppWindows().frmOptions, "btn_Apply")->text(), QStringLiteral("&Применить"));
+    EXPECT_EQ(AppWindows().frmSelectFewPorts->windowTitle(), QStringLiteral("Настройка порта"));
+}
+
+TEST_F(LanguageTableTest, SuffixesGoWithTheTextOnlyWhenItIsAssigned) {
+    struct Case {
+        const char* name;
+        const char* titles;
+        QString setZero;
+        QString userName;
+        QString schemeTitle;
+    };
+    const Case cases[] = {
+        {"set", "[Titles]\r\ntt_Set0=Обнулить\r\ntt_UserName=Кто\r\n[Colors]\r\nct_SchemeTitle=Тема\r\n",
+         QStringLiteral("Обнулить >>"), QStringLiteral("Кто :"), QStringLiteral("Тема : ")},
+        {"absent", "[Titles]\r\n", QStringLiteral("&Установить 0 >>"), QStringLiteral("Пользователь :"),
+         QStringLiteral("Название темы:")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeLanguage(QStringLiteral("eng.lng"), QString::fromUtf8(c.titles));
+        start();
+        EXPECT_EQ(child<QPushButton>(AppWindows().frmCalibrZero, "Btn_SetZero")->text(), c.setZero);
+        EXPECT_EQ(child<QLabel>(AppWindows().frmChangeUser, "title_UserName")->text(), c.userName);
+        EXPECT_EQ(child<QLabel>(AppWindows().frmColorSheme, "title_SchemeTitle")->text(), c.schemeTitle);
+        startup.reset();
+        ResetActiveLanguage();
+    }
+}
+
+TEST_F(LanguageTableTest, HintsClearedByALanguageWithoutThemStayEmpty) {
+    writeLanguage(QStringLiteral("rus.lng"),
+                  QStringLiteral("[Hints]\r\nht_NewFile=Новый файл\r\nht_ControlPanelTitle=Панель\r\n"
+                                 "ht_ZoomIn=Крупнее\r\n"));
+    writeLanguage(QStringLiteral("eng.lng"), QStringLiteral("[Hints]\r\nht_ZoomIn=Zoom in\r\n"));
+    home.write(QStringLiteral("Settings.INI"), "[Common]\r\nlang_ID=1\r\n");
+    start();
+    EXPECT_EQ(main().btn_New->toolTip(), QStringLiteral("Новый файл"));
+    EXPECT_EQ(main().tb_ControlPanel->toolTip(), QStringLiteral("Панель"));
+    ApplyLanguage(0);
+    ApplyLanguage(1);
+    EXPECT_TRUE(main().btn_New->toolTip().isEmpty());
+    EXPECT_TRUE(main().btn_Open->toolTip().isEmpty());
+    EXPECT_TRUE(main().tb_ControlPanel->toolTip().isEmpty());
+    // Group 5 is keep rule: the last text given stays.
+    EXPECT_EQ(main().btn_ZoomIn->toolTip(), QStringLiteral("Крупнее"));
+}
+
+TEST_F(LanguageTableTest, ALanguageChangeRenewsFilterListsAxisTitlesAndRoleNames) {
+    writeLanguage(
+        QStringLiteral("eng.lng"),
+        QStringLiteral("[Messages]\r\nmsg_Hertz=Hz\r\nmsg_No=None\r\nmsg_Newton=N\r\nmsg_Watt=W\r\n"
+                       "msg_Speed=rpm\r\nmsg_SpeedTitle=Rotation speed, rpm\r\n"
+                       "[Titles]\r\ntt_Time=Time, s\r\ntt_Operator=Operator\r\ntt_ProgramTitle=Torque\r\n"));
+    home.write(QStringLiteral("Settings.INI"), "[Common]\r\nlang_ID=1\r\n");
+    start();
+    EXPECT_EQ(main().LB_Filter->itemText(0), QStringLiteral("100 Гц"));
+    main().RB_VisibleFreq->click();
+    EXPECT_EQ(main().chart()->yAxis->label(), QStringLiteral("Частота вращения, об/мин"));
+
+    ApplyLanguage(0);
+    EXPECT_EQ(main().LB_Filter->itemText(0), QStringLiteral("100 Hz"));
+    EXPECT_EQ(child<QComboBox>(AppWindows().frmOptions, "ComboBoxTypeFilter")->itemText(1),
+              QStringLiteral("1000 Hz"));
+    EXPECT_EQ(main().chart()->yAxis->label(), QStringLiteral("Rotation speed, rpm"));
+    EXPECT_EQ(main().chart()->xAxis->label(), QStringLiteral("Time, s"));
+    EXPECT_EQ(main().LabelMomentAmount->text(), QStringLiteral("N"));
+    EXPECT_EQ(main().title_SpeedUnit->text(), QStringLiteral("rpm"));
+    EXPECT_EQ(main().StatusText(0), QStringLiteral("Пользователь : Operator"));
+    EXPECT_TRUE(main().windowTitle().startsWith(QStringLiteral("Torque v.")));
+}
+
+TEST_F(LanguageTableTest, AfterALanguageChangeTheIndicatorKeepsTheSensorOfSlotZero) {
+    writeLanguage(QStringLiteral("eng.lng"),
+                  QStringLiteral("[Titles]\r\ntt_Moment=Torque\r\n[Messages]\r\nmsg_Newton=N\r\n"));
+    start();
+    SSensorInfo force{};
+    force.SensorID = 1695;
+    force.NonRotating = 1;
+    force.setTitle(QStringLiteral("Датчик силы"));
+    force.setQuantityName(QStringLiteral("Сила"));
+    force.setUnitText(QStringLiteral("кН"));
+    main().SlotSensors[0] = std::make_unique<SSensorInfo>(force);
+    main().AdaptToSensor(force);
+    ApplyLanguage(0);
+    EXPECT_EQ(main().Title_Moment->text(), QStringLiteral("Сила"));
+    EXPECT_EQ(main().RB_VisibleMoment->text(), QStringLiteral("Сила"));
+    EXPECT_EQ(main().LabelMomentAmount->text(), QStringLiteral("кН"));
+    main().SlotSensors[0].reset();
+    ApplyLanguage(0);
+    EXPECT_EQ(main().Title_Moment->text(), QStringLiteral("Torque,"));
+    EXPECT_EQ(main().LabelMomentAmount->text(), QStringLiteral("N"));
+}
+
+TEST_F(LanguageTableTest, AWindowCreatedAfterTheFirstApplyTakesTheLanguageInForceAtOnce) {
+    writeLanguage(QStringLiteral("eng.lng"), QStringLiteral("[Titles]\r\ntt_VersionNumber=Version\r\n"));
+    {
+        TfrmAbout before; // no language applied yet: the design text
+        EXPECT_EQ(before.Label_Version->text(), QStringLiteral("Номер версии"));
+    }
+    ApplyLanguage(0);
+    TfrmAbout about;
+    EXPECT_EQ(about.Label_Version->text(), QStringLiteral("Version"));
+    writeLanguage(QStringLiteral("eng.lng"), QStringLiteral("[Titles]\r\ntt_VersionNumber=Release\r\n"));
+    ApplyLanguage(0); // and follows every later change
+    EXPECT_EQ(about.Label_Version->text(), QStringLiteral("Release"));
+}

@@ -1,0 +1,51 @@
+#include "core/platform/cp1251.h"
+#include "core/settings/settings.h"
+#include "support/temphome.h"
+
+#include <QProcess>
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+};
+
+CliRun cli(const QStringList& args) {
+    QProcess process;
+    process.start(BuildDir() + QStringLiteral("/momentrix-cli"),
+                  QStringList{QStringLiteral("language")} + args);
+    CliRun run;
+    if (!process.waitForFinished(60000))
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    return run;
+}
+
+class CliLanguageTest : public TempHomeTest {};
+
+} // namespace
+
+TEST_F(CliLanguageTest, ListsTheFilesAndStoresTheNumberTheNextStartApplies) {
+    home.write(QStringLiteral("rus.lng"),
+               ToCp1251(QStringLiteral("[Common]\r\nlanguage=Русский\r\nlang_ID=1\r\n")));
+    home.write(QStringLiteral("eng.lng"), "[Common]\r\nlanguage=English\r\nlang_ID=0\r\n");
+    home.write(QStringLiteral("x.lng"), "[Menu]\r\n");
+
+    CliRun run = cli({});
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, QStringLiteral("Stored language number: 0 (applies eng.lng)\n"
+                                      "* eng.lng  0  English\n"
+                                      "  rus.lng  1  Русский\n"
+                                      "  x.lng  -1  \n"));
+
+    ASSERT_EQ(cli({QStringLiteral("set"), QStringLiteral("1")}).exitCode, 0);
+    EXPECT_EQ(ReadLangId(), 1);
+    run = cli({});
+    EXPECT_TRUE(run.out.contains(QStringLiteral("* rus.lng  1")));
+
+    EXPECT_EQ(cli({QStringLiteral("set"), QStringLiteral("one")}).exitCode, 2);
+    EXPECT_EQ(cli({QStringLiteral("unknown")}).exitCode, 2);
+    EXPECT_EQ(ReadLangId(), 1);
+}
