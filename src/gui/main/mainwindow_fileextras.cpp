@@ -3,6 +3,9 @@
 // dialog (the command line, a drop on the window, the recent files list).
 #include "gui/main/mainwindow.h"
 
+#include <array>
+#include <new>
+
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -22,8 +25,10 @@
 #include "core/platform/savefile.h"
 #include "core/platform/trace.h"
 #include "core/sensors/sensorparams.h"
+#include "gui/main/backgroundwork.h"
 #include "gui/main/chartpicture.h"
 #include "gui/main/filedialogs.h"
+#include "gui/main/fileworkscope.h"
 #include "gui/main/messagebox.h"
 #include "qcustomplot.h"
 
@@ -179,22 +184,40 @@ bool TfrmMain::SaveChartPicture(const QString& path) {
 bool TfrmMain::ExportCsv(const QString& path) {
     if (m_fileWork)
         return false;
-    // What `tzu csv` reads from a data file: every series as the file would hold it.
-    ExperimentData data;
-    data.header = ExperimentHeader;
+    // The graphs' point arrays are shared, not copied, here; a measurement appending meanwhile
+    // gives its graph a copy of its own. The file is made and written on a worker while the window
+    // keeps serving its events, as for the text table.
+    ExperimentData meta;
+    meta.header = ExperimentHeader;
+    std::array<QCPGraphDataContainer, ChartSeries::kCount> points;
     for (int i = 0; i < ChartSeries::kCount; ++i) {
-        const QCPGraph* graph = series(i);
-        if (graph == nullptr)
-            continue;
-        SeriesData& s = data.series[static_cast<std::size_t>(i)];
-        s.title = graph->name();
-        s.reserve(static_cast<std::size_t>(graph->data()->size()));
-        for (auto it = graph->data()->constBegin(); it != graph->data()->constEnd(); ++it)
-            s.append(it->key, it->value);
+        if (const QCPGraph* graph = series(i)) {
+            meta.series[static_cast<std::size_t>(i)].title = graph->name();
+            points[static_cast<std::size_t>(i)] = *graph->data();
+        }
     }
     const CsvStyle style = SpreadsheetCsvStyle(AppLocale::current());
-    const Status written =
-        SaveFileAtomically(path, [&](QIODevice& out) { return WriteCsv(out, data, style); });
+    Status written;
+    bool outOfMemory = false;
+    {
+        FileWorkScope scope(*this);
+        RunWhileResponsive([&] {
+            try {
+                ExperimentData data = meta;
+                for (std::size_t i = 0; i < data.series.size(); ++i) {
+                    data.series[i].reserve(static_cast<std::size_t>(points[i].size()));
+                    for (auto it = points[i].constBegin(); it != points[i].constEnd(); ++it)
+                        data.series[i].append(it->key, it->value);
+                }
+                written =
+                    SaveFileAtomically(path, [&](QIODevice& out) { return WriteCsv(out, data, style); });
+            } catch (const std::bad_alloc&) {
+                outOfMemory = true;
+            }
+        });
+    }
+    if (outOfMemory)
+        written = Error{QStringLiteral("out of memory")};
     if (!written)
         Trace(QStringLiteral("Сохранение CSV: ") + written.error());
     return written.has_value();
