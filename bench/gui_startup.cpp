@@ -37,19 +37,26 @@ extern char** environ;
 
 namespace {
 
-// Ends the process as soon as the watched window's first paint has been delivered: what comes after
-// (the rest of the event loop, shutdown) is not start-up.
+// Ends the process as soon as the watched window's first paint pass has run: the first paint event
+// of any of its widgets schedules the exit, which comes after the pass (one synchronous repaint of
+// the window) is done. What comes after (the rest of the event loop, shutdown) is not start-up.
 class FirstPaint final : public QObject {
 public:
-    bool eventFilter(QObject*, QEvent* event) override {
+    explicit FirstPaint(QWidget& window) : m_window(window) { qApp->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !m_seen) {
-            m_seen = true;
-            QTimer::singleShot(0, [] { std::_Exit(0); });
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && widget->window() == &m_window) {
+                m_seen = true;
+                QTimer::singleShot(0, [] { std::_Exit(0); });
+            }
         }
         return false;
     }
 
 private:
+    QWidget& m_window;
     bool m_seen = false;
 };
 
@@ -57,8 +64,7 @@ int runProgram(int argc, char** argv) {
     TApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     TStartup startup(app.arguments());
-    FirstPaint painted;
-    startup.mainWindow().installEventFilter(&painted);
+    FirstPaint painted(startup.mainWindow());
     startup.showMainWindow();
     return app.exec();
 }
@@ -70,8 +76,7 @@ int runBare(int argc, char** argv) {
     plot->addGraph();
     window.setCentralWidget(plot);
     window.resize(790, 577);
-    FirstPaint painted;
-    window.installEventFilter(&painted);
+    FirstPaint painted(window);
     window.show();
     return app.exec();
 }

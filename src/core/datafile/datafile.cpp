@@ -10,10 +10,15 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <vector>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -78,6 +83,20 @@ qint64 readUpTo(QIODevice& in, char* data, qint64 expected) {
     return got;
 }
 
+// A series of a long experiment is tens of megabytes of new memory, and every 4 KiB of it costs a page
+// fault (with the kernel zeroing the page) when the read first fills it: more than the read itself.
+// Huge pages take one fault per 2 MiB. Only advice: where the system has none, nothing changes.
+void preferHugePages([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t bytes) {
+#ifdef __linux__
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t end = (start + bytes) & ~(kHugePage - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
 // Reads the points of one block into `xy`. The count is only a claim: memory is reserved for no more
 // points than the bytes left can hold, and filled chunk by chunk, so a corrupt count costs nothing.
 LoadEnd readPoints(QIODevice& in, qint64 count, UninitializedVector<float>& xy, qint64& done, qint64 total,
@@ -91,6 +110,7 @@ LoadEnd readPoints(QIODevice& in, qint64 count, UninitializedVector<float>& xy, 
     try {
         xy.reserve(
             static_cast<std::size_t>(in.isSequential() ? std::min<qint64>(limit, kChunkFloats) : limit));
+        preferHugePages(xy.data(), xy.capacity() * sizeof(float));
         qint64 have = 0; // floats of complete points
         while (have < limit) {
             const qint64 n = std::min<qint64>(limit - have, kChunkFloats);

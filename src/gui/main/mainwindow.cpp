@@ -78,7 +78,6 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     buildToolPanels();
     buildStatusBar();
     buildTimers();
-    buildDialogs();
     connectControls();
     buildFileExtras();
 
@@ -97,7 +96,8 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     SetCurrentUserRole(RoleNeedsPassword(CommandLineRole) ? std::uint8_t(Operator) : CommandLineRole);
 
     ProgramDir = ::ProgramDir();
-    for (QFileDialog* dialog : {OpenDialog1, SaveDialog1, SaveDialog2, SaveDialog3, SaveDialog4})
+    // OpenDialog1, SaveDialog1 and SaveDialog2 take it when they are made (ensureFileDialogs).
+    for (QFileDialog* dialog : {SaveDialog3, SaveDialog4})
         dialog->setDirectory(ProgramDir);
     m_commandLineFile = ::CommandLineFile(arguments);
 

@@ -349,7 +349,7 @@ private:
     QWidget* buildRecordPanel();
     void buildStatusBar();
     void buildTimers();
-    void buildDialogs();
+    void ensureFileDialogs(); // OpenDialog1, SaveDialog1, SaveDialog2 on first use
     void connectControls();
     QDockWidget* makeToolPanel(const QString& name, const QString& hint, int width, QWidget* content);
 

@@ -324,6 +324,7 @@ void TfrmMain::menu_OpenFileClick() {
     if (m_fileWork)
         return;
     // The file comes first, the question to stop after it.
+    ensureFileDialogs();
     const QString path = RunFileDialog(*OpenDialog1);
     if (path.isEmpty() || !StopMeasurement(true) || !ConfirmDiscardUnsaved())
         return;
@@ -334,6 +335,7 @@ void TfrmMain::menu_OpenFileClick() {
 void TfrmMain::menu_SaveFileClick() {
     if (m_fileWork)
         return;
+    ensureFileDialogs();
     const QString path = RunFileDialog(*SaveDialog1);
     if (path.isEmpty() || !SaveDataFile(path))
         return;
@@ -349,6 +351,7 @@ void TfrmMain::menu_SaveFileClick() {
 void TfrmMain::menu_SaveAsTextClick() {
     if (m_fileWork)
         return;
+    ensureFileDialogs();
     const QString path = RunFileDialog(*SaveDialog2);
     if (path.isEmpty() || !ExportText(path))
         return;

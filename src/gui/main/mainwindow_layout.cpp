@@ -616,7 +616,12 @@ void TfrmMain::buildTimers() {
     Timer_Experiment->setInterval(500);
 }
 
-void TfrmMain::buildDialogs() {
+// Made at the first file command, not with the window: a file dialog starts a model of its folder
+// (a thread listing it, a file type looked up for each entry), which would cost the start-up more
+// than the rest of the window together.
+void TfrmMain::ensureFileDialogs() {
+    if (OpenDialog1)
+        return;
     auto fileDialog = [this](const QString& name, QFileDialog::AcceptMode mode, const QString& filter,
                              const QString& suffix) {
         auto* dialog = named(new QFileDialog(this), name);
@@ -634,4 +639,6 @@ void TfrmMain::buildDialogs() {
                              QStringLiteral("Data files (*.tzu)"), QStringLiteral("tzu"));
     SaveDialog2 = fileDialog(QStringLiteral("SaveDialog2"), QFileDialog::AcceptSave,
                              QStringLiteral("Text files (*.txt)"), QStringLiteral("txt"));
+    for (QFileDialog* dialog : {OpenDialog1, SaveDialog1, SaveDialog2})
+        dialog->setDirectory(ProgramDir);
 }

@@ -103,19 +103,21 @@ TfrmSelectFewPorts::~TfrmSelectFewPorts() {
 }
 
 void TfrmSelectFewPorts::FillFromSlots() {
+    // One look at the system's ports for the four lists: each look walks the device database.
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
     for (int slot = 0; slot < 4; ++slot) {
         m_ports[slot]->setValue(SlotPorts()[slot]);
         setTitleText(m_titles[slot], SlotTitles()[slot]);
-        fillDevices(slot, SlotDevices()[slot]);
+        fillDevices(slot, SlotDevices()[slot], ports);
     }
 }
 
-void TfrmSelectFewPorts::fillDevices(int slot, const QString& device) {
+void TfrmSelectFewPorts::fillDevices(int slot, const QString& device, const QList<QSerialPortInfo>& ports) {
     QComboBox* box = m_devices[slot];
     box->clear();
     box->addItem(QString(), QString()); // the library's choice by number; its text follows the number
     QStringList listed;
-    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts()) {
+    for (const QSerialPortInfo& port : ports) {
         // A device stored under either name is this port.
         const QString stable = StableDeviceName(port.systemLocation());
         const QString stored = device == port.systemLocation() ? device : stable;

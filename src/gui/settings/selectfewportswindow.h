@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
+#include <QSerialPortInfo>
 #include <QString>
 
 #include <array>
@@ -48,7 +50,7 @@ private:
     void applyLanguage(LanguageReader& r);
     void Btn_OkClick();
     void Btn_ErrorsClick();
-    void fillDevices(int slot, const QString& device);
+    void fillDevices(int slot, const QString& device, const QList<QSerialPortInfo>& ports);
     void showDefaultDevice(int slot);
     int portPanelWidth();
 
