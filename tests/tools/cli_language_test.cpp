@@ -1,26 +1,12 @@
 #include "core/platform/cp1251.h"
 #include "core/settings/settings.h"
+#include "support/clirun.h"
 #include "support/temphome.h"
-
-#include <QProcess>
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-};
-
 CliRun cli(const QStringList& args) {
-    QProcess process;
-    process.start(BuildDir() + QStringLiteral("/momentrix-cli"),
-                  QStringList{QStringLiteral("language")} + args);
-    CliRun run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    return run;
+    return RunCli(QStringList{QStringLiteral("language")} + args);
 }
 
 class CliLanguageTest : public TempHomeTest {};

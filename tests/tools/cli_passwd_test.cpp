@@ -1,35 +1,19 @@
 #include "core/access/accesssettings.h"
 #include "core/access/passwordhash.h"
 #include "core/role/userrole.h"
+#include "support/clirun.h"
 #include "support/temphome.h"
 
 #include <QFile>
-#include <QProcess>
 
 #include <cstring>
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 // Runs the built tool with the input on a pipe (not a terminal: the password is read once).
 CliRun passwd(const QStringList& args, const QByteArray& input) {
-    QProcess process;
-    process.start(BuildDir() + QStringLiteral("/momentrix-cli"),
-                  QStringList{QStringLiteral("passwd")} + args);
-    process.write(input);
-    process.closeWriteChannel();
-    CliRun run;
-    if (!process.waitForFinished(120000))
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return RunCli(QStringList{QStringLiteral("passwd")} + args,
+                  {QProcessEnvironment::systemEnvironment(), input, 120000});
 }
 
 std::span<const char> bytes(const char* text) {

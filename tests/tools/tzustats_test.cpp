@@ -1,33 +1,19 @@
 // "tzu stats": the chart's range statistics of a data file without a screen.
 #include "core/datafile/datafile.h"
 
+#include "support/clirun.h"
 #include "support/temphome.h"
 
 #include <QFile>
-#include <QProcess>
 
 #include <cmath>
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 CliRun runCli(const QStringList& args) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // A comma locale: the output for scripts keeps decimal points all the same.
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
-    env.insert(QStringLiteral("LANG"), QStringLiteral("ru_RU.UTF-8"));
-    process.setProcessEnvironment(env);
-    process.start(BuildDir() + QStringLiteral("/momentrix-cli"),
-                  QStringList{QStringLiteral("tzu"), QStringLiteral("stats")} + args);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return RunCli(QStringList{QStringLiteral("tzu"), QStringLiteral("stats")} + args,
+                  {EnvironmentWithLocale(QStringLiteral("ru_RU.UTF-8")), {}, 60000});
 }
 
 // One reading a second for 0 to 100 s: torque t, power 3 t, speed 2 t.
