@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -78,6 +79,19 @@ void plainRead(const QString& path, std::vector<char>& bytes) {
 // straight to a plain file, which measures the format's own cost against the cached write.
 enum SaveMode { kSaveVsCached = 0, kSaveVsSynced = 1, kWriteVsCached = 2 };
 
+// Runs both passes, swapping which goes first each time, so that neither always inherits the
+// other's dirty pages and warm caches. Gives the two times, ours first.
+template <class Ours, class Plain>
+std::pair<double, double> alternately(bool& oursFirst, Ours ours, Plain plain) {
+    oursFirst = !oursFirst;
+    if (oursFirst) {
+        const double o = ours();
+        return {o, plain()};
+    }
+    const double b = plain();
+    return {ours(), b};
+}
+
 void BM_SaveDataFile(benchmark::State& state) {
     const auto mode = static_cast<SaveMode>(state.range(0));
     const ExperimentData& data = experiment();
@@ -104,15 +118,7 @@ void BM_SaveDataFile(benchmark::State& state) {
                 }
             });
         };
-        oursFirst = !oursFirst;
-        double o = 0, b = 0;
-        if (oursFirst) {
-            o = ourPass();
-            b = plainPass();
-        } else {
-            b = plainPass();
-            o = ourPass();
-        }
+        const auto [o, b] = alternately(oursFirst, ourPass, plainPass);
         state.SetIterationTime(o);
         ours += o;
         baseline += b;
@@ -164,15 +170,7 @@ void BM_LoadDataFile(benchmark::State& state) {
             loaded.reset(); // a load keeps what it read: giving the memory back is not part of it
             return seconds;
         };
-        oursFirst = !oursFirst;
-        double o = 0, b = 0;
-        if (oursFirst) {
-            o = ourPass();
-            b = plainPass();
-        } else {
-            b = plainPass();
-            o = ourPass();
-        }
+        const auto [o, b] = alternately(oursFirst, ourPass, plainPass);
         state.SetIterationTime(o);
         ours += o;
         baseline += b;

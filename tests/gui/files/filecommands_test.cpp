@@ -22,34 +22,9 @@
 #include "gui/main/messagerecorder.h"
 #include "qcustomplot.h"
 #include "support/temphome.h"
+#include "dialoganswer.h"
 
 namespace {
-
-// Answers every file dialog with the path the test sets, recording which dialog asked.
-class DialogAnswer {
-public:
-    DialogAnswer()
-        : m_previous(SetFileDialogHook([this](QFileDialog& dialog) {
-              asked.push_back(dialog.objectName());
-              filters.push_back(dialog.nameFilters().join(QLatin1Char(';')));
-              suffixes.push_back(dialog.defaultSuffix());
-              confirmsOverwrite.push_back(!dialog.testOption(QFileDialog::DontConfirmOverwrite));
-              return path;
-          })) {}
-    ~DialogAnswer() { SetFileDialogHook(m_previous); }
-    DialogAnswer(const DialogAnswer&) = delete;
-    DialogAnswer& operator=(const DialogAnswer&) = delete;
-
-private:
-    FileDialogHook m_previous;
-
-public:
-    QString path;
-    std::vector<QString> asked;
-    std::vector<QString> filters;
-    std::vector<QString> suffixes;
-    std::vector<bool> confirmsOverwrite;
-};
 
 SSensorInfo SampleSensor() {
     SSensorInfo sensor;

@@ -27,28 +27,9 @@
 #include "gui/main/startup.h"
 #include "qcustomplot.h"
 #include "support/temphome.h"
+#include "dialoganswer.h"
 
 namespace {
-
-// Answers every file dialog with the path the test sets.
-class DialogAnswer {
-public:
-    DialogAnswer()
-        : m_previous(SetFileDialogHook([this](QFileDialog& dialog) {
-              asked.push_back(dialog.objectName());
-              return path;
-          })) {}
-    ~DialogAnswer() { SetFileDialogHook(m_previous); }
-    DialogAnswer(const DialogAnswer&) = delete;
-    DialogAnswer& operator=(const DialogAnswer&) = delete;
-
-private:
-    FileDialogHook m_previous;
-
-public:
-    QString path;
-    std::vector<QString> asked;
-};
 
 ExperimentData SampleExperiment(int points, float torqueBase) {
     ExperimentData data;
