@@ -96,9 +96,7 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     SetCurrentUserRole(RoleNeedsPassword(CommandLineRole) ? std::uint8_t(Operator) : CommandLineRole);
 
     ProgramDir = ::ProgramDir();
-    // OpenDialog1, SaveDialog1 and SaveDialog2 take it when they are made (ensureFileDialogs).
-    for (QFileDialog* dialog : {SaveDialog3, SaveDialog4})
-        dialog->setDirectory(ProgramDir);
+    // The file dialogs take it when they are made (ensureFileDialogs).
     m_commandLineFile = ::CommandLineFile(arguments);
 
     Label_Model->setText(QStringLiteral("Unknown"));

@@ -119,27 +119,6 @@ void TfrmMain::buildFileExtras() {
     connect(menu_SaveAsCsv, &QAction::triggered, this, &TfrmMain::menu_SaveAsCsvClick);
     connect(menu_SavePicture, &QAction::triggered, this, &TfrmMain::menu_SavePictureClick);
 
-    auto saveDialog = [this](const QString& name, const QStringList& filters, const QString& suffix) {
-        auto* dialog = new QFileDialog(this);
-        dialog->setObjectName(name);
-        dialog->setAcceptMode(QFileDialog::AcceptSave);
-        dialog->setFileMode(QFileDialog::AnyFile);
-        dialog->setNameFilters(filters);
-        dialog->setDefaultSuffix(suffix);
-        return dialog;
-    };
-    SaveDialog3 = saveDialog(
-        QStringLiteral("SaveDialog3"),
-        {QStringLiteral("PNG (*.png)"), QStringLiteral("SVG (*.svg)"), QStringLiteral("PDF (*.pdf)")},
-        QStringLiteral("png"));
-    // The suffix follows the filter chosen, so "chart" with "PDF (*.pdf)" becomes chart.pdf.
-    connect(SaveDialog3, &QFileDialog::filterSelected, SaveDialog3,
-            [dialog = SaveDialog3](const QString& filter) {
-                dialog->setDefaultSuffix(filter.section(QLatin1String("*."), 1).chopped(1));
-            });
-    SaveDialog4 = saveDialog(QStringLiteral("SaveDialog4"), {QStringLiteral("CSV files (*.csv)")},
-                             QStringLiteral("csv"));
-
     setAcceptDrops(true);
     installEventFilter(new DataFileDrop(*this));
     RefreshRecentFilesMenu();
@@ -244,6 +223,7 @@ void ReportSave(TfrmMain* window, bool saved, const QString& path) {
 void TfrmMain::menu_SavePictureClick() {
     if (m_fileWork)
         return;
+    ensureFileDialogs();
     QString path = RunFileDialog(*SaveDialog3);
     if (path.isEmpty())
         return;
@@ -256,6 +236,7 @@ void TfrmMain::menu_SavePictureClick() {
 void TfrmMain::menu_SaveAsCsvClick() {
     if (m_fileWork)
         return;
+    ensureFileDialogs();
     const QString path = RunFileDialog(*SaveDialog4);
     if (path.isEmpty())
         return;

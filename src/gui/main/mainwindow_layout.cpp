@@ -622,11 +622,11 @@ void TfrmMain::buildTimers() {
 void TfrmMain::ensureFileDialogs() {
     if (OpenDialog1)
         return;
-    auto fileDialog = [this](const QString& name, QFileDialog::AcceptMode mode, const QString& filter,
+    auto fileDialog = [this](const QString& name, QFileDialog::AcceptMode mode, const QStringList& filters,
                              const QString& suffix) {
         auto* dialog = named(new QFileDialog(this), name);
         dialog->setAcceptMode(mode);
-        dialog->setNameFilter(filter);
+        dialog->setNameFilters(filters);
         dialog->setDefaultSuffix(suffix);
         dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                             : QFileDialog::AnyFile);
@@ -634,11 +634,22 @@ void TfrmMain::ensureFileDialogs() {
         return dialog;
     };
     OpenDialog1 = fileDialog(QStringLiteral("OpenDialog1"), QFileDialog::AcceptOpen,
-                             QStringLiteral("Data files (*.tzu)"), QString());
+                             {QStringLiteral("Data files (*.tzu)")}, QString());
     SaveDialog1 = fileDialog(QStringLiteral("SaveDialog1"), QFileDialog::AcceptSave,
-                             QStringLiteral("Data files (*.tzu)"), QStringLiteral("tzu"));
+                             {QStringLiteral("Data files (*.tzu)")}, QStringLiteral("tzu"));
     SaveDialog2 = fileDialog(QStringLiteral("SaveDialog2"), QFileDialog::AcceptSave,
-                             QStringLiteral("Text files (*.txt)"), QStringLiteral("txt"));
-    for (QFileDialog* dialog : {OpenDialog1, SaveDialog1, SaveDialog2})
+                             {QStringLiteral("Text files (*.txt)")}, QStringLiteral("txt"));
+    SaveDialog3 = fileDialog(
+        QStringLiteral("SaveDialog3"), QFileDialog::AcceptSave,
+        {QStringLiteral("PNG (*.png)"), QStringLiteral("SVG (*.svg)"), QStringLiteral("PDF (*.pdf)")},
+        QStringLiteral("png"));
+    // The picture's suffix follows the filter chosen, so "chart" with "PDF (*.pdf)" becomes chart.pdf.
+    connect(SaveDialog3, &QFileDialog::filterSelected, SaveDialog3,
+            [dialog = SaveDialog3](const QString& filter) {
+                dialog->setDefaultSuffix(filter.section(QLatin1String("*."), 1).chopped(1));
+            });
+    SaveDialog4 = fileDialog(QStringLiteral("SaveDialog4"), QFileDialog::AcceptSave,
+                             {QStringLiteral("CSV files (*.csv)")}, QStringLiteral("csv"));
+    for (QFileDialog* dialog : {OpenDialog1, SaveDialog1, SaveDialog2, SaveDialog3, SaveDialog4})
         dialog->setDirectory(ProgramDir);
 }
