@@ -169,8 +169,10 @@ void applyUnitLabels(TfrmMain& w, LanguageReader&) {
     w.RefreshChartQuantity();
     // The captions above would otherwise forget the sensor on slot 0: a force sensor would read
     // "Крутящий момент," in Newton-metres' place. Its own quantity and unit come back.
-    if (const SSensorInfo* sensor = w.CurrentSensor())
+    if (const SSensorInfo* sensor = w.CurrentSensor()) {
         w.AdaptToSensor(*sensor);
+        w.ShowSensorIDs(); // the slot letter is a word of the language
+    }
 }
 
 void applyProgramTitle(TfrmMain& w, LanguageReader& r) {
