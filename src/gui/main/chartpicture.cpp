@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "core/language/interfacewords.h"
 #include "core/platform/savefile.h"
 #include "qcustomplot.h"
 

@@ -93,6 +93,8 @@ void applyCaptions(TfrmMain& w, LanguageReader& r) {
     w.CB_Grid->setText(text("tt_Grid", "Сетка"));
     w.CB_Grid->adjustSize();
     w.Chart1->xAxis->setLabel(text("tt_Time", "Время эксперимента, сек"));
+    w.Chart1->yAxis2->setLabel(r.byDefault(QStringLiteral("Messages"), QStringLiteral("msg_TemperatureAxis"),
+                                           QStringLiteral("Температура, град Ц.")));
     w.Chart1->replot(QCustomPlot::rpQueuedReplot);
 }
 

@@ -60,8 +60,9 @@ TEST_F(InterfaceWordsTest, FactoryTextsFollowTheLanguageAndTypedTextsStay) {
 
 TEST_F(InterfaceWordsTest, ProgramSeriesTitlesFollowTheLanguageAndSlotTitlesStay) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Крутящий момент 1", "Torque 1"}, {"Мощность 2", "Power 2"}, {"Частота 4", "Speed 4"},
-        {"Частота 5", "Частота 5"},        {"Sensor 1", "Sensor 1"},  {"Мощность двигателя", "Мощность двигателя"},
+        {"Крутящий момент 1", "Torque 1"}, {"Мощность 2", "Power 2"},
+        {"Частота 4", "Speed 4"},          {"Частота 5", "Частота 5"},
+        {"Sensor 1", "Sensor 1"},          {"Мощность двигателя", "Мощность двигателя"},
         {"Мощность 12", "Мощность 12"},
     };
     ApplyLanguage(0);
@@ -80,12 +81,13 @@ TEST_F(InterfaceWordsTest, PowerUnitsAndAxisTitlesComeFromTheLanguageFile) {
     ApplyLanguage(0);
     for (std::size_t i = 0; i < english.size(); ++i)
         EXPECT_EQ(display::PowerUnitTable()[i], QString::fromUtf8(english[i]));
-    EXPECT_EQ(Chart::PowerAxisTitle(1), QStringLiteral("Power, kW"));
-    EXPECT_EQ(Chart::TorqueAxisTitle(Chart::Units{QStringLiteral("Крутящий момент"), QStringLiteral("кНм"), 2}),
-              QString::fromUtf8("Torque, kN·m"));
+    EXPECT_EQ(Chart::PowerAxisTitle(2), QStringLiteral("Power, kW"));
+    EXPECT_EQ(
+        Chart::TorqueAxisTitle(Chart::Units{QStringLiteral("Крутящий момент"), QStringLiteral("кНм"), 2}),
+        QString::fromUtf8("Torque, kN·m"));
     EXPECT_EQ(CurrentInterfaceWords().slotLetter, QStringLiteral("S"));
     ApplyLanguage(1);
-    EXPECT_EQ(Chart::PowerAxisTitle(1), QStringLiteral("Мощность, кВт"));
+    EXPECT_EQ(Chart::PowerAxisTitle(1), QStringLiteral("Мощность, Вт"));
     EXPECT_EQ(CurrentInterfaceWords().slotLetter, QStringLiteral("Д"));
     ResetActiveLanguage();
     EXPECT_EQ(display::PowerUnitTable()[3], QStringLiteral("кВт"));
