@@ -11,6 +11,7 @@
 
 #include "core/datafile/datafile.h"
 #include "core/journal/journalwriter.h"
+#include "core/language/interfacewords.h"
 #include "core/measurement/linksetup.h"
 #include "core/measurement/reading.h"
 #include "core/measurement/sensorwait.h"
@@ -186,7 +187,8 @@ int RunRecordCommand(const QStringList& args) {
     }
     OutputLine out;
     out.print("ID: %d (%s), %s, %s\n", id, qUtf8Printable(LookupStoreName(store)),
-              qUtf8Printable(CurrentUnits().QuantityName), qUtf8Printable(CurrentUnits().UnitText));
+              qUtf8Printable(ShownSensorText(CurrentUnits().QuantityName)),
+              qUtf8Printable(ShownSensorText(CurrentUnits().UnitText)));
     out.print("%10s %12s %10s %12s %8s\n", "time_s", "torque", "speed_rpm", "power_W", "temp_C");
 
     ExperimentData data = NewExperiment(OleNow());

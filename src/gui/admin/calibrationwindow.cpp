@@ -11,6 +11,7 @@
 #include <QStyle>
 
 #include "core/calibration/calibrationkey.h"
+#include "core/language/language.h"
 #include "core/calibration/calibrationrunning.h"
 #include "core/calibration/calibrationsettings.h"
 #include "core/calibration/calibrationtable.h"
@@ -28,20 +29,40 @@
 
 namespace {
 
-// The window's messages are fixed texts; they are not looked up in the language file.
-const QString kZeroRefused =
-    QStringLiteral("Коэфициент преобразования и напряжение питания моста датчика не должны бать равны нулю");
-const QString kNotANumber = QStringLiteral("\"%1\" - недопустимое число");
-const QString kTableMissing = QStringLiteral("Не найдена база данных калибровки\r\n%1");
-const QString kSensorNotFound = QStringLiteral("Не найдено описание датчика в базе данных калибровки\r\n%1");
-const QString kTakeFailed =
-    QStringLiteral("Не удалось взять параметры датчика из базы данных калибровки\r\n%1");
-const QString kSaveFailed =
-    QStringLiteral("Не удалось сохранить параметры датчика в базе данных калибровки\r\n%1\r\n%2");
-const QString kNoSensor = QStringLiteral("Нет сведений о датчике: датчик не подключён");
-const QString kRegistryFailed = QStringLiteral("Невозможно открыть раздел реестра");
-const QString kNoLink = QStringLiteral("Нет связи с вольтметром");
-const QString kNoSensorLink = QStringLiteral("Измерения остановлены");
+// The window's messages in the interface language; without a key, the built-in Russian texts.
+QString message(const char* key, const char* builtIn) {
+    return LookupMessage(QString::fromLatin1(key), QString::fromUtf8(builtIn));
+}
+QString zeroRefused() {
+    return message("msg_CalibZeroRefused", "Коэфициент преобразования и напряжение питания моста датчика не должны бать равны нулю");
+}
+QString notANumber() {
+    return message("msg_CalibNotANumber", "\"%1\" - недопустимое число");
+}
+QString tableMissing() {
+    return message("msg_CalibTableMissing", "Не найдена база данных калибровки") + QStringLiteral("\r\n%1");
+}
+QString sensorNotFound() {
+    return message("msg_CalibSensorNotFound", "Не найдено описание датчика в базе данных калибровки") + QStringLiteral("\r\n%1");
+}
+QString takeFailed() {
+    return message("msg_CalibTakeFailed", "Не удалось взять параметры датчика из базы данных калибровки") + QStringLiteral("\r\n%1");
+}
+QString saveFailed() {
+    return message("msg_CalibSaveFailed", "Не удалось сохранить параметры датчика в базе данных калибровки") + QStringLiteral("\r\n%1\r\n%2");
+}
+QString noSensor() {
+    return message("msg_CalibNoSensor", "Нет сведений о датчике: датчик не подключён");
+}
+QString registryFailed() {
+    return message("msg_RegistryFailed", "Невозможно открыть раздел реестра");
+}
+QString noLink() {
+    return message("msg_CalibNoVoltmeterLink", "Нет связи с вольтметром");
+}
+QString noSensorLink() {
+    return message("msg_CalibMeasuringStopped", "Измерения остановлены");
+}
 
 constexpr int kTorqueDecimals = 1;
 
@@ -61,7 +82,7 @@ TFCalibration::TFCalibration(CLiveReadings& live, SensorSource sensor, QWidget* 
     connect(&live, &CLiveReadings::measuringChanged, this, [this](bool measuring) {
         // Without measurements no sensor torque arrives: its display keeps an old value, marked so.
         setStale(ui->LTekZnDatchika, !measuring);
-        ui->LTekZnDatchika->setToolTip(measuring ? QString() : kNoSensorLink);
+        ui->LTekZnDatchika->setToolTip(measuring ? QString() : noSensorLink());
     });
     // Created anew each time it opens: the language in force at once.
     FollowLanguage(this, 170, [this](LanguageReader& r) {
@@ -142,7 +163,7 @@ void TFCalibration::FormClose() {
 std::optional<double> TFCalibration::numberOf(const QString& text) {
     const auto value = AppLocale::parseReal(text);
     if (!value || !std::isfinite(*value)) {
-        showError(kNotANumber.arg(text));
+        showError(notANumber().arg(text));
         return std::nullopt;
     }
     return value;
@@ -169,7 +190,7 @@ void TFCalibration::BNachatKalibrovkuClick() {
     m_Z = *Z;
     m_U = *U;
     if (m_K == 0 || m_U == 0) {
-        showError(kZeroRefused);
+        showError(zeroRefused());
         return refuse();
     }
     ++m_run;
@@ -194,7 +215,7 @@ void TFCalibration::startReader(int index, int port) {
             return;
         QLabel* display = m_voltmeterDisplays[static_cast<std::size_t>(i)];
         setStale(display, true);
-        display->setToolTip(kNoLink);
+        display->setToolTip(noLink());
     });
     m_readers[static_cast<std::size_t>(index)] = reader;
     reader->start();
@@ -277,21 +298,21 @@ QString TFCalibration::BuildCalibrationKey() const {
 void TFCalibration::BVziatIzBazyClick() {
     const QString key = BuildCalibrationKey();
     if (key.isEmpty()) {
-        showError(kNoSensor);
+        showError(noSensor());
         return;
     }
     const QString table = QLatin1String(calibration::kTableName);
     const calibration::STakeResult taken = calibration::TakeCalibration(calibration::TablePath(), key);
     switch (taken.outcome) {
     case calibration::TakeOutcome::TableMissing:
-        showError(kTableMissing.arg(table));
+        showError(tableMissing().arg(table));
         return;
     case calibration::TakeOutcome::NotFound:
-        showError(kSensorNotFound.arg(table));
+        showError(sensorNotFound().arg(table));
         return;
     case calibration::TakeOutcome::DatabaseError:
         Trace(taken.error);
-        showError(kTakeFailed.arg(table));
+        showError(takeFailed().arg(table));
         return;
     case calibration::TakeOutcome::Found:
         ui->EKoeficient->setText(taken.values.koeficient);
@@ -303,20 +324,20 @@ void TFCalibration::BVziatIzBazyClick() {
 void TFCalibration::BSohranitParametryClick() {
     const QString key = BuildCalibrationKey();
     if (key.isEmpty()) {
-        showError(kNoSensor);
+        showError(noSensor());
         return;
     }
     const Status saved = calibration::SaveCalibration(calibration::TablePath(), key,
                                                       {ui->EKoeficient->text(), ui->ENaprMosta->text()});
     if (!saved)
-        ShowExceptionBox(kSaveFailed.arg(QLatin1String(calibration::kTableName), saved.error()));
+        ShowExceptionBox(saveFailed().arg(QLatin1String(calibration::kTableName), saved.error()));
 }
 
 void TFCalibration::LoadCalibrationSettings() {
     const SLoadedCalibrationSettings loaded = ::LoadCalibrationSettings();
     if (loaded.source == CalibrationSettingsSource::CannotOpen) {
         // Nothing is read: both ports show 1, the edits stay empty, L and Z stay 0.
-        ShowMessage(this, {kRegistryFailed, windowTitle(), QMessageBox::Warning, QMessageBox::Ok, true});
+        ShowMessage(this, {registryFailed(), windowTitle(), QMessageBox::Warning, QMessageBox::Ok, true});
         return;
     }
     ui->SEComPortL->setValue(loaded.settings.comPortL);
@@ -332,7 +353,7 @@ void TFCalibration::SaveCalibrationSettings() {
                                                     ui->ENolDatchika->text(), ui->EDlinaRychaga->text()});
     if (!saved) {
         Trace(saved.error());
-        ShowMessage(this, {kRegistryFailed, windowTitle(), QMessageBox::Warning, QMessageBox::Ok, true});
+        ShowMessage(this, {registryFailed(), windowTitle(), QMessageBox::Warning, QMessageBox::Ok, true});
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "core/language/interfacewords.h"
 #include "core/platform/savefile.h"
 #include "qcustomplot.h"
 
@@ -27,6 +28,10 @@ public:
             QCPGraph* graph = chart.graph(i);
             const bool inLegend = chart.legend->hasItemWithPlottable(graph);
             m_wasInLegend.push_back(inLegend);
+            // The legend names the program's own series in the interface language; the chart's
+            // names are what a save writes, so they come back afterwards.
+            m_names.push_back(graph->name());
+            graph->setName(ShownSeriesTitle(graph->name()));
             const bool shown = graph->visible() && !ChartPoints(&chart, i).empty();
             if (shown && !inLegend)
                 graph->addToLegend();
@@ -53,6 +58,7 @@ public:
         }
         for (int i = 0; i < m_chart.graphCount() && i < static_cast<int>(m_wasInLegend.size()); ++i) {
             QCPGraph* graph = m_chart.graph(i);
+            graph->setName(m_names[static_cast<std::size_t>(i)]);
             const bool inLegend = m_chart.legend->hasItemWithPlottable(graph);
             if (m_wasInLegend[static_cast<std::size_t>(i)] && !inLegend)
                 graph->addToLegend();
@@ -68,6 +74,7 @@ private:
     QCPTextElement* m_title = nullptr;
     bool m_legendWasVisible = false;
     std::vector<bool> m_wasInLegend;
+    std::vector<QString> m_names;
 };
 
 bool writePng(QCustomPlot& chart, QIODevice& out, int width, int height) {

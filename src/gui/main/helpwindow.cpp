@@ -10,6 +10,8 @@
 #include "gui/main/application.h"
 #include "gui/main/languagerows.h"
 #include "gui/main/mainwindow.h"
+#include "gui/main/messagebox.h"
+#include "gui/main/qttranslations.h"
 
 TfrmHelp::TfrmHelp(QWidget* parent) : QWidget(parent, Qt::Window), m_browser(new QTextBrowser(this)) {
     setObjectName(QStringLiteral("frmHelp"));
@@ -40,11 +42,29 @@ bool TfrmHelp::ShowContents(const QString& path) {
 }
 
 void TfrmMain::menu_HelpClick() {
-    SetApplicationHelpFile(ProgramDataFile(QStringLiteral("Momentrix.html")));
+    // The manual of the interface language; without it the other one, and a word that it is the other.
+    const QString russian = QStringLiteral("Momentrix.html");
+    const QString english = QStringLiteral("Momentrix.en.html");
+    const bool inRussian = InterfaceIsRussian();
+    QString path = ProgramDataFile(inRussian ? russian : english);
+    bool otherLanguage = false;
+    if (!QFileInfo(path).isFile()) {
+        const QString other = ProgramDataFile(inRussian ? english : russian);
+        if (QFileInfo(other).isFile()) {
+            path = other;
+            otherLanguage = true;
+        }
+    }
+    SetApplicationHelpFile(path);
     if (!m_help)
         m_help = new TfrmHelp(this);
     m_help->ShowContents(ApplicationHelpFile());
     m_help->show();
     m_help->raise();
     m_help->activateWindow();
+    if (otherLanguage)
+        ShowMessage(m_help,
+                    LookupMessage(QStringLiteral("msg_HelpOtherLanguage"),
+                                  QStringLiteral("Справки на языке интерфейса нет: показана справка на другом языке")),
+                    QString(), QMessageBox::Information);
 }

@@ -1,4 +1,5 @@
 #include "gui/main/mainwindow.h"
+#include "core/language/interfacewords.h"
 #include "gui/admin/calibrationwindow.h"
 #include "gui/main/chartgraph.h"
 #include "gui/main/livereadings.h"
@@ -136,10 +137,7 @@ TfrmMain::~TfrmMain() {
 }
 
 const std::array<QString, 5>& TfrmMain::PowerUnitTexts() {
-    static const std::array<QString, 5> texts{QStringLiteral("мкВт"), QStringLiteral("мВт"),
-                                              QStringLiteral("Вт"), QStringLiteral("кВт"),
-                                              QStringLiteral("МВт")};
-    return texts;
+    return CurrentInterfaceWords().powerUnits;
 }
 
 CChartGraph* TfrmMain::series(int index) const {

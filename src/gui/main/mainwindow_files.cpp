@@ -22,6 +22,7 @@
 #include "core/datafile/datafile.h"
 #include "core/datafile/loadcheck.h"
 #include "core/datafile/textexport.h"
+#include "core/chart/charttitles.h"
 #include "core/language/language.h"
 #include "core/platform/trace.h"
 #include "core/settings/settings.h"
@@ -241,7 +242,8 @@ bool TfrmMain::OpenDataFile(const QString& path) {
     if (ChartControl != nullptr) {
         ChartControl->ShowTorqueChart();
     } else {
-        Chart1->yAxis->setLabel(CurrentUnits().QuantityName + QStringLiteral(", ") + CurrentUnits().UnitText);
+        Chart1->yAxis->setLabel(Chart::TorqueAxisTitle(
+            Chart::Units{CurrentUnits().QuantityName, CurrentUnits().UnitText, CurrentUnits().UnitScale}));
         Chart1->replot();
     }
 

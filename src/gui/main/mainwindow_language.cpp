@@ -93,6 +93,8 @@ void applyCaptions(TfrmMain& w, LanguageReader& r) {
     w.CB_Grid->setText(text("tt_Grid", "Сетка"));
     w.CB_Grid->adjustSize();
     w.Chart1->xAxis->setLabel(text("tt_Time", "Время эксперимента, сек"));
+    w.Chart1->yAxis2->setLabel(r.byDefault(QStringLiteral("Messages"), QStringLiteral("msg_TemperatureAxis"),
+                                           QStringLiteral("Температура, град Ц.")));
     w.Chart1->replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -169,8 +171,10 @@ void applyUnitLabels(TfrmMain& w, LanguageReader&) {
     w.RefreshChartQuantity();
     // The captions above would otherwise forget the sensor on slot 0: a force sensor would read
     // "Крутящий момент," in Newton-metres' place. Its own quantity and unit come back.
-    if (const SSensorInfo* sensor = w.CurrentSensor())
+    if (const SSensorInfo* sensor = w.CurrentSensor()) {
         w.AdaptToSensor(*sensor);
+        w.ShowSensorIDs(); // the slot letter is a word of the language
+    }
 }
 
 void applyProgramTitle(TfrmMain& w, LanguageReader& r) {

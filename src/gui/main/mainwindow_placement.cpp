@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QSplitter>
 
+#include "core/language/language.h"
 #include "core/platform/registry.h"
 #include "gui/main/messagebox.h"
 #include "qcustomplot.h"
@@ -20,7 +21,9 @@ enum : qint32 { StateNormal = 0, StateMinimised = 1, StateMaximised = 2 };
 
 void showRegistryError(const QString& caption) {
     // No owner: the window may not be usable yet (or any more) when this comes up.
-    ShowMessage(nullptr, SMessageRequest{QStringLiteral("Невозможно открыть раздел реестра"), caption,
+    ShowMessage(nullptr, SMessageRequest{LookupMessage(QStringLiteral("msg_RegistryFailed"),
+                                                       QStringLiteral("Невозможно открыть раздел реестра")),
+                                         caption,
                                          QMessageBox::Warning, QMessageBox::Ok, true});
 }
 

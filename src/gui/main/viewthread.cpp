@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QSemaphore>
 
+#include "core/language/language.h"
 #include "core/platform/trace.h"
 #include "core/measurement/reading.h"
 #include "gui/main/mainwindow.h"
@@ -101,7 +102,8 @@ void TViewThread::run() {
         QMetaObject::invokeMethod(
             window,
             [window] {
-                ShowMessage(nullptr, QStringLiteral("Программное прерывание в потоке ViewThread"),
+                ShowMessage(nullptr, LookupMessage(QStringLiteral("msg_ThreadException"),
+                                          QStringLiteral("Программное прерывание в потоке ViewThread")),
                             window->windowTitle(), QMessageBox::Critical);
             },
             Qt::QueuedConnection);

@@ -176,8 +176,10 @@ TEST_F(LanguageTableTest, ALanguageChangeRenewsFilterListsAxisTitlesAndRoleNames
 }
 
 TEST_F(LanguageTableTest, AfterALanguageChangeTheIndicatorKeepsTheSensorOfSlotZero) {
-    writeLanguage(QStringLiteral("eng.lng"),
-                  QStringLiteral("[Titles]\r\ntt_Moment=Torque\r\n[Messages]\r\nmsg_Newton=N\r\n"));
+    writeLanguage(
+        QStringLiteral("eng.lng"),
+        QStringLiteral("[Titles]\r\ntt_Moment=Torque\r\n[Messages]\r\nmsg_Newton=N\r\nmsg_Kilo=k\r\n"
+                       "msg_ForceQuantity=Force\r\n"));
     start();
     SSensorInfo force{};
     force.SensorID = 1695;
@@ -188,9 +190,10 @@ TEST_F(LanguageTableTest, AfterALanguageChangeTheIndicatorKeepsTheSensorOfSlotZe
     main().SlotSensors[0] = std::make_unique<SSensorInfo>(force);
     main().AdaptToSensor(force);
     ApplyLanguage(0);
-    EXPECT_EQ(main().Title_Moment->text(), QStringLiteral("Сила"));
-    EXPECT_EQ(main().RB_VisibleMoment->text(), QStringLiteral("Сила"));
-    EXPECT_EQ(main().LabelMomentAmount->text(), QStringLiteral("кН"));
+    // The factory table's words of a force sensor, in the language of the interface.
+    EXPECT_EQ(main().Title_Moment->text(), QStringLiteral("Force"));
+    EXPECT_EQ(main().RB_VisibleMoment->text(), QStringLiteral("Force"));
+    EXPECT_EQ(main().LabelMomentAmount->text(), QStringLiteral("kN"));
     main().SlotSensors[0].reset();
     ApplyLanguage(0);
     EXPECT_EQ(main().Title_Moment->text(), QStringLiteral("Torque,"));
