@@ -13,7 +13,7 @@ class CJournalPanel final : public QFrame {
     Q_DISABLE_COPY_MOVE(CJournalPanel)
 
 public:
-    static constexpr int kWidestChars = 32;
+    static constexpr int kWidestChars = 44;
 
     CJournalPanel(CJournalKeeper& keeper, QWidget* parent = nullptr);
 
