@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "gui/main/application.h"
+#include "gui/main/folderclaim.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/quitsignals.h"
 #include "gui/main/startup.h"
@@ -11,6 +12,10 @@ int main(int argc, char* argv[]) {
     TApplication app(argc, argv);
     // The program ends when its main window closes, whatever secondary windows are still open.
     app.setQuitOnLastWindowClosed(false);
+    // Before anything of the folder is touched: its journal may belong to a copy that runs.
+    const std::optional<ProgramFolderLock> folderLock = ClaimProgramFolder();
+    if (!folderLock)
+        return 1;
 
     TStartup startup(app.arguments());
     TfrmMain& main = startup.mainWindow();

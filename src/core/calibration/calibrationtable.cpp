@@ -14,6 +14,7 @@
 #include "core/binary.h"
 #include "core/platform/readfile.h"
 #include "core/platform/cp1251.h"
+#include "core/platform/filelock.h"
 #include "core/platform/programdir.h"
 #include "core/platform/savefile.h"
 
@@ -240,6 +241,10 @@ STakeResult TakeCalibration(const QString& path, const QString& key) {
 }
 
 Status SaveCalibration(const QString& path, const QString& key, const SCalibrationValues& values) {
+    // Two savers at once must not both start from the same table and lose one record.
+    const Expected<FileUpdateLock> lock = FileUpdateLock::acquire(path);
+    if (!lock)
+        return Error{lock.error()};
     WorkCopy copy;
     if (!copy.valid())
         return Error{QStringLiteral("no folder for a work copy")};

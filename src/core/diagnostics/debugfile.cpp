@@ -1,6 +1,7 @@
 #include "core/diagnostics/debugfile.h"
 
 #include "core/platform/readfile.h"
+#include "core/platform/savefile.h"
 
 #include <QFile>
 
@@ -21,9 +22,12 @@ QString DebugFileName() {
 }
 
 Status AppendDebugRecord(const QString& path, const SDebugRecord& record) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return Error{file.errorString()};
+    // Through the shared helper: a FIFO planted as the file must not hang the end of a long run,
+    // nor a link someone else planted steer the record into another file.
+    Expected<std::unique_ptr<QFile>> opened = OpenForAppend(path);
+    if (!opened)
+        return Error{opened.error()};
+    QFile& file = **opened;
     const QByteArray bytes = record.encode();
     if (file.write(bytes) != bytes.size() || !file.flush())
         return Error{file.errorString()};

@@ -1,5 +1,6 @@
 #include "core/platform/registry.h"
 
+#include "core/platform/filelock.h"
 #include "core/platform/filename.h"
 #include "core/platform/readfile.h"
 #include "core/platform/savefile.h"
@@ -123,7 +124,15 @@ RegistryKey RegistryKey::openReadOnly() {
 
 RegistryKey RegistryKey::openOrCreate() {
     QString store;
+    std::unique_ptr<FileUpdateLock> lock;
     if (useIniFile()) {
+        QDir().mkpath(QFileInfo(iniPath()).absolutePath());
+        Expected<FileUpdateLock> locked = FileUpdateLock::acquire(iniPath());
+        if (!locked) {
+            qCWarning(lcSensors).noquote() << "cannot open the registry store:" << locked.error();
+            return RegistryKey(OpenResult::CannotOpen, false);
+        }
+        lock = std::make_unique<FileUpdateLock>(std::move(*locked));
         const Expected<QString> target = prepareStore(iniPath());
         if (!target) {
             qCWarning(lcSensors).noquote()
@@ -135,6 +144,7 @@ RegistryKey RegistryKey::openOrCreate() {
     RegistryKey key(OpenResult::Opened, true, store);
     if (!key.m_settings->isWritable())
         return RegistryKey(OpenResult::CannotOpen, false);
+    key.m_lock = std::move(lock);
     return key;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "core/platform/programdir.h"
 #include "core/settings/inidocument.h"
@@ -36,6 +37,21 @@ QString defaultTitle(int slot) {
 
 bool isSlot(int slot) {
     return slot >= 0 && slot < 4;
+}
+
+// The slot setup as this process last read or wrote it. SaveSlotSetup writes back only what
+// differs from it, so a key another program (the command line) changed meanwhile keeps its value
+// unless this process changed that same key too.
+struct SlotSetup {
+    QString file; // the Settings.INI it was read from or written to
+    std::array<int, 4> ports;
+    std::array<QString, 4> titles;
+    std::array<QString, 4> devices;
+};
+
+std::optional<SlotSetup>& knownSlotSetup() {
+    static std::optional<SlotSetup> known;
+    return known;
 }
 
 } // namespace
@@ -87,21 +103,51 @@ void LoadSlotSetup() {
         SlotTitles()[slot] = ReadSlotTitle(slot);
         SlotDevices()[slot] = ReadSlotDevice(slot);
     }
+    knownSlotSetup() = SlotSetup{SettingsPath(), SlotPorts(), SlotTitles(), SlotDevices()};
 }
 
 void SaveSlotSetup() {
-    // At the end of every run: one replacement of the file for the twelve keys, not one each.
-    settingsFile().update([](IniDocument& document) {
+    // At the end of every run: one replacement of the file, not one per key, for the keys that
+    // changed and those the file lacks; none at all when there are none. Without a load of this
+    // file before, every key counts as changed.
+    std::optional<SlotSetup> known = knownSlotSetup();
+    if (known && known->file != SettingsPath())
+        known.reset();
+    const auto changed = [&known](auto member, int slot, const auto& now) {
+        const auto i = static_cast<std::size_t>(slot);
+        return !known || ((*known).*member)[i] != now[i];
+    };
+    const auto wanted = [&](const IniDocument& document, int slot, bool& port, bool& title, bool& device) {
+        port =
+            changed(&SlotSetup::ports, slot, SlotPorts()) || !document.value(kSetup, slotKey("PORT", slot));
+        title = changed(&SlotSetup::titles, slot, SlotTitles()) ||
+                !document.value(kSetup, slotKey("TITLE", slot));
+        // As WriteSlotDevice: an empty device only clears a key that is there.
+        device = changed(&SlotSetup::devices, slot, SlotDevices()) &&
+                 (!SlotDevices()[slot].isEmpty() || document.value(kSetup, slotKey("DEVICE", slot)));
+        return port || title || device;
+    };
+    const IniDocument current = IniDocument::load(SettingsPath());
+    bool any = false;
+    for (int slot = 0; slot < 4; ++slot) {
+        bool port = false, title = false, device = false;
+        any = wanted(current, slot, port, title, device) || any;
+    }
+    if (!any)
+        return;
+    settingsFile().update([&](IniDocument& document) {
         for (int slot = 0; slot < 4; ++slot) {
-            document.setValue(kSetup, slotKey("PORT", slot), QString::number(SlotPorts()[slot]));
-            document.setValue(kSetup, slotKey("TITLE", slot), SlotTitles()[slot]);
-            // As WriteSlotDevice: an empty device only clears a key that is there.
-            const QString deviceKey = slotKey("DEVICE", slot);
-            const QString& device = SlotDevices()[slot];
-            if (!device.isEmpty() || document.value(kSetup, deviceKey))
-                document.setValue(kSetup, deviceKey, device);
+            bool port = false, title = false, device = false;
+            wanted(document, slot, port, title, device);
+            if (port)
+                document.setValue(kSetup, slotKey("PORT", slot), QString::number(SlotPorts()[slot]));
+            if (title)
+                document.setValue(kSetup, slotKey("TITLE", slot), SlotTitles()[slot]);
+            if (device)
+                document.setValue(kSetup, slotKey("DEVICE", slot), SlotDevices()[slot]);
         }
     });
+    knownSlotSetup() = SlotSetup{SettingsPath(), SlotPorts(), SlotTitles(), SlotDevices()};
 }
 
 int GetSlotPort(int slot) {

@@ -42,7 +42,11 @@ void LoadProgramOptions(const std::function<void(bool)>& enableSound = {});
 // "Setup": PORTn and TITLEn of the four slots into / out of SlotPorts() and SlotTitles(), and
 // DEVICEn into / out of SlotDevices().
 void LoadSlotSetup();
-void SaveSlotSetup(); // one write of the file; throws SettingsWriteError when it is refused
+// One write of the file for the keys whose values differ from what LoadSlotSetup (or the last
+// save) saw in this Settings.INI, and for PORTn and TITLEn the file lacks, so a key another program
+// changed meanwhile is kept; nothing is written when there is nothing to write. Throws
+// SettingsWriteError when the write is refused.
+void SaveSlotSetup();
 
 // The slot's port or title; 0 or the empty text for a slot outside 0..3.
 int GetSlotPort(int slot);

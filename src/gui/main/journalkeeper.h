@@ -14,8 +14,9 @@ struct SLiveReading;
 
 // Keeps the journal of the window's experiment while measurements run: a new journal when they
 // start, every shown reading appended as the chart receives it, and the journal closed (marked so)
-// when they end or the experiment is saved, replaced or the program ends. A journal that fails (a
-// full disk) stops by itself; the measurement goes on and journalStopped says why.
+// when they end or the experiment is saved, replaced or the program ends. A journal that cannot
+// write (a full disk) keeps its readings and tries again; the measurement goes on, journalStopped
+// says why it is not writing and journalResumed that it writes again.
 class CJournalKeeper final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CJournalKeeper)
@@ -33,8 +34,13 @@ public:
     const QString& path() const { return m_path; }
 
 signals:
-    // User-interface thread, once per journal that failed.
+    // User-interface thread: the journal stopped writing (once per stall), or it could not be
+    // created at all.
     void journalStopped(const QString& reason);
+    // User-interface thread: the journal writes again.
+    void journalResumed();
+    // A new journal was created for a start of measurements.
+    void journalStarted();
 
 private:
     void measuringChanged(bool measuring);

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QStatusBar>
 
 #include "core/datafile/datafile.h"
 #include "core/journal/journalfile.h"
@@ -13,6 +14,7 @@
 #include "core/settings/settings.h"
 #include "gui/main/chartgraph.h"
 #include "gui/main/journalkeeper.h"
+#include "gui/main/journalpanel.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagebox.h"
 #include "qcustomplot.h"
@@ -36,6 +38,12 @@ CJournalKeeper* KeepJournalOf(TfrmMain& window, const QString& journalPath) {
                                                QStringLiteral("Журнал эксперимента остановлен")) +
                                  QStringLiteral(": ") + reason);
     });
+    QObject::connect(keeper, &CJournalKeeper::journalResumed, &window, [&window] {
+        window.ShowStatusMessage(LookupMessage(QStringLiteral("msg_JournalResumed"),
+                                               QStringLiteral("Журнал эксперимента пишется снова")));
+    });
+    // And a panel of its own, since the next status message replaces that one.
+    window.statusBar()->addPermanentWidget(new CJournalPanel(*keeper, window.statusBar()));
     return keeper;
 }
 

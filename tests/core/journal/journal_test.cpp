@@ -273,3 +273,104 @@ TEST(JournalFormat, TheDocumentedLayoutReadsBack) {
     EXPECT_EQ(contents->header.titles[0], QStringLiteral("Sensor"));
     EXPECT_FALSE(contents->header.sensor);
 }
+
+namespace {
+
+// A file-size limit stands for a full disk: writes past it fail with EFBIG, as a full disk fails
+// with ENOSPC. Raising it again is space coming back.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        set(bytes);
+    }
+    ~FileSizeLimit() { lift(); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    bool set(rlim_t bytes) {
+        rlimit small = m_old;
+        small.rlim_cur = bytes;
+        return setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    void lift() { setrlimit(RLIMIT_FSIZE, &m_old); }
+
+private:
+    rlimit m_old{};
+};
+
+template <class Condition>
+bool WaitUntil(Condition condition) {
+    for (int i = 0; i < 6000; ++i) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return condition();
+}
+
+} // namespace
+
+TEST_F(JournalWriterTest, AFullDiskKeepsTheUnwrittenReadingsAndTheJournalCatchesUpWhenSpaceReturns) {
+    FileSizeLimit limit(JournalHeader::kSize + 1000);
+    std::atomic<int> failures{0};
+    std::atomic<int> resumes{0};
+    const QString path = home.file(QStringLiteral("journal.tzj"));
+    auto writer = CJournalWriter::Create(
+        path, SampleHeader(), [&](const QString&) { ++failures; }, 10ms, [&] { ++resumes; });
+    ASSERT_TRUE(writer);
+    const auto readings = Readings(300);
+    for (std::size_t i = 0; i < 10; ++i)
+        (*writer)->append(readings[i]);
+    ASSERT_TRUE(WaitUntil([&] { return (*writer)->written() == 10; }));
+    // Far more than the room left: the block is torn at the limit.
+    for (std::size_t i = 10; i < 200; ++i)
+        (*writer)->append(readings[i]);
+    ASSERT_TRUE(WaitUntil([&] { return (*writer)->failed(); }));
+    for (std::size_t i = 200; i < readings.size(); ++i)
+        (*writer)->append(readings[i]);
+    // While the disk is full a crash still finds what was written before, and no torn block.
+    const auto meanwhile = ReadJournalFile(path);
+    ASSERT_TRUE(meanwhile);
+    EXPECT_EQ(meanwhile->readings.size(), 10u);
+
+    limit.lift();
+    ASSERT_TRUE(WaitUntil([&] { return (*writer)->written() == readings.size(); }));
+    EXPECT_FALSE((*writer)->failed());
+    EXPECT_TRUE((*writer)->close());
+    EXPECT_EQ(failures.load(), 1);
+    EXPECT_EQ(resumes.load(), 1);
+    EXPECT_EQ((*writer)->dropped(), 0u);
+    const auto contents = ReadJournalFile(path);
+    ASSERT_TRUE(contents);
+    EXPECT_EQ(contents->readings, readings);
+    EXPECT_EQ(contents->droppedBytes, 0u);
+    EXPECT_TRUE(contents->header.closed);
+}
+
+TEST_F(JournalWriterTest, ADiskFullFromTheStartKeepsAtMostTheBoundAndLeavesTheRestOut) {
+    FileSizeLimit limit(100); // not even the header fits
+    std::atomic<int> failures{0};
+    const QString path = home.file(QStringLiteral("journal.tzj"));
+    auto writer = CJournalWriter::Create(
+        path, SampleHeader(), [&](const QString&) { ++failures; }, 10ms);
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE(WaitUntil([&] { return (*writer)->failed(); }));
+    const std::size_t extra = 7;
+    for (std::size_t i = 0; i < CJournalWriter::kMaxUnwritten + extra; ++i)
+        (*writer)->append({0.1 * static_cast<double>(i + 1), static_cast<float>(i % 1000), 1.0f, 2.0f, 0});
+    EXPECT_EQ((*writer)->dropped(), extra);
+
+    limit.lift();
+    ASSERT_TRUE(WaitUntil([&] { return (*writer)->written() == CJournalWriter::kMaxUnwritten; }));
+    EXPECT_TRUE((*writer)->close());
+    EXPECT_EQ(failures.load(), 1);
+    const auto contents = ReadJournalFile(path);
+    ASSERT_TRUE(contents);
+    ASSERT_EQ(contents->readings.size(), CJournalWriter::kMaxUnwritten);
+    // The oldest are kept: the journal is one unbroken run from its start.
+    EXPECT_DOUBLE_EQ(contents->readings.back().time,
+                     0.1 * static_cast<double>(CJournalWriter::kMaxUnwritten));
+    EXPECT_TRUE(contents->header.closed);
+}

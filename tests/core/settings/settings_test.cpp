@@ -198,3 +198,36 @@ TEST_F(SettingsTest, PathFollowsTheProgramDirectory) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SettingsTest, SavingTheSlotSetupKeepsKeysAnotherProgramChangedSinceTheLoad) {
+    writeSettings("[Setup]\r\nPORT1=1\r\nTITLE1=Sensor 1\r\nPORT2=2\r\nTITLE2=Sensor 2\r\n");
+    LoadSlotSetup();
+    // Meanwhile the command line names a device for slot 2 and moves slot 1 to port 9...
+    WriteSlotDevice(1, QStringLiteral("/dev/ttyUSB5"));
+    WriteSlotPort(0, 9);
+    // ...and this program renames slot 3.
+    SlotTitles()[2] = QStringLiteral("Стенд 3");
+    SaveSlotSetup();
+    EXPECT_EQ(ReadSlotDevice(1), QStringLiteral("/dev/ttyUSB5"));
+    EXPECT_EQ(ReadSlotPort(0), 9);
+    EXPECT_EQ(ReadSlotTitle(2), QStringLiteral("Стенд 3"));
+    // A key this program changed too is its own again.
+    SlotPorts()[0] = 4;
+    SaveSlotSetup();
+    EXPECT_EQ(ReadSlotPort(0), 4);
+    EXPECT_EQ(ReadSlotDevice(1), QStringLiteral("/dev/ttyUSB5"));
+}
+
+TEST_F(SettingsTest, SavingAnUnchangedSlotSetupLeavesTheFileAsItIs) {
+    const QByteArray before =
+        "; by hand\n[Setup]\nPORT1 = 3\nTITLE1=a\nPORT2=2\nTITLE2=b\nPORT3=3\nTITLE3=c\n"
+        "PORT4=4\nTITLE4=d\n";
+    writeSettings(before);
+    LoadSlotSetup();
+    SaveSlotSetup();
+    EXPECT_EQ(settings(), before);
+}
+
+} // namespace

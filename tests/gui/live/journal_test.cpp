@@ -3,6 +3,7 @@
 #include "core/journal/journalformat.h"
 #include "core/sensors/sensorparams.h"
 #include "gui/main/journalkeeper.h"
+#include "gui/main/journalpanel.h"
 #include "gui/main/journalwiring.h"
 #include "livefixture.h"
 
@@ -13,6 +14,8 @@
 #include <QProcess>
 
 #include <csignal>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -197,4 +200,46 @@ TEST_F(JournalTest, TheJournalIsKeptAsideBeforeTheQuestionIsAsked) {
     OfferJournalRecovery(*window, journalPath());
     SetMessageBoxHook(previous);
     EXPECT_TRUE(movedWhenAsked);
+}
+
+TEST_F(JournalTest, AFullDiskShowsARedPanelAndOneMessageUntilTheJournalWritesAgain) {
+    startSimulator();
+    openWindow();
+    KeepJournalOf(*window, journalPath());
+    auto* panel = window->findChild<CJournalPanel*>(QStringLiteral("StatusBar1_Journal"));
+    ASSERT_NE(panel, nullptr);
+    window->menu_Start->trigger();
+    ASSERT_TRUE(window->Measuring);
+    ASSERT_TRUE(waitFor([&] {
+        const auto journal = ReadJournalFile(journalPath());
+        return journal && journal->readings.size() >= 3;
+    }));
+    EXPECT_FALSE(panel->isVisible());
+
+    // The disk fills up: no file of this process grows any more (a file-size limit stands for it).
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit full = old;
+    full.rlim_cur = static_cast<rlim_t>(QFileInfo(journalPath()).size());
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    const bool stopped = waitFor([&] { return panel->isVisible(); });
+    const bool stillShown = stopped && waitForPoints(0, points(0) + 10) && panel->isVisible();
+    setrlimit(RLIMIT_FSIZE, &old);
+    ASSERT_TRUE(stopped);
+    EXPECT_TRUE(stillShown);
+    EXPECT_TRUE(panel->text().startsWith(QStringLiteral("Журнал эксперимента не пишется")))
+        << qPrintable(panel->text());
+    ASSERT_EQ(messages.messages.size(), 1u) << messageTexts();
+    EXPECT_TRUE(messages.messages[0].text.startsWith(panel->text()));
+
+    // Space is back: the panel goes with the next try, and the journal holds every reading.
+    ASSERT_TRUE(waitFor([&] { return !panel->isVisible(); }));
+    EXPECT_EQ(messages.messages.size(), 1u) << messageTexts();
+    EXPECT_EQ(window->StatusText(3), QStringLiteral("Журнал эксперимента пишется снова"));
+    window->menu_Stop->trigger();
+    const auto journal = ReadJournalFile(journalPath());
+    ASSERT_TRUE(journal);
+    EXPECT_TRUE(journal->header.closed);
+    EXPECT_EQ(journal->readings.size(), static_cast<std::size_t>(points(0)));
 }

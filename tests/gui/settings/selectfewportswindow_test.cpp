@@ -13,6 +13,7 @@
 #include "gui/main/messagerecorder.h"
 #include "gui/settings/selectfewportswindow.h"
 #include "senslink/senslink.h"
+#include "support/clirun.h"
 #include "support/temphome.h"
 
 namespace {
@@ -171,4 +172,17 @@ TEST_F(PortSetupTest, TheEnvironmentOverridesAStoredDevice) {
     dialog->exec();
     qunsetenv("MOMENTRIX_PORT1");
     EXPECT_EQ(SlotDevices()[0], QStringLiteral("/dev/ttyUSB7")); // kept for when the override goes
+}
+
+TEST_F(PortSetupTest, ADeviceTheCommandLineSetWhileTheWindowRanSurvivesItsEnd) {
+    const CliRun set =
+        RunCli({QStringLiteral("ports"), QStringLiteral("set"), QStringLiteral("2"),
+                QStringLiteral("/dev/ttyUSB7"), QStringLiteral("--port"), QStringLiteral("6")});
+    ASSERT_EQ(set.exitCode, 0) << qPrintable(set.err);
+    // The window changed slot 1's title meanwhile; its end writes that, and only that.
+    SlotTitles()[0] = QStringLiteral("Стенд");
+    dialog.reset();
+    EXPECT_EQ(ReadSlotDevice(1), QStringLiteral("/dev/ttyUSB7"));
+    EXPECT_EQ(ReadSlotPort(1), 6);
+    EXPECT_EQ(ReadSlotTitle(0), QStringLiteral("Стенд"));
 }
