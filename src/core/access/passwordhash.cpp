@@ -104,7 +104,9 @@ void WipeBytes(QByteArray& bytes) {
     // A buffer still shared is left to its other owner: detaching here would only add a copy.
     if (!bytes.isEmpty() && bytes.isDetached())
         sodium_memzero(bytes.data(), static_cast<std::size_t>(bytes.size()));
-    bytes.clear();
+    // Emptied in place: the zeroed buffer stays with the array until it goes, so what was freed
+    // never held the password.
+    bytes.resize(0);
 }
 
 void WipeBytes(std::span<char> bytes) {

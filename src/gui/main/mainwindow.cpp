@@ -223,8 +223,12 @@ void TfrmMain::SetFilterListEntries(const QStringList& entries) {
 }
 
 void TfrmMain::SetStatusText(int panel, const QString& text) {
-    if (panel >= 0 && panel < int(StatusPanels.size()))
+    if (panel >= 0 && panel < int(StatusPanels.size())) {
         StatusPanels[panel]->setText(text);
+        // A note longer than its panel is cut on screen (the more so at a large scale): the whole
+        // text is its tool tip.
+        StatusPanels[panel]->setToolTip(text);
+    }
 }
 
 QString TfrmMain::StatusText(int panel) const {

@@ -95,8 +95,19 @@ TEST(PasswordHash, ATamperedHashRefusesEveryPassword) {
 
 TEST(PasswordHash, WipeOverwritesAndEmpties) {
     QByteArray secret("4711");
+    const char* buffer4711 = secret.constData();
     WipeBytes(secret);
     EXPECT_TRUE(secret.isEmpty());
+    // The array still owns its buffer, and the password's bytes in it are zero.
+    ASSERT_EQ(secret.constData(), buffer4711);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(buffer4711[i], 0) << i;
+    // A buffer another array shares is that array's: it keeps the text.
+    QByteArray shared("1234");
+    const QByteArray owner = shared;
+    WipeBytes(shared);
+    EXPECT_TRUE(shared.isEmpty());
+    EXPECT_EQ(owner, QByteArray("1234"));
     char buffer[4] = {'1', '2', '3', '4'};
     WipeBytes(std::span<char>(buffer));
     for (char c : buffer)

@@ -173,12 +173,13 @@ TEST_F(RecordChannelTest, OnlySlotZeroOpenGivesOneTextFileAndTwelveBlocksNineEmp
     ASSERT_GT(moving, count / 2);
     // The simulator drops what the line cannot take, as a UART does; samples lost that way (a
     // machine loaded enough to starve the reader) are held at the last value and bend the speed.
+    EXPECT_FLOAT_EQ(loaded->data.series[0].y(100), 100.0f);
     std::uint64_t received = 0, lost = 0;
     SenslinkGetSampleCounts(handle, &received, &lost);
-    if (lost == 0) {
-        EXPECT_NEAR(sum / moving, 900.0, 4.5);
-    }
-    EXPECT_FLOAT_EQ(loaded->data.series[0].y(100), 100.0f);
+    if (lost != 0)
+        GTEST_SKIP() << lost << " of " << received
+                     << " samples were lost on a loaded machine: the mean speed is not comparable";
+    EXPECT_NEAR(sum / moving, 900.0, 4.5);
 }
 
 TEST_F(RecordChannelTest, ReleasingARunningChannelClosesItsPortBeforeTheBufferGoes) {

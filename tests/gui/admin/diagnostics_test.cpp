@@ -1,5 +1,9 @@
 // The port diagnostics windows and the debug window on their own: captions, the event log and
 // err.log, debug.dat records of a real (simulated) port, the counters of the three windows.
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -25,6 +29,29 @@
 #include "support/temphome.h"
 
 namespace {
+
+// While it lives, files of this process cannot grow: every write to a file fails (EFBIG), for root
+// as for anyone. SIGXFSZ is ignored meanwhile, so the failure is an error, not the end.
+class FileSizeLimitZero {
+public:
+    FileSizeLimitZero() { ::getrlimit(RLIMIT_FSIZE, &m_saved); }
+    ~FileSizeLimitZero() {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimitZero(const FileSizeLimitZero&) = delete;
+    FileSizeLimitZero& operator=(const FileSizeLimitZero&) = delete;
+    bool set() {
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit none = m_saved;
+        none.rlim_cur = 0;
+        return ::setrlimit(RLIMIT_FSIZE, &none) == 0;
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = SIG_DFL;
+};
 
 // Slots whose handles the test sets; slot 0 may hold a port opened on the simulated sensor.
 class DiagnosticsTest : public TempHomeTest {
@@ -196,18 +223,16 @@ TEST_F(DiagnosticsTest, AnUnwritableErrLogGivesAMessageAndKeepsTheListAndTheOldF
     EXPECT_EQ(messages.messages[0].icon, QMessageBox::Critical);
     EXPECT_EQ(window.log()->count(), 1);
 
-    // A read-only folder with an old err.log: the old file stays whole.
-    ASSERT_TRUE(QDir(home.dir()).mkdir(QStringLiteral("ro")));
-    home.write(QStringLiteral("ro/err.log"), "old\r\n");
-    QFile::setPermissions(home.file(QStringLiteral("ro")), QFile::ReadOwner | QFile::ExeOwner);
-    const bool writable = QFileInfo(home.file(QStringLiteral("ro"))).isWritable();
-    if (!writable) {
-        EXPECT_FALSE(window.SaveLog(home.file(QStringLiteral("ro/err.log"))));
-        EXPECT_EQ(home.read(QStringLiteral("ro/err.log")), QByteArray("old\r\n"));
-        EXPECT_EQ(messages.messages.size(), 2u);
+    // An old err.log where no byte can be written (a file size limit of 0 holds for root too, where a
+    // read-only folder does not): the save fails, says so, and the old file stays whole.
+    home.write(QStringLiteral("err.log"), "old\r\n");
+    {
+        FileSizeLimitZero noBytes;
+        ASSERT_TRUE(noBytes.set());
+        EXPECT_FALSE(window.SaveLog(home.file(QStringLiteral("err.log"))));
     }
-    QFile::setPermissions(home.file(QStringLiteral("ro")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(home.read(QStringLiteral("err.log")), QByteArray("old\r\n"));
+    EXPECT_EQ(messages.messages.size(), 2u);
 }
 
 TEST_F(DiagnosticsTest, AppendWritesOneRecordForAnOpenPortAndNothingForAClosedOne) {
