@@ -1,19 +1,17 @@
 #include "gui/main/helpwindow.h"
 
-#include <QFileInfo>
-#include <QTextBrowser>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "core/platform/programdir.h"
 #include "core/language/language.h"
 #include "gui/main/application.h"
+#include "gui/main/helpbrowser.h"
 #include "gui/main/languagerows.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagebox.h"
 #include "gui/main/qttranslations.h"
 
-TfrmHelp::TfrmHelp(QWidget* parent) : QWidget(parent, Qt::Window), m_browser(new QTextBrowser(this)) {
+TfrmHelp::TfrmHelp(QWidget* parent) : QWidget(parent, Qt::Window), m_browser(new HelpBrowser(this)) {
     setObjectName(QStringLiteral("frmHelp"));
     setWindowTitle(QStringLiteral("Справка"));
     m_browser->setObjectName(QStringLiteral("HelpBrowser"));
@@ -30,13 +28,13 @@ TfrmHelp::TfrmHelp(QWidget* parent) : QWidget(parent, Qt::Window), m_browser(new
 }
 
 bool TfrmHelp::ShowContents(const QString& path) {
-    if (!QFileInfo::exists(path)) {
+    const QString failure = m_browser->ShowPage(path);
+    if (!failure.isEmpty()) {
         m_browser->setPlainText(
             LookupMessage(QStringLiteral("msg_HelpNotFound"), QStringLiteral("Файл справки не найден")) +
-            QStringLiteral(": ") + path);
+            QStringLiteral(": ") + path + QStringLiteral(" (") + failure + QLatin1Char(')'));
         return false;
     }
-    m_browser->setSource(QUrl::fromLocalFile(path));
     m_browser->scrollToAnchor(QStringLiteral("contents"));
     return true;
 }
