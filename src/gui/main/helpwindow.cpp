@@ -1,6 +1,7 @@
 #include "gui/main/helpwindow.h"
 
 #include <QVBoxLayout>
+#include <QFileInfo>
 
 #include "core/platform/programdir.h"
 #include "core/language/language.h"
@@ -62,7 +63,8 @@ void TfrmMain::menu_HelpClick() {
     m_help->activateWindow();
     if (otherLanguage)
         ShowMessage(m_help,
-                    LookupMessage(QStringLiteral("msg_HelpOtherLanguage"),
-                                  QStringLiteral("Справки на языке интерфейса нет: показана справка на другом языке")),
+                    LookupMessage(
+                        QStringLiteral("msg_HelpOtherLanguage"),
+                        QStringLiteral("Справки на языке интерфейса нет: показана справка на другом языке")),
                     QString(), QMessageBox::Information);
 }
