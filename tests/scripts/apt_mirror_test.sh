@@ -13,9 +13,9 @@ check() {
     shift 2
     rm -rf "$work/etc"
     mkdir -p "$work/etc/sources.list.d"
-    local spec
-    for spec in "$@"; do
-        printf '%b' "${spec#*=}" >"$work/etc/${spec%%=*}"
+    local entry
+    for entry in "$@"; do
+        printf '%b' "${entry#*=}" >"$work/etc/${entry%%=*}"
     done
     local got status=0
     got=$(APT_SOURCES_DIR=$work/etc "$script" bookworm 2>/dev/null) || status=$?
