@@ -2,13 +2,19 @@
 #include <QAction>
 #include <QTimer>
 
+#include <optional>
+
 #include "gui/main/application.h"
 #include "gui/main/folderclaim.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/quitsignals.h"
 #include "gui/main/startup.h"
+#include "usage.h"
 
 int main(int argc, char* argv[]) {
+    // Asked for its usage or version, the program answers before it needs a display.
+    if (const std::optional<int> answered = AnswerWithoutWindow(argc, argv))
+        return *answered;
     TApplication app(argc, argv);
     // The program ends when its main window closes, whatever secondary windows are still open.
     app.setQuitOnLastWindowClosed(false);

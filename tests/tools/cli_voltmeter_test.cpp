@@ -3,6 +3,7 @@
 #include "support/temphome.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -20,8 +21,10 @@ struct CliRun {
     QString err;
 };
 
-CliRun RunCli(const QStringList& arguments) {
+CliRun RunCli(const QStringList& arguments,
+              const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess cli;
+    cli.setProcessEnvironment(environment);
     cli.start(Cli(), arguments);
     CliRun run;
     if (!cli.waitForFinished(60000))
@@ -83,6 +86,22 @@ TEST(CliVoltmeter, FailsWhenThePortNeverOpensOrNeverSends) {
     EXPECT_TRUE(quiet.err.contains(QStringLiteral("no reading from the voltmeter on port 7")))
         << quiet.err.toStdString();
     EXPECT_FALSE(quiet.err.contains(QStringLiteral("dropped"))) << quiet.err.toStdString();
+}
+
+TEST(CliVoltmeter, EveryPortItTakesFindsItsDeviceInTheEnvironment) {
+    for (const char* port : {"5", "50", "100"}) {
+        SCOPED_TRACE(port);
+        SimulatedVoltmeter voltmeter({"--value", "2.5", "--rate", "50"});
+        ASSERT_TRUE(voltmeter.started());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("MOMENTRIX_PORT") + QLatin1String(port),
+                           QString::fromStdString(voltmeter.path()));
+        const CliRun run = RunCli({QStringLiteral("voltmeter"), QStringLiteral("--port"), QLatin1String(port),
+                                   QStringLiteral("--seconds"), QStringLiteral("1")},
+                                  environment);
+        ASSERT_EQ(run.code, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.startsWith(QStringLiteral("2.5000000"))) << run.out.toStdString();
+    }
 }
 
 TEST(CliVoltmeter, RefusesAPortOutsideOneToHundred) {

@@ -26,6 +26,7 @@
 #include "core/language/language.h"
 #include "core/platform/trace.h"
 #include "core/settings/settings.h"
+#include "core/sensors/conversions.h"
 #include "core/sensors/currentunits.h"
 #include "core/sensors/sensorparams.h"
 #include "core/theme/currentcolors.h"
@@ -180,9 +181,11 @@ bool TfrmMain::LoadDataFile(const QString& path) {
     ClearChartSeries();
     if (ChartControl != nullptr)
         ChartControl->ShowLeftAxis();
-    // A picture of the file names the sensor the file was measured with.
+    // A picture of the file names the sensor the file was measured with, as the model label names
+    // a connected one: type and range ("Q63-2K"), the type alone for a record without an ID.
     if (loaded.data.header.Version == kDataFileVersion && loaded.data.sensor)
-        m_fileModelText = loaded.data.sensor->typeName();
+        m_fileModelText = loaded.data.sensor->SensorID != 0 ? ModelText(*loaded.data.sensor)
+                                                            : loaded.data.sensor->typeName();
 
     const bool outOfMemory = loaded.end == LoadEnd::OutOfMemory || convertedBlocks < ChartSeries::kCount;
     for (int i = 0; i < ChartSeries::kCount && i < Chart1->graphCount(); ++i) {
