@@ -43,7 +43,8 @@ DebugFileContents ReadDebugRecords(QIODevice& in) {
             break;
         pending += chunk;
         const qsizetype whole = pending.size() / SDebugRecord::kSize;
-        contents.records.reserve(contents.records.size() + static_cast<std::size_t>(whole));
+        // The vector grows by its own rule: an exact reserve per chunk would copy every record so
+        // far each time, quadratic in the file's size.
         for (qsizetype i = 0; i < whole; ++i) {
             const std::span<const char, SDebugRecord::kSize> bytes(
                 pending.constData() + i * SDebugRecord::kSize, SDebugRecord::kSize);
@@ -56,7 +57,7 @@ DebugFileContents ReadDebugRecords(QIODevice& in) {
 }
 
 Expected<DebugFileContents> ReadDebugFile(const QString& path) {
-    const Expected<std::unique_ptr<QFile>> file = OpenRegularFile(path);
+    const Expected<std::unique_ptr<QFile>> file = OpenRegularFile(path, kMaxDebugFileBytes);
     if (!file)
         return Error{file.error()};
     return ReadDebugRecords(**file);

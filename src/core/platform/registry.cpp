@@ -3,6 +3,7 @@
 #include "core/platform/filelock.h"
 #include "core/platform/filename.h"
 #include "core/platform/readfile.h"
+#include "core/platform/registrystore.h"
 #include "core/platform/savefile.h"
 #include "core/sensors/sensorlog.h"
 
@@ -39,6 +40,32 @@ bool useIniFile() {
 #else
     return true;
 #endif
+}
+
+// The store's file is read and written by the program's own INI reader and writer: the settings
+// engine's INI format would decode typed values ("@Variant(...)") the moment any value of their
+// section is read, and such a value may ask for gigabytes.
+bool readStore(QIODevice& device, QSettings::SettingsMap& map) {
+    const QByteArray text = device.read(FileLimit::kTextFile + 1);
+    if (text.size() > FileLimit::kTextFile)
+        return false;
+    for (const auto& [key, value] : ParseRegistryStore(text))
+        map.insert(key, value);
+    return true;
+}
+
+bool writeStore(QIODevice& device, const QSettings::SettingsMap& map) {
+    RegistryValues values;
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        values[it.key()] = it.value().toString();
+    const QByteArray text = EncodeRegistryStore(values);
+    return device.write(text) == text.size();
+}
+
+QSettings::Format storeFormat() {
+    static const QSettings::Format format =
+        QSettings::registerFormat(QStringLiteral("ini"), readStore, writeStore);
+    return format;
 }
 
 // The file the store is written to, created owner-only when missing, once it is known to be a
@@ -101,8 +128,7 @@ RegistryKey::RegistryKey(OpenResult result, bool writable, const QString& storeP
         return;
     }
 #endif
-    m_settings =
-        std::make_unique<QSettings>(storePath.isEmpty() ? iniPath() : storePath, QSettings::IniFormat);
+    m_settings = std::make_unique<QSettings>(storePath.isEmpty() ? iniPath() : storePath, storeFormat());
 }
 
 RegistryKey RegistryKey::openReadOnly() {
@@ -163,11 +189,8 @@ bool RegistryKey::valueExists(const QString& name) const {
 std::optional<qint32> RegistryKey::readInt(const QString& name) const {
     if (!valueExists(name))
         return std::nullopt;
-    bool ok = false;
-    const qint32 value = m_settings->value(name).toInt(&ok);
-    if (!ok)
-        return std::nullopt;
-    return value;
+    // The store's values are strings (the native registry's integers read as their digits).
+    return ParseStoredInt(m_settings->value(name).toString());
 }
 
 std::optional<QString> RegistryKey::readString(const QString& name) const {

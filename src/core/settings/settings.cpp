@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/platform/programdir.h"
+#include "core/settings/optionlists.h"
 #include "core/settings/inidocument.h"
 #include "core/settings/inifile.h"
 
@@ -20,11 +21,12 @@ IniFile settingsFile() {
 
 // The file's reals are single-precision values in the program; a value read passes through float.
 // One that single precision cannot hold does not convert, like any other unreadable value.
-float readSingle(const QString& key, float def) {
+float readSingle(const QString& key, float def, bool (*inRange)(double)) {
     const double value = settingsFile().readReal(kOptions, key, def);
-    if (std::fabs(value) > std::numeric_limits<float>::max())
+    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
         return def;
-    return static_cast<float>(value);
+    const float single = static_cast<float>(value);
+    return inRange(single) ? single : def;
 }
 
 QString slotKey(const char* prefix, int slot) {
@@ -55,6 +57,34 @@ std::optional<SlotSetup>& knownSlotSetup() {
 }
 
 } // namespace
+
+namespace OptionRange {
+
+bool IsAveragingPeriod(double seconds) {
+    return std::isfinite(seconds) && PeriodToIndex(static_cast<float>(seconds)) >= 0;
+}
+
+bool IsTempPeriod(double seconds) {
+    return seconds >= kMinTempPeriod && seconds <= kMaxTempPeriod;
+}
+
+bool IsFilterCode(std::int32_t code) {
+    return code >= 1 && code <= 3;
+}
+
+bool IsChartRange(double range) {
+    return range > 0 && range <= kMaxChartRange;
+}
+
+bool IsTimeSpan(double seconds) {
+    return seconds > 0 && seconds <= kMaxTimeSpan;
+}
+
+bool IsPort(int port) {
+    return port >= 1 && port <= kMaxPort;
+}
+
+} // namespace OptionRange
 
 SProgramOptions& ProgramOptions() {
     static SProgramOptions options;
@@ -159,7 +189,7 @@ QString GetSlotTitle(int slot) {
 }
 
 float ReadPeriodMomentSec() {
-    return readSingle(QStringLiteral("PERIOD_MOMENT_SEC"), 1.0f);
+    return readSingle(QStringLiteral("PERIOD_MOMENT_SEC"), 1.0f, OptionRange::IsAveragingPeriod);
 }
 
 void WritePeriodMomentSec(float seconds) {
@@ -167,7 +197,7 @@ void WritePeriodMomentSec(float seconds) {
 }
 
 float ReadPeriodTemp() {
-    return readSingle(QStringLiteral("PERIOD_TEMP"), 2.0f);
+    return readSingle(QStringLiteral("PERIOD_TEMP"), 2.0f, OptionRange::IsTempPeriod);
 }
 
 void WritePeriodTemp(float seconds) {
@@ -183,7 +213,8 @@ void WriteSoundOn(bool on) {
 }
 
 std::int32_t ReadTypeFilter() {
-    return settingsFile().readInt(kOptions, QStringLiteral("TYPE_FILTER"), 1);
+    const std::int32_t code = settingsFile().readInt(kOptions, QStringLiteral("TYPE_FILTER"), 1);
+    return OptionRange::IsFilterCode(code) ? code : 1;
 }
 
 void WriteTypeFilter(std::int32_t code) {
@@ -199,7 +230,7 @@ void WriteAddTochnost(bool on) {
 }
 
 double ReadMomentDiapazon() {
-    return readSingle(QStringLiteral("MOMENT_DIAPAZON"), 60.0f);
+    return readSingle(QStringLiteral("MOMENT_DIAPAZON"), 60.0f, OptionRange::IsChartRange);
 }
 
 void WriteMomentDiapazon(double range) {
@@ -207,7 +238,7 @@ void WriteMomentDiapazon(double range) {
 }
 
 double ReadFreqDiapazon() {
-    return readSingle(QStringLiteral("FREQ_DIAPAZON"), 60.0f);
+    return readSingle(QStringLiteral("FREQ_DIAPAZON"), 60.0f, OptionRange::IsChartRange);
 }
 
 void WriteFreqDiapazon(double range) {
@@ -215,7 +246,7 @@ void WriteFreqDiapazon(double range) {
 }
 
 double ReadPowerDiapazon() {
-    return readSingle(QStringLiteral("POWER_DIAPAZON"), 60.0f);
+    return readSingle(QStringLiteral("POWER_DIAPAZON"), 60.0f, OptionRange::IsChartRange);
 }
 
 void WritePowerDiapazon(double range) {
@@ -223,7 +254,7 @@ void WritePowerDiapazon(double range) {
 }
 
 double ReadTimeDiapazon() {
-    return readSingle(QStringLiteral("TIME_DIAPAZON"), 60.0f);
+    return readSingle(QStringLiteral("TIME_DIAPAZON"), 60.0f, OptionRange::IsTimeSpan);
 }
 
 void WriteTimeDiapazon(float seconds) {
@@ -247,7 +278,8 @@ void WriteAskUnsaved(bool on) {
 }
 
 int ReadSlotPort(int slot) {
-    return settingsFile().readInt(kSetup, slotKey("PORT", slot), slot + 1);
+    const int port = settingsFile().readInt(kSetup, slotKey("PORT", slot), slot + 1);
+    return OptionRange::IsPort(port) ? port : slot + 1;
 }
 
 void WriteSlotPort(int slot, int port) {

@@ -52,6 +52,22 @@ void SaveSlotSetup();
 int GetSlotPort(int slot);
 QString GetSlotTitle(int slot);
 
+// The ranges a value read from the file must lie in (docs/formats.md); a value outside, like one
+// that does not convert, reads as the key's default.
+namespace OptionRange {
+inline constexpr double kMaxChartRange = 1e9;  // torque, speed, power full scale
+inline constexpr double kMaxTimeSpan = 1e6;    // seconds per page, some eleven days
+inline constexpr double kMinTempPeriod = 1;    // the temperature period is whole seconds
+inline constexpr double kMaxTempPeriod = 3600; // an hour
+inline constexpr int kMaxPort = 30;            // as the port setup dialog offers
+bool IsAveragingPeriod(double seconds);        // one of the lists' seven periods
+bool IsTempPeriod(double seconds);
+bool IsFilterCode(std::int32_t code); // 1, 2 or 3
+bool IsChartRange(double range);      // above 0, at most kMaxChartRange
+bool IsTimeSpan(double seconds);      // above 0, at most kMaxTimeSpan
+bool IsPort(int port);                // 1 .. kMaxPort
+} // namespace OptionRange
+
 // Single-key operations. Each opens Settings.INI, does one access and closes it; a write throws
 // SettingsWriteError when refused.
 float ReadPeriodMomentSec();

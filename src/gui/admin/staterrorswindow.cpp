@@ -78,8 +78,21 @@ bool TfrmStatErrors::LoadStatistics(const QString& path) {
     ui->SpeedButton1->setEnabled(true);
     ui->SpeedButton2->setEnabled(true);
     m_loading = false;
-    if (!result || !*result)
+    if (!result)
         return false;
+    if (!*result) {
+        // A missing file is the usual case before the first long run: nothing to say. One that is
+        // there but refused (too large, no regular file) is named with the reason.
+        if (QFileInfo::exists(path))
+            ShowMessage(this,
+                        LookupMessage(QStringLiteral("msg_FileReadError"),
+                                      QStringLiteral("Не удалось прочитать файл")) +
+                            QStringLiteral(" \"") + QDir::toNativeSeparators(path) + QStringLiteral("\": ") +
+                            result->error(),
+                        LookupMessage(QStringLiteral("msg_Error"), QStringLiteral("Ошибка")),
+                        QMessageBox::Critical);
+        return false;
+    }
     m_model->setRecords(std::move((*result)->records));
     ui->Label_File->setText(QFileInfo(path).fileName());
     return true;

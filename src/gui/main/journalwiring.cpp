@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStatusBar>
 
+#include <optional>
+
 #include "core/datafile/datafile.h"
 #include "core/journal/journalfile.h"
 #include "core/language/language.h"
@@ -50,7 +52,17 @@ CJournalKeeper* KeepJournalOf(TfrmMain& window, const QString& journalPath) {
 QString OfferJournalRecovery(TfrmMain& window, const QString& journalPath) {
     if (!QFileInfo::exists(journalPath))
         return {};
-    const auto journal = ReadJournalFile(journalPath);
+    // A journal of a long run is megabytes: it is read off the user-interface thread, so the
+    // window paints, says what it does, and a close (a quit signal) is served meanwhile.
+    window.ShowStatusMessage(LookupMessage(QStringLiteral("msg_ReadingJournal"),
+                                           QStringLiteral("Чтение журнала эксперимента...")));
+    std::optional<Expected<JournalContents>> read;
+    const bool stillOpen = window.RunFileWork([&] { read.emplace(ReadJournalFile(journalPath)); });
+    window.ShowStatusMessage(QString());
+    // The window is closing: the journal stays as it is and is offered at the next start.
+    if (!stillOpen || !read)
+        return {};
+    const Expected<JournalContents>& journal = *read;
     if (!journal) {
         // A journal cut inside its header holds nothing to recover; the next start replaces it.
         Trace(QStringLiteral("Журнал не прочитан: ") + journal.error());

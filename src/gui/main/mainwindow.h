@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -180,6 +181,9 @@ public:
     bool ExportText(const QString& path);
     // True while a file is being written or read; the file commands are disabled meanwhile.
     bool FileWorkRunning() const { return m_fileWork; }
+    // Runs `work` off the user-interface thread as file work (see FileWorkRunning) while the window
+    // keeps serving its events. False when a close was asked for meanwhile: the window closes next.
+    bool RunFileWork(const std::function<void()>& work);
     // The experiment on screen holds readings that were never saved to a data file.
     bool HasUnsavedReadings() const { return m_unsavedReadings; }
     // Asked before a command discards the experiment on screen ("Новый", "Открыть...", a new start,

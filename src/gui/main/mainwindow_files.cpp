@@ -366,3 +366,18 @@ void TfrmMain::menu_SaveAsTextClick() {
                 LookupMessage(QStringLiteral("msg_Information"), QStringLiteral("Уведомление")),
                 QMessageBox::Information);
 }
+
+bool TfrmMain::RunFileWork(const std::function<void()>& work) {
+    if (m_fileWork) {
+        // Inside other file work the guard is already up; a second one would lift it too early.
+        RunWhileResponsive(work);
+        return !m_closeAfterFileWork;
+    }
+    bool closeAsked = false;
+    {
+        FileWorkScope scope(*this);
+        RunWhileResponsive(work);
+        closeAsked = m_closeAfterFileWork;
+    }
+    return !closeAsked;
+}

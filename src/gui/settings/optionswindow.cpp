@@ -123,6 +123,18 @@ void TfrmOptions::btn_ApplyClick() {
             edits[i]->selectAll();
             return;
         }
+        // What the file would not take back at the next start is not written either.
+        const bool inRange =
+            i + 1 < ranges.size() ? OptionRange::IsChartRange(*value) : OptionRange::IsTimeSpan(*value);
+        if (!inRange) {
+            const double limit =
+                i + 1 < ranges.size() ? OptionRange::kMaxChartRange : OptionRange::kMaxTimeSpan;
+            ShowExceptionBox(QStringLiteral("'%1' is not above 0 and at most %2")
+                                 .arg(edits[i]->text(), AppLocale::formatReal(limit)));
+            edits[i]->setFocus();
+            edits[i]->selectAll();
+            return;
+        }
         ranges[i] = *value;
     }
     const bool negativePower = ui->CBNegativePower->isChecked();

@@ -374,3 +374,18 @@ TEST_F(JournalWriterTest, ADiskFullFromTheStartKeepsAtMostTheBoundAndLeavesTheRe
                      0.1 * static_cast<double>(CJournalWriter::kMaxUnwritten));
     EXPECT_TRUE(contents->header.closed);
 }
+
+// A long run's journal reads back whole and in order: eight hours of four slots at 0.2 s averaging
+// (57,600 blocks of 4) and 200,000 one-reading blocks. (The time it takes: bench/journal.cpp.)
+TEST(JournalFormat, LongJournalsReadBackWholeAndInOrder) {
+    for (const auto& [blocks, perBlock] : {std::pair{57600, 4}, std::pair{200000, 1}}) {
+        std::vector<JournalReading> all;
+        const std::vector<int> sizes(static_cast<std::size_t>(blocks), perBlock);
+        const auto bytes = JournalBytes(sizes, &all);
+        const auto contents = ParseJournal(bytes);
+        ASSERT_TRUE(contents) << blocks;
+        EXPECT_EQ(contents->blocks, static_cast<std::size_t>(blocks));
+        EXPECT_EQ(contents->droppedBytes, 0u);
+        EXPECT_EQ(contents->readings, all) << blocks;
+    }
+}

@@ -138,6 +138,34 @@ TEST_F(OptionsWindowTest, ARangeThatIsNoFiniteNumberIsRefusedToo) {
     EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Settings.INI"))));
 }
 
+TEST_F(OptionsWindowTest, StoredValuesOutOfRangeShowTheDefaultsInForce) {
+    home.write(QStringLiteral("Settings.INI"),
+               "[Options]\r\nPERIOD_MOMENT_SEC=3\r\nTYPE_FILTER=7\r\nMOMENT_DIAPAZON=3,4e38\r\n"
+               "TIME_DIAPAZON=-60\r\n");
+    dialog.FillFilterListFull();
+    LoadProgramOptions();
+    const SProgramOptions o = ProgramOptions();
+    dialog.InitOptionsDialog(o.PeriodMomentSec, o.PeriodTemp, o.TypeFilter, true, o.AddTochnost);
+    EXPECT_EQ(control<QComboBox>("ComboBoxPeriodMoment")->currentText(), QStringLiteral("1"));
+    EXPECT_EQ(control<QComboBox>("ComboBoxTypeFilter")->currentIndex(), 1); // 1000 Hz, code 1
+    EXPECT_EQ(control<QLineEdit>("ESourceMomentDiapazon")->text(), QStringLiteral("60"));
+    EXPECT_EQ(control<QLineEdit>("ESourceTimeDiapazon")->text(), QStringLiteral("60"));
+}
+
+TEST_F(OptionsWindowTest, ARangeTheFileWouldNotTakeBackIsRefused) {
+    for (const char* text : {"-60", "0", "3,4e38"}) {
+        messages.messages.clear();
+        dialog.InitOptionsDialog(0.5f, 2.0f, 2, false, true);
+        control<QLineEdit>("ESourceTimeDiapazon")->setText(QString::fromLatin1(text));
+        EXPECT_EQ(apply(), QDialog::Rejected) << text;
+        ASSERT_EQ(messages.messages.size(), 1u) << text;
+        EXPECT_TRUE(messages.messages[0].text.startsWith(
+            QStringLiteral("'%1' is not above 0").arg(QString::fromLatin1(text))))
+            << messages.messages[0].text.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Settings.INI"))));
+}
+
 TEST_F(OptionsWindowTest, AFailedWriteKeepsTheDialogOpenAndTakesNothingOver) {
     ASSERT_TRUE(QDir(home.dir()).mkdir(QStringLiteral("Settings.INI")));
     dialog.InitOptionsDialog(0.5f, 2.0f, 2, false, true);
