@@ -14,10 +14,16 @@ std::vector<SLanguageEntry> ListLanguageFiles(const QString& dir) {
         QDir::Name | QDir::IgnoreCase);
     const QString common = QStringLiteral("Common");
     for (const QFileInfo& file : files) {
+        // A folder, a file that cannot be read or one without a language name would only be a
+        // blank line in the list: nobody could tell what choosing it does.
+        if (!file.isFile() || !file.isReadable())
+            continue;
         const IniFile ini(file.filePath());
-        entries.push_back(SLanguageEntry{file.fileName(),
-                                         ini.readString(common, QStringLiteral("language"), QString()),
-                                         ini.readInt(common, QStringLiteral("lang_ID"), -1)});
+        const QString name = ini.readString(common, QStringLiteral("language"), QString());
+        if (name.trimmed().isEmpty())
+            continue;
+        entries.push_back(
+            SLanguageEntry{file.fileName(), name, ini.readInt(common, QStringLiteral("lang_ID"), -1)});
     }
     return entries;
 }

@@ -19,7 +19,8 @@ QChar decimalSeparator();
 QString shortDateFormat(); // QDateTime format string, e.g. "dd.MM.yyyy"
 QString longTimeFormat();  // e.g. "H:mm:ss"
 
-// Locale-aware number text, as the platform's StrToFloat / FloatToStr would do it.
+// Number text. parseReal takes a decimal point or a decimal comma under any locale (one mark at
+// most, no group separators); formatReal writes the locale's mark as FloatToStr would.
 std::optional<double> parseReal(const QString& text);
 QString formatReal(double value, int significantDigits = 15);
 

@@ -117,8 +117,9 @@ void TfrmOptions::btn_ApplyClick() {
         // "nan" and "inf" read as numbers but no chart can show such a range.
         const std::optional<double> value = AppLocale::parseReal(edits[i]->text());
         if (!value || !std::isfinite(*value)) {
-            ShowExceptionBox(
-                QStringLiteral("'%1' is not a valid floating point value").arg(edits[i]->text()));
+            ShowExceptionBox(LookupMessage(QStringLiteral("msg_NotANumber"),
+                                           QStringLiteral("'%1' is not a valid floating point value"))
+                                 .arg(edits[i]->text()));
             edits[i]->setFocus();
             edits[i]->selectAll();
             return;

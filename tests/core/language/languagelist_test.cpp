@@ -39,3 +39,15 @@ TEST(LanguageList, InstalledFilesJoinThoseOfTheProgramFolderWhichTakeThePlaceOfT
               (std::vector<std::string>{"deu.lng=Deutsch", "ENG.lng=English (mine)"}));
     EXPECT_EQ(Listed(ListLanguageFiles(own.path(), own.path())), Listed(ListLanguageFiles(own.path())));
 }
+
+TEST(LanguageList, OnlyReadableFilesWithALanguageNameAreListed) {
+    QTemporaryDir own;
+    WriteLanguage(own.path(), "eng.lng", "English", 0);
+    WriteLanguage(own.path(), "blank.lng", "", 4);
+    QFile nameless(QDir(own.path()).filePath(QStringLiteral("nameless.lng")));
+    ASSERT_TRUE(nameless.open(QIODevice::WriteOnly));
+    nameless.write("[Menu]\r\ncm_Exit=Quit\r\n");
+    nameless.close();
+    ASSERT_TRUE(QDir(own.path()).mkdir(QStringLiteral("folder.lng")));
+    EXPECT_EQ(Listed(ListLanguageFiles(own.path())), (std::vector<std::string>{"eng.lng=English"}));
+}
