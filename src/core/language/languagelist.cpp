@@ -14,16 +14,13 @@ std::vector<SLanguageEntry> ListLanguageFiles(const QString& dir) {
         QDir::Name | QDir::IgnoreCase);
     const QString common = QStringLiteral("Common");
     for (const QFileInfo& file : files) {
-        // A folder, a file that cannot be read or one without a language name would only be a
-        // blank line in the list: nobody could tell what choosing it does.
-        if (!file.isFile() || !file.isReadable())
-            continue;
         const IniFile ini(file.filePath());
         const QString name = ini.readString(common, QStringLiteral("language"), QString());
-        if (name.trimmed().isEmpty())
-            continue;
-        entries.push_back(
-            SLanguageEntry{file.fileName(), name, ini.readInt(common, QStringLiteral("lang_ID"), -1)});
+        // A folder, a file that cannot be read or one without a language name would only be a
+        // blank line in a list to choose from: nobody could tell what choosing it does.
+        const bool usable = file.isFile() && file.isReadable() && !name.trimmed().isEmpty();
+        entries.push_back(SLanguageEntry{file.fileName(), name,
+                                         ini.readInt(common, QStringLiteral("lang_ID"), -1), usable});
     }
     return entries;
 }

@@ -57,10 +57,27 @@ std::optional<double> parseReal(const QString& text) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
+    const QChar sep = decimalSeparator();
+    // Only the locale's own separator is accepted, no group separators: "0,5" is not a number
+    // under a point locale, and "1.5" is not one under a comma locale.
+    const QChar other = sep == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
+    if (trimmed.contains(other))
+        return std::nullopt;
+    QString c = trimmed;
+    c.replace(sep, QLatin1Char('.'));
+    bool ok = false;
+    const double value = QLocale::c().toDouble(c, &ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> parseTypedReal(const QString& text) {
+    const QString trimmed = text.trimmed();
     // Either decimal mark is taken, whatever the locale: the lists show "0,2" and the manual
     // writes "2,5", while a keyboard layout or habit gives "2.5". One mark at most; there are no
     // group separators, so "1,234.5" and "1.234,5" are refused rather than guessed at.
-    if (trimmed.count(QLatin1Char('.')) + trimmed.count(QLatin1Char(',')) > 1)
+    if (trimmed.isEmpty() || trimmed.count(QLatin1Char('.')) + trimmed.count(QLatin1Char(',')) > 1)
         return std::nullopt;
     QString c = trimmed;
     c.replace(QLatin1Char(','), QLatin1Char('.'));

@@ -113,12 +113,12 @@ Status ReadSensorForm(const SSensorFormFields& f, SSensorInfo& record) {
         return notInteger(f.toothCount);
     record.ToothCount = *teeth;
 
-    const auto mantissa = AppLocale::parseReal(f.rangeText);
+    const auto mantissa = AppLocale::parseTypedReal(f.rangeText);
     if (!mantissa)
         return notReal(f.rangeText);
     record.RatedValue = static_cast<float>(*mantissa * MultiplierValue(f.multiplier));
 
-    const auto time = AppLocale::parseReal(f.speedTimeText);
+    const auto time = AppLocale::parseTypedReal(f.speedTimeText);
     if (!time)
         return notReal(f.speedTimeText);
     record.SpeedMeasureTime = static_cast<float>(*time);

@@ -140,7 +140,7 @@ void TFCalibration::FormClose() {
 }
 
 std::optional<double> TFCalibration::numberOf(const QString& text) {
-    const auto value = AppLocale::parseReal(text);
+    const auto value = AppLocale::parseTypedReal(text);
     if (!value || !std::isfinite(*value)) {
         showError(kNotANumber.arg(text));
         return std::nullopt;

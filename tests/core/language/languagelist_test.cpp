@@ -40,7 +40,7 @@ TEST(LanguageList, InstalledFilesJoinThoseOfTheProgramFolderWhichTakeThePlaceOfT
     EXPECT_EQ(Listed(ListLanguageFiles(own.path(), own.path())), Listed(ListLanguageFiles(own.path())));
 }
 
-TEST(LanguageList, OnlyReadableFilesWithALanguageNameAreListed) {
+TEST(LanguageList, OnlyReadableFilesWithALanguageNameAreUsable) {
     QTemporaryDir own;
     WriteLanguage(own.path(), "eng.lng", "English", 0);
     WriteLanguage(own.path(), "blank.lng", "", 4);
@@ -49,5 +49,10 @@ TEST(LanguageList, OnlyReadableFilesWithALanguageNameAreListed) {
     nameless.write("[Menu]\r\ncm_Exit=Quit\r\n");
     nameless.close();
     ASSERT_TRUE(QDir(own.path()).mkdir(QStringLiteral("folder.lng")));
-    EXPECT_EQ(Listed(ListLanguageFiles(own.path())), (std::vector<std::string>{"eng.lng=English"}));
+    std::vector<std::string> usable;
+    for (const SLanguageEntry& e : ListLanguageFiles(own.path()))
+        if (e.usable)
+            usable.push_back(e.fileName.toStdString());
+    EXPECT_EQ(usable, (std::vector<std::string>{"eng.lng"}));
+    EXPECT_EQ(ListLanguageFiles(own.path()).size(), 4u); // the others are still seen
 }

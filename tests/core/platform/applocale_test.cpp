@@ -32,7 +32,19 @@ INSTANTIATE_TEST_SUITE_P(
                       RealCase{0, "0", "0"}),
     [](const ::testing::TestParamInfo<RealCase>& info) { return "case" + std::to_string(info.index); });
 
-TEST(AppLocale, ParseTakesEitherDecimalMarkUnderAnyLocale) {
+TEST(AppLocale, ParseAcceptsOnlyTheLocaleSeparator) {
+    AppLocale::set(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_FALSE(AppLocale::parseReal(QStringLiteral("0,5")).has_value());
+    EXPECT_EQ(AppLocale::parseReal(QStringLiteral("0.5")), 0.5);
+    AppLocale::set(QLocale(QLocale::Russian, QLocale::Russia));
+    EXPECT_EQ(AppLocale::parseReal(QStringLiteral("0,5")), 0.5);
+    EXPECT_FALSE(AppLocale::parseReal(QStringLiteral("0.5")).has_value());
+    EXPECT_FALSE(AppLocale::parseReal(QStringLiteral("")).has_value());
+    EXPECT_FALSE(AppLocale::parseReal(QStringLiteral("abc")).has_value());
+    AppLocale::reset();
+}
+
+TEST(AppLocale, ATypedNumberTakesEitherDecimalMarkUnderAnyLocale) {
     const struct {
         const char* text;
         std::optional<double> value;
@@ -58,7 +70,7 @@ TEST(AppLocale, ParseTakesEitherDecimalMarkUnderAnyLocale) {
     for (const QLocale& locale : locales) {
         AppLocale::set(locale);
         for (const auto& c : cases)
-            EXPECT_EQ(AppLocale::parseReal(QString::fromUtf8(c.text)), c.value)
+            EXPECT_EQ(AppLocale::parseTypedReal(QString::fromUtf8(c.text)), c.value)
                 << c.text << " under " << locale.name().toStdString();
     }
     AppLocale::reset();
