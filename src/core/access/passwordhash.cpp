@@ -49,6 +49,9 @@ bool isBase64Field(std::string_view field, std::size_t minBytes, std::size_t max
     return bytes >= minBytes && bytes <= maxBytes;
 }
 
+static_assert(kMaxCheckMemKiB == 2 * crypto_pwhash_MEMLIMIT_MODERATE / 1024);
+static_assert(kMaxCheckPasses == 2 * crypto_pwhash_OPSLIMIT_MODERATE);
+
 } // namespace
 
 SPasswordHashLimits ModerateHashLimits() {

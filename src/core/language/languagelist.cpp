@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 #include "core/platform/filename.h"
@@ -49,10 +50,15 @@ std::vector<SLanguageEntry> ListLanguageFiles(const QString& dir) {
               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     std::vector<SLanguageEntry> entries;
     const QString common = QStringLiteral("Common");
-    for (const QString& name : names) {
-        const IniFile ini(dir + QLatin1Char('/') + name);
-        entries.push_back(SLanguageEntry{name, ini.readString(common, QStringLiteral("language"), QString()),
-                                         ini.readInt(common, QStringLiteral("lang_ID"), -1)});
+    for (const QString& fileName : names) {
+        const QFileInfo file(dir + QLatin1Char('/') + fileName);
+        const IniFile ini(file.filePath());
+        const QString name = ini.readString(common, QStringLiteral("language"), QString());
+        // A folder, a file that cannot be read or one without a language name would only be a
+        // blank line in a list to choose from: nobody could tell what choosing it does.
+        const bool usable = file.isFile() && file.isReadable() && !name.trimmed().isEmpty();
+        entries.push_back(
+            SLanguageEntry{fileName, name, ini.readInt(common, QStringLiteral("lang_ID"), -1), usable});
     }
     return entries;
 }

@@ -123,12 +123,12 @@ Status ReadSensorForm(const SSensorFormFields& f, SSensorInfo& record) {
     if (Status read = integer(f.toothCount, SensorField::ToothCount, record.ToothCount); !read)
         return read;
 
-    const auto mantissa = AppLocale::parseReal(f.rangeText);
+    const auto mantissa = AppLocale::parseTypedReal(f.rangeText);
     if (!mantissa)
         return notNumber(f, SensorField::RatedValue, f.rangeText);
     record.RatedValue = static_cast<float>(*mantissa * MultiplierValue(f.multiplier));
 
-    const auto time = AppLocale::parseReal(f.speedTimeText);
+    const auto time = AppLocale::parseTypedReal(f.speedTimeText);
     if (!time)
         return notNumber(f, SensorField::SpeedMeasureTime, f.speedTimeText);
     record.SpeedMeasureTime = static_cast<float>(*time);

@@ -57,5 +57,9 @@ Status CColorThemes::Delete(int position) {
     // so the next start puts the same theme in force.
     if (position < ThemeIndex())
         return WriteThemeIndex(ThemeIndex() - 1);
+    // The theme in force itself is gone: the original scheme is stored, so the next start does not
+    // put the following theme, which nobody chose, in force. Its colours stay on screen meanwhile.
+    if (position == ThemeIndex())
+        return WriteThemeIndex(0);
     return Status::ok();
 }

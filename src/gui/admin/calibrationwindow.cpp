@@ -187,7 +187,7 @@ void TFCalibration::FormClose() {
 }
 
 std::optional<double> TFCalibration::numberOf(const QString& text) {
-    const auto value = AppLocale::parseReal(text);
+    const auto value = AppLocale::parseTypedReal(text);
     if (!value || !std::isfinite(*value)) {
         showError(notANumber().arg(text));
         return std::nullopt;

@@ -214,9 +214,11 @@ public:
     // True from the start of a raw recording to the end of its processing.
     bool RecordingRunning() const { return RawRecorder != nullptr; }
 
-    // Replaces the entries of the filter box (LB_Filter), keeping the selected position when it
-    // still exists.
+    // Replaces the entries of the filter box (LB_Filter); the box then shows the filter in force.
     void SetFilterListEntries(const QStringList& entries);
+    // Selects the filter in force (TypeFilter) in the filter box; one the list does not offer is
+    // named in the box with no entry selected.
+    void ShowFilterInForce();
 
     // Status-bar panels: 0 role, 1 sensor IDs, 2 start time, 3 message line.
     void SetStatusText(int panel, const QString& text);
@@ -540,6 +542,7 @@ public:
     // Status bar
     QStatusBar* StatusBar1 = nullptr;
     std::array<QLabel*, 4> StatusPanels{};
+    static constexpr int kRolePanelWidth = 180; // panel 0's least width; its text may widen it
 
     // Timers and file dialogs
     QTimer* Timer_Alert = nullptr;

@@ -118,8 +118,11 @@ void applyButtonHints(TfrmMain& w, LanguageReader& r) {
         {w.btn_NextPage, "ht_NextPage"},
         {w.btn_LastPage, "ht_LastPage"},
     };
+    // Keep rule: a language file that lacks a hint leaves the one shown, so switching to it never
+    // strips the tool bar of its tool tips.
     for (const auto& [target, key] : rows)
-        target->setToolTip(r.hint(QString::fromLatin1(key), target->toolTip()));
+        if (const auto hint = r.keep(QString::fromLatin1(key)))
+            target->setToolTip(*hint);
 }
 
 void applyChartButtonHints(TfrmMain& w, LanguageReader& r) {
@@ -157,10 +160,13 @@ void applyPanelHints(TfrmMain& w, LanguageReader& r) {
         {w.tb_RecordPanel, "ht_RecordPanelTitle"},
         {w.tb_ScalePanel, "ht_ScalePanelTitle"},
     };
+    // Keep rule, as for the buttons: a missing hint leaves the panel its tool tip and title.
     for (const auto& [panel, key] : rows) {
-        const QString hint = r.hint(QString::fromLatin1(key), panel->toolTip());
-        panel->setToolTip(hint);
-        panel->setWindowTitle(hint);
+        const auto hint = r.keep(QString::fromLatin1(key));
+        if (!hint)
+            continue;
+        panel->setToolTip(*hint);
+        panel->setWindowTitle(*hint);
     }
 }
 

@@ -97,13 +97,13 @@ void TViewThread::run() {
     try {
         work();
     } catch (const std::exception&) {
-        // The box has no owner window: the thread cannot know which window is usable now.
+        // The box belongs to the main window the thread works for, so it comes up in front of it.
         TfrmMain* window = m_window;
         QMetaObject::invokeMethod(
             window,
             [window] {
-                ShowMessage(nullptr, LookupMessage(QStringLiteral("msg_ThreadException"),
-                                          QStringLiteral("Программное прерывание в потоке ViewThread")),
+                ShowMessage(window, LookupMessage(QStringLiteral("msg_ThreadException"),
+                                                  QStringLiteral("Программное прерывание в потоке ViewThread")),
                             window->windowTitle(), QMessageBox::Critical);
             },
             Qt::QueuedConnection);

@@ -60,6 +60,11 @@ TEST(PasswordHash, OnlyArgon2idTextsOfBoundedCostAreChecked) {
     } cases[] = {
         {good, true},
         {"$argon2id$v=19$m=262144,t=3,p=1" + tail, true},
+        // Up to twice what provisioning writes (3 passes over 256 MiB), and no more.
+        {"$argon2id$v=19$m=524288,t=6,p=1" + tail, true},
+        {"$argon2id$v=19$m=524289,t=3,p=1" + tail, false},
+        {"$argon2id$v=19$m=262144,t=7,p=1" + tail, false},
+        {"$argon2id$v=19$m=1048576,t=32,p=1" + tail, false}, // 1 GiB x 32: a minute and a gigabyte
         {"", false},
         {"1234", false},
         {good.left(good.size() - 1), true}, // base64 of 31 bytes still parses; the check refuses it below

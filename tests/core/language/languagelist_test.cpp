@@ -75,3 +75,20 @@ TEST(LanguageList, ListsEveryNameByItsBytesAndReadsOnlyRegularFiles) {
     EXPECT_EQ(listed[1].langId, -1);
     EXPECT_EQ(listed[3].langId, -1);
 }
+
+TEST(LanguageList, OnlyReadableFilesWithALanguageNameAreUsable) {
+    QTemporaryDir own;
+    WriteLanguage(own.path(), "eng.lng", "English", 0);
+    WriteLanguage(own.path(), "blank.lng", "", 4);
+    QFile nameless(QDir(own.path()).filePath(QStringLiteral("nameless.lng")));
+    ASSERT_TRUE(nameless.open(QIODevice::WriteOnly));
+    nameless.write("[Menu]\r\ncm_Exit=Quit\r\n");
+    nameless.close();
+    ASSERT_TRUE(QDir(own.path()).mkdir(QStringLiteral("folder.lng")));
+    std::vector<std::string> usable;
+    for (const SLanguageEntry& e : ListLanguageFiles(own.path()))
+        if (e.usable)
+            usable.push_back(e.fileName.toStdString());
+    EXPECT_EQ(usable, (std::vector<std::string>{"eng.lng"}));
+    EXPECT_EQ(ListLanguageFiles(own.path()).size(), 4u); // the others are still seen
+}

@@ -209,11 +209,15 @@ TEST_F(ThemeFileTest, DeletingAThemeBeforeTheOneInForceKeepsTheStoredPositionOnI
     restarted.Load();
     EXPECT_EQ(restarted.ActiveTheme().name(), QStringLiteral("C"));
 
-    // Deleting the theme in force: it stays in force; the stored position names the next one.
+    // Deleting the theme in force: it stays in force for this run; the original scheme is stored,
+    // so the next start does not put the following theme, which nobody chose, in force.
     ASSERT_TRUE(themes.Delete(2));
     EXPECT_EQ(themes.ActiveTheme().name(), QStringLiteral("C"));
-    EXPECT_EQ(ReadThemeIndex(), 2);
+    EXPECT_EQ(ReadThemeIndex(), 0);
     EXPECT_EQ(home.read(QStringLiteral("themes")).size(), 156);
+    CColorThemes next;
+    next.Load();
+    EXPECT_EQ(next.ActiveTheme().name(), BuiltInTheme().name());
 }
 
 TEST_F(ThemeFileTest, ASaveThatCannotBeWrittenAddsNothing) {

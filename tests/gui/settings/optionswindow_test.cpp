@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "core/platform/applocale.h"
 #include "core/settings/optionlists.h"
 #include "core/settings/settings.h"
 #include "gui/main/messagerecorder.h"
@@ -123,6 +124,22 @@ TEST_F(OptionsWindowTest, AnInvalidRangeKeepsTheDialogOpenAndWritesNothing) {
     EXPECT_EQ(messages.messages[0].text, QStringLiteral("'abc' is not a valid floating point value"));
     EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Settings.INI"))));
     EXPECT_EQ(ProgramOptions().MomentDiapazon, before.MomentDiapazon);
+}
+
+TEST_F(OptionsWindowTest, RangesTakeEitherDecimalMarkUnderAPointLocale) {
+    // The lists show "0,2" whatever the locale; the ranges take "2,5" as the manual writes it and
+    // "123.5" as a point locale's keyboard gives it.
+    AppLocale::set(QLocale::c());
+    dialog.InitOptionsDialog(0.5f, 2.0f, 2, false, true);
+    control<QLineEdit>("ESourceMomentDiapazon")->setText(QStringLiteral("123,5"));
+    control<QLineEdit>("ESourceTimeDiapazon")->setText(QStringLiteral("2.5"));
+    const int result = apply();
+    AppLocale::reset();
+    ASSERT_EQ(result, QDialog::Accepted)
+        << (messages.messages.empty() ? "" : messages.messages[0].text.toStdString());
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(ProgramOptions().MomentDiapazon, 123.5);
+    EXPECT_EQ(ProgramOptions().TimeDiapazon, 2.5);
 }
 
 TEST_F(OptionsWindowTest, ARangeThatIsNoFiniteNumberIsRefusedToo) {
