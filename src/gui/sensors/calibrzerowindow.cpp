@@ -5,6 +5,7 @@
 
 #include "core/display/displayrules.h"
 #include "core/display/numberformat.h"
+#include "core/language/interfacewords.h"
 #include "core/language/language.h"
 #include "core/sensors/sensorparams.h"
 #include "gui/main/livereadings.h"
@@ -162,18 +163,28 @@ void TfrmCalibrZero::ShowLiveTorque(float ratedValue, float torque) {
     m_haveShown = true;
     const float scaled = display::ScaleTorque(d, ratedValue);
     ui->label_moment->setText(FormatFixed(scaled, 10, display::TorqueDecimals(ratedValue) + 1));
-    ui->title_Amount->setText(unitText(ratedValue));
+    // The factory unit words in the interface language, a unit an administrator typed as typed.
+    ui->title_Amount->setText(ShownSensorText(unitText(ratedValue)));
 }
 
 QString TfrmCalibrZero::unitText(float ratedValue) const {
     const UnitWords words = m_slots.words ? *m_slots.words : UnitWords{};
     // The sensor's own unit ("Нм", "Н") without the prefix of its record's scale, then the prefix
     // of the displayed scale.
+    // The record may have been built under another language: its prefix is the built-in one or
+    // the current one.
     QString base = m_record.unitText();
-    if (m_record.UnitScale == 0 && base.startsWith(words.UnitMilliText))
-        base = base.mid(words.UnitMilliText.size());
-    else if (m_record.UnitScale == 2 && base.startsWith(words.UnitKiloText))
-        base = base.mid(words.UnitKiloText.size());
+    const auto strip = [&base](const QString& current, const QString& builtIn) {
+        for (const QString& prefix : {current, builtIn})
+            if (!prefix.isEmpty() && base.startsWith(prefix)) {
+                base = base.mid(prefix.size());
+                return;
+            }
+    };
+    if (m_record.UnitScale == 0)
+        strip(words.UnitMilliText, BuiltInInterfaceWords().milli);
+    else if (m_record.UnitScale == 2)
+        strip(words.UnitKiloText, BuiltInInterfaceWords().kilo);
     if (base.isEmpty())
         return display::TorqueUnitText(ratedValue, words);
     switch (display::TorquePrefixFor(ratedValue)) {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "core/language/language.h"
 #include "core/sensors/sensorfilename.h"
 #include "sensorwindowsfixture.h"
 
@@ -225,3 +226,26 @@ TEST_F(CalibrZeroWindowTest, AValueOfALostLinkGoesAndIsNotTakenAsTheZero) {
 }
 
 } // namespace
+
+// In English the factory unit reads in English words, with the prefix of the displayed scale; a
+// unit an administrator typed stays as typed.
+TEST_F(CalibrZeroWindowTest, TheUnitSpeaksTheInterfaceLanguage) {
+    home.copyShipped(QStringLiteral("eng.lng"));
+    ApplyLanguage(0);
+    words.UnitMilliText = QStringLiteral("m");
+    words.UnitKiloText = QStringLiteral("k");
+    SSensorInfo record = sensor(12345, 2000);
+    record.setUnitText(QStringLiteral("Нм"));
+    plug(0, record);
+    SSensorInfo small = sensor(19950, 8);
+    small.setUnitText(QStringLiteral("мНм"));
+    small.UnitScale = 0;
+    plug(1, small);
+    open();
+    emitReading(0, 5.0f, 2000);
+    EXPECT_EQ(unit(), QString::fromUtf8("N·m"));
+    child<QComboBox>("List_SensorID")->setCurrentIndex(1);
+    emitReading(1, 0.5f, 8);
+    EXPECT_EQ(unit(), QString::fromUtf8("mN·m"));
+    ResetActiveLanguage();
+}
