@@ -1,6 +1,7 @@
 #include "gui/main/folderclaim.h"
 
 #include "core/language/language.h"
+#include "core/settings/settings.h"
 #include "core/platform/programdir.h"
 #include "core/platform/trace.h"
 #include "gui/main/application.h"
@@ -38,6 +39,9 @@ std::optional<ProgramFolderLock> ClaimProgramFolder() {
     Expected<ProgramFolderLock> lock = ProgramFolderLock::acquire(folder, &holder);
     if (lock)
         return std::move(*lock);
+    // This comes before the start-up applies the stored language: the message takes it now.
+    if (ActiveLanguagePath().isEmpty())
+        ApplyLanguage(ReadLangId());
     const QString text = FolderInUseText(folder, holder);
     std::fprintf(stderr, "%s\n", qUtf8Printable(text));
     Trace(text);
