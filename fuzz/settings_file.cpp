@@ -53,11 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SlotPorts() = {};
     SlotTitles() = {};
     LoadSlotSetup();
-    // Profile reads take one pair of matching quotes off a value, so a title that still has a pair
-    // after that loses it on the next read, as it does with the Windows profile functions.
     // A NUL byte or a lone carriage return read inside a value is written back as a blank (a value
-    // is one line), which the next read trims.
-    const auto unquoted = [](QString text) {
+    // is one line), which the next read trims; and that read, as every profile read, takes one pair
+    // of matching quotes off what it finds. So the title read back is the title first read, with
+    // those blanks trimmed and one pair of quotes off, if it then has one, and no further pair.
+    const auto readBack = [](QString text) {
         text.replace(QChar(0), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
         text = text.trimmed();
         const bool quoted = text.size() >= 2 && text.front() == text.back() &&
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (SlotPorts() != ports)
         std::abort();
     for (std::size_t i = 0; i < titles.size(); ++i)
-        if (unquoted(SlotTitles()[i]) != unquoted(titles[i]))
+        if (SlotTitles()[i] != readBack(titles[i]))
             std::abort();
     // The write-back left the other options as they were.
     LoadProgramOptions();

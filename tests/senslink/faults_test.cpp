@@ -48,40 +48,128 @@ TEST(Faults, GarbageOnTheLineCostsFramesNotReadings) {
     _ClosePort(handle);
 }
 
-TEST(Faults, DroppedFramesAndAPauseAreCountedAndReadingsResume) {
+// Reads until the line has lost `lostSeconds` of samples (a silence went by) and
+// `after` more readings came, or the read gives no reading, or 400 readings came.
+struct AcrossASilence {
+    std::vector<SReadItem> readings;
+    int zeros = 0;
+    int closed = 0;
+    std::uint64_t missing = 0;
+};
+
+AcrossASilence ReadAcrossASilence(std::int32_t handle, double lostSeconds, int after) {
+    AcrossASilence seen;
+    int afterSilence = -1;
+    while (afterSilence < after && seen.readings.size() < 400) {
+        SReadItem item{};
+        std::uint32_t lost = 0;
+        const std::int32_t r = SenslinkReadItemWithLoss(handle, &item, &lost);
+        if (r != 1) {
+            ++(r == 0 ? seen.zeros : seen.closed);
+            break;
+        }
+        seen.missing += lost;
+        std::uint64_t received = 0, lostOnLine = 0;
+        SenslinkGetSampleCounts(handle, &received, &lostOnLine);
+        if (afterSilence >= 0)
+            ++afterSilence;
+        else if (static_cast<double>(lostOnLine) >= lostSeconds * senslink::wire::kSampleRate)
+            afterSilence = 0;
+        seen.readings.push_back(item);
+    }
+    return seen;
+}
+
+TEST(Faults, ASilenceShorterThanTwoSecondsCostsOnlyItsSamples) {
+    // A USB hiccup or a busy computer: 1.5 s without a byte is waited out, not taken for a lost link.
     Simulator sim({"--drop-rate", "0.01", "--pause", "1.5", "--pause-at", "2"});
     MessageLog log;
     const std::int32_t handle = OpenOnSimulator(sim, log);
     ASSERT_GE(handle, 0);
     ASSERT_GT(WaitForId(handle), 0);
     StartMeasuring(handle, 0.25);
-    // Read across the pause; a time-out during it is what the program takes for a lost link.
-    int readings = 0, timeouts = 0;
-    double lastTime = 0, gapAfterPause = 0;
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < 6s) {
-        SReadItem item{};
-        std::uint8_t flag = 0;
-        const std::int32_t r = _ReadItem(handle, &item, &flag);
-        if (r == 1) {
-            if (readings > 0)
-                gapAfterPause = std::max(gapAfterPause, item.Time - lastTime);
-            lastTime = item.Time;
-            ++readings;
-        } else if (r == 0) {
-            ++timeouts;
-        }
-    }
-    EXPECT_GT(readings, 8);
-    EXPECT_GE(timeouts, 1);
+    const AcrossASilence seen = ReadAcrossASilence(handle, 1.2, 4);
+    EXPECT_EQ(seen.zeros, 0);
+    EXPECT_EQ(seen.closed, 0);
+    ASSERT_GT(seen.readings.size(), 8u);
     EXPECT_GE(Diagn(handle, kRestart), 2);
-    // The time stamps keep pace with the clock through the silence.
-    EXPECT_GT(gapAfterPause, 1.0);
+    // The time stamps keep pace with the sensor's clock through the silence: the windows it
+    // swallowed whole are skipped in time.
+    double widest = 0;
+    for (std::size_t i = 1; i < seen.readings.size(); ++i)
+        widest = std::max(widest, seen.readings[i].Time - seen.readings[i - 1].Time);
+    EXPECT_GT(widest, 1.0);
     EXPECT_TRUE(log.waitForEvent(SENSLINK_EVENT_READ_TIMEOUT, 1s));
     EXPECT_TRUE(log.waitForEvent(SENSLINK_EVENT_STREAM_RESTART, 1s));
     std::int32_t errors[12] = {}, total = 0, waiting = 0;
     EXPECT_EQ(_GetPortErrors(handle, errors, &total, &waiting), 1);
-    EXPECT_GT(errors[11], 0); // read time-outs
+    EXPECT_GT(errors[11], 0); // read time-outs of the line
+    _ClosePort(handle);
+}
+
+TEST(Faults, WithLongAveragingTheSilenceLimitIsTwoPeriods) {
+    // 1.5 s averaging: a silence of 2.5 s is shorter than two periods, so it is waited out.
+    Simulator sim({"--pause", "2.5", "--pause-at", "2"});
+    MessageLog log;
+    const std::int32_t handle = OpenOnSimulator(sim, log);
+    ASSERT_GE(handle, 0);
+    ASSERT_GT(WaitForId(handle), 0);
+    StartMeasuring(handle, 1.5);
+    const AcrossASilence seen = ReadAcrossASilence(handle, 2.2, 2);
+    EXPECT_EQ(seen.zeros, 0);
+    EXPECT_EQ(seen.closed, 0);
+    EXPECT_GT(seen.missing, 0u); // the windows the silence cut into say so
+    _ClosePort(handle);
+}
+
+TEST(Faults, ASilenceLongerThanTheLimitEndsTheReadWithZero) {
+    Simulator sim({"--pause", "600", "--pause-at", "1"});
+    MessageLog log;
+    const std::int32_t handle = OpenOnSimulator(sim, log);
+    ASSERT_GE(handle, 0);
+    ASSERT_GT(WaitForId(handle), 0);
+    StartMeasuring(handle, 0.2);
+    const AcrossASilence seen = ReadAcrossASilence(handle, 1000, 1);
+    EXPECT_EQ(seen.zeros, 1);
+    EXPECT_EQ(seen.closed, 0);
+    // While the line stays silent every further read says so at once.
+    SReadItem item{};
+    std::uint8_t flag = 1;
+    EXPECT_EQ(_ReadItem(handle, &item, &flag), 0);
+    EXPECT_EQ(flag, 0);
+    _ClosePort(handle);
+}
+
+TEST(Faults, AfterASensorRestartTheReadingsKeepTheSensorsSampleClock) {
+    // A ramp of 20 s: the averaged torque of a reading tells the sensor's time of its window.
+    const double frequency = 0.05, amplitude = 16000;
+    Simulator sim({"--reboot-at", "2", "--waveform", "ramp", "--frequency", "0.05", "--amplitude", "16000"});
+    MessageLog log;
+    const std::int32_t handle = OpenOnSimulator(sim, log);
+    ASSERT_GE(handle, 0);
+    ASSERT_GT(WaitForId(handle), 0);
+    StartMeasuring(handle, 0.1);
+    std::vector<SReadItem> readings;
+    int afterRestart = -1;
+    while (afterRestart < 10 && readings.size() < 400) {
+        SReadItem item{};
+        std::uint8_t flag = 0;
+        ASSERT_EQ(_ReadItem(handle, &item, &flag), 1);
+        readings.push_back(item);
+        if (afterRestart >= 0)
+            ++afterRestart;
+        else if (Diagn(handle, kRestart) >= 1)
+            afterRestart = 0;
+    }
+    ASSERT_EQ(afterRestart, 10);
+    // Sensor time of a reading's window middle, from the ramp value; the reading's own time is its
+    // window's end, so the difference is the same for every reading of the run.
+    const double slope = 2 * amplitude * frequency; // counts per second
+    const auto offset = [&](const SReadItem& r) { return r.Time - (r.RawTorque + amplitude) / slope; };
+    ASSERT_GT(readings.size(), 14u);
+    const double before = offset(readings[2]);
+    const double after = offset(readings.back());
+    EXPECT_NEAR(after, before, 0.02) << "the readings after the restart moved in time";
     _ClosePort(handle);
 }
 

@@ -72,22 +72,14 @@ TEST_F(CliBurstTest, BurstWritesTheTextFileAndSummaryAndRawCalcRecomputesTheSame
     ASSERT_TRUE(sensor.started());
     const QString out = folder(QStringLiteral("burst"));
     const QString raw = home.file(QStringLiteral("burst.raw"));
-    // The simulator drops what the line cannot take, as a UART does: on a machine loaded enough to
-    // starve the reader for a while a burst loses samples and its mean speed with them. The speed
-    // is checked on the first of three bursts that lost nothing that way; everything else on the last.
-    Run burst;
-    double meanSpeed = 0;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        burst = cli({"burst", "--port", "1", "--seconds", "2", "--out", out, "--raw", raw},
-                    QString::fromStdString(sensor.path()));
-        ASSERT_EQ(burst.code, 0) << burst.out.toStdString() << burst.err.toStdString();
-        const Expected<LoadedDataFile> summary = LoadDataFile(out + QStringLiteral("/temp.tzu"));
-        ASSERT_TRUE(summary);
-        meanSpeed = MeanMovingSpeed(summary->data.series[8]);
-        if (std::abs(meanSpeed - 1800.0) <= 9.0)
-            break;
-    }
-    EXPECT_NEAR(meanSpeed, 1800.0, 9.0);
+    // The simulator waits for room on a full line, so a reader starved by a loaded machine gets
+    // every sample late rather than losing some: one burst, and its mean speed is the wheel's.
+    const Run burst = cli({"burst", "--port", "1", "--seconds", "2", "--out", out, "--raw", raw},
+                          QString::fromStdString(sensor.path()));
+    ASSERT_EQ(burst.code, 0) << burst.out.toStdString() << burst.err.toStdString();
+    const Expected<LoadedDataFile> summary = LoadDataFile(out + QStringLiteral("/temp.tzu"));
+    ASSERT_TRUE(summary);
+    EXPECT_NEAR(MeanMovingSpeed(summary->data.series[8]), 1800.0, 9.0);
 
     const QByteArray text = Slurp(out + QStringLiteral("/Record1.txt"));
     const QList<QByteArray> lines = text.split('\n');

@@ -5,10 +5,13 @@
 
 #include <QFile>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -359,4 +362,78 @@ TEST_F(CliRecordFaultTest, ALineWithFivePercentCorruptBytesGivesReadingsOnTime) 
         EXPECT_NEAR(times[i] - times[i - 1], 0.5, 0.0015) << i; // one window each, none stretched
     EXPECT_TRUE(err.contains("samples were lost on the line")) << err.toStdString();
     expectRecording(out, static_cast<int>(times.size()));
+}
+
+namespace {
+
+// A run of `record` whose output and errors are gathered while the test waits for a condition.
+struct WatchedRun {
+    QProcess process;
+    QByteArray out;
+    QByteArray err;
+
+    // Gathers what the run printed until the condition holds or a minute passed.
+    bool waitUntil(const std::function<bool()>& condition) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition() && timer.elapsed() < 60000) {
+            process.waitForReadyRead(50);
+            out += process.readAllStandardOutput();
+            err += process.readAllStandardError();
+            if (process.state() == QProcess::NotRunning) {
+                out += process.readAllStandardOutput();
+                err += process.readAllStandardError();
+                return condition();
+            }
+        }
+        return condition();
+    }
+};
+
+} // namespace
+
+TEST_F(CliRecordFaultTest, WithReconnectALostLinkResumesIntoTheSameFileWhenTheSameSensorAnswers) {
+    const QString link = home.file(QStringLiteral("sensor-link"));
+    restartSimulator({"--link", link});
+    const QString out = home.file(QStringLiteral("resumed.tzu"));
+    WatchedRun run;
+    startCli(run.process, {"--port", "1", "--seconds", "0", "--average", "0.2", "--device", link,
+                           "--reconnect", "--out", out});
+    ASSERT_TRUE(run.waitUntil([&] { return readingLines(run.out) >= 5; })) << run.err.toStdString();
+
+    restartSimulator({"--link", link}); // the sensor goes away and comes back on the same link
+    ASSERT_TRUE(run.waitUntil([&] { return run.err.contains("reconnected to sensor 12345 on port 1"); }))
+        << run.err.toStdString();
+    const int before = readingLines(run.out);
+    ASSERT_TRUE(run.waitUntil([&] { return readingLines(run.out) >= before + 5; })) << run.err.toStdString();
+    ::kill(static_cast<pid_t>(run.process.processId()), SIGINT);
+    ASSERT_TRUE(run.waitUntil([&] { return run.process.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(run.process.exitCode(), 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("reconnecting to port 1 every 2 s")) << run.err.toStdString();
+
+    // One experiment: the readings on both sides of the gap, in one time base.
+    const std::vector<double> times = readingTimes(run.out);
+    expectRecording(out, static_cast<int>(times.size()));
+    double widest = 0;
+    for (std::size_t i = 1; i < times.size(); ++i)
+        widest = std::max(widest, times[i] - times[i - 1]);
+    EXPECT_GT(widest, 1.0); // the gap: at least one retry period
+}
+
+TEST_F(CliRecordFaultTest, WithReconnectAnotherSensorOnThePortStopsTheRun) {
+    const QString link = home.file(QStringLiteral("sensor-link"));
+    restartSimulator({"--link", link});
+    const QString out = home.file(QStringLiteral("other.tzu"));
+    WatchedRun run;
+    startCli(run.process, {"--port", "1", "--seconds", "0", "--average", "0.2", "--device", link,
+                           "--reconnect", "--out", out});
+    ASSERT_TRUE(run.waitUntil([&] { return readingLines(run.out) >= 3; })) << run.err.toStdString();
+
+    restartSimulator({"--link", link, "--id", "54321"});
+    ASSERT_TRUE(run.waitUntil([&] { return run.process.state() == QProcess::NotRunning; }))
+        << run.err.toStdString();
+    EXPECT_EQ(run.process.exitCode(), 1);
+    EXPECT_TRUE(run.err.contains("another sensor (ID 54321) on port 1")) << run.err.toStdString();
+    // The readings before the loss are written all the same.
+    expectRecording(out, readingLines(run.out));
 }

@@ -48,8 +48,11 @@ void OnLibraryMessage(void*, std::uint32_t message, std::int32_t, std::int32_t) 
 int RecordUsage() {
     std::fprintf(stderr, "usage: momentrix-cli record --port N --seconds S --out FILE.tzu\n"
                          "                            [--device PATH] [--average S] [--filter 1|2|3]\n"
+                         "                            [--reconnect]\n"
                          "  --seconds 0 records until Ctrl+C, else 0.1 to 31536000. --average 0.01 to\n"
-                         "  3600. Averaging and filter default to the program's options (Settings.INI).\n");
+                         "  3600. Averaging, filter and reconnecting default to the program's options\n"
+                         "  (Settings.INI). --reconnect: after a lost link, open the port again every\n"
+                         "  2 s and go on when the same sensor answers.\n");
     return 2;
 }
 
@@ -60,12 +63,17 @@ struct RecordArgs {
     QString device;
     std::optional<double> average;
     std::optional<int> filter;
+    bool reconnect = false;
 };
 
 std::optional<RecordArgs> ParseArgs(const QStringList& args) {
     RecordArgs parsed;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& name = args[i];
+        if (name == QLatin1String("--reconnect")) {
+            parsed.reconnect = true;
+            continue;
+        }
         if (i + 1 >= args.size())
             return std::nullopt;
         const QString value = args[++i];
@@ -124,6 +132,51 @@ ExperimentData NewExperiment(double startTime) {
     return data;
 }
 
+constexpr auto kReconnectEvery = std::chrono::seconds(2);
+
+// Waits up to `span`, ending early on a stop.
+void WaitUnlessStopped(const RunStopper& stopper, std::chrono::steady_clock::duration span) {
+    const auto until = std::chrono::steady_clock::now() + span;
+    while (!stopper.stopped() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+enum class Reconnect { Same, Other, Stopped };
+
+// After a lost link: opens the port again every 2 s until a sensor answers. The same sensor gets the
+// link set up as at the start, with the same start tick, so the readings go on in the same time base.
+Reconnect ReconnectPort(int port, std::int32_t expectedId, std::int32_t& handle, RunStopper& stopper,
+                        const SLinkOptions& link, const SSensorInfo& sensor, std::uint32_t startTick,
+                        std::int32_t& otherId) {
+    for (;;) {
+        WaitUnlessStopped(stopper, kReconnectEvery);
+        if (stopper.stopped())
+            return Reconnect::Stopped;
+        g_portLost = false;
+        handle = _OpenPort(port, nullptr);
+        if (handle < 0)
+            continue;
+        stopper.watchPort(handle);
+        std::int32_t id = 0;
+        const std::uint32_t waitStart = GetTickCount();
+        while (!stopper.stopped() && !g_portLost && (id = _GetSensorID(handle)) <= 0 &&
+               static_cast<std::uint32_t>(GetTickCount() - waitStart) <= kSensorIdTimeoutMs)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (stopper.stopped())
+            return Reconnect::Stopped;
+        if (id == expectedId) {
+            ConfigureLink(handle, link, sensor, startTick);
+            return Reconnect::Same;
+        }
+        _ClosePort(handle);
+        handle = -1;
+        if (id > 0) {
+            otherId = id;
+            return Reconnect::Other;
+        }
+    }
+}
+
 } // namespace
 
 int RunRecordCommand(const QStringList& args) {
@@ -151,6 +204,7 @@ int RunRecordCommand(const QStringList& args) {
     LoadSlotSetup();
     const SProgramOptions& options = ProgramOptions();
     SLinkOptions link = LinkOptionsFrom(options);
+    const bool reconnect = a.reconnect || ReadReconnect();
     if (a.average)
         link.AveragingSeconds = *a.average;
     if (a.filter)
@@ -162,7 +216,7 @@ int RunRecordCommand(const QStringList& args) {
     char device[256] = {};
     SenslinkGetPortDevice(a.port, device, sizeof device);
 
-    const std::int32_t handle = _OpenPort(a.port, nullptr);
+    std::int32_t handle = _OpenPort(a.port, nullptr);
     if (handle < 0) {
         std::fprintf(stderr, "cannot open port %d (%s)\n", a.port, device);
         return 1;
@@ -218,6 +272,7 @@ int RunRecordCommand(const QStringList& args) {
     int result = 0;
     std::size_t readings = 0;
     std::uint64_t missingSamples = 0;
+    int reconnects = 0;
     {
         stopper->limitTo(a.seconds);
         while (!stopper->stopped()) {
@@ -226,17 +281,34 @@ int RunRecordCommand(const QStringList& args) {
             const std::int32_t r = SenslinkReadItemWithLoss(handle, &item, &missing);
             if (stopper->stopped())
                 break; // a reading that arrives during the stop is dropped, as in the program
-            if (r == -1 || g_portLost) {
-                std::fprintf(stderr, "the sensor's port was closed or lost\n");
-                result = 1;
-                break;
-            }
-            if (r == 0) {
-                if (first)
-                    continue; // the first reading may take its time
-                std::fprintf(stderr, "no reading from the sensor: link lost\n");
-                result = 1;
-                break;
+            const bool lost = r == -1 || g_portLost;
+            if (r == 0 && !lost && first)
+                continue; // the first reading may take its time
+            if (lost || r == 0) {
+                std::fprintf(stderr, lost ? "the sensor's port was closed or lost\n"
+                                          : "no reading from the sensor: link lost\n");
+                if (!reconnect) {
+                    result = 1;
+                    break;
+                }
+                // The experiment is kept: the readings so far stay, the next ones follow them.
+                std::fprintf(stderr, "reconnecting to port %d every 2 s\n", a.port);
+                _ClosePort(handle);
+                std::int32_t otherId = 0;
+                const Reconnect again =
+                    ReconnectPort(a.port, id, handle, *stopper, link, sensor, startTick, otherId);
+                if (again == Reconnect::Stopped)
+                    break;
+                if (again == Reconnect::Other) {
+                    std::fprintf(stderr, "another sensor (ID %d) on port %d: the measurement stops\n",
+                                 otherId, a.port);
+                    result = 1;
+                    break;
+                }
+                std::fprintf(stderr, "reconnected to sensor %d on port %d\n", id, a.port);
+                ++reconnects;
+                first = true;
+                continue;
             }
             first = false;
             missingSamples += missing;
@@ -272,6 +344,10 @@ int RunRecordCommand(const QStringList& args) {
         std::fprintf(stderr,
                      "%llu samples were lost on the line; each reading is the mean of those that arrived\n",
                      static_cast<unsigned long long>(missingSamples));
+    if (reconnects > 0)
+        std::fprintf(stderr,
+                     "the link was lost and regained %d time(s); the readings go on across each gap\n",
+                     reconnects);
     if (readings == 0) {
         std::fprintf(stderr, "no reading from the sensor on port %d (%s)\n", a.port, device);
         return 1;

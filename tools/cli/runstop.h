@@ -20,11 +20,13 @@ public:
     bool stopped() const { return m_stopped.load(); }
     // The run ends `seconds` from now; 0 for no limit.
     void limitTo(double seconds);
+    // The port a stop closes from now on (the port was opened again after a lost link).
+    void watchPort(std::int32_t handle) { m_handle = handle; }
 
 private:
     void watch();
 
-    std::int32_t m_handle;
+    std::atomic<std::int32_t> m_handle;
     std::atomic<bool> m_stopped{false};
     std::atomic<bool> m_finished{false};
     std::atomic<std::int64_t> m_deadlineNs{0}; // steady clock; 0: none

@@ -8,9 +8,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -21,14 +24,30 @@ void OnSignal(int) {
     g_stop = true;
 }
 
-// Writes what the line takes now; a real UART does not queue without end either.
-void WriteOut(int fd, const std::vector<std::uint8_t>& bytes) {
+// Stops a write that waits for room (a host that no longer reads) when the simulator is told to go.
+bool KeepWaiting(pid_t parent) {
+    return !g_stop && ::getppid() == parent;
+}
+
+// Writes the bytes. By default it waits for room on the line as a UART waits for its FIFO, so a host
+// that reads late (a busy machine) gets every frame, only later; with dropWhenFull it drops what the
+// line cannot take now, a fault to try on purpose. Commands that arrive while it waits are served.
+void WriteOut(int fd, const std::vector<std::uint8_t>& bytes, bool dropWhenFull, pid_t parent,
+              const std::function<void()>& serveInput) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put <= 0)
+        if (put > 0) {
+            done += static_cast<std::size_t>(put);
+            continue;
+        }
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (dropWhenFull || (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK) || !KeepWaiting(parent))
             return;
-        done += static_cast<std::size_t>(put);
+        pollfd p{fd, POLLOUT | POLLIN, 0};
+        if (::poll(&p, 1, 100) > 0 && (p.revents & POLLIN))
+            serveInput();
     }
 }
 
@@ -78,30 +97,41 @@ int main(int argc, char** argv) {
     bool rebooted = false;
     // A simulator whose parent died (a test that crashed) goes too instead of running on for ever.
     const pid_t parent = ::getppid();
-    while (!g_stop && ::getppid() == parent) {
+    // The fault schedule counts from the first sample sent, not from the start: a host that opens
+    // the line late (a busy machine) still meets the faults where its test expects them.
+    std::optional<double> firstSentAt;
+    while (KeepWaiting(parent)) {
         const double now = std::chrono::duration<double>(Clock::now() - start).count();
-        if (o.disconnectAfter > 0 && now >= o.disconnectAfter) {
+        const double faultClock = firstSentAt ? now - *firstSentAt : -1;
+        if (o.disconnectAfter > 0 && faultClock >= o.disconnectAfter) {
             if (!o.quiet)
                 std::fprintf(stderr, "momentrix-sensor-sim: disconnecting\n");
             break;
         }
-        if (o.rebootAt > 0 && !rebooted && now >= o.rebootAt) {
+        if (o.rebootAt > 0 && !rebooted && faultClock >= o.rebootAt) {
             rebooted = true;
             model.reboot(now);
             if (!o.quiet)
                 std::fprintf(stderr, "momentrix-sensor-sim: rebooting\n");
         }
-        for (;;) {
-            const ssize_t got = ::read(line.fd(), in, sizeof in);
-            if (got <= 0)
-                break;
-            model.receive(in, static_cast<std::size_t>(got), now);
-        }
+        const auto serveInput = [&] {
+            for (;;) {
+                const ssize_t got = ::read(line.fd(), in, sizeof in);
+                if (got <= 0)
+                    break;
+                model.receive(in, static_cast<std::size_t>(got), now);
+            }
+        };
+        serveInput();
         out.clear();
+        const std::uint64_t sentBefore = model.framesSent();
         model.advance(now, out);
-        const bool paused = o.pauseSeconds > 0 && now >= o.pauseAt && now < o.pauseAt + o.pauseSeconds;
+        if (!firstSentAt && model.framesSent() > sentBefore)
+            firstSentAt = now;
+        const bool paused =
+            o.pauseSeconds > 0 && faultClock >= o.pauseAt && faultClock < o.pauseAt + o.pauseSeconds;
         if (!paused)
-            WriteOut(line.fd(), out);
+            WriteOut(line.fd(), out, o.dropWhenFull, parent, serveInput);
         if (!o.quiet && model.streaming() != wasStreaming) {
             wasStreaming = model.streaming();
             std::fprintf(stderr, "momentrix-sensor-sim: streaming %s\n",

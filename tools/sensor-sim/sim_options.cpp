@@ -39,11 +39,13 @@ void PrintUsage() {
         "  --noise N              torque noise, standard deviation in raw counts (default 0)\n"
         "  --corrupt-rate P       probability that a byte sent is corrupted (default 0)\n"
         "  --drop-rate P          probability that a sample frame is not sent (default 0)\n"
+        "  --drop-when-full       drop what a full line cannot take (default: wait for room)\n"
         "  --pause N              fall silent for N seconds ...\n"
-        "  --pause-at T           ... starting T seconds after the start (default 5)\n"
-        "  --disconnect-after N   go away after N seconds\n"
+        "  --pause-at T           ... starting T seconds after the first sample sent (default 5)\n"
+        "  --disconnect-after N   go away N seconds after the first sample sent\n"
         "  --id-delay S           report the ID only S seconds after the start\n"
-        "  --reboot-at T          restart the sensor T seconds after the start (quiet, default gate)\n"
+        "  --reboot-at T          restart the sensor T seconds after the first sample sent (quiet,\n"
+        "                         default gate)\n"
         "  --gate-ms N            initial speed gate time (default 2000)\n"
         "  --seed N               random seed (default 1)\n"
         "  --quiet                no log on stderr\n",
@@ -56,6 +58,10 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
         const std::string_view name = argv[i];
         if (name == "--quiet") {
             o.quiet = true;
+            continue;
+        }
+        if (name == "--drop-when-full") {
+            o.dropWhenFull = true;
             continue;
         }
         if (name == "--help" || name == "-h") {

@@ -22,6 +22,7 @@ struct Options {
     double noise = 0;                         // standard deviation, raw counts
     double corruptRate = 0;                   // probability per byte sent
     double dropRate = 0;                      // probability per sample frame
+    bool dropWhenFull = false;                // drop what a full line cannot take instead of waiting for room
     double pauseSeconds = 0;
     double pauseAt = 5;
     double disconnectAfter = 0; // 0: never

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -82,17 +83,27 @@ public:
         m_slave = m_fd = -1;
     }
 
-    // Drains what the host sent (a voltmeter ignores it) and writes what the line takes now.
-    void send(const std::string& bytes) {
+    // Drains what the host sent (a voltmeter ignores it) and writes the bytes: by default it waits
+    // for room on a full line, as a UART waits for its FIFO, until keepWaiting says stop; with
+    // dropWhenFull it drops what the line cannot take now (a fault to try on purpose).
+    template <class KeepWaiting>
+    void send(const std::string& bytes, bool dropWhenFull, KeepWaiting keepWaiting) {
         char in[256];
         while (::read(m_fd, in, sizeof in) > 0) {
         }
         std::size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t put = ::write(m_fd, bytes.data() + done, bytes.size() - done);
-            if (put <= 0)
+            if (put > 0) {
+                done += static_cast<std::size_t>(put);
+                continue;
+            }
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (dropWhenFull || (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK) || !keepWaiting())
                 return;
-            done += static_cast<std::size_t>(put);
+            pollfd p{m_fd, POLLOUT, 0};
+            ::poll(&p, 1, 100);
         }
     }
 
@@ -160,7 +171,8 @@ int main(int argc, char** argv) {
         }
         const bool paused = o.pauseFor > 0 && now >= o.pauseAt && now < o.pauseAt + o.pauseFor;
         if (!away && !paused)
-            line.send(vsim::LineAt(o, ++n, now));
+            line.send(vsim::LineAt(o, ++n, now), o.dropWhenFull,
+                      [&] { return !g_stop && ::getppid() == parent; });
         next += period;
         const auto current = Clock::now();
         if (next < current)

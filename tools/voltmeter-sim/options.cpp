@@ -31,6 +31,7 @@ void PrintUsage() {
         "  --pause-for D        ... for D seconds\n"
         "  --away-at T          close the line T seconds after the start ...\n"
         "  --away-for D         ... and open a new one (same --link) D seconds later; without it, end\n"
+        "  --drop-when-full     drop what a full line cannot take (default: wait for room)\n"
         "  --quiet              no log on stderr\n",
         stderr);
 }
@@ -95,6 +96,10 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string_view name = argv[i];
+        if (name == "--drop-when-full") {
+            o.dropWhenFull = true;
+            continue;
+        }
         if (name == "--quiet") {
             o.quiet = true;
             continue;

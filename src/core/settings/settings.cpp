@@ -277,6 +277,14 @@ void WriteAskUnsaved(bool on) {
     settingsFile().writeBool(kOptions, QStringLiteral("ASK_UNSAVED"), on);
 }
 
+bool ReadReconnect() {
+    return settingsFile().readBool(kOptions, QStringLiteral("RECONNECT"), false);
+}
+
+void WriteReconnect(bool on) {
+    settingsFile().writeBool(kOptions, QStringLiteral("RECONNECT"), on);
+}
+
 int ReadSlotPort(int slot) {
     const int port = settingsFile().readInt(kSetup, slotKey("PORT", slot), slot + 1);
     return OptionRange::IsPort(port) ? port : slot + 1;

@@ -94,6 +94,10 @@ void WriteNegativePower(bool on);
 // whose readings were never saved; on when the file gives no value (0 turns the question off).
 bool ReadAskUnsaved();
 void WriteAskUnsaved(bool on);
+// RECONNECT: whether a measurement whose link failed keeps its experiment and opens the port again
+// every 2 s until the same sensor answers, then measures on into the same experiment. Off by default.
+bool ReadReconnect();
+void WriteReconnect(bool on);
 
 // "PORT"n and "TITLE"n with n = slot + 1.
 int ReadSlotPort(int slot);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 namespace {
 constexpr std::size_t kPointsPerColumnForRuns = 16;
@@ -10,8 +11,17 @@ constexpr std::size_t kPointsPerColumnForRuns = 16;
 
 CChartGraph::CChartGraph(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPGraph(keyAxis, valueAxis) {}
 
+void CChartGraph::breakLine() {
+    m_breakPending = !m_store.points().empty();
+}
+
 bool CChartGraph::addPoint(double time, double value) {
     const bool hadPoints = !m_store.points().empty();
+    if (m_breakPending) {
+        m_breakPending = false;
+        m_breaks.push_back(time);
+        m_pointsChanged = true;
+    }
     const double previous = hadPoints ? m_store.points().back().time : time;
     m_store.append(time, value);
     if (!visible() || !keyAxis())
@@ -22,11 +32,15 @@ bool CChartGraph::addPoint(double time, double value) {
 
 void CChartGraph::setStore(Chart::SeriesStore store) {
     m_store = std::move(store);
+    m_breaks.clear();
+    m_breakPending = false;
     m_pointsChanged = true;
 }
 
 void CChartGraph::clearPoints() {
     m_store.clear();
+    m_breaks.clear();
+    m_breakPending = false;
     m_pointsChanged = true;
     mDataContainer->clear();
 }
@@ -114,8 +128,21 @@ void CChartGraph::updatePage() {
                                kPointsPerColumnForRuns * static_cast<std::size_t>(columns);
     QVector<QCPGraphData> data;
     data.reserve(static_cast<qsizetype>(m_pagePoints.size()));
-    for (const Chart::Point& point : m_pagePoints)
+    // A point without a value before each break's first point: QCustomPlot leaves the line out
+    // there.
+    auto nextBreak = m_breaks.begin();
+    bool breaksOnPage = false;
+    for (const Chart::Point& point : m_pagePoints) {
+        for (; nextBreak != m_breaks.end() && *nextBreak <= point.time; ++nextBreak)
+            if (!data.isEmpty()) {
+                data.append(QCPGraphData(*nextBreak, std::numeric_limits<double>::quiet_NaN()));
+                breaksOnPage = true;
+            }
         data.append(QCPGraphData(point.time, point.value));
+    }
+    // The column runs stand in for strokes between points with values only.
+    if (breaksOnPage)
+        m_reduced = false;
     mDataContainer->set(data, true);
     m_drawnPage = page;
     m_drawnRange = pageRange;

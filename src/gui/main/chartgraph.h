@@ -25,6 +25,11 @@ public:
     // Appends one point (times arrive in ascending order). Returns whether it changes what the page
     // in view shows: the graph is visible and the line to the point crosses the page's times.
     bool addPoint(double time, double value);
+    // The line breaks before the next point added (a lost link that was regained): the points on
+    // both sides stay, only the stretch between them is not drawn.
+    void breakLine();
+    // The times of the first points after each break.
+    const std::vector<double>& breaks() const { return m_breaks; }
     // Replaces every point, e.g. with those of a file read on a worker thread.
     void setStore(Chart::SeriesStore store);
     void clearPoints();
@@ -55,6 +60,8 @@ private:
     bool m_pointsChanged = true;
     bool m_reduced = false;
     std::vector<Chart::Point> m_pagePoints;
+    std::vector<double> m_breaks; // ascending
+    bool m_breakPending = false;
 };
 
 // The graph of a series of the main chart (SetupChartSeries makes them), or null.

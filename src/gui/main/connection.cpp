@@ -171,6 +171,13 @@ void TfrmMain::OnPortLost(std::int32_t handle, std::int32_t) {
     if (handle >= 0 && std::find(PortHandles.begin(), PortHandles.end(), handle) == PortHandles.end())
         return;
     const bool wasMeasuring = Measuring.load();
+    if (wasMeasuring && handle >= 0 && ReadReconnect()) {
+        // The experiment goes on: only the lost port's slot waits for its sensor to come back.
+        for (int slot = 0; slot < kSlotCount; ++slot)
+            if (PortHandles[slot] == handle)
+                LinkFailed(slot);
+        return;
+    }
     for (int slot = 0; slot < kSlotCount; ++slot) {
         _ClosePort(PortHandles[slot]);
         if (PortHandles[slot] >= 0) {

@@ -12,8 +12,8 @@ CJournalKeeper::CJournalKeeper(CLiveReadings& live, std::function<JournalHeader(
                                QObject* parent)
     : QObject(parent), m_header(std::move(header)), m_path(std::move(path)) {
     connect(&live, &CLiveReadings::measuringChanged, this, &CJournalKeeper::measuringChanged);
-    connect(&live, &CLiveReadings::readingShown, this,
-            [this](const SLiveReading& reading, float) { readingShown(reading); });
+    connect(&live, &CLiveReadings::readingMeasured, this, &CJournalKeeper::readingMeasured,
+            Qt::DirectConnection);
 }
 
 CJournalKeeper::~CJournalKeeper() {
@@ -21,10 +21,14 @@ CJournalKeeper::~CJournalKeeper() {
 }
 
 void CJournalKeeper::Close() {
-    if (!m_writer)
+    std::unique_ptr<CJournalWriter> writer;
+    {
+        std::lock_guard lock(m_writerLock);
+        writer = std::move(m_writer);
+    }
+    if (!writer)
         return;
-    m_writer->close();
-    m_writer.reset();
+    writer->close();
 }
 
 void CJournalKeeper::measuringChanged(bool measuring) {
@@ -49,11 +53,13 @@ void CJournalKeeper::measuringChanged(bool measuring) {
         emit journalStopped(created.error());
         return;
     }
+    std::lock_guard lock(m_writerLock);
     m_writer = std::move(*created);
     emit journalStarted();
 }
 
-void CJournalKeeper::readingShown(const SLiveReading& reading) {
+void CJournalKeeper::readingMeasured(const SLiveReading& reading) {
+    std::lock_guard lock(m_writerLock);
     if (m_writer)
         m_writer->append({reading.time, reading.torque, reading.power, reading.speed,
                           static_cast<std::uint8_t>(reading.slot)});

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "core/journal/journalformat.h"
 
@@ -13,10 +14,11 @@ class CLiveReadings;
 struct SLiveReading;
 
 // Keeps the journal of the window's experiment while measurements run: a new journal when they
-// start, every shown reading appended as the chart receives it, and the journal closed (marked so)
-// when they end or the experiment is saved, replaced or the program ends. A journal that cannot
-// write (a full disk) keeps its readings and tries again; the measurement goes on, journalStopped
-// says why it is not writing and journalResumed that it writes again.
+// start, every reading appended on the measurement thread as it is measured (a frozen or hung
+// window holds up nothing), and the journal closed (marked so) when they end or the experiment is
+// saved, replaced or the program ends. A journal that cannot write (a full disk) keeps its readings
+// and tries again; the measurement goes on, journalStopped says why it is not writing and
+// journalResumed that it writes again.
 class CJournalKeeper final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CJournalKeeper)
@@ -30,7 +32,10 @@ public:
 
     // Ends the journal now, marked closed.
     void Close();
-    bool IsOpen() const { return m_writer != nullptr; }
+    bool IsOpen() const {
+        std::lock_guard lock(m_writerLock);
+        return m_writer != nullptr;
+    }
     const QString& path() const { return m_path; }
 
 signals:
@@ -44,9 +49,13 @@ signals:
 
 private:
     void measuringChanged(bool measuring);
-    void readingShown(const SLiveReading& reading);
+    // Measurement threads.
+    void readingMeasured(const SLiveReading& reading);
 
     const std::function<JournalHeader()> m_header;
     const QString m_path;
     std::unique_ptr<CJournalWriter> m_writer;
+    // Guards m_writer between the user-interface thread, which replaces it, and the measurement
+    // threads, which append to it. The writer's close (a disk sync) runs outside it.
+    mutable std::mutex m_writerLock;
 };

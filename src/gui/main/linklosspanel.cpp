@@ -8,6 +8,7 @@
 #include "core/diagnostics/linkcounters.h"
 #include "core/language/language.h"
 #include "gui/main/livereadings.h"
+#include "senslink/senslink.h"
 
 CLinkLossPanel::CLinkLossPanel(CLiveReadings& live, std::function<std::int32_t(int slot)> portHandle,
                                QWidget* parent)
@@ -15,7 +16,8 @@ CLinkLossPanel::CLinkLossPanel(CLiveReadings& live, std::function<std::int32_t(i
     setObjectName(QStringLiteral("StatusBar1_Loss"));
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setContentsMargins(4, 0, 4, 0);
-    setToolTip(QStringLiteral("Отбракованные кадры и потерянные показания с начала измерений"));
+    setToolTip(QStringLiteral("Отбракованные кадры, потерянные показания, пропущенные отсчёты и перерывы "
+                              "потока с начала измерений"));
     hide();
     m_timer->setObjectName(QStringLiteral("Timer_Loss"));
     m_timer->setInterval(kRefreshMs);
@@ -23,18 +25,26 @@ CLinkLossPanel::CLinkLossPanel(CLiveReadings& live, std::function<std::int32_t(i
     connect(&live, &CLiveReadings::measuringChanged, this, &CLinkLossPanel::measuringChanged);
 }
 
-QString CLinkLossPanel::LossText(std::int64_t rejectedFrames, std::int64_t lostReadings) {
-    if (rejectedFrames == 0 && lostReadings == 0)
+QString CLinkLossPanel::LossText(const Totals& t) {
+    if (t.rejectedFrames == 0 && t.lostReadings == 0 && t.droppedSamples == 0 && t.restarts == 0)
         return {};
-    return LookupMessage(QStringLiteral("msg_RejectedFrames"), QStringLiteral("Отбраковано кадров")) +
-           QStringLiteral(": ") + QString::number(rejectedFrames) + QStringLiteral(", ") +
-           LookupMessage(QStringLiteral("msg_LostReadings"), QStringLiteral("потеряно показаний")) +
-           QStringLiteral(": ") + QString::number(lostReadings);
+    QString text = LookupMessage(QStringLiteral("msg_RejectedFrames"), QStringLiteral("Отбраковано кадров")) +
+                   QStringLiteral(": ") + QString::number(t.rejectedFrames) + QStringLiteral(", ") +
+                   LookupMessage(QStringLiteral("msg_LostReadings"), QStringLiteral("потеряно показаний")) +
+                   QStringLiteral(": ") + QString::number(t.lostReadings);
+    if (t.droppedSamples != 0)
+        text += QStringLiteral(", ") +
+                LookupMessage(QStringLiteral("msg_DroppedSamples"), QStringLiteral("пропущено отсчётов")) +
+                QStringLiteral(": ") + QString::number(t.droppedSamples);
+    if (t.restarts != 0)
+        text += QStringLiteral(", ") +
+                LookupMessage(QStringLiteral("msg_StreamRestarts"), QStringLiteral("перерывов потока")) +
+                QStringLiteral(": ") + QString::number(t.restarts);
+    return text;
 }
 
-bool CLinkLossPanel::readTotals(std::int64_t& rejected, std::int64_t& lost) const {
-    rejected = 0;
-    lost = 0;
+bool CLinkLossPanel::readTotals(Totals& totals) const {
+    totals = {};
     bool any = false;
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const std::int32_t handle = m_portHandle(slot);
@@ -42,29 +52,37 @@ bool CLinkLossPanel::readTotals(std::int64_t& rejected, std::int64_t& lost) cons
             continue;
         if (const auto info = ReadDiagnInfo(handle)) {
             any = true;
-            rejected += info->KadrErr;
-            lost += info->NOverflowBuff;
+            totals.rejectedFrames += info->KadrErr;
+            totals.lostReadings += info->NOverflowBuff;
+            totals.restarts += info->Restart;
         }
+        std::uint64_t received = 0, lost = 0;
+        if (SenslinkGetSampleCounts(handle, &received, &lost) == 1)
+            totals.droppedSamples += static_cast<std::int64_t>(lost);
     }
     return any;
 }
 
 void CLinkLossPanel::Refresh() {
-    std::int64_t rejected = 0;
-    std::int64_t lost = 0;
+    Totals now;
     // Ports closed under the panel (a stop on its way): keep what was shown.
-    if (readTotals(rejected, lost))
-        showTotals(std::max<std::int64_t>(0, rejected - m_baseRejected),
-                   std::max<std::int64_t>(0, lost - m_baseLost));
+    if (!readTotals(now))
+        return;
+    const auto since = [](std::int64_t value, std::int64_t base) {
+        return std::max<std::int64_t>(0, value - base);
+    };
+    showTotals({since(now.rejectedFrames, m_base.rejectedFrames),
+                since(now.lostReadings, m_base.lostReadings),
+                since(now.droppedSamples, m_base.droppedSamples), since(now.restarts, m_base.restarts)});
 }
 
 void CLinkLossPanel::measuringChanged(bool measuring) {
     if (measuring) {
         // The ports were opened to identify the sensor before the start; what happened then is
         // not the measurement's.
-        if (!readTotals(m_baseRejected, m_baseLost))
-            m_baseRejected = m_baseLost = 0;
-        showTotals(0, 0);
+        if (!readTotals(m_base))
+            m_base = {};
+        showTotals({});
         m_timer->start();
     } else {
         Refresh(); // the last figures, while the ports still answer
@@ -72,10 +90,9 @@ void CLinkLossPanel::measuringChanged(bool measuring) {
     }
 }
 
-void CLinkLossPanel::showTotals(std::int64_t rejected, std::int64_t lost) {
-    m_rejected = rejected;
-    m_lost = lost;
-    const QString text = LossText(rejected, lost);
+void CLinkLossPanel::showTotals(const Totals& totals) {
+    m_shown = totals;
+    const QString text = LossText(totals);
     if (text != m_text) {
         m_text = text;
         updateGeometry();

@@ -27,6 +27,11 @@ public:
     using QObject::QObject;
 
 signals:
+    // Emitted on the measurement thread of the slot, as soon as the reading is converted and before
+    // any window sees it: a subscriber that must lose nothing (the journal) connects here directly
+    // (Qt::DirectConnection) and must never block. A window that is frozen, busy or hung does not
+    // hold it up.
+    void readingMeasured(const SLiveReading& reading);
     // ratedValue: the RatedValue of the slot's sensor record the reading was shown against.
     void readingShown(const SLiveReading& reading, float ratedValue);
     // Measurements started (true) or ended, by a stop, a lost link or lost ports (false).

@@ -42,6 +42,7 @@ class QWidget;
 // pointers; whoever brings the class creates and releases the objects (see CreateSlotObjects).
 class CControlIndicUpg;
 class TViewThread;
+class CLinkReconnector;
 class CRecordAllChannels;
 class CControlChart;
 class CChartCursor;
@@ -164,6 +165,15 @@ public:
     float RatedValueOnScreen() const;
     void ShowLinkFailure(int slot);
     void ShowMeasurementEnded();
+    // A slot's link failed while measuring (no reading, or its port lost). With RECONNECT on the
+    // experiment goes on and the port is opened again every 2 s (linkreconnect.h); else, or for a
+    // slot without a sensor, the measurement stops with the warning (StopAfterLinkFailure).
+    void LinkFailed(int slot);
+    void StopAfterLinkFailure(int slot);
+    // The slot's sensor answered again on `handle`: the link is set up as at the start, in the
+    // experiment's time base, and the slot measures on into the same experiment.
+    void ResumeSlot(int slot, std::int32_t handle);
+    bool IsReconnecting() const;
     // True while ConnectSensors waits for the sensor's ID.
     bool IsConnecting() const { return m_connecting; }
     // Measurement threads not yet deleted, the current ones and any let go that still end.
@@ -386,6 +396,7 @@ private:
     void HandConversionToThreads();
     std::optional<SSensorInfo> m_experimentSensor;
     bool m_connecting = false;
+    CLinkReconnector* m_reconnector = nullptr; // made at the first link failure
     TfrmHelp* m_help = nullptr;
     TfrmMotorCurve* m_motorCurve = nullptr;
 

@@ -9,6 +9,7 @@
 #include "core/language/language.h"
 #include "core/platform/trace.h"
 #include "core/measurement/reading.h"
+#include "gui/main/livereadings.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagebox.h"
 #include "gui/sensors/soundalert.h"
@@ -17,6 +18,9 @@ namespace {
 
 // How often a thread waiting for its hand-over looks whether it was let go.
 constexpr int kHandOverSliceMs = 20;
+// Showing steps that may wait for a busy window: at 0.2 s averaging, two steps a reading, about an
+// hour and a half of readings; each holds a few copied values.
+constexpr int kMaxQueuedShows = 50000;
 
 // Releases the waiting thread however the step ends.
 class Release final {
@@ -93,6 +97,26 @@ bool TViewThread::handOver(std::function<void(TfrmMain&)> step) {
     return !abandoned->load();
 }
 
+bool TViewThread::show(std::function<void(TfrmMain&)> step) {
+    if (m_queuedShows->load() >= kMaxQueuedShows)
+        return handOver(std::move(step));
+    const std::shared_ptr<std::atomic<bool>> abandoned = m_abandoned;
+    if (abandoned->load())
+        return false;
+    const std::shared_ptr<std::atomic<int>> queued = m_queuedShows;
+    queued->fetch_add(1);
+    TfrmMain* window = m_window;
+    QMetaObject::invokeMethod(
+        window,
+        [window, abandoned, queued, step = std::move(step)] {
+            queued->fetch_sub(1);
+            if (!abandoned->load())
+                step(*window);
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
 void TViewThread::run() {
     try {
         work();
@@ -134,13 +158,11 @@ void TViewThread::work() {
             LinkError = true;
             FailedSlot = m_slot;
             const int failed = FailedSlot;
-            // One step: the stop lets the window process its events, and a ports-lost message
-            // handled there lets this thread go and, seeing the measurement stopped, shows no
-            // warning of its own. Shown in the same step, the warning comes exactly once.
-            handOver([failed](TfrmMain& window) {
-                window.StopMeasurement(false);
-                window.ShowLinkFailure(failed);
-            });
+            // One step: the stop (or, with reconnecting on, the closing of this slot's port) lets
+            // the window process its events, and a ports-lost message handled there lets this
+            // thread go and shows no warning of its own. Shown in the same step, the warning
+            // comes exactly once.
+            handOver([failed](TfrmMain& window) { window.LinkFailed(failed); });
             return;
         }
         if (r == 0) {
@@ -152,9 +174,9 @@ void TViewThread::work() {
             const int slot = ChartSlot;
             const double time = ChartTime;
             const float torque = Torque, power = Power, speed = Speed;
-            handOver([=](TfrmMain& window) { window.AddPoints(slot, time, torque, power, speed); });
+            show([=](TfrmMain& window) { window.AddPoints(slot, time, torque, power, speed); });
         }
-        handOver([](TfrmMain& window) { window.FollowChart(); });
+        show([](TfrmMain& window) { window.FollowChart(); });
     }
     silence();
     handOver([](TfrmMain& window) { window.ShowMeasurementEnded(); });
@@ -181,6 +203,7 @@ int TViewThread::ReadSlot() {
     Power = converted.Power;
     Slot = m_slot;
     const SLiveReading reading{Slot, Time, RawTorque, Speed, Temperature, Torque, Power};
-    handOver([reading](TfrmMain& window) { window.ShowReading(reading); });
+    emit m_window->liveReadings().readingMeasured(reading);
+    show([reading](TfrmMain& window) { window.ShowReading(reading); });
     return 1;
 }

@@ -78,6 +78,8 @@ private:
     int ReadSlot();
     // Runs the step on the user-interface thread and waits for it; false when abandoned.
     bool handOver(std::function<void(TfrmMain&)> step);
+    // Posts a step that only shows a reading; waits only when too many are still queued.
+    bool show(std::function<void(TfrmMain&)> step);
 
     TfrmMain* m_window;
     const int m_slot;
@@ -94,4 +96,6 @@ private:
     SReadItem m_item{};
     std::uint8_t m_status = 0;
     std::shared_ptr<std::atomic<bool>> m_abandoned = std::make_shared<std::atomic<bool>>(false);
+    // Showing steps posted and not yet run.
+    std::shared_ptr<std::atomic<int>> m_queuedShows = std::make_shared<std::atomic<int>>(0);
 };

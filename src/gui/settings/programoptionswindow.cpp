@@ -20,6 +20,7 @@ TfrmProgramOptions::TfrmProgramOptions(StayOnTopSetter setStayOnTop, QWidget* pa
         static constexpr SLanguageRow rows[] = {
             {"", "tt_ProgramOptions"},
             {"CheckBoxStayOnTop", "tt_StayOnTop"},
+            {"CheckBoxReconnect", "tt_Reconnect"},
         };
         KeepCaptions(r, this, rows);
     });
@@ -30,12 +31,17 @@ TfrmProgramOptions::~TfrmProgramOptions() = default;
 void TfrmProgramOptions::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     ui->CheckBoxStayOnTop->setChecked(m_stayOnTop);
+    // Read at each showing: the command line's tools may have changed the file meanwhile.
+    ui->CheckBoxReconnect->setChecked(ReadReconnect());
 }
 
 void TfrmProgramOptions::btn_OKClick() {
     const bool on = ui->CheckBoxStayOnTop->isChecked();
+    const bool reconnect = ui->CheckBoxReconnect->isChecked();
     try {
         WriteStayOnTop(on);
+        if (reconnect != ReadReconnect())
+            WriteReconnect(reconnect);
     } catch (const SettingsWriteError& error) {
         ShowExceptionBox(error.message());
         return;

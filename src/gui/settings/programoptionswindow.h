@@ -9,8 +9,10 @@ namespace Ui {
 class TfrmProgramOptions;
 }
 
-// "Настройки программы": whether the main window stays on top of all other windows. The choice is
-// kept in the settings file and applied at start and on OK.
+// "Настройки программы": whether the main window stays on top of all other windows, and whether a
+// measurement whose link failed reconnects ("Переподключаться после потери связи"). The choices are
+// kept in the settings file; staying on top is applied at start and on OK, reconnecting at the next
+// link failure.
 class TfrmProgramOptions final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TfrmProgramOptions)

@@ -12,11 +12,12 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kReadPoll = 50ms;
-constexpr auto kSilence = 250ms;     // no byte at all for this long counts as one read time-out
-constexpr auto kStall = 500ms;       // no sample frame for this long: the stream has stopped
-constexpr auto kStartRetry = 1000ms; // how often a stopped stream is asked to start again
-constexpr auto kAckWait = 300ms;     // a command not acknowledged in this time is sent again ...
-constexpr int kCommandTries = 3;     // ... up to this many times in all
+constexpr auto kSilence = 250ms;       // no byte at all for this long counts as one read time-out
+constexpr auto kStall = 500ms;         // no sample frame for this long: the stream has stopped
+constexpr auto kSilenceLimit = 2000ms; // no sample frame for this long (at least): the link is lost
+constexpr auto kStartRetry = 1000ms;   // how often a stopped stream is asked to start again
+constexpr auto kAckWait = 300ms;       // a command not acknowledged in this time is sent again ...
+constexpr int kCommandTries = 3;       // ... up to this many times in all
 constexpr auto kIdRequestEvery = 1000ms;
 constexpr auto kIdTimeout = 8000ms;
 constexpr auto kErrorPostEvery = 1000ms; // rate limit for repeated 1044 error events
@@ -42,7 +43,7 @@ SensorPort::~SensorPort() {
 
 void SensorPort::start() {
     const auto now = Clock::now();
-    m_openedAt = m_lastByteAt = m_lastDataAt = now;
+    m_openedAt = m_lastByteAt = m_lastDataAt = m_lastPollAt = now;
     m_lastErrorPostAt = now - kErrorPostEvery;
     m_thread = std::thread([this] { run(); });
 }
@@ -100,11 +101,22 @@ bool SensorPort::handleRead(const ReadResult& result, const std::uint8_t* bytes,
         std::lock_guard lock(m_mutex);
         if (m_closing)
             return false;
+        m_lastPollAt = now;
         switch (result.status) {
         case ReadStatus::Data:
             m_consecutiveErrors = 0;
             m_lastByteAt = now;
-            m_decoder.feed(bytes, result.bytes, [&](const wire::RawFrame& frame) { onFrame(frame, now); });
+            m_readBytesLeft = result.bytes + m_decoder.pendingBytes();
+            // A full read may leave more in the driver; those bytes came off the line later still.
+            m_driverBytes = result.bytes >= kReadChunk
+                                ? static_cast<std::size_t>(std::max(0, m_transport->bytesWaiting()))
+                                : 0;
+            m_decoder.feed(bytes, result.bytes, [&](const wire::RawFrame& frame) {
+                const std::size_t size = wire::kHeaderSize + frame.size + wire::kTrailerSize;
+                m_readBytesLeft -= std::min(m_readBytesLeft, size);
+                onFrame(frame, now);
+            });
+            m_readBytesLeft = 0;
             break;
         case ReadStatus::Timeout:
             break;
@@ -131,6 +143,8 @@ bool SensorPort::handleRead(const ReadResult& result, const std::uint8_t* bytes,
         }
         if (!ended)
             housekeeping(now);
+        if (ended || silenceEstablished())
+            m_readingReady.notify_all();
     }
     flushPosts();
     return !ended;
@@ -153,19 +167,25 @@ void SensorPort::onFrame(const wire::RawFrame& frame, Clock::time_point now) {
 }
 
 void SensorPort::onData(const wire::DataFrame& frame, Clock::time_point now) {
+    const Clock::time_point arrival = arrivalOf(now);
     std::uint64_t lostFrames = 0;
     if (m_haveSeq) {
         const std::uint8_t gap = static_cast<std::uint8_t>(frame.seq - m_nextSeq);
         lostFrames = gap;
-        // After a long silence the 8-bit counter may have wrapped: of the counts that agree with it, take
-        // the one nearest to what the elapsed time says, so time stamps keep pace with the clock.
-        const double silent = std::chrono::duration<double>(now - m_lastDataAt).count();
+        const double silent = std::chrono::duration<double>(arrival - m_lastDataAt).count();
         const double expected = silent * kSampleRate / wire::kSamplesPerFrame - 1.0;
-        if (silent > 0.2 && expected > 128.0) {
+        if (m_sensorRestarted) {
+            // A restarted sensor counts its frames from zero again: only the time that passed says how
+            // many samples of its clock went by unsent.
+            lostFrames = static_cast<std::uint64_t>(std::max(0.0, std::round(expected)));
+        } else if (silent > 0.2 && expected > 128.0) {
+            // After a long silence the 8-bit counter may have wrapped: of the counts that agree with
+            // it, take the one nearest to what the elapsed time says, so time stamps keep pace.
             const double wraps = std::round((expected - gap) / 256.0);
             lostFrames = gap + 256 * static_cast<std::uint64_t>(std::max(0.0, wraps));
         }
     }
+    m_sensorRestarted = false;
     if (lostFrames > 0 || m_stalled) {
         ++m_restarts;
         post(SENSLINK_MSG_PORT_EVENT, SENSLINK_EVENT_STREAM_RESTART, Clamp32(lostFrames));
@@ -183,7 +203,7 @@ void SensorPort::onData(const wire::DataFrame& frame, Clock::time_point now) {
     }
     m_haveSeq = true;
     m_nextSeq = static_cast<std::uint8_t>(frame.seq + 1);
-    m_lastDataAt = now;
+    m_lastDataAt = arrival;
 
     const std::int8_t temperature = frame.temperature;
     if (m_recording.active()) {
@@ -233,6 +253,8 @@ void SensorPort::onStatus(const wire::StatusFrame& frame, Clock::time_point now)
         return std::any_of(m_pending.begin(), m_pending.end(),
                            [&](const PendingCommand& c) { return c.type == type; });
     };
+    if (!(frame.flags & wire::StatusStreaming) && m_haveSeq)
+        m_sensorRestarted = true;
     if (!(frame.flags & wire::StatusStreaming) && !pending(wire::FrameType::Start) &&
         now - m_lastStartAt >= kAckWait) {
         m_lastStartAt = now;
@@ -348,12 +370,24 @@ void SensorPort::flushPosts() {
         m_postSink(p.message, p.wParam, p.lParam);
 }
 
-std::chrono::milliseconds SensorPort::readTimeout() const {
-    // A little more than one averaging period: long enough for a reading that is on its way, short enough
-    // that a silent sensor is noticed at once.
-    const double period = m_pipeline.averager().averagingSeconds();
-    const double seconds = period + std::max(0.25, period / 4);
-    return std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000.0));
+SensorPort::Clock::duration SensorPort::silenceLimit() const {
+    const auto periods = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(2.0 * m_pipeline.averager().averagingSeconds()));
+    return std::max<Clock::duration>(kSilenceLimit, periods);
+}
+
+bool SensorPort::silenceEstablished() const {
+    return m_lastPollAt - m_lastDataAt >= silenceLimit();
+}
+
+SensorPort::Clock::time_point SensorPort::arrivalOf(Clock::time_point now) const {
+    // The sensor's stream: sample frames at the sample rate and about ten status frames a second.
+    constexpr double kStreamBytesPerSecond =
+        static_cast<double>(kSampleRate) / wire::kSamplesPerFrame *
+            (wire::kHeaderSize + wire::kDataPayload + wire::kTrailerSize) +
+        10.0 * (wire::kHeaderSize + wire::kStatusPayload + wire::kTrailerSize);
+    const double behind = static_cast<double>(m_readBytesLeft + m_driverBytes) / kStreamBytesPerSecond;
+    return now - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(behind));
 }
 
 std::int32_t SensorPort::sensorId() {
@@ -395,17 +429,16 @@ void SensorPort::clearBuffer() {
 
 std::int32_t SensorPort::readItem(SReadItem& item, std::uint32_t* missing) {
     std::unique_lock lock(m_mutex);
-    const auto deadline = Clock::now() + readTimeout();
-    while (true) {
+    for (;;) {
         if (m_closing)
             return -1;
         if (m_queue.pop(item, missing))
             return 1;
-        if (m_readingReady.wait_until(lock, deadline) == std::cv_status::timeout) {
-            if (m_closing)
-                return -1;
-            return m_queue.pop(item, missing) ? 1 : 0;
-        }
+        if (m_lost || silenceEstablished())
+            return 0;
+        // The reader thread wakes us with a reading, the silence, the loss or the close; the slice is
+        // only a safety net.
+        m_readingReady.wait_for(lock, kSilenceLimit);
     }
 }
 

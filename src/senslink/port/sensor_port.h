@@ -55,8 +55,9 @@ public:
     void setSpeedGate(float seconds);
     void setStartTime(std::uint32_t startTick);
     void clearBuffer();
-    // 1 with a reading, 0 after the time-out, -1 once the port is closed. missing (optional): how
-    // many samples of the reading's window were lost on the line.
+    // 1 with a reading; 0 once no sample frame has come for the silence limit (see silenceLimit) or
+    // the line is gone; -1 once the port is closed. A reading that is merely late is waited for.
+    // missing (optional): how many samples of the reading's window were lost on the line.
     std::int32_t readItem(SReadItem& item, std::uint32_t* missing = nullptr);
     bool startRecording(SRawSample* buffer, SRecInfo* info, std::int32_t count);
     DiagnCounters diagnostics();
@@ -102,7 +103,15 @@ private:
     void writeCommand(const PendingCommand& command);
     void post(std::uint32_t message, std::int32_t wParam, std::int32_t lParam);
     void flushPosts();
-    std::chrono::milliseconds readTimeout() const;
+    // How long the line may bring no sample frame before a waiting reader is told the link is lost:
+    // 2 s, or two averaging periods when those are longer.
+    Clock::duration silenceLimit() const;
+    // True once the reader thread itself looked at the line after the silence limit had passed:
+    // a reader thread kept from running (a busy machine) does not make a live sensor look lost.
+    bool silenceEstablished() const;
+    // When the bytes of a frame ending `consumed` bytes into the current read came off the line:
+    // what is still behind it (in this read and in the driver) left the sensor later.
+    Clock::time_point arrivalOf(Clock::time_point now) const;
 
     const std::int32_t m_handle;
     std::unique_ptr<Transport> m_transport;
@@ -135,7 +144,12 @@ private:
 
     Clock::time_point m_openedAt;
     Clock::time_point m_lastByteAt;
-    Clock::time_point m_lastDataAt;
+    Clock::time_point m_lastDataAt; // arrival of the last sample frame
+    Clock::time_point m_lastPollAt; // the reader thread's last look at the line
+    // Bytes of the current read not yet decoded into frames, and those still in the driver then.
+    std::size_t m_readBytesLeft = 0;
+    std::size_t m_driverBytes = 0;
+    bool m_sensorRestarted = false; // a status frame said the stream is off while it was on
     Clock::time_point m_lastStartAt;
     Clock::time_point m_lastIdRequestAt;
     Clock::time_point m_lastErrorPostAt;

@@ -154,14 +154,21 @@ TEST_F(JournalWriterTest, WritesBlocksAsReadingsArriveAndMarksTheJournalClosed) 
     auto writer = CJournalWriter::Create(path, SampleHeader(), {}, 20ms);
     ASSERT_TRUE(writer) << qPrintable(writer.error());
     const auto readings = Readings(30);
+    // Ten at a time, each ten written before the next arrive: several blocks.
+    const auto waitWritten = [&](std::size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while ((*writer)->written() < count && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);
+        return (*writer)->written() >= count;
+    };
     for (std::size_t i = 0; i < readings.size(); ++i) {
         (*writer)->append(readings[i]);
-        if (i % 10 == 9)
-            std::this_thread::sleep_for(60ms); // several flushes
+        if (i % 10 == 9 && i + 1 < readings.size()) {
+            ASSERT_TRUE(waitWritten(i + 1));
+        }
     }
     // Before the close the journal is readable and still open, as after a crash.
-    for (int i = 0; i < 1500 && (*writer)->written() < 20; ++i)
-        std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(waitWritten(20));
     auto midway = ReadJournalFile(path);
     ASSERT_TRUE(midway) << qPrintable(midway.error());
     EXPECT_FALSE(midway->header.closed);
@@ -196,10 +203,14 @@ TEST_F(JournalWriterTest, AFullDiskStopsTheJournalAndSaysSoOnce) {
         (*writer)->append(r);
     for (int i = 0; i < 3000 && QFileInfo(path).size() <= qint64(JournalHeader::kSize); ++i)
         std::this_thread::sleep_for(10ms);
+    // Each round waits until its readings are written or the journal has stopped.
     for (int round = 1; round < 20; ++round) {
         for (const JournalReading& r : Readings(10, round * 10))
             (*writer)->append(r);
-        std::this_thread::sleep_for(15ms);
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while ((*writer)->written() < static_cast<std::size_t>(10 * (round + 1)) && !(*writer)->failed() &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);
     }
     for (int i = 0; i < 3000 && !(*writer)->failed(); ++i)
         std::this_thread::sleep_for(10ms);

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "core/chart/chartseries.h"
+#include "gui/main/replotpacer.h"
 
 namespace {
 
@@ -20,9 +21,13 @@ protected:
         settle();
     }
 
-    // Lets every pending replot run (the pacer holds one back for at most a frame).
+    // Lets every pending replot run: waits until the pacer holds none back (at most a frame).
     void settle() {
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
+        const CReplotPacer* pacer = CReplotPacer::of(plot.get());
+        if (pacer) {
+            ASSERT_TRUE(QTest::qWaitFor([pacer] { return !pacer->pending(); }, 30000));
+        }
         QCoreApplication::processEvents();
     }
 

@@ -135,3 +135,34 @@ TEST(LinkLossPanelText, IsEmptyForZeroAndNamesBothCountsOtherwise) {
     EXPECT_EQ(CLinkLossPanel::LossText(0, 12),
               QStringLiteral("Отбраковано кадров: 0, потеряно показаний: 12"));
 }
+
+TEST_F(DiagnosticsLiveTest, DroppedSamplesAndStreamInterruptionsShowInTheStatusBar) {
+    // Whole frames that never come: nothing is rejected, but the sample clock has gaps.
+    ASSERT_NO_FATAL_FAILURE(startWithDebugWindow({"--drop-rate", "0.05"}));
+    CLinkLossPanel* panel = lossPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(waitFor([&] { return panel->totals().droppedSamples > 0 && panel->totals().restarts > 0; }));
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->text().contains(QStringLiteral("пропущено отсчётов: ") +
+                                       QString::number(panel->totals().droppedSamples)))
+        << panel->text().toStdString();
+    EXPECT_TRUE(panel->text().contains(QStringLiteral("перерывов потока: ") +
+                                       QString::number(panel->totals().restarts)))
+        << panel->text().toStdString();
+}
+
+TEST(LinkLossPanelText, NamesDroppedSamplesAndInterruptionsOnlyWhenThereAreSome) {
+    struct Case {
+        CLinkLossPanel::Totals totals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 0}, ""},
+        {{0, 0, 470, 0}, "Отбраковано кадров: 0, потеряно показаний: 0, пропущено отсчётов: 470"},
+        {{0, 0, 0, 2}, "Отбраковано кадров: 0, потеряно показаний: 0, перерывов потока: 2"},
+        {{1, 2, 3, 4},
+         "Отбраковано кадров: 1, потеряно показаний: 2, пропущено отсчётов: 3, перерывов потока: 4"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CLinkLossPanel::LossText(c.totals), QString::fromUtf8(c.text)) << c.text;
+}

@@ -8,13 +8,16 @@
 #include "livefixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QTimer>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include <sys/resource.h>
 
@@ -258,6 +261,38 @@ TEST_F(JournalTest, AFullDiskShowsARedPanelAndOneMessageUntilTheJournalWritesAga
     ASSERT_TRUE(waitFor([&] { return !panel->isVisible(); }));
     EXPECT_EQ(messages.messages.size(), 1u) << messageTexts();
     EXPECT_EQ(window->StatusText(3), QStringLiteral("Журнал эксперимента пишется снова"));
+    window->menu_Stop->trigger();
+    const auto journal = ReadJournalFile(journalPath());
+    ASSERT_TRUE(journal);
+    EXPECT_TRUE(journal->header.closed);
+    EXPECT_EQ(journal->readings.size(), static_cast<std::size_t>(points(0)));
+}
+
+TEST_F(JournalTest, AWindowThatDoesNotRunLosesNoJournalledReading) {
+    startSimulator();
+    openWindow();
+    KeepJournalOf(*window, journalPath());
+    window->menu_Start->trigger();
+    ASSERT_TRUE(window->Measuring);
+    ASSERT_TRUE(waitForPoints(0, 3));
+
+    // The window hangs: this thread processes no event while the journal on disk is watched. The
+    // measurement goes on and its readings reach the journal all the same.
+    const int shown = points(0);
+    const auto journalled = [&] {
+        const auto journal = ReadJournalFile(journalPath());
+        return journal ? static_cast<int>(journal->readings.size()) : 0;
+    };
+    QElapsedTimer hang;
+    hang.start();
+    while (journalled() < shown + 10 && hang.elapsed() < kWaitMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_GE(journalled(), shown + 10);
+    EXPECT_EQ(points(0), shown); // the window really did not run
+
+    // When the window runs again the chart catches up with what was measured meanwhile.
+    const int measured = journalled();
+    ASSERT_TRUE(waitForPoints(0, measured));
     window->menu_Stop->trigger();
     const auto journal = ReadJournalFile(journalPath());
     ASSERT_TRUE(journal);

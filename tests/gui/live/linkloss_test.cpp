@@ -1,9 +1,14 @@
 // How a measurement ends when the link goes: the thread's own stop after a missing reading, the
-// library's ports-lost message, both at once, and a stop that comes while a file is written.
+// library's ports-lost message, both at once, and a stop that comes while a file is written; and,
+// with reconnecting on, how it goes on when the same sensor comes back.
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QToolButton>
 
+#include "core/datafile/datafile.h"
+#include "core/journal/journalfile.h"
+#include "gui/main/journalwiring.h"
 #include "gui/main/livereadings.h"
 #include "livefixture.h"
 
@@ -98,4 +103,82 @@ TEST_F(LiveTest, AFileWrittenWhileMeasuringKeepsStartDisabled) {
     EXPECT_TRUE(window->Measuring);
     EXPECT_FALSE(window->menu_Start->isEnabled());
     EXPECT_TRUE(window->menu_Stop->isEnabled());
+}
+
+namespace {
+
+// With "Переподключаться после потери связи" on, the sensor on a link the test can take away and
+// bring back (a simulator behind a symbolic link in the program folder).
+class ReconnectTest : public LiveTest {
+protected:
+    void SetUp() override {
+        LiveTest::SetUp();
+        WriteReconnect(true);
+    }
+
+    void startSensor(std::vector<std::string> arguments = {}) {
+        arguments.insert(arguments.end(), {"--link", link().toStdString()});
+        simulator = std::make_unique<SimulatedSensor>(std::move(arguments));
+        ASSERT_TRUE(simulator->started());
+        SenslinkSetPortDevice(1, link().toLocal8Bit().constData());
+    }
+
+    QString link() const { return home.file(QStringLiteral("sensor-link")); }
+    QString journalPath() const { return home.file(QStringLiteral("journal.tzj")); }
+};
+
+} // namespace
+
+TEST_F(ReconnectTest, ALostLinkResumesIntoTheSameExperimentWhenTheSameSensorAnswers) {
+    ASSERT_NO_FATAL_FAILURE(startSensor());
+    openWindow();
+    KeepJournalOf(*window, journalPath());
+    window->menu_Start->trigger();
+    ASSERT_TRUE(window->Measuring) << messageTexts();
+    ASSERT_TRUE(waitForPoints(0, 5));
+
+    simulator.reset(); // the sensor goes away: its port is lost
+    ASSERT_TRUE(waitFor([&] { return window->title_ConnectError->isVisible(); }));
+    EXPECT_TRUE(window->Measuring);
+    const int before = points(0);
+
+    ASSERT_NO_FATAL_FAILURE(startSensor()); // the same sensor, back on the same link
+    ASSERT_TRUE(waitFor([&] { return !window->title_ConnectError->isVisible() && points(0) >= before + 5; }));
+    EXPECT_TRUE(window->Measuring);
+    EXPECT_TRUE(messages.messages.empty()) << messageTexts();
+    // The chart breaks its line over the gap, once; the times go on in the experiment's time base.
+    const CChartGraph* torque = window->series(0);
+    ASSERT_EQ(torque->breaks().size(), 1u);
+    double widest = 0;
+    for (int i = 1; i < static_cast<int>(torque->points().size()); ++i)
+        widest = std::max(widest, torque->points().time(i) - torque->points().time(i - 1));
+    EXPECT_GT(widest, 1.0);
+
+    // The journal kept the readings on both sides, as the chart did.
+    window->menu_Stop->trigger();
+    ASSERT_FALSE(window->Measuring);
+    const auto journal = ReadJournalFile(journalPath());
+    ASSERT_TRUE(journal);
+    EXPECT_EQ(journal->readings.size(), torque->points().size());
+    // And so does the saved file.
+    const QString saved = home.file(QStringLiteral("resumed.tzu"));
+    ASSERT_TRUE(window->SaveDataFile(saved));
+    const auto loaded = LoadDataFile(saved);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->data.series[0].count(), torque->points().size());
+}
+
+TEST_F(ReconnectTest, AnotherSensorOnThePortStopsTheMeasurement) {
+    ASSERT_NO_FATAL_FAILURE(startSensor());
+    openWindow();
+    window->menu_Start->trigger();
+    ASSERT_TRUE(window->Measuring) << messageTexts();
+    ASSERT_TRUE(waitForPoints(0, 3));
+    simulator.reset();
+    ASSERT_TRUE(waitFor([&] { return window->title_ConnectError->isVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(startSensor({"--id", "54321"}));
+    ASSERT_TRUE(waitFor([&] { return !window->Measuring; }));
+    EXPECT_TRUE(window->title_ConnectError->isVisible());
+    EXPECT_TRUE(window->menu_Start->isEnabled());
+    EXPECT_FALSE(window->IsReconnecting());
 }

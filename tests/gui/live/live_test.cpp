@@ -250,9 +250,14 @@ TEST_F(LiveTest, StopAsksThenBlanksTheIndicatorsAndKeepsThePoints) {
         return std::all_of(window->ViewThreads.begin(), window->ViewThreads.end(),
                            [](const TViewThread* t) { return t == nullptr; });
     }));
+    // Every step a thread posted came before its end: delivering what is queued shows them all.
+    ASSERT_TRUE(waitFor([&] { return window->ViewThreadCount() == 0; }));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     const int kept = points(0);
     EXPECT_GE(kept, 2);
-    QTest::qWait(400);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     EXPECT_EQ(points(0), kept);
     EXPECT_TRUE(window->LabelMoment1->text().isEmpty());
     // The record stays for the windows that show it after a stop.
@@ -355,8 +360,12 @@ TEST_F(LiveTest, PortsLostEndTheMeasurementAndReleaseTheRecordButALateMessageOfA
     EXPECT_TRUE(window->menu_Start->isEnabled());
     EXPECT_FALSE(window->menu_Stop->isEnabled());
     ASSERT_TRUE(waitFor([&] { return window->ViewThreadCount() == 0; }));
+    // Every step the thread posted came before its end: nothing is left to arrive.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     const int kept = points(0);
-    QTest::qWait(300);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     EXPECT_EQ(points(0), kept);
     EXPECT_TRUE(messages.messages.empty()) << messageTexts();
 }

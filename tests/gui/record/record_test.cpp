@@ -160,8 +160,10 @@ TEST_F(RecordTest, StopDuringTheRecordingEndsItAndItsLateMessagesChangeNothing) 
     EXPECT_FALSE(window->GaugeRecord->isVisible());
     EXPECT_EQ(status(), QStringLiteral("Запись прервана: измерения остановлены"));
     EXPECT_TRUE(window->menu_Start->isEnabled());
-    // The library's completion message of the cut-short channel arrives and is ignored.
-    QTest::qWait(300);
+    // The library's completion message of the cut-short channel was posted when its port closed
+    // (inside the stop); delivered now, it is ignored.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     EXPECT_EQ(status(), QStringLiteral("Запись прервана: измерения остановлены"));
     EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Record1.txt"))));
 }
@@ -204,7 +206,9 @@ TEST_F(RecordTest, DestroyingTheWindowDuringARecordingReleasesItOnlyAfterItsPort
     // Neither a leak nor a write into freed buffers (the sanitizer run checks both).
     window.reset();
     EXPECT_EQ(_GetSensorID(handle), 0); // the port went with the window, before its buffers
-    QTest::qWait(300);
+    // The messages the closing ports posted are delivered to nobody.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
 }
 
 TEST_F(RecordTest, LostLinkDuringTheRecordingEndsItCleanly) {
@@ -239,8 +243,9 @@ TEST_F(RecordTest, NoChannelStartedLeavesTheControlsAndSaysSo) {
     // The other recording's completion (the port closes) reaches a window with no recording.
     window->menu_Stop->trigger();
     EXPECT_FALSE(window->Measuring);
-    _CloseAllPorts();
-    QTest::qWait(200);
+    _CloseAllPorts(); // posts the completion on its way out
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     EXPECT_EQ(status(), QStringLiteral("Запись не начата: датчик не ответил"));
 }
 
