@@ -74,7 +74,9 @@ CJournalWriter::CJournalWriter(int fd, QString path, std::array<char, JournalHea
 }
 
 CJournalWriter::~CJournalWriter() {
-    close();
+    stop();
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 void CJournalWriter::append(const JournalReading& reading) {
@@ -142,15 +144,23 @@ void CJournalWriter::fail(const QString& reason) {
         m_onFailure(reason);
 }
 
+Status CJournalWriter::stop() {
+    if (!m_stopped) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+        m_stopped = true;
+    }
+    return m_failed ? Status(Error{m_error}) : Status::ok();
+}
+
 Status CJournalWriter::close() {
+    stop();
     if (m_closed)
         return m_failed ? Status(Error{m_error}) : Status::ok();
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
-    m_wake.notify_all();
-    m_thread.join();
     m_closed = true;
     if (!m_failed) {
         const char closedMark = 1;
@@ -163,5 +173,6 @@ Status CJournalWriter::close() {
         }
     }
     ::close(m_fd);
+    m_fd = -1;
     return m_failed ? Status(Error{m_error}) : Status::ok();
 }

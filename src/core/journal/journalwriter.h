@@ -20,6 +20,10 @@
 // `flushEvery`, so neither the user-interface thread nor the measurement thread ever waits for the
 // disk. A write that fails (a full disk, a removed medium) stops the journal; the readings go on
 // reaching the chart, and the failure is reported once.
+//
+// A journal is marked finished only by close(), which its owner calls once the experiment was saved
+// or the user chose to discard it; every other end (stop(), the destructor) leaves it as a crash
+// would, so the next start offers it for recovery.
 class CJournalWriter final {
 public:
     using FailureHandler = std::function<void(const QString& reason)>;
@@ -31,14 +35,17 @@ public:
     Create(const QString& path, const JournalHeader& header, FailureHandler onFailure = {},
            std::chrono::milliseconds flushEvery = std::chrono::milliseconds(500));
 
-    ~CJournalWriter(); // closes, as close() does
+    ~CJournalWriter(); // stops, as stop() does: the journal stays recoverable
     CJournalWriter(const CJournalWriter&) = delete;
     CJournalWriter& operator=(const CJournalWriter&) = delete;
 
     // Any thread; never blocks on the disk.
     void append(const JournalReading& reading);
-    // Writes what is queued, marks the journal closed and syncs. The first failure of the journal's
-    // life, if any, is the result. Safe to call twice.
+    // Writes what is queued, syncs and ends the journal's thread; later readings are dropped. The
+    // journal is not marked finished. The first failure of the journal's life, if any, is the
+    // result. Safe to call twice.
+    Status stop();
+    // stop(), then marks the journal finished (closed) and syncs. Safe to call twice.
     Status close();
 
     bool failed() const { return m_failed.load(); }
@@ -54,7 +61,7 @@ private:
     bool flush(std::vector<JournalReading>& batch);
     void fail(const QString& reason);
 
-    const int m_fd;
+    int m_fd;
     const QString m_path;
     const FailureHandler m_onFailure;
     const std::chrono::milliseconds m_flushEvery;
@@ -72,6 +79,7 @@ private:
 
     std::atomic<bool> m_failed{false};
     std::atomic<std::size_t> m_written{0};
+    bool m_stopped = false;
     bool m_closed = false;
     std::thread m_thread;
 };
