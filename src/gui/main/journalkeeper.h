@@ -13,9 +13,12 @@ class CLiveReadings;
 struct SLiveReading;
 
 // Keeps the journal of the window's experiment while measurements run: a new journal when they
-// start, every shown reading appended as the chart receives it, and the journal closed (marked so)
-// when they end or the experiment is saved, replaced or the program ends. A journal that fails (a
-// full disk) stops by itself; the measurement goes on and journalStopped says why.
+// start, every shown reading appended as the chart receives it. When they end the journal is written
+// out and left as a crash would leave it; it is marked finished only when Finish() says that its
+// experiment was saved or discarded, so any other end (a signal, "Выход", a lost link, an error) is
+// offered for recovery at the next start. A start never replaces a journal that is not finished: it
+// is kept aside first. A journal that fails (a full disk) stops by itself; the measurement goes on
+// and journalStopped says why.
 class CJournalKeeper final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CJournalKeeper)
@@ -27,7 +30,10 @@ public:
                    QObject* parent = nullptr);
     ~CJournalKeeper() override;
 
-    // Ends the journal now, marked closed.
+    // The experiment that started at `startTime` was saved whole or discarded by the user: its
+    // journal, when this is it and measurements have ended, is marked finished.
+    void Finish(double startTime);
+    // Ends the journal now, written out and not marked finished.
     void Close();
     bool IsOpen() const { return m_writer != nullptr; }
     const QString& path() const { return m_path; }
@@ -43,4 +49,6 @@ private:
     const std::function<JournalHeader()> m_header;
     const QString m_path;
     std::unique_ptr<CJournalWriter> m_writer;
+    double m_start = 0; // of the journal m_writer writes
+    bool m_measuring = false;
 };
