@@ -451,3 +451,20 @@ TEST_F(JournalTest, ASignalNeverWaitsForAMessageBox) {
     ASSERT_TRUE(journal);
     EXPECT_FALSE(journal->header.closed);
 }
+
+// A signal while the start-up's recovery question is open ends the program at once: the question
+// is left unanswered and the journal stays aside as it was.
+TEST_F(JournalTest, ASignalDuringTheRecoveryQuestionEndsTheProgram) {
+    const QByteArray crashed = CrashedJournal(6);
+    home.write(QStringLiteral("journal.tzj"), crashed);
+    startSimulator();
+    const auto program = StartProgram(*simulator);
+    ASSERT_TRUE(program->waitForStarted(30000));
+    // Kept aside just before the question is asked.
+    const QString aside = home.file(QStringLiteral("journal-20251209-120000.tzj"));
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(aside); }));
+    ::kill(static_cast<pid_t>(program->processId()), SIGTERM);
+    ASSERT_TRUE(program->waitForFinished(60000)) << program->readAllStandardError().constData();
+    EXPECT_EQ(home.read(QStringLiteral("journal-20251209-120000.tzj")), crashed);
+    EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("journal-20251209-120000.tzu"))));
+}
