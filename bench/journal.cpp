@@ -63,4 +63,27 @@ void BM_PlainWriteAndSync(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainWriteAndSync)->MeasureProcessCPUTime();
 
+// Reading a long journal back, as the recovery at start-up and `journal info` do: 8 h of four slots
+// at 0.2 s averaging (57,600 blocks of 4 readings, 14.7 MB), and 200,000 one-reading blocks. The
+// parse is linear in the block count; a second is far more than either may take.
+void BM_ParseLongJournal(benchmark::State& state) {
+    const auto blocks = static_cast<std::uint32_t>(state.range(0));
+    const auto perBlock = static_cast<std::size_t>(state.range(1));
+    const auto head = Header().encode();
+    std::vector<char> bytes(head.begin(), head.end());
+    std::vector<JournalReading> readings(perBlock, JournalReading{1.0, 2.0f, 3.0f, 4.0f, 0});
+    std::uint32_t crc = 0;
+    for (std::uint32_t sequence = 0; sequence < blocks; ++sequence) {
+        const auto block = EncodeJournalBlock(sequence, readings, crc, crc);
+        bytes.insert(bytes.end(), block.begin(), block.end());
+    }
+    for (auto _ : state) {
+        auto contents = ParseJournal(bytes);
+        benchmark::DoNotOptimize(contents);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(BM_ParseLongJournal)->Args({57600, 4})->Args({200000, 1})->Unit(benchmark::kMillisecond);
+
 } // namespace

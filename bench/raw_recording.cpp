@@ -76,7 +76,8 @@ void BM_WriteRecordText(benchmark::State& state) {
     info.SampleInterval = 1.0f / kRawSamplesPerSecond;
     if (!channel.SetRecorded(samples, info))
         std::abort();
-    channel.MakeCalculation();
+    if (!channel.MakeCalculation())
+        std::abort();
     const SSensorInfo record = Record();
     if (!channel.Calculate(&record, false))
         std::abort();

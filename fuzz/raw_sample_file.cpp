@@ -1,11 +1,14 @@
 // Drives the raw sample file reader with arbitrary bytes, then the recorded-data calculation and its
-// writers with whatever it read. The reader must never hold more samples than the input could fill.
+// writers with whatever it read. The reader must never hold more samples than the input could fill,
+// and a recording the check for calculation takes must give finite times and values throughout.
 #include "core/recording/accountsimple.h"
+#include "core/recording/rawcheck.h"
 #include "core/recording/rawsamplefile.h"
 
 #include <QBuffer>
 #include <QByteArray>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -25,6 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     record.Coefficient = 0.5f;
     record.ToothCount = static_cast<std::int32_t>(size % 3); // 0 teeth included
     account.Convert(record, size % 2 == 0);
+    if (CheckRawRecording(file->samples, file->dTime))
+        for (const SAccountSample& sample : account.samples())
+            if (!std::isfinite(sample.time) || !std::isfinite(sample.torque) ||
+                !std::isfinite(sample.temperaturePower) || !std::isfinite(sample.periodSpeed))
+                __builtin_trap();
 
     QByteArray out;
     QBuffer sink(&out);

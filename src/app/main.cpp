@@ -5,19 +5,29 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 #include <utility>
 
 #include "gui/main/application.h"
+#include "gui/main/folderclaim.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagebox.h"
 #include "gui/main/quitsignals.h"
 #include "gui/main/startup.h"
+#include "usage.h"
 
 int main(int argc, char* argv[]) {
+    // Asked for its usage or version, the program answers before it needs a display.
+    if (const std::optional<int> answered = AnswerWithoutWindow(argc, argv))
+        return *answered;
     TApplication app(argc, argv);
     // The program ends when its main window closes, whatever secondary windows are still open.
     app.setQuitOnLastWindowClosed(false);
+    // Before anything of the folder is touched: its journal may belong to a copy that runs.
+    const std::optional<ProgramFolderLock> folderLock = ClaimProgramFolder();
+    if (!folderLock)
+        return 1;
 
     TStartup startup(app.arguments());
     TfrmMain& main = startup.mainWindow();

@@ -85,7 +85,7 @@ typedef void (*SenslinkPostFunction)(void* target, uint32_t message, int32_t wPa
 /* Program-side set-up, not part of the thirteen. */
 SENSLINK_API void SenslinkSetPostFunction(SenslinkPostFunction post);
 /* Which device a port number (1-255) opens. Windows: \\.\COMn when nothing is set. Elsewhere a table the
- * program fills; defaults: the environment variable MOMENTRIX_PORTn (n = 1-30, read at first use), else
+ * program fills; defaults: the environment variable MOMENTRIX_PORTn (n = 1-255, read at first use), else
  * port 1 /dev/ttyUSB0, 2 /dev/ttyUSB1, 3 /dev/ttyACM0, 4 /dev/ttyACM1, n /dev/ttySn-1.
  * A null or empty device restores the default. Takes effect at the next _OpenPort. */
 SENSLINK_API void SenslinkSetPortDevice(int32_t port, const char* device);

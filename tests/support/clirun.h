@@ -23,5 +23,8 @@ struct CliRunOptions {
 // (a TempHomeTest's own).
 CliRun RunCli(const QStringList& args, const CliRunOptions& options = {});
 
+// The same with a file (a device such as /dev/zero) as its standard input; options.input unused.
+CliRun RunCliReading(const QString& inputFile, const QStringList& args, const CliRunOptions& options = {});
+
 // The system's environment with LC_ALL and LANG set to a locale.
 QProcessEnvironment EnvironmentWithLocale(const QString& locale);

@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 
 // Tests never touch the real home folder (Qt's settings, the sound server's files): before any test
@@ -38,6 +41,11 @@ TempHome::~TempHome() {
     qputenv("MOMENTRIX_HOME", m_oldHome);
     qputenv("MOMENTRIX_REGISTRY", m_oldRegistry);
     AppLocale::reset();
+    // Qt removes the folder by the names it decodes, which misses a file named in another code page
+    // than the locale's; the file system takes the bytes as they are.
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(m_dir.path()).toStdString()),
+                                ignored);
 }
 
 void TempHome::write(const QString& name, const QByteArray& bytes) const {

@@ -11,6 +11,7 @@
 #include <QProcess>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -110,24 +111,28 @@ TEST_F(CliBurstTest, BurstWritesTheTextFileAndSummaryAndRawCalcRecomputesTheSame
               Slurp(out + QStringLiteral("/temp.tzu")).mid(16));
 }
 
+// One pulse every half second at the sensor's rate (2618 samples), four of them: 120 rpm between
+// the second and the third.
 TEST_F(CliBurstTest, RawCalcOfTheWorkedExampleGivesOneHundredTwentyRpm) {
-    std::vector<SRawSample> samples(2000);
+    constexpr std::size_t kHalfSecond = 2618;
+    std::vector<SRawSample> samples(4 * kHalfSecond);
     for (std::size_t i = 0; i < samples.size(); ++i) {
         samples[i].RawTorque = 1000;
-        samples[i].SpeedPulse = i % 500 >= 10 && i % 500 <= 12 && i < 1600 ? 1 : 0;
+        samples[i].SpeedPulse =
+            i % kHalfSecond >= 10 && i % kHalfSecond <= 12 && i < 3 * kHalfSecond + 600 ? 1 : 0;
     }
     const QString in = home.file(QStringLiteral("example.raw"));
-    ASSERT_TRUE(SaveRawSampleFile(in, 45000.5, 0.001f, samples));
+    ASSERT_TRUE(SaveRawSampleFile(in, 45000.5, 1.0f / 5236, samples));
     const QString out = folder(QStringLiteral("out"));
     const Run calc = cli({"raw", "calc", in, "--id", "12345", "--out", out});
     ASSERT_EQ(calc.code, 0) << calc.err.toStdString();
     const Expected<LoadedDataFile> loaded = LoadDataFile(out + QStringLiteral("/temp.tzu"));
     ASSERT_TRUE(loaded);
     const SeriesData& speed = loaded->data.series[8];
-    ASSERT_EQ(speed.count(), 2000u);
-    EXPECT_NEAR(speed.y(1000), 120.0f, 1e-3);
-    EXPECT_EQ(speed.y(500), 0.0f);
-    EXPECT_EQ(speed.y(1500), 0.0f);
+    ASSERT_EQ(speed.count(), samples.size());
+    EXPECT_NEAR(speed.y(2 * kHalfSecond), 120.0f, 1e-3);
+    EXPECT_EQ(speed.y(kHalfSecond), 0.0f);
+    EXPECT_EQ(speed.y(3 * kHalfSecond), 0.0f);
     EXPECT_TRUE(QFile::exists(out + QStringLiteral("/Record1.txt")));
 }
 
@@ -146,6 +151,37 @@ TEST_F(CliBurstTest, HostileRawFileIsAClearErrorAndWritesNothing) {
     EXPECT_EQ(calc.code, 1);
     EXPECT_TRUE(calc.err.contains("claims")) << calc.err.toStdString();
     EXPECT_TRUE(QDir(out).isEmpty());
+}
+
+// A recording the sensor could not have made is refused before anything is written: a foreign
+// sample interval (the times would be infinite) or raw values that are no torque codes (the values
+// would be no numbers).
+TEST_F(CliBurstTest, RawCalcRefusesARecordingTheSensorCouldNotHaveMade) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float dTime;
+        float value;
+        const char* reason;
+    } cases[] = {
+        {3e38f, 1000, "sample interval"},    {0.001f, 1000, "sample interval"},
+        {1.0f / 5236, 3.4e38f, "raw value"}, {1.0f / 5236, -3.4e38f, "raw value"},
+        {1.0f / 5236, nan, "raw value"},     {1.0f / 5236, inf, "raw value"},
+    };
+    for (const auto& c : cases) {
+        std::vector<SRawSample> samples(600);
+        for (SRawSample& s : samples)
+            s.RawTorque = 1000;
+        samples[300].RawTorque = c.value;
+        const QString in = home.file(QStringLiteral("planted.raw"));
+        ASSERT_TRUE(SaveRawSampleFile(in, 45000.5, c.dTime, samples));
+        QDir(home.file(QStringLiteral("out"))).removeRecursively();
+        const QString out = folder(QStringLiteral("out"));
+        const Run calc = cli({"raw", "calc", in, "--id", "12345", "--out", out});
+        EXPECT_EQ(calc.code, 1) << c.dTime << " " << c.value;
+        EXPECT_TRUE(calc.err.contains(c.reason)) << calc.err.toStdString();
+        EXPECT_TRUE(QDir(out).isEmpty()) << c.dTime << " " << c.value;
+    }
 }
 
 TEST_F(CliBurstTest, UsageMistakesExitWithTwo) {

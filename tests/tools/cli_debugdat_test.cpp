@@ -55,9 +55,26 @@ TEST_F(DebugDatCli, PrintsTheTableWithNumberedRowsAndIgnoresTheTrailingPart) {
     EXPECT_TRUE(lines[0].startsWith("N\tDate\tTime\tID\t1. BREAK\t")) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].startsWith("1\t18.12.2026\t14:03:45\t12345\t3\t")) << lines[1].toStdString();
     EXPECT_TRUE(lines[1].endsWith("\t900"));
-    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("2\tневерная дата\t14:03:45\t2412\t").toUtf8()))
-        << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("2\tinvalid date\t14:03:45\t2412\t")) << lines[2].toStdString();
     EXPECT_TRUE(run.err.contains("50 trailing bytes"));
+}
+
+TEST_F(DebugDatCli, AnInvalidDateAndAnInvalidTimeAreNamedApartInEnglish) {
+    SDebugRecord a;
+    a.Date = 46374;
+    a.Time = 1.5; // no time of day
+    SDebugRecord b;
+    b.Date = 1e300; // no calendar day
+    b.Time = 0.5;
+    home.write(QStringLiteral("debug.dat"), a.encode() + b.encode());
+    const CliRun run = runCli({home.file(QStringLiteral("debug.dat"))});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QList<QByteArray> lines = run.out.split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[1].startsWith("1\t18.12.2026\tinvalid time\t")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("2\tinvalid date\t12:00:00\t")) << lines[2].toStdString();
+    for (const QByteArray& line : lines)
+        EXPECT_FALSE(QString::fromUtf8(line).contains(QStringLiteral("невер"))) << line.toStdString();
 }
 
 TEST_F(DebugDatCli, CsvAndJsonCarryTheSameRecords) {

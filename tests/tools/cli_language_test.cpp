@@ -3,6 +3,11 @@
 #include "support/clirun.h"
 #include "support/temphome.h"
 
+#include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 CliRun cli(const QStringList& args) {
@@ -34,4 +39,26 @@ TEST_F(CliLanguageTest, ListsTheFilesAndStoresTheNumberTheNextStartApplies) {
     EXPECT_EQ(cli({QStringLiteral("set"), QStringLiteral("one")}).exitCode, 2);
     EXPECT_EQ(cli({QStringLiteral("unknown")}).exitCode, 2);
     EXPECT_EQ(ReadLangId(), 1);
+}
+
+// Texts of a planted file reach the terminal only as \xNN, and a file whose name is not UTF-8 is
+// listed (and read) by the bytes of its name.
+TEST_F(CliLanguageTest, ShowsControlCharactersAsEscapesAndListsANameThatIsNotUtf8) {
+    static const char planted[] = "[Common]\r\nlanguage=Eng\x1b]0;owned\x07lish\\\x00x\r\nlang_ID=0\r\n";
+    home.write(QStringLiteral("eng.lng"), QByteArray(planted, sizeof planted - 1));
+    const QByteArray latin1Name = QFile::encodeName(home.dir()) + "/deu\xe4.lng";
+    const int fd = ::open(latin1Name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    const QByteArray deutsch("[Common]\r\nlanguage=Deutsch\r\nlang_ID=3\r\n");
+    ASSERT_EQ(::write(fd, deutsch.constData(), static_cast<size_t>(deutsch.size())), deutsch.size());
+    ::close(fd);
+
+    const CliRun run = cli({});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(QChar(0x1b)));
+    EXPECT_FALSE(run.out.contains(QChar(0x07)));
+    EXPECT_FALSE(run.out.contains(QChar(0)));
+    EXPECT_TRUE(run.out.contains(QStringLiteral("* eng.lng  0  Eng\\x1b]0;owned\\x07lish\\\\")))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("\n  deu\\xe4.lng  3  Deutsch\n"))) << run.out.toStdString();
 }

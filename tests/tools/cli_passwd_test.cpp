@@ -66,3 +66,42 @@ TEST_F(CliPasswdTest, RefusesWhatWouldLeaveARoleOpenOrIsNoRole) {
     }
     EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Settings.INI"))));
 }
+
+// An endless input is read no further than the length limit, and bytes the login dialog could
+// never hand over (it passes typed text as UTF-8) are refused with the reason.
+TEST_F(CliPasswdTest, RefusesAnEndlessInputAndBytesTheLoginCannotType) {
+    CliRunOptions endless;
+    endless.timeoutMs = 120000;
+    const CliRun zeros = RunCliReading(QStringLiteral("/dev/zero"),
+                                       {QStringLiteral("passwd"), QStringLiteral("admin")}, endless);
+    EXPECT_EQ(zeros.exitCode, 1);
+    EXPECT_TRUE(zeros.err.contains(QStringLiteral("longer than 65536 bytes"))) << zeros.err.toStdString();
+
+    const struct {
+        QByteArray input;
+        const char* reason;
+    } cases[] = {
+        {QByteArray("pass\0word\n", 10), "NUL"},
+        {QByteArray("\0\n", 2), "NUL"},
+        {"pass\xff\xfe\n", "UTF-8"},
+        {"\xc0\xaf\n", "UTF-8"},         // an overlong form of '/'
+        {"\xed\xa0\x80\n", "UTF-8"},     // a UTF-16 surrogate
+        {"abc\xe2\x82\n", "UTF-8"},      // a sequence cut short
+        {"\xf4\x90\x80\x80\n", "UTF-8"}, // beyond U+10FFFF
+        {"\x80pass\n", "UTF-8"},         // a lone continuation byte
+    };
+    for (const auto& c : cases) {
+        const CliRun run = passwd({QStringLiteral("admin")}, c.input);
+        EXPECT_EQ(run.exitCode, 1) << c.input.toHex().toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.reason))) << run.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Settings.INI"))));
+}
+
+// What the login dialog does hand over, UTF-8 beyond ASCII, is taken as it is.
+TEST_F(CliPasswdTest, TakesAUtf8PasswordAsTheLoginDialogPassesIt) {
+    const QByteArray password = QStringLiteral("Пароль-№7").toUtf8();
+    const CliRun run = passwd({QStringLiteral("developer")}, password + "\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(CheckRolePassword(Developer, std::span<const char>(password.constData(), password.size())));
+}

@@ -6,11 +6,14 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include <limits>
+
 namespace {
 
 struct CliRun {
     int exitCode = -1;
     QString out;
+    QString err;
     QJsonObject json() const { return QJsonDocument::fromJson(out.toUtf8()).object(); }
 };
 
@@ -24,6 +27,7 @@ CliRun cli(const QStringList& args) {
         return run;
     run.exitCode = process.exitCode();
     run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
 }
 
@@ -153,9 +157,40 @@ TEST_F(CliSensorTest, WriteRefusesBadValuesAndWritesNothing) {
         {QStringLiteral("--rated"), QStringLiteral("100"), QStringLiteral("--unit-scale"),
          QStringLiteral("3")},
         {QStringLiteral("--rated"), QStringLiteral("1,5")},
+        {QStringLiteral("--rated"), QStringLiteral("1e39")},
+        {QStringLiteral("--rated"), QStringLiteral("100"), QStringLiteral("--zero"), QStringLiteral("-1e39")},
+        {QStringLiteral("--rated"), QStringLiteral("100"), QStringLiteral("--adc"), QStringLiteral("-5")},
+        {QStringLiteral("--rated"), QStringLiteral("100"), QStringLiteral("--teeth"), QStringLiteral("-2")},
+        {QStringLiteral("--rated"), QStringLiteral("100"), QStringLiteral("--max-speed"),
+         QStringLiteral("-100")},
         {},
     };
     for (const QStringList& extra : bad)
         EXPECT_NE(cli(base + extra).exitCode, 0) << extra.join(' ').toStdString();
+    EXPECT_TRUE(QDir(home.dir(), QStringLiteral("*.p")).entryList(QDir::Files).isEmpty());
+}
+
+// A number that fits the command line but not the record's field (a float overflows to infinity) is
+// refused by the same check the dialog makes, naming the option and the field.
+TEST_F(CliSensorTest, WriteNamesTheFieldOutOfItsRange) {
+    const CliRun huge =
+        cli({QStringLiteral("write"), QStringLiteral("--id"), QStringLiteral("5"), QStringLiteral("--type"),
+             QStringLiteral("T"), QStringLiteral("--rated"), QStringLiteral("1e39")});
+    EXPECT_EQ(huge.exitCode, 1);
+    EXPECT_TRUE(huge.err.contains(QStringLiteral("--rated: RatedValue must be a finite number above 0")))
+        << huge.err.toStdString();
+    EXPECT_TRUE(QDir(home.dir(), QStringLiteral("*.p")).entryList(QDir::Files).isEmpty());
+
+    // A file whose zero offset is not a number is not carried into a new one.
+    SSensorInfo damaged;
+    CSensorParams::SetDefaults(damaged);
+    damaged.SensorID = 77;
+    damaged.ZeroOffset = std::numeric_limits<float>::quiet_NaN();
+    const auto bytes = damaged.encode();
+    home.write(QStringLiteral("nan.bin"), QByteArray(bytes.data(), 212));
+    const CliRun fromNan =
+        cli({QStringLiteral("write"), QStringLiteral("--from"), home.file(QStringLiteral("nan.bin"))});
+    EXPECT_EQ(fromNan.exitCode, 1);
+    EXPECT_TRUE(fromNan.err.contains(QStringLiteral("ZeroOffset"))) << fromNan.err.toStdString();
     EXPECT_TRUE(QDir(home.dir(), QStringLiteral("*.p")).entryList(QDir::Files).isEmpty());
 }

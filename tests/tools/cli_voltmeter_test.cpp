@@ -3,6 +3,8 @@
 #include "support/temphome.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -19,8 +21,10 @@ struct CliRun {
     QString err;
 };
 
-CliRun RunCli(const QStringList& arguments) {
+CliRun RunCli(const QStringList& arguments,
+              const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess cli;
+    cli.setProcessEnvironment(environment);
     cli.start(Cli(), arguments);
     CliRun run;
     if (!cli.waitForFinished(60000))
@@ -44,7 +48,60 @@ TEST(CliVoltmeter, PrintsEachAcceptedReadingAndDropsTheRest) {
     ASSERT_FALSE(lines.isEmpty()) << run.err.toStdString();
     for (const QString& line : lines)
         EXPECT_EQ(line, QStringLiteral("1.2500000"));
-    EXPECT_TRUE(run.err.contains(QStringLiteral("dropped")));
+    // Every third line is short and every CR LF leaves an empty line: both are counted.
+    const QRegularExpressionMatch dropped =
+        QRegularExpression(QStringLiteral("(\\d+) line\\(s\\) dropped")).match(run.err);
+    ASSERT_TRUE(dropped.hasMatch()) << run.err.toStdString();
+    EXPECT_GE(dropped.captured(1).toInt(), lines.size()) << run.err.toStdString();
+}
+
+TEST(CliVoltmeter, SaysNothingOfDroppedLinesWhenNoneWas) {
+    SimulatedVoltmeter voltmeter({"--value", "0.5", "--rate", "50"});
+    ASSERT_TRUE(voltmeter.started());
+    const CliRun run = RunCli({QStringLiteral("voltmeter"), QStringLiteral("--port"), QStringLiteral("7"),
+                               QStringLiteral("--device"), QString::fromStdString(voltmeter.path()),
+                               QStringLiteral("--seconds"), QStringLiteral("1")});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("0.5000000\n"))) << run.out.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("dropped"))) << run.err.toStdString();
+}
+
+// A run that measured nothing fails and says why, as a recording without a reading does.
+TEST(CliVoltmeter, FailsWhenThePortNeverOpensOrNeverSends) {
+    TempHome home;
+    const CliRun absent = RunCli({QStringLiteral("voltmeter"), QStringLiteral("--port"), QStringLiteral("7"),
+                                  QStringLiteral("--device"), home.dir() + QStringLiteral("/no-such-port"),
+                                  QStringLiteral("--seconds"), QStringLiteral("0.5")});
+    EXPECT_EQ(absent.code, 1);
+    EXPECT_TRUE(absent.err.contains(QStringLiteral("cannot open port 7"))) << absent.err.toStdString();
+    EXPECT_FALSE(absent.err.contains(QStringLiteral("dropped"))) << absent.err.toStdString();
+
+    SimulatedVoltmeter silent({"--pause-at", "0", "--pause-for", "600"});
+    ASSERT_TRUE(silent.started());
+    const CliRun quiet = RunCli({QStringLiteral("voltmeter"), QStringLiteral("--port"), QStringLiteral("7"),
+                                 QStringLiteral("--device"), QString::fromStdString(silent.path()),
+                                 QStringLiteral("--seconds"), QStringLiteral("0.5")});
+    EXPECT_EQ(quiet.code, 1);
+    EXPECT_TRUE(quiet.out.isEmpty()) << quiet.out.toStdString();
+    EXPECT_TRUE(quiet.err.contains(QStringLiteral("no reading from the voltmeter on port 7")))
+        << quiet.err.toStdString();
+    EXPECT_FALSE(quiet.err.contains(QStringLiteral("dropped"))) << quiet.err.toStdString();
+}
+
+TEST(CliVoltmeter, EveryPortItTakesFindsItsDeviceInTheEnvironment) {
+    for (const char* port : {"5", "50", "100"}) {
+        SCOPED_TRACE(port);
+        SimulatedVoltmeter voltmeter({"--value", "2.5", "--rate", "50"});
+        ASSERT_TRUE(voltmeter.started());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("MOMENTRIX_PORT") + QLatin1String(port),
+                           QString::fromStdString(voltmeter.path()));
+        const CliRun run = RunCli({QStringLiteral("voltmeter"), QStringLiteral("--port"), QLatin1String(port),
+                                   QStringLiteral("--seconds"), QStringLiteral("1")},
+                                  environment);
+        ASSERT_EQ(run.code, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.startsWith(QStringLiteral("2.5000000"))) << run.out.toStdString();
+    }
 }
 
 TEST(CliVoltmeter, RefusesAPortOutsideOneToHundred) {

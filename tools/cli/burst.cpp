@@ -5,6 +5,8 @@
 
 #include "burstoutput.h"
 #include "core/measurement/sensorwait.h"
+#include "core/platform/filelock.h"
+#include "core/platform/programdir.h"
 #include "core/recording/rawsamplefile.h"
 #include "core/recording/recordchannel.h"
 #include "core/sensors/sensorparams.h"
@@ -103,6 +105,13 @@ int RunBurstCommand(const QStringList& args) {
     if (!parsed)
         return BurstUsage();
     const BurstArgs& a = *parsed;
+    // Measuring beside a window (or another measuring command) on this program folder would share
+    // its port, its journal folder and its temporary files.
+    const Expected<ProgramFolderLock> folderLock = ProgramFolderLock::acquire(ProgramDir());
+    if (!folderLock) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(folderLock.error()));
+        return 1;
+    }
     if (!QDir(a.out).exists()) {
         std::fprintf(stderr, "no such folder: %s\n", qUtf8Printable(a.out));
         return 1;

@@ -17,8 +17,8 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
-// Dates that are no date read like this, as in the statistics window.
-const QString kInvalidText = QStringLiteral("неверная дата");
+// The tool speaks English: a date or a time that is none reads like this.
+const SInvalidTexts kInvalidText{QStringLiteral("invalid date"), QStringLiteral("invalid time")};
 
 int usage() {
     std::fputs("usage: momentrix-cli debugdat FILE [--json|--csv]\n", stderr);

@@ -1,4 +1,5 @@
 #include "language.h"
+#include "printable.h"
 
 #include <QTextStream>
 
@@ -22,9 +23,11 @@ int List() {
     const QString selected = LanguageFileName(stored);
     QTextStream out(stdout);
     out << "Stored language number: " << stored << " (applies " << selected << ")\n";
+    // Names and titles come from the folder and the files: shown so that no byte of theirs can act
+    // on the terminal.
     for (const SLanguageEntry& entry : ListLanguageFiles(ProgramDir()))
-        out << (entry.fileName.compare(selected, Qt::CaseInsensitive) == 0 ? "* " : "  ") << entry.fileName
-            << "  " << entry.langId << "  " << entry.name << "\n";
+        out << (entry.fileName.compare(selected, Qt::CaseInsensitive) == 0 ? "* " : "  ")
+            << printable(entry.fileName) << "  " << entry.langId << "  " << printable(entry.name) << "\n";
     return 0;
 }
 

@@ -11,7 +11,9 @@
 #include "tzu.h"
 #include "voltmeter.h"
 
+#include "core/language/language.h"
 #include "core/platform/filename.h"
+#include "core/settings/settings.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -87,6 +89,10 @@ int main(int argc, char* argv[]) {
         if (std::strcmp(argv[1], help) == 0)
             return Usage(true);
     const char* name = std::strcmp(argv[1], "--version") == 0 ? "version" : argv[1];
+    // The words the tool prints beside numbers and for the factory table's texts (units, the
+    // quantity, CSV headers) are those of the stored interface language, as in the window, so the
+    // tool and the window write the same files.
+    ApplyLanguage(ReadLangId());
     for (const Command& command : kCommands)
         if (std::strcmp(name, command.name) == 0)
             return command.run(argc - 2, argv + 2);

@@ -8,8 +8,10 @@
 #include "core/settings/settings.h"
 #include "core/settings/settingswriteerror.h"
 
+#include <QByteArrayView>
 #include <QString>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -75,9 +77,10 @@ public:
 
     std::span<const char> bytes() const { return {m_bytes.data(), m_size}; }
 
-    enum class Read { Line, Empty, TooLong, Failed };
+    enum class Read { Line, Empty, TooLong, HasNul, NotUtf8, Failed };
 
-    // One line from standard input, without its line end. End of input ends the line too.
+    // One line from standard input, without its line end. End of input ends the line too. Reading
+    // stops at the length limit: an endless input (a device, a runaway pipe) is refused there.
     Read readLine() {
         m_size = 0;
         bool any = false;
@@ -95,8 +98,10 @@ public:
             if (c == '\n')
                 break;
             if (m_size == m_bytes.size()) {
-                // Swallow the rest of the line, so it does not reach the shell.
-                continue;
+                // What was typed beyond the limit must not reach the shell after we exit.
+                if (isatty(STDIN_FILENO))
+                    tcflush(STDIN_FILENO, TCIFLUSH);
+                return Read::TooLong;
             }
             m_bytes[m_size++] = c;
         }
@@ -104,7 +109,16 @@ public:
             --m_size;
         if (m_size > kMaxPasswordBytes)
             return Read::TooLong;
-        return m_size == 0 ? Read::Empty : Read::Line;
+        if (m_size == 0)
+            return Read::Empty;
+        // The login dialog hands over what was typed as UTF-8, which never holds a NUL or an
+        // invalid sequence: a password with either could never be entered there.
+        const std::span<const char> read = bytes();
+        if (std::find(read.begin(), read.end(), '\0') != read.end())
+            return Read::HasNul;
+        if (!QByteArrayView(read.data(), static_cast<qsizetype>(read.size())).isValidUtf8())
+            return Read::NotUtf8;
+        return Read::Line;
     }
 
     bool operator==(const Secret& other) const {
@@ -130,6 +144,14 @@ bool explainRead(Secret::Read read) {
     case Secret::Read::TooLong:
         printError(
             QStringLiteral("the password is longer than %1 bytes; nothing written").arg(kMaxPasswordBytes));
+        return false;
+    case Secret::Read::HasNul:
+        printError(
+            QStringLiteral("the password holds a NUL byte, which the login cannot take; nothing written"));
+        return false;
+    case Secret::Read::NotUtf8:
+        printError(QStringLiteral("the password is not valid UTF-8, so the login could never match it; "
+                                  "nothing written"));
         return false;
     case Secret::Read::Failed:
         printError(QStringLiteral("no password read; nothing written"));

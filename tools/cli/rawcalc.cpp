@@ -3,6 +3,7 @@
 #include "rawcalc.h"
 
 #include "burstoutput.h"
+#include "core/recording/rawcheck.h"
 #include "core/recording/rawsamplefile.h"
 #include "core/recording/recordchannel.h"
 #include "core/sensors/sensorparams.h"
@@ -66,6 +67,13 @@ int RunRawCommand(const QStringList& args) {
     const Expected<RawSampleFile> file = LoadRawSampleFile(a.in);
     if (!file) {
         std::fprintf(stderr, "cannot read %s: %s\n", qUtf8Printable(a.in), qUtf8Printable(file.error()));
+        return 1;
+    }
+    // Refused before anything is written: a recording the sensor could not have made would give
+    // infinite times and values that are no numbers in both files.
+    const Status fit = CheckRawRecording(file->samples, file->dTime);
+    if (!fit) {
+        std::fprintf(stderr, "cannot calculate %s: %s\n", qUtf8Printable(a.in), qUtf8Printable(fit.error()));
         return 1;
     }
     LoadProgramOptions();

@@ -11,11 +11,14 @@
 
 #include "core/datafile/datafile.h"
 #include "core/journal/journalwriter.h"
+#include "core/language/interfacewords.h"
 #include "core/measurement/linksetup.h"
 #include "core/measurement/reading.h"
 #include "core/measurement/sensorwait.h"
+#include "core/platform/filelock.h"
 #include "core/platform/filename.h"
 #include "core/platform/oledate.h"
+#include "core/platform/programdir.h"
 #include "core/platform/savefile.h"
 #include "core/platform/tickcount.h"
 #include "core/sensors/currentunits.h"
@@ -128,6 +131,13 @@ int RunRecordCommand(const QStringList& args) {
     if (!parsed)
         return RecordUsage();
     const RecordArgs& a = *parsed;
+    // Measuring beside a window (or another measuring command) on this program folder would share
+    // its port, its journal folder and its temporary files.
+    const Expected<ProgramFolderLock> folderLock = ProgramFolderLock::acquire(ProgramDir());
+    if (!folderLock) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(folderLock.error()));
+        return 1;
+    }
 
     // A missing folder, a directory or a read-only place is found now, not after the whole run.
     Expected<AtomicSave> save = AtomicSave::begin(a.out);
@@ -186,7 +196,8 @@ int RunRecordCommand(const QStringList& args) {
     }
     OutputLine out;
     out.print("ID: %d (%s), %s, %s\n", id, qUtf8Printable(LookupStoreName(store)),
-              qUtf8Printable(CurrentUnits().QuantityName), qUtf8Printable(CurrentUnits().UnitText));
+              qUtf8Printable(ShownSensorText(CurrentUnits().QuantityName)),
+              qUtf8Printable(ShownSensorText(CurrentUnits().UnitText)));
     out.print("%10s %12s %10s %12s %8s\n", "time_s", "torque", "speed_rpm", "power_W", "temp_C");
 
     ExperimentData data = NewExperiment(OleNow());

@@ -2,6 +2,7 @@
 
 #include "core/platform/programdir.h"
 #include "core/platform/savefile.h"
+#include "core/sensors/sensorcheck.h"
 #include "core/sensors/sensorfilename.h"
 #include "core/sensors/sensorparams.h"
 
@@ -52,6 +53,32 @@ std::optional<float> real(const QString& text) {
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return static_cast<float>(value);
+}
+
+// The option that sets a field, as the start of a message ("--adc: AdcFullScale ..."); fields no
+// option sets come from the --from file.
+QString optionOf(SensorField field) {
+    switch (field) {
+    case SensorField::SensorID:
+        return QStringLiteral("--id: ");
+    case SensorField::RatedValue:
+        return QStringLiteral("--rated: ");
+    case SensorField::AdcFullScale:
+        return QStringLiteral("--adc: ");
+    case SensorField::MaxSpeed:
+        return QStringLiteral("--max-speed: ");
+    case SensorField::ToothCount:
+        return QStringLiteral("--teeth: ");
+    case SensorField::SpeedMeasureTime:
+        return QStringLiteral("--time: ");
+    case SensorField::ZeroOffset:
+        return QStringLiteral("--zero: ");
+    case SensorField::UnitScale:
+        return QStringLiteral("--unit-scale: ");
+    default:
+        break;
+    }
+    return QStringLiteral("the record's ");
 }
 
 const QStringList kValueOptions = {"--from",      "--id",       "--type", "--rated", "--adc",
@@ -150,6 +177,12 @@ int RunSensorWrite(const QStringList& args) {
     record.Coefficient = static_cast<float>(static_cast<long double>(record.RatedValue) /
                                             static_cast<long double>(record.AdcFullScale));
     record.FactoryCoefficient = record.Coefficient;
+
+    // The check the dialog makes: a record with a field out of its range is never written.
+    if (const auto fault = CheckSensorRecord(record))
+        return fail(QStringLiteral("%1%2 %3; nothing written")
+                        .arg(optionOf(fault->field), QString::fromLatin1(SensorFieldName(fault->field)),
+                             FieldRuleText(*fault)));
 
     // SensorFileName keeps the name inside the folder whatever the type name holds.
     const QString dir = options.value(QStringLiteral("--out"), ProgramDir());

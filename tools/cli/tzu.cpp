@@ -1,5 +1,6 @@
 #include "tzu.h"
 #include "tzustats.h"
+#include "printable.h"
 
 #include "core/datafile/csvexport.h"
 #include "core/datafile/datafile.h"
@@ -40,29 +41,6 @@ int usage() {
 
 void printError(const QString& text) {
     std::fprintf(stderr, "momentrix-cli: %s\n", qUtf8Printable(text));
-}
-
-// A file's texts and names go to a terminal: control characters (which could move the cursor,
-// retitle the window or hide what follows) are shown as \xNN, and so is a byte of a name that is
-// not UTF-8; a backslash is doubled so the form stays unambiguous.
-QString printable(const QString& text) {
-    QString shown;
-    shown.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        const char16_t u = c.unicode();
-        if (u == '\\') {
-            shown += QStringLiteral("\\\\");
-        } else if (u < 0x20 || u == 0x7F || (u >= 0x80 && u <= 0x9F)) {
-            shown += QStringLiteral("\\x%1").arg(static_cast<int>(u), 2, 16, QLatin1Char('0'));
-        } else if (u >= 0xDC80 && u <= 0xDCFF && (i == 0 || !text[i - 1].isHighSurrogate())) {
-            // A byte of a file name that is not UTF-8 (see FileNameFromNative).
-            shown += QStringLiteral("\\x%1").arg(static_cast<int>(u - 0xDC00), 2, 16, QLatin1Char('0'));
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
 }
 
 // The input and the output are one file (the same name, or two names for it): writing would

@@ -1,5 +1,6 @@
 #include "voltmeter.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include <QCoreApplication>
@@ -51,13 +52,19 @@ int RunVoltmeterCommand(const QStringList& arguments) {
     CalibrationRunning() = true;
     TReadVoltmetrData reader(path, 0);
     QTextStream out(stdout);
+    std::uint64_t readings = 0;
+    bool opened = false;
     QObject::connect(&reader, &TReadVoltmetrData::readingReceived, QCoreApplication::instance(),
-                     [&out](int, double value) {
+                     [&out, &readings](int, double value) {
+                         ++readings;
                          out << QString::number(value, 'f', 7) << '\n';
                          out.flush();
                      });
     QObject::connect(&reader, &TReadVoltmetrData::portOpened, QCoreApplication::instance(),
-                     [port](int) { std::fprintf(stderr, "port %d open\n", port); });
+                     [port, &opened](int) {
+                         opened = true;
+                         std::fprintf(stderr, "port %d open\n", port);
+                     });
     QObject::connect(&reader, &TReadVoltmetrData::linkLost, QCoreApplication::instance(),
                      [port](int) { std::fprintf(stderr, "port %d lost, trying again\n", port); });
     if (seconds > 0)
@@ -67,6 +74,18 @@ int RunVoltmeterCommand(const QStringList& arguments) {
     QCoreApplication::exec();
     reader.Stop();
     reader.wait();
-    std::fprintf(stderr, "%llu line(s) dropped\n", static_cast<unsigned long long>(reader.droppedLines()));
+    // Queued readings still on their way are printed before the verdict.
+    QCoreApplication::processEvents();
+    if (const std::uint64_t dropped = reader.droppedLines(); dropped > 0)
+        std::fprintf(stderr, "%llu line(s) dropped\n", static_cast<unsigned long long>(dropped));
+    // A run without a single reading measured nothing: it fails, as a recording without one does.
+    if (!opened) {
+        std::fprintf(stderr, "cannot open port %d (%s)\n", port, qPrintable(path));
+        return 1;
+    }
+    if (readings == 0) {
+        std::fprintf(stderr, "no reading from the voltmeter on port %d (%s)\n", port, qPrintable(path));
+        return 1;
+    }
     return 0;
 }

@@ -49,6 +49,9 @@ bool isBase64Field(std::string_view field, std::size_t minBytes, std::size_t max
     return bytes >= minBytes && bytes <= maxBytes;
 }
 
+static_assert(kMaxCheckMemKiB == 2 * crypto_pwhash_MEMLIMIT_MODERATE / 1024);
+static_assert(kMaxCheckPasses == 2 * crypto_pwhash_OPSLIMIT_MODERATE);
+
 } // namespace
 
 SPasswordHashLimits ModerateHashLimits() {
@@ -104,7 +107,9 @@ void WipeBytes(QByteArray& bytes) {
     // A buffer still shared is left to its other owner: detaching here would only add a copy.
     if (!bytes.isEmpty() && bytes.isDetached())
         sodium_memzero(bytes.data(), static_cast<std::size_t>(bytes.size()));
-    bytes.clear();
+    // Emptied in place: the zeroed buffer stays with the array until it goes, so what was freed
+    // never held the password.
+    bytes.resize(0);
 }
 
 void WipeBytes(std::span<char> bytes) {

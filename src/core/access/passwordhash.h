@@ -32,9 +32,11 @@ Expected<QByteArray> HashPassword(std::span<const char> password, SPasswordHashL
 
 // Whether a stored text is a hash this program can check: Argon2id, version 19, one lane, a salt
 // and a hash of sane lengths, and no more work than kMaxCheckMemKiB / kMaxCheckPasses, so a hostile
-// settings file cannot stall the login or exhaust the memory. Looks at the text only.
-inline constexpr unsigned long kMaxCheckMemKiB = 1024UL * 1024UL; // 1 GiB
-inline constexpr unsigned long kMaxCheckPasses = 32;
+// settings file cannot stall the login or exhaust the memory. Looks at the text only. The limits
+// are twice what provisioning (ModerateHashLimits) writes: room for a stronger hash set by hand,
+// none for one that takes a bench PC's memory or a minute per attempt.
+inline constexpr unsigned long kMaxCheckMemKiB = 2UL * 256UL * 1024UL; // 512 MiB
+inline constexpr unsigned long kMaxCheckPasses = 2UL * 3UL;
 bool IsUsableHash(QByteArrayView stored);
 
 // True when the password matches a usable stored hash; false for a wrong password and for a text

@@ -2,6 +2,7 @@
 
 #include "core/display/numberformat.h"
 #include "core/platform/registry.h"
+#include "core/platform/storedranges.h"
 
 namespace {
 
@@ -34,13 +35,14 @@ SLoadedCalibrationSettings LoadCalibrationSettings() {
         break;
     }
     loaded.source = CalibrationSettingsSource::Registry;
-    if (const auto port = key.readInt(kComPortL))
+    // Each value out of its range keeps its default.
+    if (const auto port = StoredRange::CalibrationPort(key.readInt(kComPortL)))
         loaded.settings.comPortL = *port;
-    if (const auto port = key.readInt(kComPortR))
+    if (const auto port = StoredRange::CalibrationPort(key.readInt(kComPortR)))
         loaded.settings.comPortR = *port;
-    if (const auto zero = key.readString(kNolDatchika))
+    if (const auto zero = StoredRange::CalibrationNumber(key.readString(kNolDatchika)))
         loaded.settings.nolDatchika = *zero;
-    if (const auto lever = key.readString(kDlinaRychaga))
+    if (const auto lever = StoredRange::CalibrationNumber(key.readString(kDlinaRychaga)))
         loaded.settings.dlinaRychaga = *lever;
     return loaded;
 }

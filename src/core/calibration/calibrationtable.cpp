@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <optional>
 
 #include <QDate>
 #include <QFile>
@@ -14,6 +16,7 @@
 #include "core/binary.h"
 #include "core/platform/readfile.h"
 #include "core/platform/cp1251.h"
+#include "core/platform/filelock.h"
 #include "core/platform/programdir.h"
 #include "core/platform/savefile.h"
 
@@ -23,6 +26,11 @@ namespace {
 // dBASE keeps 10 characters of a field name; these are the names as the file stores them.
 constexpr std::array<const char*, 3> kFieldNames = {"TFImaDatchika", "TFKoeficient", "TFNaprMosta"};
 constexpr int kStoredNameLength = 10;
+// The sensor's ID beside a name cut to the field: two sensors whose names agree in the field's
+// width stay in rows of their own. A numeric field that readers looking fields up by name ignore;
+// added to a table only when a cut name is saved, so tables of short names keep their three fields.
+constexpr const char* kIdFieldName = "TFSensorID";
+constexpr int kIdFieldWidth = 11;
 // The table stays far below this; a larger file is no calibration table of ours.
 constexpr qint64 kLargestTable = 64 * 1024 * 1024;
 
@@ -85,6 +93,15 @@ struct OpenTable {
     Table table;
     std::array<int, 3> fields{-1, -1, -1};
     int nameWidth = kFieldWidth;
+    int idField = -1; // -1: the table keeps no IDs
+};
+
+// What a record is looked up by: the name as the field stores it and, when that cut the name, the
+// sensor's ID (the last word of the calibration name).
+struct SLookup {
+    QByteArray name;
+    bool cut = false;
+    std::optional<std::int64_t> id;
 };
 
 Status findFields(OpenTable& open) {
@@ -107,11 +124,30 @@ Status findFields(OpenTable& open) {
     for (std::size_t f = 0; f < kFieldNames.size(); ++f)
         if (open.fields[f] < 0)
             return Error{QStringLiteral("no character field %1").arg(QLatin1String(kFieldNames[f]))};
+    open.idField = DBFGetFieldIndex(open.table.get(), kIdFieldName);
+    if (open.idField >= 0) {
+        const DBFFieldType type = DBFGetFieldInfo(open.table.get(), open.idField, nullptr, nullptr, nullptr);
+        if (type != FTInteger && type != FTDouble)
+            open.idField = -1;
+    }
     return {};
 }
 
 QByteArray storedKey(const QString& key, int width) {
     return trimmedBlanks(ToCp1251(key).left(width));
+}
+
+SLookup lookupOf(const QString& key, int width) {
+    SLookup lookup;
+    lookup.name = storedKey(key, width);
+    lookup.cut = trimmedBlanks(ToCp1251(key)) != lookup.name;
+    bool ok = false;
+    const qsizetype space = key.lastIndexOf(QLatin1Char(' '));
+    const std::int64_t id = space >= 0 ? key.mid(space + 1).toLongLong(&ok) : 0;
+    if (ok && id >= std::numeric_limits<std::int32_t>::min() &&
+        id <= std::numeric_limits<std::int32_t>::max())
+        lookup.id = id;
+    return lookup;
 }
 
 // The library works on files by name; it is given a private copy of a checked table, so what it
@@ -172,13 +208,30 @@ QByteArray fieldText(const OpenTable& open, int record, int field) {
     return trimmedBlanks(text ? QByteArray(text) : QByteArray());
 }
 
-// The first record, not marked deleted, whose name field holds the key; -1 when there is none.
-int findRecord(const OpenTable& open, const QByteArray& key) {
+std::optional<std::int64_t> recordId(const OpenTable& open, int record) {
+    if (open.idField < 0 || DBFIsAttributeNULL(open.table.get(), record, open.idField))
+        return std::nullopt;
+    return static_cast<std::int64_t>(DBFReadDoubleAttribute(open.table.get(), record, open.idField));
+}
+
+enum class Match {
+    Own,      // the name and, for a cut name, the ID
+    NameOnly, // a cut name in a record without an ID: written before IDs were kept
+};
+
+// The first record, not marked deleted, that matches; -1 when there is none. A name that fits the
+// field holds the ID already, so the name alone decides.
+int findRecord(const OpenTable& open, const SLookup& key, Match match) {
     const int count = DBFGetRecordCount(open.table.get());
     for (int record = 0; record < count; ++record) {
         if (DBFIsRecordDeleted(open.table.get(), record))
             continue;
-        if (fieldText(open, record, 0) == key)
+        if (fieldText(open, record, 0) != key.name)
+            continue;
+        if (!key.cut || !key.id || open.idField < 0)
+            return record;
+        const auto id = recordId(open, record);
+        if (match == Match::Own ? id == key.id : !id)
             return record;
     }
     return -1;
@@ -228,7 +281,10 @@ STakeResult TakeCalibration(const QString& path, const QString& key) {
         result.error = open.error();
         return result;
     }
-    const int record = findRecord(*open, storedKey(key, open->nameWidth));
+    const SLookup lookup = lookupOf(key, open->nameWidth);
+    int record = findRecord(*open, lookup, Match::Own);
+    if (record < 0)
+        record = findRecord(*open, lookup, Match::NameOnly);
     if (record < 0) {
         result.outcome = TakeOutcome::NotFound;
         return result;
@@ -240,6 +296,10 @@ STakeResult TakeCalibration(const QString& path, const QString& key) {
 }
 
 Status SaveCalibration(const QString& path, const QString& key, const SCalibrationValues& values) {
+    // Two savers at once must not both start from the same table and lose one record.
+    const Expected<FileUpdateLock> lock = FileUpdateLock::acquire(path);
+    if (!lock)
+        return Error{lock.error()};
     WorkCopy copy;
     if (!copy.valid())
         return Error{QStringLiteral("no folder for a work copy")};
@@ -274,12 +334,25 @@ Status SaveCalibration(const QString& path, const QString& key, const SCalibrati
 
     const QDate today = QDate::currentDate();
     DBFSetLastModifiedDate(open.table.get(), today.year() - 1900, today.month(), today.day());
-    const QByteArray name = storedKey(key, open.nameWidth);
-    int record = findRecord(open, name);
+    const SLookup lookup = lookupOf(key, open.nameWidth);
+    const bool keepId = lookup.cut && lookup.id;
+    if (keepId && open.idField < 0) {
+        open.idField = DBFAddField(open.table.get(), kIdFieldName, FTInteger, kIdFieldWidth, 0);
+        if (open.idField < 0)
+            return Error{QStringLiteral("cannot add field %1").arg(QLatin1String(kIdFieldName))};
+    }
+    // A cut name's record of another sensor, or of one whose ID was never kept, is not overwritten:
+    // the save gets a record of its own.
+    int record = findRecord(open, lookup, Match::Own);
     if (record < 0) {
         record = DBFGetRecordCount(open.table.get());
-        if (Status written = writeText(open, record, 0, name); !written)
+        if (Status written = writeText(open, record, 0, lookup.name); !written)
             return written;
+        if (keepId &&
+            !DBFWriteIntegerAttribute(open.table.get(), record, open.idField, static_cast<int>(*lookup.id)))
+            return Error{QStringLiteral("cannot write field %1 of record %2")
+                             .arg(QLatin1String(kIdFieldName))
+                             .arg(record + 1)};
     }
     if (Status written = writeText(open, record, 1, ToCp1251(values.koeficient)); !written)
         return written;

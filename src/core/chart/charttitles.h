@@ -14,15 +14,11 @@ struct Units {
     int unitScale = 0; // 0 milli, 1 base, 2 kilo
 };
 
-// Fixed power unit texts, indexed 0 to 4; the power display uses the same table.
-inline const std::array<QString, 5> kPowerUnits = {QStringLiteral("мкВт"), QStringLiteral("мВт"),
-                                                   QStringLiteral("Вт"), QStringLiteral("кВт"),
-                                                   QStringLiteral("МВт")};
-
 inline const QString kDefaultSpeedTitle = QStringLiteral("Частота вращения, об/мин");
 
+// Quantity and unit, factory texts in the interface language.
 QString TorqueAxisTitle(const Units& units);
-// The entry one above the unit scale: milli-units of torque give milliwatts, and so on.
+// "Мощность" and the power unit (the power display's table) one above the unit scale: milli-units of torque give milliwatts, and so on.
 QString PowerAxisTitle(int unitScale);
 
 } // namespace Chart

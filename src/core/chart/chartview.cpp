@@ -1,5 +1,7 @@
 #include "core/chart/chartview.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 namespace Chart {
@@ -117,6 +119,17 @@ AxisRange ChartView::zoomVertical(AxisRange left, bool zoomIn) {
         break;
     }
     return zoomed;
+}
+
+AxisRange ChartView::fitValues(const QuantityRanges& largest, bool negativePower) {
+    const auto fit = [](double& range, double magnitude) {
+        if (std::isfinite(magnitude) && magnitude > 0)
+            range = Single(magnitude * 1.1);
+    };
+    fit(m_ranges.torque, largest.torque);
+    fit(m_ranges.speed, largest.speed);
+    fit(m_ranges.power, largest.power);
+    return leftRange(m_quantity, negativePower);
 }
 
 std::optional<AxisRange> ChartView::fitAll(TimeSpan span) {

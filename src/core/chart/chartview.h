@@ -95,6 +95,10 @@ public:
     // experiment as it grows (needsFollow tells when to fit again) until a page move, a pan, a
     // horizontal zoom or the initial scale.
     std::optional<AxisRange> fitAll(TimeSpan span);
+    // Each quantity's range made to hold the largest magnitude among its values, a tenth to spare so
+    // the extreme is not drawn on the edge. A quantity whose largest magnitude is 0 or not a finite
+    // number (no points) keeps its range. Returns the range of the quantity in view.
+    AxisRange fitValues(const QuantityRanges& largest, bool negativePower);
     bool fitting() const { return m_fitting; }
 
     double pageStart() const { return m_pageStart; }

@@ -8,6 +8,8 @@
 #include <charconv>
 #include <vector>
 
+#include "core/language/interfacewords.h"
+
 namespace {
 
 constexpr std::size_t kFlushBytes = 1u << 20;
@@ -49,8 +51,9 @@ bool WriteCsv(QIODevice& out, const ExperimentData& data, const CsvStyle& style)
     for (std::size_t c = 0; c < columns.size(); ++c) {
         if (c > 0)
             text += sep;
-        text += CsvField(columns[c]->title + QStringLiteral(" time"), sep) + sep +
-                CsvField(columns[c]->title, sep);
+        // The program's own series titles in the interface language; the file keeps its bytes.
+        const QString title = ShownSeriesTitle(columns[c]->title);
+        text += CsvField(title + QStringLiteral(" time"), sep) + sep + CsvField(title, sep);
     }
     text += "\r\n";
     std::size_t rows = 0;

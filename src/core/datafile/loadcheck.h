@@ -6,8 +6,8 @@
 // command line. The reader keeps what it could read in every case.
 enum class DataFileKind {
     Complete,     // every block; a twelve-block file (the raw recording's) ending after its twelfth too
-    Incomplete,   // a data file that ends early or breaks off (a negative count, no memory)
-    NotADataFile, // no whole header, or a Version neither 0 nor 1 (a text file, an empty file)
+    Incomplete,   // a data file (Version 0 or 1) that ends early or breaks off (a negative count, no memory)
+    NotADataFile, // no whole header, or another Version whose blocks do not read through (a text file)
 };
 
 DataFileKind KindOfLoad(std::int32_t version, LoadEnd end, int endSeries);

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "core/platform/registry.h"
+#include "core/platform/storedranges.h"
 
 namespace {
 
@@ -26,8 +27,10 @@ QStringList Load() {
     if (!key.isOpen())
         return files;
     for (int i = 0; i < kLimit; ++i) {
+        // An entry the menu could not show or the file system could not be asked about (relative,
+        // huge, with control characters) is no entry.
         const QString path = key.readString(valueName(i)).value_or(QString());
-        if (!path.isEmpty() && !files.contains(path))
+        if (StoredRange::IsRecentFile(path) && !files.contains(path))
             files.append(path);
     }
     return files;

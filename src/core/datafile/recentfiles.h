@@ -10,7 +10,8 @@ namespace RecentFiles {
 
 constexpr int kLimit = 8;
 
-// The stored list: empty values and repeats skipped, at most kLimit entries. A missing or
+// The stored list: empty values, repeats and values that are no absolute path of a sensible length
+// without control characters skipped, at most kLimit entries. A missing or
 // unreadable key gives an empty list.
 QStringList Load();
 

@@ -1,6 +1,7 @@
 #include "core/diagnostics/debugfile.h"
 
 #include "core/platform/readfile.h"
+#include "core/platform/savefile.h"
 
 #include <QFile>
 
@@ -21,9 +22,12 @@ QString DebugFileName() {
 }
 
 Status AppendDebugRecord(const QString& path, const SDebugRecord& record) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return Error{file.errorString()};
+    // Through the shared helper: a FIFO planted as the file must not hang the end of a long run,
+    // nor a link someone else planted steer the record into another file.
+    Expected<std::unique_ptr<QFile>> opened = OpenForAppend(path);
+    if (!opened)
+        return Error{opened.error()};
+    QFile& file = **opened;
     const QByteArray bytes = record.encode();
     if (file.write(bytes) != bytes.size() || !file.flush())
         return Error{file.errorString()};
@@ -39,7 +43,8 @@ DebugFileContents ReadDebugRecords(QIODevice& in) {
             break;
         pending += chunk;
         const qsizetype whole = pending.size() / SDebugRecord::kSize;
-        contents.records.reserve(contents.records.size() + static_cast<std::size_t>(whole));
+        // The vector grows by its own rule: an exact reserve per chunk would copy every record so
+        // far each time, quadratic in the file's size.
         for (qsizetype i = 0; i < whole; ++i) {
             const std::span<const char, SDebugRecord::kSize> bytes(
                 pending.constData() + i * SDebugRecord::kSize, SDebugRecord::kSize);
@@ -52,7 +57,7 @@ DebugFileContents ReadDebugRecords(QIODevice& in) {
 }
 
 Expected<DebugFileContents> ReadDebugFile(const QString& path) {
-    const Expected<std::unique_ptr<QFile>> file = OpenRegularFile(path);
+    const Expected<std::unique_ptr<QFile>> file = OpenRegularFile(path, kMaxDebugFileBytes);
     if (!file)
         return Error{file.error()};
     return ReadDebugRecords(**file);

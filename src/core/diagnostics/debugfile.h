@@ -18,6 +18,10 @@ inline constexpr double kLongRunDays = 0.25;
 // |now - start| >= kLongRunDays; both in days since 30 December 1899.
 bool IsLongDiagnosticRun(double start, double now);
 
+// A record is left per port only after a run of six hours or more: 64 MiB (about 600,000 records)
+// is centuries of runs, and a larger file is refused before anything is read.
+inline constexpr qint64 kMaxDebugFileBytes = qint64(64) << 20;
+
 // The file's name in the program's directory.
 QString DebugFileName();
 
@@ -33,5 +37,6 @@ struct DebugFileContents {
 // Reads whole records until the end of the device or a failed read; a trailing part shorter than
 // a record is ignored. Memory grows only with the bytes the device really delivers.
 DebugFileContents ReadDebugRecords(QIODevice& in);
-// The same for a file; an error when it cannot be opened.
+// The same for a file; an error when it cannot be opened, is no regular file or is larger than
+// kMaxDebugFileBytes.
 Expected<DebugFileContents> ReadDebugFile(const QString& path);

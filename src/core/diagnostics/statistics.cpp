@@ -68,11 +68,11 @@ const QStringList& Headers() {
     return headers;
 }
 
-QString RecordCell(const SDebugRecord& record, int column, const QString& invalidText) {
+QString RecordCell(const SDebugRecord& record, int column, const SInvalidTexts& invalidText) {
     if (column == 1)
-        return dateText(record.Date, invalidText);
+        return dateText(record.Date, invalidText.date);
     if (column == 2)
-        return timeText(record.Time, invalidText);
+        return timeText(record.Time, invalidText.time);
     if (column == 3)
         return QString::number(record.SensorID);
     if (column >= 4 && column < 4 + SPortErrorCounters::kCount)
@@ -83,7 +83,7 @@ QString RecordCell(const SDebugRecord& record, int column, const QString& invali
     return {};
 }
 
-QStringList RecordCells(const SDebugRecord& record, const QString& invalidText) {
+QStringList RecordCells(const SDebugRecord& record, const SInvalidTexts& invalidText) {
     QStringList cells;
     cells.reserve(kRecordColumns);
     for (int column = 1; column <= kRecordColumns; ++column)
@@ -91,7 +91,7 @@ QStringList RecordCells(const SDebugRecord& record, const QString& invalidText) 
     return cells;
 }
 
-bool WriteCsv(QIODevice& out, std::span<const SDebugRecord> records, const QString& invalidText) {
+bool WriteCsv(QIODevice& out, std::span<const SDebugRecord> records, const SInvalidTexts& invalidText) {
     QByteArray text;
     const QStringList& headers = Headers();
     text += CsvField(QStringLiteral("N"));

@@ -1,6 +1,7 @@
 #include "core/display/displayrules.h"
 
 #include "core/display/numberformat.h"
+#include "core/language/interfacewords.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,10 +53,7 @@ bool IsOverload(float torque, float ratedValue) {
 }
 
 const std::array<QString, 5>& PowerUnitTable() {
-    static const std::array<QString, 5> table = {QStringLiteral("мкВт"), QStringLiteral("мВт"),
-                                                 QStringLiteral("Вт"), QStringLiteral("кВт"),
-                                                 QStringLiteral("МВт")};
-    return table;
+    return CurrentInterfaceWords().powerUnits;
 }
 
 PowerShown PowerForDisplay(float power, std::int32_t unitScale) {

@@ -30,7 +30,7 @@ int TorqueDecimals(float ratedValue);
 // |torque| above the rated value; exactly the rated value is not an overload.
 bool IsOverload(float torque, float ratedValue);
 
-// "мкВт", "мВт", "Вт", "кВт", "МВт": fixed texts, not taken from the language file.
+// "мкВт", "мВт", "Вт", "кВт", "МВт", or the interface language's words for them.
 const std::array<QString, 5>& PowerUnitTable();
 
 struct PowerShown {

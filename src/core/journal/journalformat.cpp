@@ -140,7 +140,8 @@ std::optional<JournalContents> ParseJournal(std::span<const char> bytes) {
         crc = Crc32(rest.subspan(JournalBlockHeader::kSize, payload), crc);
         if (crc != le::get<std::uint32_t>(rest, 12))
             break;
-        contents.readings.reserve(contents.readings.size() + count);
+        // No reserve of the exact new size here: that would copy every reading so far at each
+        // block, quadratic in the block count; the vector's own growth keeps the parse linear.
         for (std::uint32_t i = 0; i < count; ++i)
             contents.readings.push_back(
                 GetReading(rest.subspan(JournalBlockHeader::kSize + std::size_t{i} * JournalReading::kSize)));

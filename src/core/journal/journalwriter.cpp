@@ -40,10 +40,9 @@ int Sync(int fd) {
 
 } // namespace
 
-Expected<std::unique_ptr<CJournalWriter>> CJournalWriter::Create(const QString& path,
-                                                                 const JournalHeader& header,
-                                                                 FailureHandler onFailure,
-                                                                 std::chrono::milliseconds flushEvery) {
+Expected<std::unique_ptr<CJournalWriter>>
+CJournalWriter::Create(const QString& path, const JournalHeader& header, FailureHandler onFailure,
+                       std::chrono::milliseconds flushEvery, ResumeHandler onResume) {
     const QByteArray name = QFile::encodeName(path);
     // Not blocking: a FIFO planted under the name fails here instead of hanging the program.
     const int fd =
@@ -63,13 +62,14 @@ Expected<std::unique_ptr<CJournalWriter>> CJournalWriter::Create(const QString& 
     JournalHeader open = header;
     open.closed = false;
     return std::unique_ptr<CJournalWriter>(
-        new CJournalWriter(fd, path, open.encode(), std::move(onFailure), flushEvery));
+        new CJournalWriter(fd, path, open.encode(), std::move(onFailure), flushEvery, std::move(onResume)));
 }
 
 CJournalWriter::CJournalWriter(int fd, QString path, std::array<char, JournalHeader::kSize> header,
-                               FailureHandler onFailure, std::chrono::milliseconds flushEvery)
-    : m_fd(fd), m_path(std::move(path)), m_onFailure(std::move(onFailure)), m_flushEvery(flushEvery),
-      m_header(header) {
+                               FailureHandler onFailure, std::chrono::milliseconds flushEvery,
+                               ResumeHandler onResume)
+    : m_fd(fd), m_path(std::move(path)), m_onFailure(std::move(onFailure)), m_onResume(std::move(onResume)),
+      m_flushEvery(flushEvery), m_header(header) {
     m_thread = std::thread([this] { run(); });
 }
 
@@ -80,68 +80,96 @@ CJournalWriter::~CJournalWriter() {
 }
 
 void CJournalWriter::append(const JournalReading& reading) {
-    if (m_failed.load())
+    // Past the bound the oldest unwritten readings are kept, so the journal stays one unbroken run
+    // from its start; the window's experiment still holds the later ones.
+    if (m_waiting.load() >= kMaxUnwritten) {
+        ++m_dropped;
         return;
+    }
     std::lock_guard lock(m_mutex);
-    if (!m_stopping)
+    if (!m_stopping) {
         m_pending.push_back(reading);
+        ++m_waiting;
+    }
 }
 
 void CJournalWriter::run() {
     // The header is written here too: creating a journal costs the caller no wait for the disk.
-    int error = WriteAll(m_fd, m_header);
-    if (error == 0)
-        error = Sync(m_fd);
-    if (error != 0)
-        fail(SystemError(error));
-    std::vector<JournalReading> batch;
     std::unique_lock lock(m_mutex);
+    bool first = true;
     for (;;) {
-        m_wake.wait_for(lock, m_flushEvery, [this] { return m_stopping; });
+        if (!first)
+            m_wake.wait_for(lock, m_failed.load() ? kRetryEvery : m_flushEvery,
+                            [this] { return m_stopping; });
+        first = false;
         const bool last = m_stopping;
-        batch.swap(m_pending);
+        m_unwritten.insert(m_unwritten.end(), m_pending.begin(), m_pending.end());
+        m_pending.clear();
         lock.unlock();
-        if (!batch.empty() && !m_failed.load())
-            flush(batch);
-        batch.clear();
+        if (!m_headerWritten || !m_unwritten.empty()) {
+            if (const int error = flush(); error != 0)
+                fail(SystemError(error));
+            else
+                resume();
+        }
         lock.lock();
         if (last && m_pending.empty())
             return;
     }
 }
 
-bool CJournalWriter::flush(std::vector<JournalReading>& batch) {
-    std::span<const JournalReading> rest(batch);
+int CJournalWriter::flush() {
+    off_t end = m_end;
+    if (!m_headerWritten) {
+        if (const int error = WriteAll(m_fd, m_header, 0); error != 0)
+            return error;
+        end = JournalHeader::kSize;
+    }
+    std::uint32_t sequence = m_sequence;
+    std::uint32_t runningCrc = m_runningCrc;
+    std::span<const JournalReading> rest(m_unwritten);
     while (!rest.empty()) {
         const std::size_t n = std::min<std::size_t>(rest.size(), JournalBlockHeader::kMaxReadings);
         std::uint32_t crc = 0;
-        const std::vector<char> block = EncodeJournalBlock(m_sequence, rest.first(n), m_runningCrc, crc);
-        if (const int error = WriteAll(m_fd, block); error != 0) {
-            // A partly written block fails its checksum and ends the journal there when it is read.
-            fail(SystemError(error));
-            return false;
+        const std::vector<char> block = EncodeJournalBlock(sequence, rest.first(n), runningCrc, crc);
+        if (const int error = WriteAll(m_fd, block, end); error != 0) {
+            // The torn block goes, so the space it took is free for the next try; should that fail
+            // too, the next try overwrites it, and a reader stops at its checksum meanwhile.
+            const int truncated = ::ftruncate(m_fd, m_headerWritten ? m_end : 0);
+            static_cast<void>(truncated);
+            return error;
         }
-        m_runningCrc = crc;
-        ++m_sequence;
+        runningCrc = crc;
+        ++sequence;
+        end += static_cast<off_t>(block.size());
         rest = rest.subspan(n);
     }
-    if (const int error = Sync(m_fd); error != 0) {
-        fail(SystemError(error));
-        return false;
-    }
-    m_written += batch.size();
-    return true;
+    if (const int error = Sync(m_fd); error != 0)
+        return error;
+    m_headerWritten = true;
+    m_end = end;
+    m_sequence = sequence;
+    m_runningCrc = runningCrc;
+    m_written += m_unwritten.size();
+    m_waiting -= m_unwritten.size();
+    m_unwritten.clear();
+    return 0;
 }
 
 void CJournalWriter::fail(const QString& reason) {
     m_error = reason;
-    m_failed = true;
-    {
-        std::lock_guard lock(m_mutex);
-        m_pending.clear();
-    }
+    if (m_failed.exchange(true))
+        return; // this stall was reported when it began
     if (m_onFailure)
         m_onFailure(reason);
+}
+
+void CJournalWriter::resume() {
+    if (!m_failed.exchange(false))
+        return;
+    m_error.clear();
+    if (m_onResume)
+        m_onResume();
 }
 
 Status CJournalWriter::stop() {
@@ -161,8 +189,16 @@ Status CJournalWriter::close() {
     stop();
     if (m_closed)
         return m_failed ? Status(Error{m_error}) : Status::ok();
+    // The disk may have had room again since the stop (the experiment was saved meanwhile): one more
+    // try, here, since the journal's thread has ended.
+    if (m_failed) {
+        if (const int error = flush(); error != 0)
+            fail(SystemError(error));
+        else
+            resume();
+    }
     m_closed = true;
-    if (!m_failed) {
+    if (!m_failed && m_headerWritten) {
         const char closedMark = 1;
         int error = WriteAll(m_fd, std::span<const char>(&closedMark, 1), JournalHeader::kClosedOffset);
         if (error == 0)

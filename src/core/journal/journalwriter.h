@@ -18,8 +18,10 @@
 // Writes the journal of a running experiment on a thread of its own: append() only queues the
 // reading, and the thread writes what has queued as one block and syncs it to the disk at most every
 // `flushEvery`, so neither the user-interface thread nor the measurement thread ever waits for the
-// disk. A write that fails (a full disk, a removed medium) stops the journal; the readings go on
-// reaching the chart, and the failure is reported once.
+// disk. A write that fails (a full disk, a removed medium) is tried again every kRetryEvery with
+// every reading not yet written, so the journal catches up when space returns; meanwhile at most
+// kMaxUnwritten readings are kept, and later ones are left out of the journal (counted in
+// dropped()). Each stall is reported once when it begins and once when the journal writes again.
 //
 // A journal is marked finished only by close(), which its owner calls once the experiment was saved
 // or the user chose to discard it; every other end (stop(), the destructor) leaves it as a crash
@@ -27,13 +29,19 @@
 class CJournalWriter final {
 public:
     using FailureHandler = std::function<void(const QString& reason)>;
+    using ResumeHandler = std::function<void()>;
+
+    static constexpr std::chrono::milliseconds kRetryEvery{2000};
+    // 24 MiB of readings: days of the fastest averaging on one slot.
+    static constexpr std::size_t kMaxUnwritten = std::size_t{1} << 20;
 
     // Creates the journal at `path` (a journal there is replaced); its thread writes the header and
-    // syncs it first. A symbolic link at `path` is refused rather than followed. onFailure is called
-    // on the journal's thread.
+    // syncs it first. A symbolic link at `path` is refused rather than followed. onFailure (when the
+    // journal stops writing) and onResume (when it writes again) are called on the journal's thread.
     static Expected<std::unique_ptr<CJournalWriter>>
     Create(const QString& path, const JournalHeader& header, FailureHandler onFailure = {},
-           std::chrono::milliseconds flushEvery = std::chrono::milliseconds(500));
+           std::chrono::milliseconds flushEvery = std::chrono::milliseconds(500),
+           ResumeHandler onResume = {});
 
     ~CJournalWriter(); // stops, as stop() does: the journal stays recoverable
     CJournalWriter(const CJournalWriter&) = delete;
@@ -41,29 +49,37 @@ public:
 
     // Any thread; never blocks on the disk.
     void append(const JournalReading& reading);
-    // Writes what is queued, syncs and ends the journal's thread; later readings are dropped. The
-    // journal is not marked finished. The first failure of the journal's life, if any, is the
-    // result. Safe to call twice.
+    // Writes what is queued (one try, however the disk is), syncs and ends the journal's thread;
+    // later readings are dropped. The journal is not marked finished. When that try failed, the
+    // failure is the result and what it could not write stays unwritten. Safe to call twice.
     Status stop();
-    // stop(), then marks the journal finished (closed) and syncs. Safe to call twice.
+    // stop(), then one more try at whatever is still unwritten, and marks the journal finished
+    // (closed) and syncs. A journal that could not write everything is not marked closed, and the
+    // failure is the result. Safe to call twice.
     Status close();
 
+    // Not writing now: the last write failed and is waiting for its next try.
     bool failed() const { return m_failed.load(); }
+    // Readings left out of the journal because kMaxUnwritten were waiting.
+    std::size_t dropped() const { return m_dropped.load(); }
     const QString& path() const { return m_path; }
     // Readings written and synced so far.
     std::size_t written() const { return m_written.load(); }
 
 private:
     CJournalWriter(int fd, QString path, std::array<char, JournalHeader::kSize> header,
-                   FailureHandler onFailure, std::chrono::milliseconds flushEvery);
+                   FailureHandler onFailure, std::chrono::milliseconds flushEvery, ResumeHandler onResume);
     void run();
-    // Writes the queued readings as one block and syncs; false after a failure.
-    bool flush(std::vector<JournalReading>& batch);
+    // Writes the header when it is not yet on the disk, then the unwritten readings as blocks, and
+    // syncs; the system's error number on failure, when nothing of this try counts as written.
+    int flush();
     void fail(const QString& reason);
+    void resume();
 
     int m_fd;
     const QString m_path;
     const FailureHandler m_onFailure;
+    const ResumeHandler m_onResume;
     const std::chrono::milliseconds m_flushEvery;
     const std::array<char, JournalHeader::kSize> m_header;
 
@@ -73,12 +89,17 @@ private:
     bool m_stopping = false;
 
     // The writer thread's own state.
+    std::vector<JournalReading> m_unwritten; // taken from m_pending, not yet on the disk
+    bool m_headerWritten = false;
+    off_t m_end = 0; // where the journal's last synced block ends
     std::uint32_t m_sequence = 0;
     std::uint32_t m_runningCrc = 0;
     QString m_error;
 
     std::atomic<bool> m_failed{false};
     std::atomic<std::size_t> m_written{0};
+    std::atomic<std::size_t> m_waiting{0}; // readings in m_pending and m_unwritten
+    std::atomic<std::size_t> m_dropped{0};
     bool m_stopped = false;
     bool m_closed = false;
     std::thread m_thread;

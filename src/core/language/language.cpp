@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/language/interfacewords.h"
 #include "core/platform/programdir.h"
 #include "core/settings/inidocument.h"
 
@@ -97,6 +98,7 @@ void ApplyLanguage(int langId) {
     activePath() = ProgramDataFile(LanguageFileName(langId));
     const IniDocument document = IniDocument::load(activePath());
     LanguageReader reader(document);
+    SetInterfaceWords(&document);
 
     // A group may register or unregister groups while it runs (a window created or destroyed by a
     // text change); run what was registered at the start and is still registered when its turn comes.
@@ -114,4 +116,5 @@ void ApplyLanguage(int langId) {
 
 void ResetActiveLanguage() {
     activePath().clear();
+    SetInterfaceWords(nullptr);
 }

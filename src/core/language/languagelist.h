@@ -6,13 +6,14 @@
 
 // One language file of the program folder as the language dialog lists it.
 struct SLanguageEntry {
-    QString fileName; // e.g. "eng.lng"
-    QString name;     // "language" of section "Common", empty when missing
-    int langId = -1;  // "lang_ID" of section "Common", -1 when missing or no number
+    QString fileName;    // e.g. "eng.lng"
+    QString name;        // "language" of section "Common", empty when missing
+    int langId = -1;     // "lang_ID" of section "Common", -1 when missing or no number
+    bool usable = false; // a readable file with a language name: one a user may be offered
 };
 
 // Every entry of the folder that matches "*.lng", hidden and system ones and folders included, by
-// name; one that cannot be read lists with an empty name and -1.
+// name; one that cannot be read lists with an empty name, -1 and not usable.
 std::vector<SLanguageEntry> ListLanguageFiles(const QString& dir);
 
 // The files of the folder and, after them in name order, those of an installation's shared folder

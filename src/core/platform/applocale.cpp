@@ -72,6 +72,22 @@ std::optional<double> parseReal(const QString& text) {
     return value;
 }
 
+std::optional<double> parseTypedReal(const QString& text) {
+    const QString trimmed = text.trimmed();
+    // Either decimal mark is taken, whatever the locale: the lists show "0,2" and the manual
+    // writes "2,5", while a keyboard layout or habit gives "2.5". One mark at most; there are no
+    // group separators, so "1,234.5" and "1.234,5" are refused rather than guessed at.
+    if (trimmed.isEmpty() || trimmed.count(QLatin1Char('.')) + trimmed.count(QLatin1Char(',')) > 1)
+        return std::nullopt;
+    QString c = trimmed;
+    c.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = QLocale::c().toDouble(c, &ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
 QString formatReal(double value, int significantDigits) {
     // General format as the platform writes it: fixed notation while the value has no more integer
     // digits than the precision and is at least 0.00001, otherwise "1.5E-6" / "1E20" style.

@@ -19,8 +19,12 @@ QChar decimalSeparator();
 QString shortDateFormat(); // QDateTime format string, e.g. "dd.MM.yyyy"
 QString longTimeFormat();  // e.g. "H:mm:ss"
 
-// Locale-aware number text, as the platform's StrToFloat / FloatToStr would do it.
+// Locale-aware number text, as the platform's StrToFloat / FloatToStr would do it. Stored files
+// are read with parseReal, so they mean what they always meant.
 std::optional<double> parseReal(const QString& text);
+// A number the user typed into a field: a decimal point or a decimal comma under any locale (one
+// mark at most, no group separators).
+std::optional<double> parseTypedReal(const QString& text);
 QString formatReal(double value, int significantDigits = 15);
 
 } // namespace AppLocale

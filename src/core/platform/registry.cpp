@@ -1,7 +1,9 @@
 #include "core/platform/registry.h"
 
+#include "core/platform/filelock.h"
 #include "core/platform/filename.h"
 #include "core/platform/readfile.h"
+#include "core/platform/registrystore.h"
 #include "core/platform/savefile.h"
 #include "core/sensors/sensorlog.h"
 
@@ -38,6 +40,32 @@ bool useIniFile() {
 #else
     return true;
 #endif
+}
+
+// The store's file is read and written by the program's own INI reader and writer: the settings
+// engine's INI format would decode typed values ("@Variant(...)") the moment any value of their
+// section is read, and such a value may ask for gigabytes.
+bool readStore(QIODevice& device, QSettings::SettingsMap& map) {
+    const QByteArray text = device.read(FileLimit::kTextFile + 1);
+    if (text.size() > FileLimit::kTextFile)
+        return false;
+    for (const auto& [key, value] : ParseRegistryStore(text))
+        map.insert(key, value);
+    return true;
+}
+
+bool writeStore(QIODevice& device, const QSettings::SettingsMap& map) {
+    RegistryValues values;
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        values[it.key()] = it.value().toString();
+    const QByteArray text = EncodeRegistryStore(values);
+    return device.write(text) == text.size();
+}
+
+QSettings::Format storeFormat() {
+    static const QSettings::Format format =
+        QSettings::registerFormat(QStringLiteral("ini"), readStore, writeStore);
+    return format;
 }
 
 // The file the store is written to, created owner-only when missing, once it is known to be a
@@ -100,8 +128,7 @@ RegistryKey::RegistryKey(OpenResult result, bool writable, const QString& storeP
         return;
     }
 #endif
-    m_settings =
-        std::make_unique<QSettings>(storePath.isEmpty() ? iniPath() : storePath, QSettings::IniFormat);
+    m_settings = std::make_unique<QSettings>(storePath.isEmpty() ? iniPath() : storePath, storeFormat());
 }
 
 RegistryKey RegistryKey::openReadOnly() {
@@ -123,7 +150,15 @@ RegistryKey RegistryKey::openReadOnly() {
 
 RegistryKey RegistryKey::openOrCreate() {
     QString store;
+    std::unique_ptr<FileUpdateLock> lock;
     if (useIniFile()) {
+        QDir().mkpath(QFileInfo(iniPath()).absolutePath());
+        Expected<FileUpdateLock> locked = FileUpdateLock::acquire(iniPath());
+        if (!locked) {
+            qCWarning(lcSensors).noquote() << "cannot open the registry store:" << locked.error();
+            return RegistryKey(OpenResult::CannotOpen, false);
+        }
+        lock = std::make_unique<FileUpdateLock>(std::move(*locked));
         const Expected<QString> target = prepareStore(iniPath());
         if (!target) {
             qCWarning(lcSensors).noquote()
@@ -135,6 +170,7 @@ RegistryKey RegistryKey::openOrCreate() {
     RegistryKey key(OpenResult::Opened, true, store);
     if (!key.m_settings->isWritable())
         return RegistryKey(OpenResult::CannotOpen, false);
+    key.m_lock = std::move(lock);
     return key;
 }
 
@@ -153,11 +189,8 @@ bool RegistryKey::valueExists(const QString& name) const {
 std::optional<qint32> RegistryKey::readInt(const QString& name) const {
     if (!valueExists(name))
         return std::nullopt;
-    bool ok = false;
-    const qint32 value = m_settings->value(name).toInt(&ok);
-    if (!ok)
-        return std::nullopt;
-    return value;
+    // The store's values are strings (the native registry's integers read as their digits).
+    return ParseStoredInt(m_settings->value(name).toString());
 }
 
 std::optional<QString> RegistryKey::readString(const QString& name) const {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+class FileUpdateLock;
 class QSettings;
 
 // The program's registry key \SOFTWARE\KALDEX\Momentrix under HKEY_LOCAL_MACHINE.
@@ -24,7 +25,9 @@ public:
     // Opens the key for reading only. A missing key gives Missing; nothing is created.
     static RegistryKey openReadOnly();
 
-    // Opens the key for reading and writing, creating it when missing.
+    // Opens the key for reading and writing, creating it when missing. The store's file stays
+    // locked against other writers (another program, the command line) until the key is closed,
+    // so what is read through the key and written back is not changed by them in between.
     static RegistryKey openOrCreate();
 
     // Where the key lives, for messages and tests (a file path, or the native key path).
@@ -51,5 +54,6 @@ private:
 
     OpenResult m_result;
     bool m_writable = false;
+    std::unique_ptr<FileUpdateLock> m_lock; // before m_settings: released after its last write
     std::unique_ptr<QSettings> m_settings;
 };

@@ -160,6 +160,32 @@ Expected<QString> ResolveWriteTarget(const QString& path) {
     return FileNameFromNative(*target);
 }
 
+Expected<std::unique_ptr<QFile>> OpenForAppend(const QString& path) {
+    const Expected<QByteArray> target = resolveTarget(NativeFileName(path));
+    if (!target)
+        return Error{target.error()};
+    // The target is no link (it was resolved): O_NOFOLLOW keeps one swapped in meanwhile out.
+    const int fd =
+        ::open(target->constData(),
+               O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return systemError(errno);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return Error{QStringLiteral("not a regular file")};
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return Error{file->errorString()};
+    }
+    return file;
+}
+
 Status WriteToDescriptor(int fd, const std::function<bool(QIODevice&)>& writer) {
     QFile out;
     if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
@@ -238,6 +264,15 @@ Status AtomicSave::commit(const std::function<bool(QIODevice&)>& writer) {
 
 Expected<QString> ResolveWriteTarget(const QString& path) {
     return path;
+}
+
+Expected<std::unique_ptr<QFile>> OpenForAppend(const QString& path) {
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append))
+        return Error{file->errorString()};
+    if (file->isSequential())
+        return Error{QStringLiteral("not a regular file")};
+    return file;
 }
 
 Status WriteToDescriptor(int fd, const std::function<bool(QIODevice&)>& writer) {

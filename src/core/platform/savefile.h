@@ -6,7 +6,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class QFile;
 class QIODevice;
 
 // Every file the program writes goes through here: the content is written to a temporary file in
@@ -61,6 +63,11 @@ private:
 // rule above allows following each of them. Writers that cannot go through SaveFileAtomically
 // check their target with this first.
 Expected<QString> ResolveWriteTarget(const QString& path);
+
+// A file opened to append to (created when missing, 0666 less the umask): a link at `path` is
+// followed only as the rule above allows, and only a regular file is opened, without waiting, so a
+// FIFO or a device planted under the name gives an error instead of a hang.
+Expected<std::unique_ptr<QFile>> OpenForAppend(const QString& path);
 
 // Runs the writer on an open descriptor and flushes; the error is the system's text. Exposed so
 // the handling of a failing device (a full disk) can be checked directly.

@@ -125,7 +125,8 @@ void CAccountSimple::prepareSpeed(std::span<const SRawSample> samples) {
 
     // Averaged periods: each edge from the second on starts a window that closes at the first later
     // edge more than 0.1 s away; its point sits in the window's middle. The first edge has no
-    // period of its own, so it never starts a window: three edges are the fewest that give speed.
+    // period of its own, so it never starts a window: three edges give at most one average, and speed,
+    // interpolated between two averages, needs four at least.
     //
     // The window's end only moves forward as its start does (a later start is no farther from any
     // edge), so it is found by one walk over the edges. Its sum of periods is the float sum of

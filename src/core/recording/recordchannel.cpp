@@ -5,6 +5,7 @@
 #include "core/platform/cp1251.h"
 #include "core/platform/oledate.h"
 #include "core/platform/savefile.h"
+#include "core/recording/rawcheck.h"
 
 #include <QIODevice>
 
@@ -88,14 +89,20 @@ bool CRecordChannel::SetRecorded(std::span<const SRawSample> samples, const SRec
     return true;
 }
 
-void CRecordChannel::MakeCalculation() {
+Status CRecordChannel::MakeCalculation() {
     m_calculation.reset();
-    if (m_started && m_finished && m_count > 0 && m_samples && m_info)
-        m_calculation = std::make_unique<CAccountSimple>(
-            std::span<const SRawSample>(m_samples.get(), static_cast<std::size_t>(m_count)),
-            m_info->SampleInterval);
-    else
+    if (m_started && m_finished && m_count > 0 && m_samples && m_info) {
+        const std::span<const SRawSample> samples(m_samples.get(), static_cast<std::size_t>(m_count));
+        const Status fit = CheckRawRecording(samples, m_info->SampleInterval);
+        if (!fit) {
+            m_calculation = std::make_unique<CAccountSimple>();
+            return Error{QStringLiteral("channel %1: %2").arg(m_slot + 1).arg(fit.error())};
+        }
+        m_calculation = std::make_unique<CAccountSimple>(samples, m_info->SampleInterval);
+    } else {
         m_calculation = std::make_unique<CAccountSimple>();
+    }
+    return Status::ok();
 }
 
 Status CRecordChannel::Calculate(const SSensorInfo* record, bool negativePower) {
@@ -197,7 +204,9 @@ Status CRecordAllChannels::MakeCalculations() {
     QString failures;
     for (const auto& c : m_channels) {
         try {
-            c->MakeCalculation();
+            const Status made = c->MakeCalculation();
+            if (!made)
+                appendFailure(failures, made.error());
         } catch (const std::bad_alloc&) {
             appendFailure(failures,
                           QStringLiteral("%1 (%2)").arg(RecordingMemoryLackText()).arg(c->slot() + 1));

@@ -48,8 +48,9 @@ public:
     bool SetRecorded(std::span<const SRawSample> samples, const SRecInfo& info);
 
     // A new calculation over the recorded samples; an empty one when the channel did not record
-    // (never started, not finished, or nothing recorded). Throws std::bad_alloc.
-    void MakeCalculation();
+    // (never started, not finished, or nothing recorded), and an empty one with the reason when
+    // the recording is none the sensor could make (CheckRawRecording). Throws std::bad_alloc.
+    Status MakeCalculation();
     // Converts the calculation with the slot's record. A channel with samples but no record (the
     // slot lost its sensor) is an error; its blocks keep the unconverted values.
     Status Calculate(const SSensorInfo* record, bool negativePower);

@@ -23,6 +23,9 @@ float TorqueFromRaw(const SSensorInfo& record, float raw, float temperature) {
 double PowerOf(float speed, float torque, bool negativePower) {
     using X = long double;
     const X p = X(0.10471975511965977) * X(speed) * X(torque);
+    // A standing shaft under a negative torque gives -0, which prints as "-0.000": no power is 0.
+    if (p == X(0))
+        return 0.0;
     return static_cast<double>(negativePower ? p : std::fabs(p));
 }
 

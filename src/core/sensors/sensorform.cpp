@@ -4,20 +4,31 @@
 #include "core/platform/applocale.h"
 #include "core/platform/cp1251.h"
 #include "core/sensors/currentunits.h"
+#include "core/sensors/sensorcheck.h"
 
 #include <array>
 #include <optional>
+#include <type_traits>
 
 namespace {
 
 constexpr std::array<double, 9> kMantissas = {1, 1.5, 2, 2.5, 3, 4, 5, 6, 8};
 
-// The platform's conversion messages, as its number conversions raise them.
-Error notInteger(const QString& text) {
-    return Error{QStringLiteral("'%1' is not a valid integer value").arg(text)};
+// The field's caption as the dialog shows it, or the record's name of it without one.
+QString labelOf(const SSensorFormFields& f, SensorField field) {
+    QString label = f.label ? f.label(field) : QString();
+    return label.isEmpty() ? QString::fromLatin1(SensorFieldName(field)) : label;
 }
-Error notReal(const QString& text) {
-    return Error{QStringLiteral("'%1' is not a valid floating point value").arg(text)};
+
+// A text that is no number, in the interface's language, naming the field.
+Error notNumber(const SSensorFormFields& f, SensorField field, const QString& text) {
+    return Error{
+        LookupMessage(QStringLiteral("msg_FieldNotNumber"), QStringLiteral("%1: \"%2\" - недопустимое число"))
+            .arg(labelOf(f, field), text)};
+}
+
+Error outOfRange(const SSensorFormFields& f, const SSensorFieldFault& fault) {
+    return Error{QStringLiteral("%1: %2").arg(labelOf(f, fault.field), LocalizedFieldRuleText(fault))};
 }
 
 std::optional<std::int32_t> toInteger(const QString& text) {
@@ -94,38 +105,38 @@ QStringList ForceUnitItems() {
 Status ReadSensorForm(const SSensorFormFields& f, SSensorInfo& record) {
     record.setTypeName(f.typeName.left(static_cast<qsizetype>(SSensorInfo::kTypeNameSize - 1)));
 
-    const std::pair<const QString*, std::int32_t*> integers[] = {
-        {&f.sensorId, &record.SensorID},
-        {&f.maxSpeed, &record.MaxSpeed},
-    };
-    for (const auto& [text, field] : integers) {
-        const auto value = toInteger(*text);
+    const auto integer = [&](const QString& text, SensorField field, auto& target) -> Status {
+        const auto value = toInteger(text);
         if (!value)
-            return notInteger(*text);
-        *field = *value;
-    }
-    const auto adc = toInteger(f.adcFullScale);
-    if (!adc)
-        return notInteger(f.adcFullScale);
-    record.AdcFullScale = static_cast<std::uint32_t>(*adc);
-    const auto teeth = toInteger(f.toothCount);
-    if (!teeth)
-        return notInteger(f.toothCount);
-    record.ToothCount = *teeth;
+            return notNumber(f, field, text);
+        target = static_cast<std::remove_reference_t<decltype(target)>>(*value);
+        if (const auto fault = CheckSensorField(record, field))
+            return outOfRange(f, *fault);
+        return Status::ok();
+    };
+    if (Status read = integer(f.sensorId, SensorField::SensorID, record.SensorID); !read)
+        return read;
+    if (Status read = integer(f.maxSpeed, SensorField::MaxSpeed, record.MaxSpeed); !read)
+        return read;
+    if (Status read = integer(f.adcFullScale, SensorField::AdcFullScale, record.AdcFullScale); !read)
+        return read;
+    if (Status read = integer(f.toothCount, SensorField::ToothCount, record.ToothCount); !read)
+        return read;
 
-    const auto mantissa = AppLocale::parseReal(f.rangeText);
+    const auto mantissa = AppLocale::parseTypedReal(f.rangeText);
     if (!mantissa)
-        return notReal(f.rangeText);
+        return notNumber(f, SensorField::RatedValue, f.rangeText);
     record.RatedValue = static_cast<float>(*mantissa * MultiplierValue(f.multiplier));
 
-    const auto time = AppLocale::parseReal(f.speedTimeText);
+    const auto time = AppLocale::parseTypedReal(f.speedTimeText);
     if (!time)
-        return notReal(f.speedTimeText);
+        return notNumber(f, SensorField::SpeedMeasureTime, f.speedTimeText);
     record.SpeedMeasureTime = static_cast<float>(*time);
 
-    // A full scale of 0 would store an infinite coefficient that turns every reading into inf.
-    if (record.AdcFullScale == 0)
-        return Error{QStringLiteral("'%1' is not a valid ADC range: it must not be 0").arg(f.adcFullScale)};
+    // The coefficient is set only from a sound range and full scale, so that it stays finite.
+    for (const SensorField field : {SensorField::RatedValue, SensorField::SpeedMeasureTime})
+        if (const auto fault = CheckSensorField(record, field))
+            return outOfRange(f, *fault);
     record.Coefficient = static_cast<float>(static_cast<long double>(record.RatedValue) /
                                             static_cast<long double>(record.AdcFullScale));
     record.FactoryCoefficient = record.Coefficient;
@@ -140,6 +151,10 @@ Status ReadSensorForm(const SSensorFormFields& f, SSensorInfo& record) {
         return Error{LookupMessage(QStringLiteral("msg_NoUnitSelected"),
                                    QStringLiteral("Не выбрана размерность измеряемого параметра"))};
     record.UnitScale = f.unitIndex;
+    // Fields the form does not show (a zero offset, a temperature coefficient) are checked too: a
+    // record that would not be sound on disk is not written.
+    if (const auto fault = CheckSensorRecord(record))
+        return outOfRange(f, *fault);
     CurrentUnits().UnitScale = f.unitIndex;
     return Status::ok();
 }

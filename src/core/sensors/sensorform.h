@@ -1,10 +1,13 @@
 #pragma once
 
 #include "core/result.h"
+#include "core/sensors/sensorcheck.h"
 #include "core/sensors/sensorinfo.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // The sensor parameters dialog's model without its widgets: how a rated value is split into a
 // normalised mantissa and a multiplier, and how the dialog's field texts become a sensor record.
@@ -50,12 +53,15 @@ struct SSensorFormFields {
     QString unitText; // the unit list's text
     int unitIndex = -1;
     bool nonRotating = false;
+    // The caption of a field's control, for the messages; the record's name of it when empty.
+    std::function<QString(SensorField)> label;
 };
 
-// Reads the fields into the record in the dialog's order. The first text that is not a number stops
-// the reading with the platform's conversion message; fields read before it keep their new values
-// in the record (nothing is written to disk either way). Refused as well: an ADC range of 0 (the
-// coefficient would be infinite) and a missing unit (the unit scale would be -1).
+// Reads the fields into the record in the dialog's order. The first text that is not a number, or
+// whose number is outside its field's range (CheckSensorRecord), stops the reading with a message in
+// the interface's language that names the field; fields read before it keep their new values in the
+// record (nothing is written to disk either way). Refused as well: a missing unit (the unit scale
+// would be -1).
 // Texts are cut to what their fields hold with a terminator: title 59, quantity 39, unit 20 bytes
 // in Windows-1251, type name 11.
 Status ReadSensorForm(const SSensorFormFields& fields, SSensorInfo& record);

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include "core/platform/applocale.h"
+#include "core/platform/filelock.h"
 #include "core/platform/savefile.h"
 #include "core/settings/inidocument.h"
 
@@ -52,6 +53,11 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
 }
 
 void IniFile::update(const std::function<void(IniDocument&)>& change) const {
+    // Another program (the command line, a second window) may change the file between our read and
+    // our write; under the file's lock the read sees its change and our write keeps it.
+    const Expected<FileUpdateLock> lock = FileUpdateLock::acquire(m_path);
+    if (!lock)
+        throw SettingsWriteError(m_path);
     IniDocument document;
     if (QFileInfo::exists(m_path)) {
         // A file that exists but cannot be read must not be replaced by one holding only this key,

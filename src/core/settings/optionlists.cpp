@@ -1,5 +1,7 @@
 #include "core/settings/optionlists.h"
 
+#include "core/language/language.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -77,7 +79,7 @@ QString FilterName(int code, const QString& hertzText, const QString& noFilterTe
     case 3:
         return noFilterText;
     default:
-        return QStringLiteral("неизвестный");
+        return LookupMessage(QStringLiteral("msg_UnknownFilter"), QStringLiteral("неизвестный"));
     }
 }
 

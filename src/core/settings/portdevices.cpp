@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr int kEnvironmentPorts = 30;
+// The library reads MOMENTRIX_PORTn for every port number it takes.
+constexpr int kEnvironmentPorts = 255;
 
 // Port numbers this program put into the library's table.
 std::set<int>& PortsSet() {

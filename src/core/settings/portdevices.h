@@ -8,7 +8,7 @@
 // always wins, so a test bench or a simulator given on the command line is never overridden by
 // the settings file.
 
-// The device MOMENTRIX_PORTn names for a port number (1..30), or empty.
+// The device MOMENTRIX_PORTn names for a port number (1..255), or empty.
 QString EnvironmentPortDevice(int port);
 
 // The device the library opens for a port number when the program sets none.

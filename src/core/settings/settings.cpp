@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "core/platform/programdir.h"
+#include "core/settings/optionlists.h"
 #include "core/settings/inidocument.h"
 #include "core/settings/inifile.h"
 
@@ -19,11 +21,12 @@ IniFile settingsFile() {
 
 // The file's reals are single-precision values in the program; a value read passes through float.
 // One that single precision cannot hold does not convert, like any other unreadable value.
-float readSingle(const QString& key, float def) {
+float readSingle(const QString& key, float def, bool (*inRange)(double)) {
     const double value = settingsFile().readReal(kOptions, key, def);
-    if (std::fabs(value) > std::numeric_limits<float>::max())
+    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
         return def;
-    return static_cast<float>(value);
+    const float single = static_cast<float>(value);
+    return inRange(single) ? single : def;
 }
 
 QString slotKey(const char* prefix, int slot) {
@@ -38,7 +41,50 @@ bool isSlot(int slot) {
     return slot >= 0 && slot < 4;
 }
 
+// The slot setup as this process last read or wrote it. SaveSlotSetup writes back only what
+// differs from it, so a key another program (the command line) changed meanwhile keeps its value
+// unless this process changed that same key too.
+struct SlotSetup {
+    QString file; // the Settings.INI it was read from or written to
+    std::array<int, 4> ports;
+    std::array<QString, 4> titles;
+    std::array<QString, 4> devices;
+};
+
+std::optional<SlotSetup>& knownSlotSetup() {
+    static std::optional<SlotSetup> known;
+    return known;
+}
+
 } // namespace
+
+namespace OptionRange {
+
+bool IsAveragingPeriod(double seconds) {
+    return std::isfinite(seconds) && PeriodToIndex(static_cast<float>(seconds)) >= 0;
+}
+
+bool IsTempPeriod(double seconds) {
+    return seconds >= kMinTempPeriod && seconds <= kMaxTempPeriod;
+}
+
+bool IsFilterCode(std::int32_t code) {
+    return code >= 1 && code <= 3;
+}
+
+bool IsChartRange(double range) {
+    return range > 0 && range <= kMaxChartRange;
+}
+
+bool IsTimeSpan(double seconds) {
+    return seconds > 0 && seconds <= kMaxTimeSpan;
+}
+
+bool IsPort(int port) {
+    return port >= 1 && port <= kMaxPort;
+}
+
+} // namespace OptionRange
 
 SProgramOptions& ProgramOptions() {
     static SProgramOptions options;
@@ -87,21 +133,51 @@ void LoadSlotSetup() {
         SlotTitles()[slot] = ReadSlotTitle(slot);
         SlotDevices()[slot] = ReadSlotDevice(slot);
     }
+    knownSlotSetup() = SlotSetup{SettingsPath(), SlotPorts(), SlotTitles(), SlotDevices()};
 }
 
 void SaveSlotSetup() {
-    // At the end of every run: one replacement of the file for the twelve keys, not one each.
-    settingsFile().update([](IniDocument& document) {
+    // At the end of every run: one replacement of the file, not one per key, for the keys that
+    // changed and those the file lacks; none at all when there are none. Without a load of this
+    // file before, every key counts as changed.
+    std::optional<SlotSetup> known = knownSlotSetup();
+    if (known && known->file != SettingsPath())
+        known.reset();
+    const auto changed = [&known](auto member, int slot, const auto& now) {
+        const auto i = static_cast<std::size_t>(slot);
+        return !known || ((*known).*member)[i] != now[i];
+    };
+    const auto wanted = [&](const IniDocument& document, int slot, bool& port, bool& title, bool& device) {
+        port =
+            changed(&SlotSetup::ports, slot, SlotPorts()) || !document.value(kSetup, slotKey("PORT", slot));
+        title = changed(&SlotSetup::titles, slot, SlotTitles()) ||
+                !document.value(kSetup, slotKey("TITLE", slot));
+        // As WriteSlotDevice: an empty device only clears a key that is there.
+        device = changed(&SlotSetup::devices, slot, SlotDevices()) &&
+                 (!SlotDevices()[slot].isEmpty() || document.value(kSetup, slotKey("DEVICE", slot)));
+        return port || title || device;
+    };
+    const IniDocument current = IniDocument::load(SettingsPath());
+    bool any = false;
+    for (int slot = 0; slot < 4; ++slot) {
+        bool port = false, title = false, device = false;
+        any = wanted(current, slot, port, title, device) || any;
+    }
+    if (!any)
+        return;
+    settingsFile().update([&](IniDocument& document) {
         for (int slot = 0; slot < 4; ++slot) {
-            document.setValue(kSetup, slotKey("PORT", slot), QString::number(SlotPorts()[slot]));
-            document.setValue(kSetup, slotKey("TITLE", slot), SlotTitles()[slot]);
-            // As WriteSlotDevice: an empty device only clears a key that is there.
-            const QString deviceKey = slotKey("DEVICE", slot);
-            const QString& device = SlotDevices()[slot];
-            if (!device.isEmpty() || document.value(kSetup, deviceKey))
-                document.setValue(kSetup, deviceKey, device);
+            bool port = false, title = false, device = false;
+            wanted(document, slot, port, title, device);
+            if (port)
+                document.setValue(kSetup, slotKey("PORT", slot), QString::number(SlotPorts()[slot]));
+            if (title)
+                document.setValue(kSetup, slotKey("TITLE", slot), SlotTitles()[slot]);
+            if (device)
+                document.setValue(kSetup, slotKey("DEVICE", slot), SlotDevices()[slot]);
         }
     });
+    knownSlotSetup() = SlotSetup{SettingsPath(), SlotPorts(), SlotTitles(), SlotDevices()};
 }
 
 int GetSlotPort(int slot) {
@@ -113,7 +189,7 @@ QString GetSlotTitle(int slot) {
 }
 
 float ReadPeriodMomentSec() {
-    return readSingle(QStringLiteral("PERIOD_MOMENT_SEC"), 1.0f);
+    return readSingle(QStringLiteral("PERIOD_MOMENT_SEC"), 1.0f, OptionRange::IsAveragingPeriod);
 }
 
 void WritePeriodMomentSec(float seconds) {
@@ -121,7 +197,7 @@ void WritePeriodMomentSec(float seconds) {
 }
 
 float ReadPeriodTemp() {
-    return readSingle(QStringLiteral("PERIOD_TEMP"), 2.0f);
+    return readSingle(QStringLiteral("PERIOD_TEMP"), 2.0f, OptionRange::IsTempPeriod);
 }
 
 void WritePeriodTemp(float seconds) {
@@ -137,7 +213,8 @@ void WriteSoundOn(bool on) {
 }
 
 std::int32_t ReadTypeFilter() {
-    return settingsFile().readInt(kOptions, QStringLiteral("TYPE_FILTER"), 1);
+    const std::int32_t code = settingsFile().readInt(kOptions, QStringLiteral("TYPE_FILTER"), 1);
+    return OptionRange::IsFilterCode(code) ? code : 1;
 }
 
 void WriteTypeFilter(std::int32_t code) {
@@ -153,7 +230,7 @@ void WriteAddTochnost(bool on) {
 }
 
 double ReadMomentDiapazon() {
-    return readSingle(QStringLiteral("MOMENT_DIAPAZON"), 60.0f);
+    return readSingle(QStringLiteral("MOMENT_DIAPAZON"), 60.0f, OptionRange::IsChartRange);
 }
 
 void WriteMomentDiapazon(double range) {
@@ -161,7 +238,7 @@ void WriteMomentDiapazon(double range) {
 }
 
 double ReadFreqDiapazon() {
-    return readSingle(QStringLiteral("FREQ_DIAPAZON"), 60.0f);
+    return readSingle(QStringLiteral("FREQ_DIAPAZON"), 60.0f, OptionRange::IsChartRange);
 }
 
 void WriteFreqDiapazon(double range) {
@@ -169,7 +246,7 @@ void WriteFreqDiapazon(double range) {
 }
 
 double ReadPowerDiapazon() {
-    return readSingle(QStringLiteral("POWER_DIAPAZON"), 60.0f);
+    return readSingle(QStringLiteral("POWER_DIAPAZON"), 60.0f, OptionRange::IsChartRange);
 }
 
 void WritePowerDiapazon(double range) {
@@ -177,7 +254,7 @@ void WritePowerDiapazon(double range) {
 }
 
 double ReadTimeDiapazon() {
-    return readSingle(QStringLiteral("TIME_DIAPAZON"), 60.0f);
+    return readSingle(QStringLiteral("TIME_DIAPAZON"), 60.0f, OptionRange::IsTimeSpan);
 }
 
 void WriteTimeDiapazon(float seconds) {
@@ -201,7 +278,8 @@ void WriteAskUnsaved(bool on) {
 }
 
 int ReadSlotPort(int slot) {
-    return settingsFile().readInt(kSetup, slotKey("PORT", slot), slot + 1);
+    const int port = settingsFile().readInt(kSetup, slotKey("PORT", slot), slot + 1);
+    return OptionRange::IsPort(port) ? port : slot + 1;
 }
 
 void WriteSlotPort(int slot, int port) {

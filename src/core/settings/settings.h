@@ -42,11 +42,31 @@ void LoadProgramOptions(const std::function<void(bool)>& enableSound = {});
 // "Setup": PORTn and TITLEn of the four slots into / out of SlotPorts() and SlotTitles(), and
 // DEVICEn into / out of SlotDevices().
 void LoadSlotSetup();
-void SaveSlotSetup(); // one write of the file; throws SettingsWriteError when it is refused
+// One write of the file for the keys whose values differ from what LoadSlotSetup (or the last
+// save) saw in this Settings.INI, and for PORTn and TITLEn the file lacks, so a key another program
+// changed meanwhile is kept; nothing is written when there is nothing to write. Throws
+// SettingsWriteError when the write is refused.
+void SaveSlotSetup();
 
 // The slot's port or title; 0 or the empty text for a slot outside 0..3.
 int GetSlotPort(int slot);
 QString GetSlotTitle(int slot);
+
+// The ranges a value read from the file must lie in (docs/formats.md); a value outside, like one
+// that does not convert, reads as the key's default.
+namespace OptionRange {
+inline constexpr double kMaxChartRange = 1e9;  // torque, speed, power full scale
+inline constexpr double kMaxTimeSpan = 1e6;    // seconds per page, some eleven days
+inline constexpr double kMinTempPeriod = 1;    // the temperature period is whole seconds
+inline constexpr double kMaxTempPeriod = 3600; // an hour
+inline constexpr int kMaxPort = 30;            // as the port setup dialog offers
+bool IsAveragingPeriod(double seconds);        // one of the lists' seven periods
+bool IsTempPeriod(double seconds);
+bool IsFilterCode(std::int32_t code); // 1, 2 or 3
+bool IsChartRange(double range);      // above 0, at most kMaxChartRange
+bool IsTimeSpan(double seconds);      // above 0, at most kMaxTimeSpan
+bool IsPort(int port);                // 1 .. kMaxPort
+} // namespace OptionRange
 
 // Single-key operations. Each opens Settings.INI, does one access and closes it; a write throws
 // SettingsWriteError when refused.

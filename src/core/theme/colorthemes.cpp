@@ -5,8 +5,11 @@
 
 void CColorThemes::Load() {
     m_list.clear();
-    LoadThemeFile(m_list);
-    const int index = ReadThemeIndex();
+    const Status loaded = LoadThemeFile(m_list);
+    m_loadProblem = loaded ? QString() : loaded.error();
+    // A stored position beyond the list (a damaged or planted store) is the built-in theme's, and
+    // is remembered as such, so a later deletion never counts from it.
+    const int index = ReadThemeIndex(Count());
     m_active = ThemeAt(index);
 }
 
@@ -24,6 +27,11 @@ Status CColorThemes::SetTheme(int position, const SColorTheme& theme) {
 }
 
 Status CColorThemes::SaveAs(const QString& name, SColorTheme theme) {
+    // A rewrite would drop the themes past the limit that were never read.
+    if (!m_loadProblem.isEmpty())
+        return Error{m_loadProblem};
+    if (m_list.size() >= kMaxThemes)
+        return Error{QStringLiteral("at most %1 themes can be saved").arg(kMaxThemes)};
     theme.setName(name);
     m_list.push_back(theme);
     if (Status saved = SaveThemeFile(m_list); !saved) {
@@ -36,6 +44,8 @@ Status CColorThemes::SaveAs(const QString& name, SColorTheme theme) {
 Status CColorThemes::Delete(int position) {
     if (position < 1 || position > Count())
         return Status::ok();
+    if (!m_loadProblem.isEmpty())
+        return Error{m_loadProblem};
     const auto at = m_list.begin() + (position - 1);
     const SColorTheme removed = *at;
     m_list.erase(at);
@@ -47,5 +57,9 @@ Status CColorThemes::Delete(int position) {
     // so the next start puts the same theme in force.
     if (position < ThemeIndex())
         return WriteThemeIndex(ThemeIndex() - 1);
+    // The theme in force itself is gone: the original scheme is stored, so the next start does not
+    // put the following theme, which nobody chose, in force. Its colours stay on screen meanwhile.
+    if (position == ThemeIndex())
+        return WriteThemeIndex(0);
     return Status::ok();
 }

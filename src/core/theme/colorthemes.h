@@ -14,6 +14,9 @@ public:
     // Reads the themes file and the stored position; the theme at that position is in force, the
     // built-in one when the position names no saved theme.
     void Load();
+    // Why the themes file was not read whole (it holds more than kMaxThemes themes); empty when it
+    // was. Such a file is left as it is: saving and deleting are refused with this reason.
+    const QString& LoadProblem() const { return m_loadProblem; }
 
     const std::vector<SColorTheme>& ThemeList() const { return m_list; }
     const SColorTheme& ActiveTheme() const { return m_active; }
@@ -38,4 +41,5 @@ public:
 private:
     std::vector<SColorTheme> m_list;
     SColorTheme m_active = BuiltInTheme();
+    QString m_loadProblem;
 };

@@ -6,6 +6,7 @@
 #include "core/platform/programdir.h"
 #include "core/platform/readfile.h"
 #include "core/platform/savefile.h"
+#include "core/sensors/sensorlog.h"
 
 QString ThemeFilePath() {
     return ProgramFile(QStringLiteral("themes"));
@@ -21,17 +22,27 @@ std::vector<SColorTheme> DecodeThemes(std::span<const char> bytes) {
     return themes;
 }
 
-void LoadThemeFile(std::vector<SColorTheme>& list) {
+Status LoadThemeFile(std::vector<SColorTheme>& list) {
     const QString path = ThemeFilePath();
     // A FIFO or a device under this name would block or never end; only a plain file is read, as
     // the opened descriptor says.
     const Expected<std::unique_ptr<QFile>> opened = OpenRegularFile(path);
     if (!opened)
-        return;
+        return Status::ok();
     QFile& file = **opened;
     std::array<char, SColorTheme::kSize> record{};
-    while (file.read(record.data(), record.size()) == static_cast<qint64>(record.size()))
+    for (std::size_t read = 0; read < kMaxThemes; ++read) {
+        if (file.read(record.data(), record.size()) != static_cast<qint64>(record.size()))
+            return Status::ok();
         list.push_back(SColorTheme::decode(record));
+    }
+    // One more whole record means the file is over the limit; the rest is never read.
+    if (file.read(record.data(), record.size()) != static_cast<qint64>(record.size()))
+        return Status::ok();
+    const QString reason =
+        QStringLiteral("%1 holds more than %2 themes; only the first %2 are read").arg(path).arg(kMaxThemes);
+    qCWarning(lcSensors).noquote() << reason;
+    return Error{reason};
 }
 
 Status SaveThemeFile(const std::vector<SColorTheme>& list) {

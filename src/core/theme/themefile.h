@@ -15,10 +15,14 @@ QString ThemeFilePath();
 // The whole records of the bytes, in order; a shorter trailing piece is no record.
 std::vector<SColorTheme> DecodeThemes(std::span<const char> bytes);
 
-// Appends the file's whole records to the list. A file that is missing, is no regular file or
-// cannot be opened leaves the list as it is; reading stops at the first short read or error, and
-// nothing past a whole record is ever taken.
-void LoadThemeFile(std::vector<SColorTheme>& list);
+// A theme is saved by hand in the colour dialog: a few thousand is more than anyone keeps.
+inline constexpr std::size_t kMaxThemes = 4096;
+
+// Appends the file's whole records to the list, at most kMaxThemes of them. A file that is missing,
+// is no regular file or cannot be opened leaves the list as it is; reading stops at the first short
+// read or error, and nothing past a whole record is ever taken. A file that holds more themes than
+// the limit gives its first kMaxThemes and an error saying so (also logged).
+Status LoadThemeFile(std::vector<SColorTheme>& list);
 
 // Rewrites the file with the list's records, atomically: on failure the previous file stands and
 // the reason is returned.

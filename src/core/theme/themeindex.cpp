@@ -1,6 +1,7 @@
 #include "core/theme/themeindex.h"
 
 #include "core/platform/registry.h"
+#include "core/platform/storedranges.h"
 
 namespace {
 
@@ -13,9 +14,9 @@ int& StoredIndex() {
 
 } // namespace
 
-int ReadThemeIndex() {
+int ReadThemeIndex(int count) {
     const RegistryKey key = RegistryKey::openReadOnly();
-    StoredIndex() = key.isOpen() ? key.readInt(kThemeValue).value_or(0) : 0;
+    StoredIndex() = key.isOpen() ? StoredRange::ThemeIndex(key.readInt(kThemeValue), count) : 0;
     return StoredIndex();
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include <QStyle>
 
 #include "core/calibration/calibrationkey.h"
+#include "core/language/language.h"
 #include "core/calibration/calibrationrunning.h"
 #include "core/calibration/calibrationsettings.h"
 #include "core/calibration/calibrationtable.h"
@@ -28,20 +30,53 @@
 
 namespace {
 
-// The window's messages are fixed texts; they are not looked up in the language file.
-const QString kZeroRefused =
-    QStringLiteral("Коэфициент преобразования и напряжение питания моста датчика не должны бать равны нулю");
-const QString kNotANumber = QStringLiteral("\"%1\" - недопустимое число");
-const QString kTableMissing = QStringLiteral("Не найдена база данных калибровки\r\n%1");
-const QString kSensorNotFound = QStringLiteral("Не найдено описание датчика в базе данных калибровки\r\n%1");
-const QString kTakeFailed =
-    QStringLiteral("Не удалось взять параметры датчика из базы данных калибровки\r\n%1");
-const QString kSaveFailed =
-    QStringLiteral("Не удалось сохранить параметры датчика в базе данных калибровки\r\n%1\r\n%2");
-const QString kNoSensor = QStringLiteral("Нет сведений о датчике: датчик не подключён");
-const QString kRegistryFailed = QStringLiteral("Невозможно открыть раздел реестра");
-const QString kNoLink = QStringLiteral("Нет связи с вольтметром");
-const QString kNoSensorLink = QStringLiteral("Измерения остановлены");
+// The window's messages in the interface language; without a key, the built-in Russian texts.
+QString message(const char* key, const char* builtIn) {
+    return LookupMessage(QString::fromLatin1(key), QString::fromUtf8(builtIn));
+}
+QString zeroRefused() {
+    return message("msg_CalibZeroRefused",
+                   "Коэфициент преобразования и напряжение питания моста датчика не должны бать равны нулю");
+}
+QString notANumber() {
+    return message("msg_CalibNotANumber", "\"%1\" - недопустимое число");
+}
+QString tableMissing() {
+    return message("msg_CalibTableMissing", "Не найдена база данных калибровки") + QStringLiteral("\r\n%1");
+}
+QString sensorNotFound() {
+    return message("msg_CalibSensorNotFound", "Не найдено описание датчика в базе данных калибровки") +
+           QStringLiteral("\r\n%1");
+}
+QString takeFailed() {
+    return message("msg_CalibTakeFailed", "Не удалось взять параметры датчика из базы данных калибровки") +
+           QStringLiteral("\r\n%1");
+}
+QString saveFailed() {
+    return message("msg_CalibSaveFailed", "Не удалось сохранить параметры датчика в базе данных калибровки") +
+           QStringLiteral("\r\n%1\r\n%2");
+}
+QString noSensor() {
+    return message("msg_CalibNoSensor", "Нет сведений о датчике: датчик не подключён");
+}
+QString registryFailed() {
+    return message("msg_RegistryFailed", "Невозможно открыть раздел реестра");
+}
+QString noLink() {
+    return message("msg_CalibNoVoltmeterLink", "Нет связи с вольтметром");
+}
+QString noSensorLink() {
+    return message("msg_CalibMeasuringStopped", "Измерения остановлены");
+}
+QString noFreshReading() {
+    return message("msg_CalibNoFreshReading", "Нет свежего показания вольтметра");
+}
+QString snapshotRefused() {
+    return message("msg_CalibSnapshotRefused", "%1: нет свежего показания. Мгновенная выборка не сделана.");
+}
+QString snapshotNoSensor() {
+    return message("msg_CalibSnapshotNoSensor", "%1: нет связи с датчиком. Мгновенная выборка не сделана.");
+}
 
 constexpr int kTorqueDecimals = 1;
 
@@ -59,9 +94,21 @@ TFCalibration::TFCalibration(CLiveReadings& live, SensorSource sensor, QWidget* 
     connect(ui->Btn_Close, &QPushButton::clicked, this, &QWidget::close);
     connect(&live, &CLiveReadings::readingShown, this, &TFCalibration::onReadingShown);
     connect(&live, &CLiveReadings::measuringChanged, this, [this](bool measuring) {
-        // Without measurements no sensor torque arrives: its display keeps an old value, marked so.
+        // Without measurements no sensor torque arrives: its display keeps an old value, marked so,
+        // and the voltmeter torques, which are made from it, stop and are marked too.
+        m_sensorLive = measuring;
         setStale(ui->LTekZnDatchika, !measuring);
-        ui->LTekZnDatchika->setToolTip(measuring ? QString() : kNoSensorLink);
+        ui->LTekZnDatchika->setToolTip(measuring ? QString() : noSensorLink());
+        if (!measuring)
+            for (std::size_t i = 0; i < m_voltmeterAge.size(); ++i)
+                markVoltmeterStale(static_cast<int>(i), noSensorLink());
+    });
+    // A reading older than a voltmeter's line period is stale; the check runs a few times a period.
+    m_staleCheck.setInterval(kVoltmeterStaleMs / 4);
+    connect(&m_staleCheck, &QTimer::timeout, this, [this] {
+        for (std::size_t i = 0; i < m_voltmeterAge.size(); ++i)
+            if (!voltmeterFresh(static_cast<int>(i)) && m_voltmeterAge[i].isValid())
+                markVoltmeterStale(static_cast<int>(i), noFreshReading());
     });
     // Created anew each time it opens: the language in force at once.
     FollowLanguage(this, 170, [this](LanguageReader& r) {
@@ -140,9 +187,9 @@ void TFCalibration::FormClose() {
 }
 
 std::optional<double> TFCalibration::numberOf(const QString& text) {
-    const auto value = AppLocale::parseReal(text);
+    const auto value = AppLocale::parseTypedReal(text);
     if (!value || !std::isfinite(*value)) {
-        showError(kNotANumber.arg(text));
+        showError(notANumber().arg(text));
         return std::nullopt;
     }
     return value;
@@ -169,13 +216,17 @@ void TFCalibration::BNachatKalibrovkuClick() {
     m_Z = *Z;
     m_U = *U;
     if (m_K == 0 || m_U == 0) {
-        showError(kZeroRefused);
+        showError(zeroRefused());
         return refuse();
     }
     ++m_run;
+    // Values shown before this start are not this run's: stale until each voltmeter reads again.
+    for (std::size_t i = 0; i < m_voltmeterAge.size(); ++i)
+        markVoltmeterStale(static_cast<int>(i), noFreshReading());
     startReader(0, ui->SEComPortL->value());
     startReader(1, ui->SEComPortR->value());
     CalibrationRunning() = true;
+    m_staleCheck.start();
     ui->Btn_Photo->setEnabled(true);
     ui->BOstanovitKalibrovku->setEnabled(true);
 }
@@ -192,9 +243,7 @@ void TFCalibration::startReader(int index, int port) {
     connect(reader, &TReadVoltmetrData::linkLost, this, [this, run](int i) {
         if (run != m_run || i < 0 || i > 1 || !m_voltmeterDisplays[static_cast<std::size_t>(i)])
             return;
-        QLabel* display = m_voltmeterDisplays[static_cast<std::size_t>(i)];
-        setStale(display, true);
-        display->setToolTip(kNoLink);
+        markVoltmeterStale(i, noLink());
     });
     m_readers[static_cast<std::size_t>(index)] = reader;
     reader->start();
@@ -204,6 +253,7 @@ void TFCalibration::BOstanovitKalibrovkuClick() {
     ui->BOstanovitKalibrovku->setEnabled(false);
     ui->Btn_Photo->setEnabled(false);
     CalibrationRunning() = false;
+    m_staleCheck.stop();
     stopReader(0);
     stopReader(1);
     ui->BNachatKalibrovku->setEnabled(true);
@@ -247,16 +297,48 @@ void TFCalibration::ShowSensorTorque(float value, int decimals) {
 void TFCalibration::ShowVoltmeterTorque(int index, double reading) {
     if (m_K == 0 || m_U == 0 || index < 0 || index > 1)
         return;
-    const double T = (m_S - m_Z) * reading * m_L / m_K / m_U;
     QLabel* display = m_voltmeterDisplays[static_cast<std::size_t>(index)];
     if (!display)
         return;
+    // Made from a frozen sensor value the torque would look live while it is not.
+    if (!m_sensorLive) {
+        markVoltmeterStale(index, noSensorLink());
+        return;
+    }
+    const double T = (m_S - m_Z) * reading * m_L / m_K / m_U;
     display->setText(FormatFixed(T, 10, kTorqueDecimals));
+    m_voltmeterAge[static_cast<std::size_t>(index)].start();
     setStale(display, false);
     display->setToolTip(QString());
 }
 
+bool TFCalibration::voltmeterFresh(int index) const {
+    const QElapsedTimer& age = m_voltmeterAge[static_cast<std::size_t>(index)];
+    return m_sensorLive && age.isValid() && !age.hasExpired(kVoltmeterStaleMs);
+}
+
+void TFCalibration::markVoltmeterStale(int index, const QString& why) {
+    m_voltmeterAge[static_cast<std::size_t>(index)].invalidate();
+    QLabel* display = m_voltmeterDisplays[static_cast<std::size_t>(index)];
+    if (!display)
+        return;
+    setStale(display, true);
+    display->setToolTip(why);
+}
+
 void TFCalibration::Btn_PhotoClick() {
+    // A snapshot holds only values of this moment: a stale or missing one refuses it, by name.
+    if (!m_sensorLive) {
+        showError(snapshotNoSensor().arg(groupTitle(ui->GBDatchik)));
+        return;
+    }
+    QGroupBox* const groups[] = {ui->GBVoltmetrLevyi, ui->GBVoltmetrPravyi};
+    for (int i = 0; i < 2; ++i)
+        if (!voltmeterFresh(i)) {
+            markVoltmeterStale(i, noFreshReading());
+            showError(snapshotRefused().arg(groupTitle(groups[i])));
+            return;
+        }
     ui->LFotoZnDatchika->setText(ui->LTekZnDatchika->text());
     ui->LFotoZnVL->setText(ui->LTekZnVL->text());
     ui->LFotoZnVR->setText(ui->LTekZnVR->text());
@@ -277,21 +359,21 @@ QString TFCalibration::BuildCalibrationKey() const {
 void TFCalibration::BVziatIzBazyClick() {
     const QString key = BuildCalibrationKey();
     if (key.isEmpty()) {
-        showError(kNoSensor);
+        showError(noSensor());
         return;
     }
     const QString table = QLatin1String(calibration::kTableName);
     const calibration::STakeResult taken = calibration::TakeCalibration(calibration::TablePath(), key);
     switch (taken.outcome) {
     case calibration::TakeOutcome::TableMissing:
-        showError(kTableMissing.arg(table));
+        showError(tableMissing().arg(table));
         return;
     case calibration::TakeOutcome::NotFound:
-        showError(kSensorNotFound.arg(table));
+        showError(sensorNotFound().arg(table));
         return;
     case calibration::TakeOutcome::DatabaseError:
         Trace(taken.error);
-        showError(kTakeFailed.arg(table));
+        showError(takeFailed().arg(table));
         return;
     case calibration::TakeOutcome::Found:
         ui->EKoeficient->setText(taken.values.koeficient);
@@ -303,20 +385,20 @@ void TFCalibration::BVziatIzBazyClick() {
 void TFCalibration::BSohranitParametryClick() {
     const QString key = BuildCalibrationKey();
     if (key.isEmpty()) {
-        showError(kNoSensor);
+        showError(noSensor());
         return;
     }
     const Status saved = calibration::SaveCalibration(calibration::TablePath(), key,
                                                       {ui->EKoeficient->text(), ui->ENaprMosta->text()});
     if (!saved)
-        ShowExceptionBox(kSaveFailed.arg(QLatin1String(calibration::kTableName), saved.error()));
+        ShowExceptionBox(saveFailed().arg(QLatin1String(calibration::kTableName), saved.error()));
 }
 
 void TFCalibration::LoadCalibrationSettings() {
     const SLoadedCalibrationSettings loaded = ::LoadCalibrationSettings();
     if (loaded.source == CalibrationSettingsSource::CannotOpen) {
         // Nothing is read: both ports show 1, the edits stay empty, L and Z stay 0.
-        ShowMessage(this, {kRegistryFailed, windowTitle(), QMessageBox::Warning, QMessageBox::Ok, true});
+        ShowMessage(this, {registryFailed(), windowTitle(), QMessageBox::Warning, QMessageBox::Ok, true});
         return;
     }
     ui->SEComPortL->setValue(loaded.settings.comPortL);
@@ -332,12 +414,16 @@ void TFCalibration::SaveCalibrationSettings() {
                                                     ui->ENolDatchika->text(), ui->EDlinaRychaga->text()});
     if (!saved) {
         Trace(saved.error());
-        ShowMessage(this, {kRegistryFailed, windowTitle(), QMessageBox::Warning, QMessageBox::Ok, true});
+        ShowMessage(this, {registryFailed(), windowTitle(), QMessageBox::Warning, QMessageBox::Ok, true});
     }
 }
 
 void TFCalibration::showError(const QString& text) {
     ShowMessage(this, {text, windowTitle(), QMessageBox::Critical, QMessageBox::Ok, true});
+}
+
+QString TFCalibration::groupTitle(const QGroupBox* group) {
+    return group->title().trimmed();
 }
 
 void TFCalibration::setStale(QLabel* display, bool stale) {

@@ -7,11 +7,14 @@
 #include <optional>
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QString>
 
 #include "core/sensors/sensorinfo.h"
 
 class CLiveReadings;
+class QGroupBox;
 class QLabel;
 class TReadVoltmetrData;
 struct SLiveReading;
@@ -33,6 +36,9 @@ public:
     using SensorSource = std::function<const SSensorInfo*()>;
 
     static constexpr int kStopWaitMs = 500;
+    // A voltmeter reading older than this (about its line period) is stale: shown greyed, never
+    // taken into a snapshot.
+    static constexpr int kVoltmeterStaleMs = 1000;
 
     TFCalibration(CLiveReadings& live, SensorSource sensor, QWidget* parent = nullptr);
     ~TFCalibration() override;
@@ -70,6 +76,9 @@ private:
     void stopReader(int index);
     void showError(const QString& text);
     void setStale(QLabel* display, bool stale);
+    bool voltmeterFresh(int index) const;
+    void markVoltmeterStale(int index, const QString& why);
+    static QString groupTitle(const QGroupBox* group);
     std::optional<double> numberOf(const QString& text);
 
     std::unique_ptr<Ui::TFCalibration> ui;
@@ -83,6 +92,11 @@ private:
     double m_Z = 0;
     double m_U = 0;
     double m_S = 0;
+    // When each voltmeter's torque was last shown in this run; invalid when it has none.
+    std::array<QElapsedTimer, 2> m_voltmeterAge{};
+    QTimer m_staleCheck;
+    // The calibration opens while measurements run; a stop or a lost link clears it.
+    bool m_sensorLive = true;
     bool m_shown = false;
     bool m_closed = false;
 };

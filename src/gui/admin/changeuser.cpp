@@ -5,6 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+#include <thread>
 
 #include "core/access/accesssettings.h"
 #include "core/access/logincheck.h"
@@ -13,12 +19,20 @@
 #include "core/role/rolerights.h"
 #include "core/role/userrole.h"
 #include "gui/admin/rolewiring.h"
-#include "gui/main/backgroundwork.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagebox.h"
 #include "ui_changeuser.h"
 
 namespace {
+
+// A login check on its own thread, shared with it: the dialog may stop waiting before it ends.
+struct SPendingCheck {
+    QString name;
+    std::array<QString, 3> names;
+    QByteArray password;
+    SLoginOutcome outcome;
+    std::atomic<bool> done{false};
+};
 
 QString notProvisionedText(const QString& roleName, std::uint8_t role) {
     return roleName + QStringLiteral(": ") +
@@ -140,19 +154,43 @@ void TfrmChangeUser::btn_ApplyClick() {
     QByteArray password = Edit_Password->text().toUtf8();
     clearPassword();
 
-    // A check of a protected role costs real time by design; the window keeps painting meanwhile
-    // and takes no input.
-    SLoginOutcome outcome;
+    // A check of a protected role costs real time by design; it runs on a thread of its own while
+    // the window keeps painting. "&Закрыть" (or Escape, or the close box) stops the wait: the
+    // thread then ends alone and its result goes nowhere, so a costly hash never holds the user.
+    const auto check = std::make_shared<SPendingCheck>();
+    check->name = name;
+    check->names = m_roleNames;
+    check->password = std::move(password);
+    std::thread([check] {
+        try {
+            check->outcome = CheckLogin(check->name, check->names, check->password);
+        } catch (...) {
+            check->outcome = {};
+        }
+        WipeBytes(check->password);
+        check->done.store(true, std::memory_order_release);
+    }).detach();
+
     m_checking = true;
-    setEnabled(false);
-    try {
-        RunWhileResponsive([&] { outcome = CheckLogin(name, m_roleNames, password); });
-    } catch (...) {
-        outcome = {};
-    }
-    setEnabled(true);
+    setInputEnabled(false);
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (check->done.load(std::memory_order_acquire))
+            loop.exit(0);
+    });
+    m_stopCheck = [&loop] { loop.exit(1); };
+    poll.start();
+    const bool stopped = loop.exec() != 0;
+    m_stopCheck = nullptr;
     m_checking = false;
-    WipeBytes(password);
+    setInputEnabled(true);
+    if (stopped) {
+        reject();
+        return;
+    }
+    const SLoginOutcome outcome = check->outcome;
 
     if (!outcome.role) {
         if (outcome.notProvisioned)
@@ -178,11 +216,32 @@ void TfrmChangeUser::btn_CloseClick() {
     reject();
 }
 
+void TfrmChangeUser::setInputEnabled(bool enabled) {
+    LB_UserName->setEnabled(enabled);
+    Edit_Password->setEnabled(enabled);
+    btn_Apply->setEnabled(enabled);
+}
+
+bool TfrmChangeUser::checking() const {
+    return m_checking;
+}
+
 void TfrmChangeUser::reject() {
-    if (m_checking)
+    if (m_checking) {
+        if (m_stopCheck)
+            m_stopCheck();
         return;
+    }
     clearPassword();
     QDialog::reject();
+}
+
+void TfrmChangeUser::done(int result) {
+    // The Developer's name is kept out of the list: the next person to open the dialog must not
+    // find it in the box either.
+    if (LB_UserName->currentText() == m_roleNames[Developer])
+        LB_UserName->setEditText(QString());
+    QDialog::done(result);
 }
 
 void TfrmChangeUser::showEvent(QShowEvent* event) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,9 @@ public:
     // role changes only when the password is accepted. Returns the dialog's result.
     int LoginAs(std::uint8_t role);
 
+    // True while a password check runs; "&Закрыть" then stops waiting for it.
+    bool checking() const;
+
     // Controls, named as the designer names them.
     QLabel* title_UserName = nullptr;
     QComboBox* LB_UserName = nullptr;
@@ -59,6 +63,7 @@ public slots:
     void btn_ApplyClick();
     void btn_CloseClick();
     void reject() override;
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -67,6 +72,7 @@ protected:
 private:
     void showRoleInStatusBar();
     void clearPassword();
+    void setInputEnabled(bool enabled);
 
     std::unique_ptr<Ui::TfrmChangeUser> m_ui;
     TfrmMain* m_main;
@@ -74,4 +80,5 @@ private:
     std::vector<int> m_roleHooks;
     int m_languageGroup = 0;
     bool m_checking = false;
+    std::function<void()> m_stopCheck; // ends the wait for a running check
 };

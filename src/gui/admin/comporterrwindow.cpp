@@ -6,8 +6,8 @@
 #include "gui/main/languagerows.h"
 
 TfrmComPortErr::TfrmComPortErr(QWidget* parent)
-    : QDialog(parent,
-              Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    // A tool window of its parent: above it, not above the dialogs opened from there.
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       ui(std::make_unique<Ui::TfrmComPortErr>()) {
     ui->setupUi(this);
     for (int i = 0; i < SPortErrorCounters::kCount; ++i)

@@ -13,7 +13,7 @@ class TfrmComPortErr;
 }
 
 // The error-flags window "Ошибки": the twelve port error counters of the slot the diagnostics
-// window last refreshed. Created once, stays on top, keeps its values while hidden.
+// window last refreshed. Created once, a tool window of the main window; keeps its values while hidden.
 class TfrmComPortErr final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TfrmComPortErr)

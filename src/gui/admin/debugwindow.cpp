@@ -8,6 +8,8 @@
 #include <QTime>
 #include <QToolButton>
 
+#include <utility>
+
 #include "core/diagnostics/debugfile.h"
 #include "core/diagnostics/linkcounters.h"
 #include "core/language/language.h"
@@ -23,12 +25,14 @@
 #include "gui/main/languagerows.h"
 
 TfrmDebug::TfrmDebug(SSlotLinks links, TfrmStatErrors* statistics, QWidget* parent)
-    : QDialog(parent,
-              Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    // A tool window of its parent: it stays above the main window, not above the dialogs opened
+    // from there.
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       ui(std::make_unique<Ui::TfrmDebug>()), m_links(std::move(links)), m_statistics(statistics) {
     ui->setupUi(this);
     ui->ListBox_Log->setToolTip(QStringLiteral("Последние %1 событий, новые сверху").arg(kMaxLogLines));
     FollowLanguage(this, 170, [this](LanguageReader& r) { applyLanguage(r); });
+    loadEventTexts([](const QString& key, const QString& text) { return LookupMessage(key, text); });
     ui->ComboBox_NSens->setCurrentIndex(0);
     connect(ui->SpeedButton4, &QToolButton::clicked, this, &TfrmDebug::SpeedButton4Click);
     connect(ui->SpeedButton5, &QToolButton::clicked, this, &TfrmDebug::SpeedButton5Click);
@@ -38,6 +42,26 @@ TfrmDebug::TfrmDebug(SSlotLinks links, TfrmStatErrors* statistics, QWidget* pare
 }
 
 TfrmDebug::~TfrmDebug() = default;
+
+void TfrmDebug::loadEventTexts(const std::function<QString(const QString&, const QString&)>& lookup) {
+    // By event code; the codes followed by a number end with " = ".
+    static constexpr std::pair<const char*, const char*> events[] = {
+        {"msg_EventThreadCreated", "Поток создан"},
+        {"msg_EventThreadDestroyed", "Поток разрушен"},
+        {"msg_EventIdTimeout", "Идентификатор не найден. Таймаут"},
+        {"msg_EventDeviceLost", "Устройство потеряно. Ошибка = "},
+        {"msg_EventSamplesLost", "Потеряны отсчёты. Кадров = "},
+        {"msg_EventQueueOverflow", "Переполнение очереди показаний. Всего = "},
+        {"msg_EventReadError", "Ошибка чтения порта. Ошибка  = "},
+        {"msg_EventReadTimeout", "Ошибка чтения порта. Таймаут"},
+        {"msg_EventReadErrorTotal", "Ошибка чтения порта. Общее кол-во = "},
+        {"msg_EventClrDtr", "Ошибка ClrDtr"},
+        {"msg_EventSetDtr", "Ошибка SetDtr"},
+    };
+    m_eventTexts = QStringList{QString()};
+    for (const auto& [key, text] : events)
+        m_eventTexts << lookup(QString::fromLatin1(key), QString::fromUtf8(text));
+}
 
 void TfrmDebug::applyLanguage(LanguageReader& r) {
     static constexpr SLanguageRow captions[] = {
@@ -66,6 +90,9 @@ void TfrmDebug::applyLanguage(LanguageReader& r) {
         {"Edit_NErrorsOverflow", "ht_DebugRxOverflows"},
     };
     KeepHints(r, this, hints);
+    loadEventTexts([&r](const QString& key, const QString& text) {
+        return r.byDefault(QStringLiteral("Messages"), key, text);
+    });
     ui->ListBox_Log->setToolTip(r.byDefault(QStringLiteral("Hints"), QStringLiteral("ht_DebugLogLines"),
                                             QStringLiteral("Последние %1 событий, новые сверху"))
                                     .arg(kMaxLogLines));
@@ -75,32 +102,37 @@ QListWidget* TfrmDebug::log() const {
     return ui->ListBox_Log;
 }
 
-QString TfrmDebug::EventText(std::int32_t code, std::int32_t number) {
-    switch (code) {
-    case 1:
-        return QStringLiteral("Поток создан");
-    case 2:
-        return QStringLiteral("Поток разрушен");
-    case 3:
-        return QStringLiteral("Идентификатор не найден. Таймаут");
-    case 7:
-        return QStringLiteral("Ошибка чтения порта. Ошибка  = ") + QString::number(number);
-    case 8:
-        return QStringLiteral("Ошибка чтения порта. Таймаут");
-    case 9:
-        return QStringLiteral("Ошибка чтения порта. Общее кол-во = ") + QString::number(number);
-    case 10:
-        return QStringLiteral("Ошибка ClrDtr");
-    case 11:
-        return QStringLiteral("Ошибка SetDtr");
-    default:
+QString TfrmDebug::EventText(std::int32_t code, std::int32_t number) const {
+    if (code < 1 || code >= m_eventTexts.size())
         return {};
+    QString text = m_eventTexts[code];
+    // Events that carry a count or an error code show it after their text (a language file's
+    // text loses its trailing blank to the reader).
+    if (code == 4 || code == 5 || code == 6 || code == 7 || code == 9) {
+        if (!text.endsWith(QLatin1Char(' ')))
+            text += QLatin1Char(' ');
+        text += QString::number(number);
     }
+    return text;
 }
 
 void TfrmDebug::AddLogEvent(std::int32_t code, std::int32_t number) {
-    const QString time = AppLocale::current().toString(QTime::currentTime(), AppLocale::longTimeFormat());
+    AddLogEvent(code, number, QDateTime::currentDateTime());
+}
+
+void TfrmDebug::AddLogEvent(std::int32_t code, std::int32_t number, const QDateTime& now) {
     QListWidget* list = ui->ListBox_Log;
+    const bool repeat = m_top && list->count() > 0 && m_top->code == code && m_top->first <= now &&
+                        m_top->first.msecsTo(now) < 1000;
+    if (repeat) {
+        ++m_top->count;
+        // The count stands right after the time, where a narrow list does not cut it off.
+        list->item(0)->setText(m_top->time + QStringLiteral(" (x%1) - ").arg(m_top->count) +
+                               EventText(code, number));
+        return;
+    }
+    const QString time = AppLocale::current().toString(now.time(), AppLocale::longTimeFormat());
+    m_top = STopLine{code, now, 1, time};
     list->insertItem(0, time + QStringLiteral(" - ") + EventText(code, number));
     // A port that fails for hours must not fill the memory: the oldest lines go.
     while (list->count() > kMaxLogLines)
@@ -155,19 +187,33 @@ bool TfrmDebug::SaveLog(const QString& path) {
 }
 
 void TfrmDebug::SpeedButton4Click() {
-    SaveLog(QDir::current().filePath(QStringLiteral("err.log")));
+    const QString path = ProgramFile(QStringLiteral("err.log"));
+    if (SaveLog(path))
+        ShowMessage(this,
+                    LookupMessage(QStringLiteral("msg_LogSaved"), QStringLiteral("Журнал записан в файл")) +
+                        QStringLiteral(" \"") + QDir::toNativeSeparators(path) + QStringLiteral("\""),
+                    LookupMessage(QStringLiteral("msg_Information"), QStringLiteral("Уведомление")),
+                    QMessageBox::Information);
 }
 
 void TfrmDebug::SpeedButton5Click() {
     ui->ListBox_Log->clear();
+    m_top.reset();
 }
 
 void TfrmDebug::SpeedButton2Click() {
     if (!m_statistics)
         return;
+    // Opened from here, it belongs here while it is open: it comes up in front of this window, not
+    // behind it. Its owner (who destroys it) stays the one it was made with.
+    QWidget* const owner = m_statistics->parentWidget();
+    const Qt::WindowFlags flags = m_statistics->windowFlags();
+    m_statistics->setParent(this, flags);
     m_statistics->PrepareGrid();
     m_statistics->LoadStatistics(ProgramFile(DebugFileName()));
     m_statistics->exec();
+    if (m_statistics) // QPointer: a role change or the end of the program may have taken it
+        m_statistics->setParent(owner, flags);
 }
 
 void TfrmDebug::SpeedButton3Click() {

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/language/languagereader.h"
 #include "gui/admin/slotlinks.h"
@@ -20,7 +25,8 @@ inline constexpr std::uint32_t UM_DEBUGEVENT = 1044;
 
 // The debug window "Отладка": a time-stamped log of the port threads' events (newest first), the
 // library's diagnostic counters of a chosen slot, the records of debug.dat and the error
-// statistics. Created once, stays on top, shown without blocking; keeps its log while hidden.
+// statistics. Created once, a tool window of the main window (above it, below the dialogs opened
+// from it), shown without blocking; keeps its log while hidden.
 class TfrmDebug final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TfrmDebug)
@@ -32,10 +38,13 @@ public:
     TfrmDebug(SSlotLinks links, TfrmStatErrors* statistics, QWidget* parent = nullptr);
     ~TfrmDebug() override;
 
-    // The text of an event code (empty for codes without one).
-    static QString EventText(std::int32_t code, std::int32_t number);
-    // One line "<time> - <text>" at the top of the log.
+    // The text of an event code in the language in force (empty for codes without one).
+    QString EventText(std::int32_t code, std::int32_t number) const;
+    // One line "<time> - <text>" at the top of the log. The same event again within a second of
+    // the top line's first one renews that line: "<time> (xN) - <text>" with the newest number, so
+    // a failing line cannot push the useful lines out.
     void AddLogEvent(std::int32_t code, std::int32_t number);
+    void AddLogEvent(std::int32_t code, std::int32_t number, const QDateTime& now);
     // Appends the slot's port statistics to debug.dat in the program's directory; false when the
     // slot's port is closed, the library delivers no counters or the file cannot be written.
     bool AppendDiagnosticRecord(int slot);
@@ -47,7 +56,7 @@ public:
     QListWidget* log() const;
 
 public slots:
-    void SpeedButton4Click(); // "Сохранить": the log to err.log in the working directory
+    void SpeedButton4Click(); // "Сохранить": the log to err.log in the program's folder
     void SpeedButton5Click(); // "Clear"
     void SpeedButton2Click(); // "Статистика ошибок"
     void SpeedButton3Click(); // refresh the counters
@@ -56,8 +65,20 @@ public slots:
 private:
     // The window's texts in the language in force.
     void applyLanguage(LanguageReader& r);
+    // The event texts, each looked up by (key, built-in text).
+    void loadEventTexts(const std::function<QString(const QString&, const QString&)>& lookup);
 
     std::unique_ptr<Ui::TfrmDebug> ui;
     SSlotLinks m_links;
-    TfrmStatErrors* m_statistics;
+    QPointer<TfrmStatErrors> m_statistics;
+    QStringList m_eventTexts; // by event code, from the language in force
+
+    // The event the top line stands for, to fold its repeats.
+    struct STopLine {
+        std::int32_t code = 0;
+        QDateTime first;
+        int count = 0;
+        QString time;
+    };
+    std::optional<STopLine> m_top;
 };

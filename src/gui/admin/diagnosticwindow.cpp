@@ -29,8 +29,8 @@ void ShowWithoutBlocking(QWidget* window) {
 } // namespace
 
 TfrmDiagnostic::TfrmDiagnostic(SSlotLinks links, TfrmComPortErr* errorFlags, QWidget* parent)
-    : QDialog(parent,
-              Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    // A tool window of its parent: above it, not above the dialogs opened from there.
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       ui(std::make_unique<Ui::TfrmDiagnostic>()), m_links(std::move(links)), m_errorFlags(errorFlags) {
     ui->setupUi(this);
     connect(ui->Btn_Update_ComPortErr, &QPushButton::clicked, this,

@@ -15,7 +15,7 @@ class TfrmDiagnostic;
 
 // The diagnostics window of one sensor slot: the number of port errors and the bytes waiting in the
 // buffer, with the twelve counters in the error-flags window behind "Подробнее >>". Created once,
-// stays on top, shown without blocking; it remembers its slot.
+// a tool window of the main window, shown without blocking; it remembers its slot.
 class TfrmDiagnostic final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TfrmDiagnostic)

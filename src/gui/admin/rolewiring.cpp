@@ -4,6 +4,10 @@
 
 #include "core/role/rolerights.h"
 #include "core/settings/optionlists.h"
+#include "gui/admin/comporterrwindow.h"
+#include "gui/admin/debugwindow.h"
+#include "gui/admin/diagnosticwindow.h"
+#include "gui/admin/staterrorswindow.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/startup.h"
 #include "gui/settings/colorshemewindow.h"
@@ -51,6 +55,30 @@ std::vector<int> RegisterWindowRoleHooks(TfrmMain& main) {
     ids.push_back(RegisterRoleHook([colours](std::uint8_t, const SRoleRights& rights) {
         if (colours)
             colours->ShowColorValue(rights.colorNumber);
+    }));
+
+    // Windows a role may not open are closed when it is entered: a role dropped while they were
+    // open must not keep their use. The debug window with its statistics is the Developer's, the
+    // diagnostics and error-flags windows need the port errors item.
+    // They are created after the login dialog, so they are looked up when a role is entered.
+    ids.push_back(RegisterRoleHook([](std::uint8_t, const SRoleRights& rights) {
+        const SAppWindows& windows = AppWindows();
+        TfrmDebug* debug = windows.frmDebug;
+        TfrmStatErrors* statistics = windows.frmStatErrors;
+        TfrmDiagnostic* diagnostic = windows.frmDiagnostic;
+        TfrmComPortErr* flags = windows.frmComPortErr;
+        if (!rights.panelRoot) {
+            if (statistics && statistics->isVisible())
+                statistics->reject();
+            if (debug)
+                debug->hide();
+        }
+        if (!rights.portState) {
+            if (flags)
+                flags->hide();
+            if (diagnostic)
+                diagnostic->hide();
+        }
     }));
     return ids;
 }

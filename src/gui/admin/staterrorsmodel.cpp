@@ -21,8 +21,9 @@ void CStatErrorsModel::setRecords(std::vector<SDebugRecord> records) {
     endResetModel();
 }
 
-QString CStatErrorsModel::invalidDateText() {
-    return LookupMessage(QStringLiteral("msg_InvalidDate"), QStringLiteral("неверная дата"));
+SInvalidTexts CStatErrorsModel::invalidDateText() {
+    return {LookupMessage(QStringLiteral("msg_InvalidDate"), QStringLiteral("неверная дата")),
+            LookupMessage(QStringLiteral("msg_InvalidTime"), QStringLiteral("неверное время"))};
 }
 
 int CStatErrorsModel::rowCount(const QModelIndex& parent) const {

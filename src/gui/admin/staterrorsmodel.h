@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/diagnostics/debugrecord.h"
+#include "core/diagnostics/statistics.h"
 
 // The rows of the statistics grid: one per debug.dat record, the cells formatted only when the
 // view asks for them, so a file of any length costs its records' memory and nothing per cell.
@@ -23,9 +24,9 @@ public:
     void setRecords(std::vector<SDebugRecord> records);
     const std::vector<SDebugRecord>& records() const { return m_records; }
 
-    // The text of a date or time that is no date (message msg_InvalidDate).
-    static QString invalidDateText();
-    const QString& invalidText() const { return m_invalidText; }
+    // The texts of a date that is none (msg_InvalidDate) and of a time that is none (msg_InvalidTime).
+    static SInvalidTexts invalidDateText();
+    const SInvalidTexts& invalidText() const { return m_invalidText; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -35,5 +36,5 @@ public:
 private:
     std::vector<SDebugRecord> m_records;
     bool m_emptyRow = true;
-    QString m_invalidText; // looked up once per load: the lookup reads the language file
+    SInvalidTexts m_invalidText{QString()}; // looked up once per load: the lookup reads the language file
 };

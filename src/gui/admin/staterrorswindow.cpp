@@ -1,6 +1,8 @@
 #include "gui/admin/staterrorswindow.h"
 
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -60,6 +62,29 @@ QTableView* TfrmStatErrors::grid() const {
     return ui->Stat;
 }
 
+void TfrmStatErrors::fitDateAndTimeColumns() {
+    // The date and time columns are as wide as their longest text can be (a date of the locale's
+    // short format with two-digit day and month, the texts of an invalid date or time), so the
+    // default width of the other columns never cuts them; the rows need not all be measured.
+    const QFontMetrics metrics(ui->Stat->font());
+    SDebugRecord sample;
+    sample.Date = 46383; // 27.12.2026: two-digit day and month
+    sample.Time = 0.99;  // 23:45:36
+    const SInvalidTexts invalid = m_model->invalidText();
+    // The cell's text margins on both sides, and the grid line.
+    const int padding =
+        2 * (ui->Stat->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ui->Stat) + 1) + 6;
+    for (const int column : {1, 2}) {
+        const QString texts[] = {ErrorStatistics::RecordCell(sample, column, invalid),
+                                 column == 1 ? invalid.date : invalid.time,
+                                 m_model->headerData(column, Qt::Horizontal).toString()};
+        int width = ui->Stat->horizontalHeader()->defaultSectionSize();
+        for (const QString& text : texts)
+            width = std::max(width, metrics.horizontalAdvance(text) + padding);
+        ui->Stat->setColumnWidth(column, width);
+    }
+}
+
 void TfrmStatErrors::PrepareGrid() {
     m_model->prepare();
     ui->Label_File->clear();
@@ -78,16 +103,30 @@ bool TfrmStatErrors::LoadStatistics(const QString& path) {
     ui->SpeedButton1->setEnabled(true);
     ui->SpeedButton2->setEnabled(true);
     m_loading = false;
-    if (!result || !*result)
+    if (!result)
         return false;
+    if (!*result) {
+        // A missing file is the usual case before the first long run: nothing to say. One that is
+        // there but refused (too large, no regular file) is named with the reason.
+        if (QFileInfo::exists(path))
+            ShowMessage(this,
+                        LookupMessage(QStringLiteral("msg_FileReadError"),
+                                      QStringLiteral("Не удалось прочитать файл")) +
+                            QStringLiteral(" \"") + QDir::toNativeSeparators(path) + QStringLiteral("\": ") +
+                            result->error(),
+                        LookupMessage(QStringLiteral("msg_Error"), QStringLiteral("Ошибка")),
+                        QMessageBox::Critical);
+        return false;
+    }
     m_model->setRecords(std::move((*result)->records));
+    fitDateAndTimeColumns();
     ui->Label_File->setText(QFileInfo(path).fileName());
     return true;
 }
 
 bool TfrmStatErrors::SaveStatistics(const QString& path) {
     const auto& records = m_model->records();
-    const QString invalidText = CStatErrorsModel::invalidDateText();
+    const SInvalidTexts invalidText = CStatErrorsModel::invalidDateText();
     const Status saved = SaveFileAtomically(
         path, [&](QIODevice& out) { return ErrorStatistics::WriteCsv(out, records, invalidText); });
     if (!saved) {

@@ -43,6 +43,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Widens the date and time columns to their longest possible texts.
+    void fitDateAndTimeColumns();
+
     std::unique_ptr<Ui::TfrmStatErrors> ui;
     CStatErrorsModel* m_model;
     bool m_loading = false;

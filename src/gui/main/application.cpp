@@ -41,7 +41,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     } catch (const std::exception& error) {
         ShowExceptionBox(QString::fromUtf8(error.what()));
     } catch (...) {
-        ShowExceptionBox(QStringLiteral("Неизвестная ошибка"));
+        ShowExceptionBox(LookupMessage(QStringLiteral("msg_UnknownError"), QStringLiteral("Неизвестная ошибка")));
     }
     return false;
 }

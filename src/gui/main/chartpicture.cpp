@@ -3,13 +3,17 @@
 #include "gui/main/chartgraph.h"
 #include <QBuffer>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontInfo>
 #include <QImage>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSvgGenerator>
 
 #include <vector>
 
+#include "core/language/interfacewords.h"
 #include "core/platform/savefile.h"
 #include "qcustomplot.h"
 
@@ -27,6 +31,10 @@ public:
             QCPGraph* graph = chart.graph(i);
             const bool inLegend = chart.legend->hasItemWithPlottable(graph);
             m_wasInLegend.push_back(inLegend);
+            // The legend names the program's own series in the interface language; the chart's
+            // names are what a save writes, so they come back afterwards.
+            m_names.push_back(graph->name());
+            graph->setName(ShownSeriesTitle(graph->name()));
             const bool shown = graph->visible() && !ChartPoints(&chart, i).empty();
             if (shown && !inLegend)
                 graph->addToLegend();
@@ -53,6 +61,7 @@ public:
         }
         for (int i = 0; i < m_chart.graphCount() && i < static_cast<int>(m_wasInLegend.size()); ++i) {
             QCPGraph* graph = m_chart.graph(i);
+            graph->setName(m_names[static_cast<std::size_t>(i)]);
             const bool inLegend = m_chart.legend->hasItemWithPlottable(graph);
             if (m_wasInLegend[static_cast<std::size_t>(i)] && !inLegend)
                 graph->addToLegend();
@@ -68,6 +77,7 @@ private:
     QCPTextElement* m_title = nullptr;
     bool m_legendWasVisible = false;
     std::vector<bool> m_wasInLegend;
+    std::vector<QString> m_names;
 };
 
 bool writePng(QCustomPlot& chart, QIODevice& out, int width, int height) {
@@ -78,9 +88,45 @@ bool writePng(QCustomPlot& chart, QIODevice& out, int width, int height) {
     return image.save(&out, "PNG");
 }
 
+// The fall-back kind of a resolved family, for a viewer that does not have the font.
+QLatin1String GenericFamilyOf(const QFontInfo& info) {
+    if (info.fixedPitch())
+        return QLatin1String("monospace");
+    const QString family = info.family();
+    if (family.contains(QLatin1String("Serif"), Qt::CaseInsensitive) &&
+        !family.contains(QLatin1String("Sans"), Qt::CaseInsensitive))
+        return QLatin1String("serif");
+    return QLatin1String("sans-serif");
+}
+
+// The SVG writer names a font by the family asked for, which may be a fontconfig alias such as
+// "Sans Serif" that no SVG viewer knows; the picture names the family the chart was drawn with,
+// then a generic CSS family.
+QByteArray WithDrawnFontFamilies(const QByteArray& svg) {
+    static const QRegularExpression attribute(QStringLiteral("font-family=\"([^\"]*)\""));
+    QString text = QString::fromUtf8(svg);
+    QString result;
+    result.reserve(text.size());
+    qsizetype done = 0;
+    QRegularExpressionMatchIterator it = attribute.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        const QFontInfo info{QFont(match.captured(1))};
+        QString family = info.family();
+        family.remove(QRegularExpression(QStringLiteral("[\"'&<>]")));
+        result += QStringView(text).mid(done, match.capturedStart() - done);
+        result += QStringLiteral("font-family=\"'%1', %2\"").arg(family, GenericFamilyOf(info));
+        done = match.capturedEnd();
+    }
+    result += QStringView(text).mid(done);
+    return result.toUtf8();
+}
+
 bool writeSvg(QCustomPlot& chart, QIODevice& out, int width, int height, const QString& title) {
+    QBuffer drawn;
+    drawn.open(QIODevice::WriteOnly);
     QSvgGenerator svg;
-    svg.setOutputDevice(&out);
+    svg.setOutputDevice(&drawn);
     svg.setSize(QSize(width, height));
     svg.setViewBox(QRect(0, 0, width, height));
     svg.setTitle(title);
@@ -90,7 +136,10 @@ bool writeSvg(QCustomPlot& chart, QIODevice& out, int width, int height, const Q
     if (!painter.begin(&svg))
         return false;
     chart.toPainter(&painter, width, height);
-    return painter.end();
+    if (!painter.end())
+        return false;
+    const QByteArray text = WithDrawnFontFamilies(drawn.data());
+    return out.write(text) == text.size();
 }
 
 bool writePdf(QCustomPlot& chart, QIODevice& out, int width, int height, const QString& title) {
@@ -98,14 +147,20 @@ bool writePdf(QCustomPlot& chart, QIODevice& out, int width, int height, const Q
     pdf.setTitle(title);
     pdf.setCreator(QStringLiteral("Momentrix"));
     // One page of the chart's size, a point for each pixel on screen, without margins.
-    pdf.setResolution(72);
     pdf.setPageSize(QPageSize(QSizeF(width, height), QPageSize::Point, QString(), QPageSize::ExactMatch));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    // Fonts are sized in points, which the writer turns into its own units by its resolution: at
+    // the screen's resolution they take as many of the chart's pixels as on screen. The chart is
+    // laid out in its pixels and scaled onto the page, so the text keeps its size against the plot.
+    const int dpi = chart.logicalDpiX() > 0 ? chart.logicalDpiX() : 96;
+    pdf.setResolution(dpi);
     QCPPainter painter;
     if (!painter.begin(&pdf))
         return false;
     painter.setMode(QCPPainter::pmVectorized);
     painter.setMode(QCPPainter::pmNoCaching);
+    const double scale = dpi / 72.0;
+    painter.scale(scale, scale);
     chart.toPainter(&painter, width, height);
     return painter.end();
 }

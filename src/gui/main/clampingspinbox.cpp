@@ -1,26 +1,48 @@
 #include "gui/main/clampingspinbox.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include <QLocale>
 
 ClampingSpinBox::ClampingSpinBox(QWidget* parent) : QSpinBox(parent) {
     setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
 }
 
+namespace {
+
+// A typed number, whole or with a decimal point or comma ("5.5", "5,5", "5."), so that the separator
+// is kept while typing instead of being dropped (5.5 would otherwise become 55).
+std::optional<double> typedNumber(const QString& input) {
+    QString text = input.trimmed();
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
 QValidator::State ClampingSpinBox::validate(QString& input, int& pos) const {
     const QValidator::State state = QSpinBox::validate(input, pos);
     if (state != QValidator::Invalid)
         return state;
-    bool ok = false;
-    input.trimmed().toLongLong(&ok);
-    // Out of range but a number: kept while typing, corrected when editing ends.
-    return ok ? QValidator::Intermediate : QValidator::Invalid;
+    // Out of range or not whole, but a number: kept while typing, corrected when editing ends.
+    return typedNumber(input) ? QValidator::Intermediate : QValidator::Invalid;
 }
 
 void ClampingSpinBox::fixup(QString& input) const {
-    bool ok = false;
-    const long long value = input.trimmed().toLongLong(&ok);
-    if (ok)
-        input = QString::number(std::clamp<long long>(value, minimum(), maximum()));
-    else
+    if (const auto value = typedNumber(input)) {
+        // To the nearest whole number in range; the box shows what it took.
+        const double clamped =
+            std::clamp(std::round(*value), static_cast<double>(minimum()), static_cast<double>(maximum()));
+        input = QString::number(static_cast<long long>(clamped));
+    } else {
         QSpinBox::fixup(input);
+    }
 }

@@ -2,9 +2,10 @@
 
 #include <QSpinBox>
 
-// A spin box that accepts any whole number typed into it and, when editing ends, brings a number
-// outside its range to the nearer bound: typing 1 into a 2-60 box gives 2, typing 99 gives 60.
-// A plain QSpinBox refuses the keystrokes that leave its range, so 99 could never be typed.
+// A spin box that accepts any number typed into it and, when editing ends, brings it to the nearest
+// whole number in its range, visibly: typing 1 into a 2-60 box gives 2, 99 gives 60, 5.5 gives 6.
+// A plain QSpinBox refuses the keystrokes that leave its range or its whole numbers, so 101 in a
+// 1-100 box became 10 and 5.5 became 55: what was typed was silently read as something else.
 class ClampingSpinBox final : public QSpinBox {
     Q_OBJECT
 

@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "core/display/displayrules.h"
+#include "core/language/interfacewords.h"
 #include "core/language/language.h"
 #include "core/measurement/sensorwait.h"
 #include "core/platform/tickcount.h"
@@ -148,16 +149,17 @@ void TfrmMain::AdaptToSensor(const SSensorInfo& sensor) {
     for (QWidget* control : {static_cast<QWidget*>(Panel_Freq), static_cast<QWidget*>(Panel_Power),
                              static_cast<QWidget*>(RB_VisibleFreq), static_cast<QWidget*>(RB_VisiblePower)})
         control->setVisible(speed);
-    LSensorTitle->setText(sensor.title());
-    Title_Moment->setText(sensor.quantityName());
-    RB_VisibleMoment->setText(sensor.quantityName());
-    LabelMomentAmount->setText(sensor.unitText());
+    // Factory texts in the interface language; a record's own texts as they are stored.
+    LSensorTitle->setText(ShownSensorText(sensor.title()));
+    Title_Moment->setText(ShownSensorText(sensor.quantityName()));
+    RB_VisibleMoment->setText(ShownSensorText(sensor.quantityName()));
+    LabelMomentAmount->setText(ShownSensorText(sensor.unitText()));
 }
 
 void TfrmMain::ShowSensorIDs() {
     QString text = QStringLiteral("ID  : ");
     const SSensorInfo* sensor = SlotSensors[0].get();
-    const QString part = QStringLiteral("Д1-") + (sensor ? QString::number(sensor->SensorID) : NoFilterText);
+    const QString part = CurrentInterfaceWords().slotLetter + QStringLiteral("1-") + (sensor ? QString::number(sensor->SensorID) : NoFilterText);
     text += QStringLiteral(" ") + part;
     if (sensor && SlotIndicators[0])
         SlotIndicators[0]->ShowNumber(sensor->SensorID);

@@ -1,5 +1,7 @@
 #include "gui/main/controlchart.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <array>
 #include <span>
@@ -199,6 +201,24 @@ void CControlChart::ZoomHorizontal(bool zoomIn) {
 void CControlChart::ZoomVertical(bool zoomIn) {
     const QCPRange left = m_chart->yAxis->range();
     setLeft(m_view.zoomVertical({left.lower, left.upper}, zoomIn));
+    refresh();
+}
+
+void CControlChart::FitValues() {
+    const auto largest = [this](int (*seriesOf)(int)) {
+        double magnitude = 0;
+        for (int slot = 0; slot < 4; ++slot)
+            if (const CChartGraph* graph = ChartGraph(m_chart, seriesOf(slot))) {
+                const Chart::SeriesPoints& points = graph->points();
+                for (std::size_t i = 0; i < points.size(); ++i)
+                    if (const double v = std::fabs(points.value(i)); std::isfinite(v))
+                        magnitude = std::max(magnitude, v);
+            }
+        return magnitude;
+    };
+    const Chart::QuantityRanges values{largest(&Chart::TorqueSeries), largest(&Chart::SpeedSeries),
+                                       largest(&Chart::PowerSeries)};
+    setLeft(m_view.fitValues(values, ranges().negativePower));
     refresh();
 }
 

@@ -63,6 +63,9 @@ public:
     void ZoomHorizontal(bool zoomIn);
     void ZoomVertical(bool zoomIn);
     void FitAll();
+    // The vertical range of every quantity to hold its values (a burst's torque and speed lie far
+    // outside the ranges of a live measurement).
+    void FitValues();
 
     bool IsFollowing() const { return m_view.following(); }
     void FollowIfNeeded();

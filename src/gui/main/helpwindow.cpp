@@ -1,17 +1,18 @@
 #include "gui/main/helpwindow.h"
 
-#include <QFileInfo>
-#include <QTextBrowser>
-#include <QUrl>
 #include <QVBoxLayout>
+#include <QFileInfo>
 
 #include "core/platform/programdir.h"
 #include "core/language/language.h"
 #include "gui/main/application.h"
+#include "gui/main/helpbrowser.h"
 #include "gui/main/languagerows.h"
 #include "gui/main/mainwindow.h"
+#include "gui/main/messagebox.h"
+#include "gui/main/qttranslations.h"
 
-TfrmHelp::TfrmHelp(QWidget* parent) : QWidget(parent, Qt::Window), m_browser(new QTextBrowser(this)) {
+TfrmHelp::TfrmHelp(QWidget* parent) : QWidget(parent, Qt::Window), m_browser(new HelpBrowser(this)) {
     setObjectName(QStringLiteral("frmHelp"));
     setWindowTitle(QStringLiteral("Справка"));
     m_browser->setObjectName(QStringLiteral("HelpBrowser"));
@@ -28,23 +29,42 @@ TfrmHelp::TfrmHelp(QWidget* parent) : QWidget(parent, Qt::Window), m_browser(new
 }
 
 bool TfrmHelp::ShowContents(const QString& path) {
-    if (!QFileInfo::exists(path)) {
+    const QString failure = m_browser->ShowPage(path);
+    if (!failure.isEmpty()) {
         m_browser->setPlainText(
             LookupMessage(QStringLiteral("msg_HelpNotFound"), QStringLiteral("Файл справки не найден")) +
-            QStringLiteral(": ") + path);
+            QStringLiteral(": ") + path + QStringLiteral(" (") + failure + QLatin1Char(')'));
         return false;
     }
-    m_browser->setSource(QUrl::fromLocalFile(path));
     m_browser->scrollToAnchor(QStringLiteral("contents"));
     return true;
 }
 
 void TfrmMain::menu_HelpClick() {
-    SetApplicationHelpFile(ProgramDataFile(QStringLiteral("Momentrix.html")));
+    // The manual of the interface language; without it the other one, and a word that it is the other.
+    const QString russian = QStringLiteral("Momentrix.html");
+    const QString english = QStringLiteral("Momentrix.en.html");
+    const bool inRussian = InterfaceIsRussian();
+    QString path = ProgramDataFile(inRussian ? russian : english);
+    bool otherLanguage = false;
+    if (!QFileInfo(path).isFile()) {
+        const QString other = ProgramDataFile(inRussian ? english : russian);
+        if (QFileInfo(other).isFile()) {
+            path = other;
+            otherLanguage = true;
+        }
+    }
+    SetApplicationHelpFile(path);
     if (!m_help)
         m_help = new TfrmHelp(this);
     m_help->ShowContents(ApplicationHelpFile());
     m_help->show();
     m_help->raise();
     m_help->activateWindow();
+    if (otherLanguage)
+        ShowMessage(m_help,
+                    LookupMessage(
+                        QStringLiteral("msg_HelpOtherLanguage"),
+                        QStringLiteral("Справки на языке интерфейса нет: показана справка на другом языке")),
+                    QString(), QMessageBox::Information);
 }

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QWidget>
 
-class QTextBrowser;
+#include "gui/main/helpbrowser.h"
 
 // The program's manual: the HTML file next to the executable, shown from its contents.
 class TfrmHelp final : public QWidget {
@@ -13,11 +13,12 @@ class TfrmHelp final : public QWidget {
 public:
     explicit TfrmHelp(QWidget* parent = nullptr);
 
-    // Loads the file and shows its beginning; false (and a note in the window) when it is missing.
+    // Loads the file and shows its beginning; false (and a note in the window) when it is missing or
+    // cannot be read (not a regular file, too large).
     bool ShowContents(const QString& path);
 
-    QTextBrowser* browser() const { return m_browser; }
+    HelpBrowser* browser() const { return m_browser; }
 
 private:
-    QTextBrowser* m_browser;
+    HelpBrowser* m_browser;
 };

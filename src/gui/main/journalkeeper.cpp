@@ -2,6 +2,8 @@
 
 #include <QMetaObject>
 
+#include <chrono>
+
 #include "core/journal/journalfile.h"
 #include "core/journal/journalwriter.h"
 #include "core/platform/trace.h"
@@ -56,16 +58,24 @@ void CJournalKeeper::measuringChanged(bool measuring) {
     m_start = header.start.StartTime;
     // The failure is reported from the journal's thread, which ends before this object does; the
     // queued call is dropped if this object is gone by the time it would run.
-    auto created = CJournalWriter::Create(m_path, header, [this](const QString& reason) {
-        QMetaObject::invokeMethod(
-            this, [this, reason] { emit journalStopped(reason); }, Qt::QueuedConnection);
-    });
+    auto created = CJournalWriter::Create(
+        m_path, header,
+        [this](const QString& reason) {
+            QMetaObject::invokeMethod(
+                this, [this, reason] { emit journalStopped(reason); }, Qt::QueuedConnection);
+        },
+        std::chrono::milliseconds(500),
+        [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { emit journalResumed(); }, Qt::QueuedConnection);
+        });
     if (!created) {
         Trace(QStringLiteral("Журнал не создан: ") + created.error());
         emit journalStopped(created.error());
         return;
     }
     m_writer = std::move(*created);
+    emit journalStarted();
 }
 
 void CJournalKeeper::readingShown(const SLiveReading& reading) {

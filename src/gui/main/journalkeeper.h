@@ -17,8 +17,9 @@ struct SLiveReading;
 // out and left as a crash would leave it; it is marked finished only when Finish() says that its
 // experiment was saved or discarded, so any other end (a signal, "Выход", a lost link, an error) is
 // offered for recovery at the next start. A start never replaces a journal that is not finished: it
-// is kept aside first. A journal that fails (a full disk) stops by itself; the measurement goes on
-// and journalStopped says why.
+// is kept aside first. A journal that cannot write (a full disk) keeps its readings and tries again;
+// the measurement goes on, journalStopped says why it is not writing and journalResumed that it
+// writes again.
 class CJournalKeeper final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CJournalKeeper)
@@ -39,8 +40,13 @@ public:
     const QString& path() const { return m_path; }
 
 signals:
-    // User-interface thread, once per journal that failed.
+    // User-interface thread: the journal stopped writing (once per stall), or it could not be
+    // created at all.
     void journalStopped(const QString& reason);
+    // User-interface thread: the journal writes again.
+    void journalResumed();
+    // A new journal was created for a start of measurements.
+    void journalStarted();
 
 private:
     void measuringChanged(bool measuring);

@@ -3,6 +3,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QStatusBar>
+
+#include <optional>
 
 #include "core/datafile/datafile.h"
 #include "core/journal/journalfile.h"
@@ -13,6 +16,7 @@
 #include "core/settings/settings.h"
 #include "gui/main/chartgraph.h"
 #include "gui/main/journalkeeper.h"
+#include "gui/main/journalpanel.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagebox.h"
 #include "qcustomplot.h"
@@ -38,6 +42,12 @@ CJournalKeeper* KeepJournalOf(TfrmMain& window, const QString& journalPath) {
     });
     QObject::connect(&window, &TfrmMain::experimentFinished, keeper,
                      [&window, keeper] { keeper->Finish(window.ExperimentHeader.StartTime); });
+    QObject::connect(keeper, &CJournalKeeper::journalResumed, &window, [&window] {
+        window.ShowStatusMessage(LookupMessage(QStringLiteral("msg_JournalResumed"),
+                                               QStringLiteral("Журнал эксперимента пишется снова")));
+    });
+    // And a panel of its own, since the next status message replaces that one.
+    window.statusBar()->addPermanentWidget(new CJournalPanel(*keeper, window.statusBar()));
     return keeper;
 }
 
@@ -61,7 +71,17 @@ QString OfferJournalRecovery(TfrmMain& window, const QString& journalPath) {
     }
     if (peek.state != JournalState::Unfinished)
         return {};
-    const auto journal = ReadJournalFile(journalPath);
+    // A journal of a long run is megabytes: it is read off the user-interface thread, so the
+    // window paints, says what it does, and a close (a quit signal) is served meanwhile.
+    window.ShowStatusMessage(LookupMessage(QStringLiteral("msg_ReadingJournal"),
+                                           QStringLiteral("Чтение журнала эксперимента...")));
+    std::optional<Expected<JournalContents>> read;
+    const bool stillOpen = window.RunFileWork([&] { read.emplace(ReadJournalFile(journalPath)); });
+    window.ShowStatusMessage(QString());
+    // The window is closing: the journal stays as it is and is offered at the next start.
+    if (!stillOpen || !read)
+        return {};
+    const Expected<JournalContents>& journal = *read;
     if (!journal) {
         Trace(QStringLiteral("Журнал не прочитан: ") + journal.error());
         return {};

@@ -6,7 +6,8 @@ class CJournalKeeper;
 class TfrmMain;
 
 // The journal of the window's experiment: kept in `journalPath` while measurements run, each journal
-// headed by the window's experiment at its start; a journal that stops says so in the status bar.
+// headed by the window's experiment at its start; a journal that cannot write says so in a status-bar
+// panel of its own until it writes again, and once in a message box.
 // The keeper belongs to the window.
 CJournalKeeper* KeepJournalOf(TfrmMain& window, const QString& journalPath);
 

@@ -1,8 +1,10 @@
 #include "gui/main/mainwindow.h"
+#include "core/language/interfacewords.h"
 #include "gui/admin/calibrationwindow.h"
 #include "gui/main/chartgraph.h"
 #include "gui/main/livereadings.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include <QAction>
@@ -136,10 +138,7 @@ TfrmMain::~TfrmMain() {
 }
 
 const std::array<QString, 5>& TfrmMain::PowerUnitTexts() {
-    static const std::array<QString, 5> texts{QStringLiteral("мкВт"), QStringLiteral("мВт"),
-                                              QStringLiteral("Вт"), QStringLiteral("кВт"),
-                                              QStringLiteral("МВт")};
-    return texts;
+    return CurrentInterfaceWords().powerUnits;
 }
 
 CChartGraph* TfrmMain::series(int index) const {
@@ -163,7 +162,7 @@ void TfrmMain::ResetToNewFile() {
     });
     const SProgramOptions& options = ProgramOptions();
     ComboBoxPeriodMoment->setCurrentIndex(PeriodToIndex(options.PeriodMomentSec));
-    LB_Filter->setCurrentIndex(FilterCodeToIndex(options.TypeFilter));
+    ShowFilterInForce();
     if (CB_IncreaseCapacity->isChecked() != options.AddTochnost) {
         // A change of state acts like the user's click: the option is written and confirmed.
         CB_IncreaseCapacity->setChecked(options.AddTochnost);
@@ -222,11 +221,30 @@ void TfrmMain::SetFilterListEntries(const QStringList& entries) {
     LB_Filter->clear();
     LB_Filter->addItems(entries);
     LB_Filter->setCurrentIndex(ReselectedPosition(previous, LB_Filter->count()));
+    ShowFilterInForce();
+}
+
+void TfrmMain::ShowFilterInForce() {
+    // The box shows the filter in force, also one its list does not offer (the Operator's short
+    // list and a stored "no filter"): then its name stands in the box with no entry selected.
+    const std::int32_t code = ProgramOptions().TypeFilter;
+    const int position = FilterCodeToIndex(code);
+    LB_Filter->setPlaceholderText(FilterName(code, UnitHertzText, NoFilterText));
+    LB_Filter->setCurrentIndex(position < LB_Filter->count() ? position : -1);
 }
 
 void TfrmMain::SetStatusText(int panel, const QString& text) {
-    if (panel >= 0 && panel < int(StatusPanels.size()))
-        StatusPanels[panel]->setText(text);
+    if (panel < 0 || panel >= int(StatusPanels.size()))
+        return;
+    QLabel* shown = StatusPanels[panel];
+    shown->setText(text);
+    // A note longer than its panel is cut on screen (the more so at a large scale): the whole text is
+    // its tool tip.
+    shown->setToolTip(text);
+    // The role must be read whole, also while the measurement's notes crowd the bar: panel 0 is
+    // never narrower than its text.
+    if (panel == 0)
+        shown->setMinimumWidth(std::max(kRolePanelWidth, shown->sizeHint().width()));
 }
 
 QString TfrmMain::StatusText(int panel) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -180,6 +181,9 @@ public:
     bool ExportText(const QString& path);
     // True while a file is being written or read; the file commands are disabled meanwhile.
     bool FileWorkRunning() const { return m_fileWork; }
+    // Runs `work` off the user-interface thread as file work (see FileWorkRunning) while the window
+    // keeps serving its events. False when a close was asked for meanwhile: the window closes next.
+    bool RunFileWork(const std::function<void()>& work);
     // The experiment on screen holds readings that were never saved to a data file.
     bool HasUnsavedReadings() const { return m_unsavedReadings; }
     // Asked before a command discards the experiment on screen ("Новый", "Открыть...", a new start,
@@ -210,9 +214,11 @@ public:
     // True from the start of a raw recording to the end of its processing.
     bool RecordingRunning() const { return RawRecorder != nullptr; }
 
-    // Replaces the entries of the filter box (LB_Filter), keeping the selected position when it
-    // still exists.
+    // Replaces the entries of the filter box (LB_Filter); the box then shows the filter in force.
     void SetFilterListEntries(const QStringList& entries);
+    // Selects the filter in force (TypeFilter) in the filter box; one the list does not offer is
+    // named in the box with no entry selected.
+    void ShowFilterInForce();
 
     // Status-bar panels: 0 role, 1 sensor IDs, 2 start time, 3 message line.
     void SetStatusText(int panel, const QString& text);
@@ -539,6 +545,7 @@ public:
     // Status bar
     QStatusBar* StatusBar1 = nullptr;
     std::array<QLabel*, 4> StatusPanels{};
+    static constexpr int kRolePanelWidth = 180; // panel 0's least width; its text may widen it
 
     // Timers and file dialogs
     QTimer* Timer_Alert = nullptr;

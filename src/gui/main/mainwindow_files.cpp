@@ -22,9 +22,11 @@
 #include "core/datafile/datafile.h"
 #include "core/datafile/loadcheck.h"
 #include "core/datafile/textexport.h"
+#include "core/chart/charttitles.h"
 #include "core/language/language.h"
 #include "core/platform/trace.h"
 #include "core/settings/settings.h"
+#include "core/sensors/conversions.h"
 #include "core/sensors/currentunits.h"
 #include "core/sensors/sensorparams.h"
 #include "core/theme/currentcolors.h"
@@ -196,9 +198,11 @@ bool TfrmMain::LoadDataFile(const QString& path) {
     ClearChartSeries();
     if (ChartControl != nullptr)
         ChartControl->ShowLeftAxis();
-    // A picture of the file names the sensor the file was measured with.
+    // A picture of the file names the sensor the file was measured with, as the model label names
+    // a connected one: type and range ("Q63-2K"), the type alone for a record without an ID.
     if (loaded.data.header.Version == kDataFileVersion && loaded.data.sensor)
-        m_fileModelText = loaded.data.sensor->typeName();
+        m_fileModelText = loaded.data.sensor->SensorID != 0 ? ModelText(*loaded.data.sensor)
+                                                            : loaded.data.sensor->typeName();
 
     const bool outOfMemory = loaded.end == LoadEnd::OutOfMemory || convertedBlocks < ChartSeries::kCount;
     for (int i = 0; i < ChartSeries::kCount && i < Chart1->graphCount(); ++i) {
@@ -258,7 +262,8 @@ bool TfrmMain::OpenDataFile(const QString& path) {
     if (ChartControl != nullptr) {
         ChartControl->ShowTorqueChart();
     } else {
-        Chart1->yAxis->setLabel(CurrentUnits().QuantityName + QStringLiteral(", ") + CurrentUnits().UnitText);
+        Chart1->yAxis->setLabel(Chart::TorqueAxisTitle(
+            Chart::Units{CurrentUnits().QuantityName, CurrentUnits().UnitText, CurrentUnits().UnitScale}));
         Chart1->replot();
     }
 
@@ -382,4 +387,19 @@ void TfrmMain::menu_SaveAsTextClick() {
                     QStringLiteral("!\n") + path,
                 LookupMessage(QStringLiteral("msg_Information"), QStringLiteral("Уведомление")),
                 QMessageBox::Information);
+}
+
+bool TfrmMain::RunFileWork(const std::function<void()>& work) {
+    if (m_fileWork) {
+        // Inside other file work the guard is already up; a second one would lift it too early.
+        RunWhileResponsive(work);
+        return !m_closeAfterFileWork;
+    }
+    bool closeAsked = false;
+    {
+        FileWorkScope scope(*this);
+        RunWhileResponsive(work);
+        closeAsked = m_closeAfterFileWork;
+    }
+    return !closeAsked;
 }

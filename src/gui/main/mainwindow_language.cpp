@@ -93,6 +93,8 @@ void applyCaptions(TfrmMain& w, LanguageReader& r) {
     w.CB_Grid->setText(text("tt_Grid", "Сетка"));
     w.CB_Grid->adjustSize();
     w.Chart1->xAxis->setLabel(text("tt_Time", "Время эксперимента, сек"));
+    w.Chart1->yAxis2->setLabel(r.byDefault(QStringLiteral("Messages"), QStringLiteral("msg_TemperatureAxis"),
+                                           QStringLiteral("Температура, град Ц.")));
     w.Chart1->replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -116,8 +118,11 @@ void applyButtonHints(TfrmMain& w, LanguageReader& r) {
         {w.btn_NextPage, "ht_NextPage"},
         {w.btn_LastPage, "ht_LastPage"},
     };
+    // Keep rule: a language file that lacks a hint leaves the one shown, so switching to it never
+    // strips the tool bar of its tool tips.
     for (const auto& [target, key] : rows)
-        target->setToolTip(r.hint(QString::fromLatin1(key), target->toolTip()));
+        if (const auto hint = r.keep(QString::fromLatin1(key)))
+            target->setToolTip(*hint);
 }
 
 void applyChartButtonHints(TfrmMain& w, LanguageReader& r) {
@@ -155,10 +160,13 @@ void applyPanelHints(TfrmMain& w, LanguageReader& r) {
         {w.tb_RecordPanel, "ht_RecordPanelTitle"},
         {w.tb_ScalePanel, "ht_ScalePanelTitle"},
     };
+    // Keep rule, as for the buttons: a missing hint leaves the panel its tool tip and title.
     for (const auto& [panel, key] : rows) {
-        const QString hint = r.hint(QString::fromLatin1(key), panel->toolTip());
-        panel->setToolTip(hint);
-        panel->setWindowTitle(hint);
+        const auto hint = r.keep(QString::fromLatin1(key));
+        if (!hint)
+            continue;
+        panel->setToolTip(*hint);
+        panel->setWindowTitle(*hint);
     }
 }
 
@@ -169,8 +177,10 @@ void applyUnitLabels(TfrmMain& w, LanguageReader&) {
     w.RefreshChartQuantity();
     // The captions above would otherwise forget the sensor on slot 0: a force sensor would read
     // "Крутящий момент," in Newton-metres' place. Its own quantity and unit come back.
-    if (const SSensorInfo* sensor = w.CurrentSensor())
+    if (const SSensorInfo* sensor = w.CurrentSensor()) {
         w.AdaptToSensor(*sensor);
+        w.ShowSensorIDs(); // the slot letter is a word of the language
+    }
 }
 
 void applyProgramTitle(TfrmMain& w, LanguageReader& r) {

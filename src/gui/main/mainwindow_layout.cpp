@@ -594,7 +594,7 @@ void TfrmMain::buildStatusBar() {
     StatusBar1 = named(new QStatusBar(this), QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(true);
     setStatusBar(StatusBar1);
-    const int widths[] = {180, 80, 200, 50};
+    const int widths[] = {kRolePanelWidth, 80, 200, 50};
     for (int i = 0; i < 4; ++i) {
         auto* panel = label(StatusBar1, QStringLiteral("StatusBar1_Panel%1").arg(i), QString());
         panel->setMinimumWidth(widths[i]);

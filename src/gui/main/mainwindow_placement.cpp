@@ -10,7 +10,9 @@
 #include <QScreen>
 #include <QSplitter>
 
+#include "core/language/language.h"
 #include "core/platform/registry.h"
+#include "core/platform/storedranges.h"
 #include "gui/main/messagebox.h"
 #include "qcustomplot.h"
 
@@ -20,18 +22,10 @@ enum : qint32 { StateNormal = 0, StateMinimised = 1, StateMaximised = 2 };
 
 void showRegistryError(const QString& caption) {
     // No owner: the window may not be usable yet (or any more) when this comes up.
-    ShowMessage(nullptr, SMessageRequest{QStringLiteral("Невозможно открыть раздел реестра"), caption,
+    ShowMessage(nullptr, SMessageRequest{LookupMessage(QStringLiteral("msg_RegistryFailed"),
+                                                       QStringLiteral("Невозможно открыть раздел реестра")),
+                                         caption,
                                          QMessageBox::Warning, QMessageBox::Ok, true});
-}
-
-// A rectangle that lies on no screen any more (a monitor was removed, the resolution shrank)
-// would leave the window unreachable.
-bool onSomeScreen(const QRect& frame) {
-    const auto screens = QGuiApplication::screens();
-    return std::any_of(screens.begin(), screens.end(), [&](const QScreen* screen) {
-        const QRect visible = screen->availableGeometry().intersected(frame);
-        return visible.width() >= 40 && visible.height() >= 20;
-    });
 }
 
 } // namespace
@@ -46,7 +40,9 @@ void TfrmMain::RestorePlacement() {
         showRegistryError(windowTitle());
         return;
     }
-    if (const auto state = key.readInt(QStringLiteral("WindowState"))) {
+    // Every value is checked against its range first (a damaged or planted store): one out of range
+    // counts as missing.
+    if (const auto state = StoredRange::WindowState(key.readInt(QStringLiteral("WindowState")))) {
         switch (*state) {
         case StateMinimised:
             setWindowState((windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen)) |
@@ -65,24 +61,21 @@ void TfrmMain::RestorePlacement() {
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
 
-    QRect frame(pos(), size());
-    if (const auto left = key.readInt(QStringLiteral("Left")))
-        frame.moveLeft(*left);
-    if (const auto top = key.readInt(QStringLiteral("Top")))
-        frame.moveTop(*top);
-    if (const auto width = key.readInt(QStringLiteral("Width")))
-        frame.setWidth(std::max(*width, minimumSizeHint().width()));
-    if (const auto height = key.readInt(QStringLiteral("Height")))
-        frame.setHeight(std::max(*height, minimumSizeHint().height()));
+    QList<QRect> screens;
+    if (const QScreen* own = this->screen())
+        screens.append(own->availableGeometry());
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen != this->screen())
+            screens.append(screen->availableGeometry());
+    const StoredRange::Placement stored{
+        key.readInt(QStringLiteral("Left")), key.readInt(QStringLiteral("Top")),
+        key.readInt(QStringLiteral("Width")), key.readInt(QStringLiteral("Height"))};
+    const QRect frame = StoredRange::PlacedFrame(stored, QRect(pos(), size()), minimumSizeHint(), screens);
     resize(frame.size());
-    if (const auto panel = key.readInt(QStringLiteral("IndicatorWidth")))
+    if (const auto panel =
+            StoredRange::IndicatorWidth(key.readInt(QStringLiteral("IndicatorWidth")), frame.width()))
         restoreIndicatorWidth(*panel, frame.width());
-    if (onSomeScreen(frame)) {
-        move(frame.topLeft());
-    } else if (const QScreen* screen = this->screen()) {
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    move(frame.topLeft());
 }
 
 void TfrmMain::restoreIndicatorWidth(int panelWidth, int windowWidth) {

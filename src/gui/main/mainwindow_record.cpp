@@ -6,6 +6,7 @@
 // with copies of the slots' sensor records, so a port lost during the processing changes nothing
 // the worker reads.
 #include "gui/main/mainwindow.h"
+#include "gui/main/controlchart.h"
 
 #include <algorithm>
 #include <optional>
@@ -210,7 +211,9 @@ void TfrmMain::btn_ViewDataClick() {
     // As "Новый": a running measurement is stopped first, its readings are then the unsaved ones.
     if (!StopMeasurement(true) || !ConfirmDiscardForView(*this))
         return;
-    OpenDataFile(ProgramDir + QStringLiteral("/temp.tzu"));
+    // A burst's torque and speed lie outside the ranges of a live view: the axes fit its values.
+    if (OpenDataFile(ProgramDir + QStringLiteral("/temp.tzu")) && ChartControl != nullptr)
+        ChartControl->FitValues();
     menu_SaveAsText->setEnabled(true);
     btn_SaveAs->setEnabled(true);
 }

@@ -187,7 +187,7 @@ void TfrmMain::OptionsAccepted(float periodTemp, float periodMoment, std::int32_
     ComboBoxPeriodMoment->setCurrentIndex(PeriodToIndex(periodMoment));
     options.TypeFilter = filterCode;
     ApplyFilter();
-    LB_Filter->setCurrentIndex(FilterCodeToIndex(filterCode));
+    ShowFilterInForce();
     if (SoundAlert)
         SoundAlert->SetEnabled(soundOn);
     // The dialog has set NegativePower already; a running measurement converts with it from its

@@ -2,9 +2,13 @@
 
 #include <memory>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QAbstractButton>
+#include <QDockWidget>
+#include <QTabBar>
 #include <QTranslator>
 
 #include "core/language/language.h"
@@ -17,6 +21,34 @@ std::unique_ptr<QTranslator>& installed() {
     return translator;
 }
 
+// Tab bars and dock widgets name their buttons once, when they are made, and do not name them again
+// when the language changes: they would keep the words of the language in force at their making.
+void renameQtButtons() {
+    struct Name {
+        const char* objectName;
+        QString (*text)();
+    };
+    static const Name names[] = {
+        {"ScrollLeftButton", [] { return QTabBar::tr("Scroll Left"); }},
+        {"ScrollRightButton", [] { return QTabBar::tr("Scroll Right"); }},
+        {"qt_dockwidget_floatbutton", [] { return QDockWidget::tr("Float"); }},
+        {"qt_dockwidget_closebutton", [] { return QDockWidget::tr("Close"); }},
+    };
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* button = qobject_cast<QAbstractButton*>(widget);
+        if (!button ||
+            !(qobject_cast<QTabBar*>(button->parent()) || qobject_cast<QDockWidget*>(button->parent())))
+            continue;
+        for (const Name& name : names)
+            if (button->objectName() == QLatin1String(name.objectName)) {
+                const QString text = name.text();
+                button->setAccessibleName(text);
+                if (!button->toolTip().isEmpty())
+                    button->setToolTip(text);
+            }
+    }
+}
+
 } // namespace
 
 bool ApplyQtTranslations(bool russian) {
@@ -25,8 +57,10 @@ bool ApplyQtTranslations(bool russian) {
         QCoreApplication::removeTranslator(current.get());
         current.reset();
     }
-    if (!russian)
+    if (!russian) {
+        renameQtButtons();
         return true;
+    }
     auto translator = std::make_unique<QTranslator>();
     if (!translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         Trace(QStringLiteral("Нет перевода Qt: qtbase_ru.qm"));
@@ -34,6 +68,7 @@ bool ApplyQtTranslations(bool russian) {
     }
     QCoreApplication::installTranslator(translator.get());
     current = std::move(translator);
+    renameQtButtons();
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QSemaphore>
 
+#include "core/language/language.h"
 #include "core/platform/trace.h"
 #include "core/measurement/reading.h"
 #include "gui/main/mainwindow.h"
@@ -96,12 +97,13 @@ void TViewThread::run() {
     try {
         work();
     } catch (const std::exception&) {
-        // The box has no owner window: the thread cannot know which window is usable now.
+        // The box belongs to the main window the thread works for, so it comes up in front of it.
         TfrmMain* window = m_window;
         QMetaObject::invokeMethod(
             window,
             [window] {
-                ShowMessage(nullptr, QStringLiteral("Программное прерывание в потоке ViewThread"),
+                ShowMessage(window, LookupMessage(QStringLiteral("msg_ThreadException"),
+                                                  QStringLiteral("Программное прерывание в потоке ViewThread")),
                             window->windowTitle(), QMessageBox::Critical);
             },
             Qt::QueuedConnection);

@@ -68,6 +68,14 @@ void TfrmAboutSensor::ShowCard(const SSensorInfo& record) {
     activateWindow();
 }
 
+bool TfrmAboutSensor::event(QEvent* event) {
+    // A card whose focus went to another window would stay on top of it without its keys: it goes
+    // as it would at a key or a press.
+    if (event->type() == QEvent::WindowDeactivate && isVisible())
+        close();
+    return QDialog::event(event);
+}
+
 void TfrmAboutSensor::keyPressEvent(QKeyEvent* event) {
     event->accept();
     close();

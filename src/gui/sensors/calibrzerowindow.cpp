@@ -84,9 +84,24 @@ void TfrmCalibrZero::setOpen(bool open) {
     if (open && !m_readings && m_slots.liveReadings)
         m_readings =
             connect(m_slots.liveReadings, &CLiveReadings::readingShown, this, &TfrmCalibrZero::readingShown);
+    if (open && !m_measuring && m_slots.liveReadings)
+        m_measuring =
+            connect(m_slots.liveReadings, &CLiveReadings::measuringChanged, this, [this](bool measuring) {
+                // A value of a link that is gone is not the sensor's torque any more: it goes, and
+                // "Установить 0" waits for a new one.
+                if (measuring)
+                    return;
+                ui->ValueMoment->clear();
+                ui->label_moment->clear();
+                m_haveShown = false;
+            });
     if (!open && m_readings) {
         disconnect(m_readings);
         m_readings = {};
+    }
+    if (!open && m_measuring) {
+        disconnect(m_measuring);
+        m_measuring = {};
     }
 }
 
@@ -147,8 +162,29 @@ void TfrmCalibrZero::ShowLiveTorque(float ratedValue, float torque) {
     m_haveShown = true;
     const float scaled = display::ScaleTorque(d, ratedValue);
     ui->label_moment->setText(FormatFixed(scaled, 10, display::TorqueDecimals(ratedValue) + 1));
-    ui->title_Amount->setText(
-        display::TorqueUnitText(ratedValue, m_slots.words ? *m_slots.words : UnitWords{}));
+    ui->title_Amount->setText(unitText(ratedValue));
+}
+
+QString TfrmCalibrZero::unitText(float ratedValue) const {
+    const UnitWords words = m_slots.words ? *m_slots.words : UnitWords{};
+    // The sensor's own unit ("Нм", "Н") without the prefix of its record's scale, then the prefix
+    // of the displayed scale.
+    QString base = m_record.unitText();
+    if (m_record.UnitScale == 0 && base.startsWith(words.UnitMilliText))
+        base = base.mid(words.UnitMilliText.size());
+    else if (m_record.UnitScale == 2 && base.startsWith(words.UnitKiloText))
+        base = base.mid(words.UnitKiloText.size());
+    if (base.isEmpty())
+        return display::TorqueUnitText(ratedValue, words);
+    switch (display::TorquePrefixFor(ratedValue)) {
+    case display::TorquePrefix::Milli:
+        return words.UnitMilliText + base;
+    case display::TorquePrefix::Kilo:
+        return words.UnitKiloText + base;
+    case display::TorquePrefix::None:
+        break;
+    }
+    return base;
 }
 
 void TfrmCalibrZero::Btn_SetZeroClick() {
@@ -178,6 +214,20 @@ void TfrmCalibrZero::Btn_SaveClick() {
         return;
     }
     m_record.ZeroOffset = static_cast<float>(static_cast<double>(m_record.ZeroOffset) - m_correction);
+    // The file first: the running measurement takes only a zero that the next start will find too.
+    const CSensorParams params;
+    if (const Status written = params.WriteSensorFile(m_record); !written) {
+        ShowMessage(this,
+                    LookupMessage(QStringLiteral("msg_SensorFileNotWritten"),
+                                  QStringLiteral("Не удалось записать файл датчика")) +
+                        QStringLiteral(":\n") + written.error() + QStringLiteral("\n") +
+                        LookupMessage(QStringLiteral("msg_ZeroNotApplied"),
+                                      QStringLiteral("Ноль датчика не изменён.")),
+                    LookupMessage(QStringLiteral("msg_Error"), QStringLiteral("Ошибка")),
+                    QMessageBox::Critical);
+        Prepare();
+        return;
+    }
     if (m_slots.replace) {
         if (const Status replaced = m_slots.replace(m_selectedSlot, m_record); !replaced) {
             ShowMessage(this, replaced.error(), caption, QMessageBox::Warning);
@@ -185,14 +235,6 @@ void TfrmCalibrZero::Btn_SaveClick() {
             return;
         }
     }
-    const CSensorParams params;
-    if (const Status written = params.WriteSensorFile(m_record); !written)
-        ShowMessage(this,
-                    LookupMessage(QStringLiteral("msg_SensorFileNotWritten"),
-                                  QStringLiteral("Не удалось записать файл датчика")) +
-                        QStringLiteral(":\n") + written.error(),
-                    LookupMessage(QStringLiteral("msg_Error"), QStringLiteral("Ошибка")),
-                    QMessageBox::Critical);
     Prepare();
 }
 

@@ -54,6 +54,8 @@ private:
     void setOpen(bool open);
     void readingShown(const SLiveReading& reading, float ratedValue);
     void setActionsEnabled(bool on);
+    // The live value's unit: the sensor's own unit with the prefix of the displayed scale.
+    QString unitText(float ratedValue) const;
     void applyLanguage(LanguageReader& reader);
     // The texts beyond the interface text table.
     void applyOtherTexts(LanguageReader& reader);
@@ -68,6 +70,7 @@ private:
     // "&Установить 0 >>" takes a value only once one was shown since Prepare.
     bool m_haveShown = false;
     QMetaObject::Connection m_readings;
+    QMetaObject::Connection m_measuring;
     bool m_filling = false;
     int m_languageGroup = 0;
 };

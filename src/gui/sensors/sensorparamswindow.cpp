@@ -3,10 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QShowEvent>
+#include <QValidator>
 
 #include "core/language/language.h"
+#include "core/platform/cp1251.h"
 #include "core/platform/programdir.h"
 #include "core/sensors/sensorfilename.h"
 #include "core/sensors/sensorform.h"
@@ -20,6 +23,16 @@ namespace {
 constexpr int kTitleLimit = 60;
 constexpr int kQuantityLimit = 40;
 const QString kSensorFileSuffix = QStringLiteral(".p");
+
+// Texts of a sensor record are stored in Windows-1251: a character it lacks would be saved as '?'
+// without a word, so it is refused as it is typed or pasted.
+class Cp1251Validator final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& /*pos*/) const override {
+        return FromCp1251(ToCp1251(input)) == input ? Acceptable : Invalid;
+    }
+};
 
 QString warningCaption() {
     return LookupMessage(QStringLiteral("msg_Warning"), QStringLiteral("Предупреждение"));
@@ -38,10 +51,14 @@ TfrmSensorParams::TfrmSensorParams(SSensorSlots sensorSlots, QWidget* parent)
     ui->ComboBoxDiapaz->clear();
     ui->ComboBoxDiapaz->addItems(RangeMantissaItems());
     setUnitItems(false);
+    for (QLineEdit* text : {ui->EditSensorType, ui->ETitle, ui->EIzmParam})
+        text->setValidator(new Cp1251Validator(text));
 
-    connect(ui->ListSensorID, &QListWidget::currentRowChanged, this, [this] {
+    // A mouse press makes the entry current before it selects it, so the row comes from the
+    // signal, not from the selection, for a click as for the arrow keys.
+    connect(ui->ListSensorID, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!m_listing)
-            ListSensorIDClick();
+            ListSensorIDClick(row);
     });
     connect(ui->btn_Add, &QPushButton::clicked, this, &TfrmSensorParams::btn_AddClick);
     connect(ui->btn_Delete, &QPushButton::clicked, this, &TfrmSensorParams::btn_DeleteClick);
@@ -102,7 +119,7 @@ void TfrmSensorParams::SetEditing(bool on) {
                                ui->RBVrasch};
     for (QWidget* field : fields)
         field->setEnabled(on);
-    ui->btn_Edit->setEnabled(!on);
+    ui->btn_Edit->setEnabled(!on && !m_damaged);
 }
 
 void TfrmSensorParams::setRotationEnabled(bool on) {
@@ -162,8 +179,26 @@ void TfrmSensorParams::LoadEntry(int index) {
     }
     selectEntry(index);
     const QString file = entryFile(index);
-    if (!m_params.ReadSensorFile(file, m_record))
+    // A file that opens but holds no sensor record of a known size leaves the record as it was, as
+    // one that does not open: neither loaded the entry.
+    bool recognised = false;
+    const bool loaded = ReadSensorFileAt(QDir(ProgramDir()).filePath(file), m_record, &recognised) &&
+                        recognised && m_params.ReadSensorFile(file, m_record);
+    if (!loaded) {
+        // The fields still show the previous record: it is no longer that of any file, so it can
+        // neither be edited over this entry nor replace nor remove it.
+        m_shownFile.clear();
+        m_damaged = true;
+        ui->btn_Edit->setEnabled(false);
+        ShowMessage(this,
+                    LookupMessage(QStringLiteral("msg_SensorFileDamaged"),
+                                  QStringLiteral("Файл датчика повреждён или не читается")) +
+                        QStringLiteral(":\n") + file,
+                    LookupMessage(QStringLiteral("msg_Error"), QStringLiteral("Ошибка")),
+                    QMessageBox::Critical);
         return;
+    }
+    m_damaged = false;
     m_shownFile = file;
     ShowRecord(&m_record);
 }
@@ -221,6 +256,7 @@ bool TfrmSensorParams::ReadFields() {
     f.unitText = ui->CBRazmernost->currentText();
     f.unitIndex = ui->CBRazmernost->currentIndex();
     f.nonRotating = ui->RBNepod->isChecked();
+    f.label = [this](SensorField field) { return fieldCaption(field); };
     const Status read = ReadSensorForm(f, m_record);
     if (!read) {
         ShowMessage(this, read.error(), ApplicationTitle(), QMessageBox::Critical);
@@ -229,13 +265,46 @@ bool TfrmSensorParams::ReadFields() {
     return true;
 }
 
-void TfrmSensorParams::ListSensorIDClick() {
-    LoadEntry(selectedEntry());
+QString TfrmSensorParams::fieldCaption(SensorField field) const {
+    const QLabel* label = nullptr;
+    switch (field) {
+    case SensorField::SensorID:
+        label = ui->title_SensorID;
+        break;
+    case SensorField::AdcFullScale:
+        label = ui->title_MaxADC;
+        break;
+    case SensorField::MaxSpeed:
+        label = ui->title_MaxFreq;
+        break;
+    case SensorField::ToothCount:
+        label = ui->title_ToothCount;
+        break;
+    case SensorField::SpeedMeasureTime:
+        label = ui->title_Time;
+        break;
+    case SensorField::RatedValue:
+        label = ui->title_Diapaz;
+        break;
+    default:
+        return {};
+    }
+    // The caption as shown, in the language in force, without an accelerator or a colon.
+    QString text = label->text();
+    text.remove(QLatin1Char('&'));
+    while (text.endsWith(QLatin1Char(':')) || text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text.simplified();
+}
+
+void TfrmSensorParams::ListSensorIDClick(int row) {
+    LoadEntry(row);
     SetEditing(false);
 }
 
 void TfrmSensorParams::btn_AddClick() {
     CSensorParams::SetDefaults(m_record);
+    m_damaged = false;
     m_shownFile.clear();
     ShowRecord(nullptr);
     m_mode = AddFile;
@@ -255,9 +324,18 @@ void TfrmSensorParams::btn_DeleteClick() {
         warningCaption(), QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel);
     if (answer != QMessageBox::Ok)
         return;
+    QStringList failures;
     for (const QString& file : ticked)
-        QFile::remove(ProgramFile(file));
+        if (const Status removed = removeSensorFile(file); !removed)
+            failures << removed.error();
     RefreshList();
+    if (!failures.isEmpty())
+        ShowMessage(this,
+                    LookupMessage(QStringLiteral("msg_SensorFileNotRemoved"),
+                                  QStringLiteral("Не удалось удалить файл датчика")) +
+                        QStringLiteral(":\n") + failures.join(QLatin1Char('\n')),
+                    LookupMessage(QStringLiteral("msg_Error"), QStringLiteral("Ошибка")),
+                    QMessageBox::Critical);
 }
 
 void TfrmSensorParams::btn_CurrentSensorClick() {
@@ -271,11 +349,15 @@ void TfrmSensorParams::btn_CurrentSensorClick() {
         return;
     }
     m_record = *current;
+    m_damaged = false;
+    ui->btn_Edit->setEnabled(!ui->btn_Save->isEnabled());
     m_shownFile = SensorFileName(m_record) + kSensorFileSuffix;
     ShowRecord(&m_record);
 }
 
 void TfrmSensorParams::btn_EditClick() {
+    if (m_damaged)
+        return;
     m_mode = EditFile;
     SetEditing(true);
     setRotationEnabled(ui->RBVrasch->isChecked());
@@ -285,7 +367,8 @@ void TfrmSensorParams::btn_SaveClick() {
     if (!ReadFields())
         return;
     const QString target = SensorFileName(m_record) + kSensorFileSuffix;
-    const int selected = selectedEntry();
+    // Only the file the record on screen was read from is replaced by the edit; the selected entry
+    // may be one whose file did not load.
     const QString edited = m_mode == EditFile ? m_shownFile : QString();
     // Another sensor's file of the same name is replaced only when the user says so.
     if (target != edited && QFileInfo::exists(ProgramFile(target))) {
@@ -310,12 +393,26 @@ void TfrmSensorParams::btn_SaveClick() {
                     QMessageBox::Critical);
         return;
     }
-    if (m_mode == EditFile && selected >= 0) {
-        const QString old = entryFile(selected);
-        if (old != target)
-            QFile::remove(ProgramFile(old));
-    }
+    const int selected = selectedEntry();
+    const bool renamed =
+        !edited.isEmpty() && edited != target && selected >= 0 && entryFile(selected) == edited;
+    const Status removed = renamed ? removeSensorFile(edited) : Status::ok();
     RefreshList();
+    if (!removed)
+        ShowMessage(
+            this,
+            LookupMessage(QStringLiteral("msg_OldSensorFileNotRemoved"),
+                          QStringLiteral("Новый файл датчика записан, но старый не удалось удалить")) +
+                QStringLiteral(" ") + target + QStringLiteral(":\n") + removed.error(),
+            LookupMessage(QStringLiteral("msg_Error"), QStringLiteral("Ошибка")), QMessageBox::Critical);
+}
+
+Status TfrmSensorParams::removeSensorFile(const QString& file) const {
+    QFile f(ProgramFile(file));
+    // A file that is already gone is what a remove wants.
+    if (!f.exists() || f.remove())
+        return Status::ok();
+    return Error{file + QStringLiteral(": ") + f.errorString()};
 }
 
 void TfrmSensorParams::btn_CloseClick() {

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QString>
 
+#include "core/result.h"
+#include "core/sensors/sensorcheck.h"
 #include "core/sensors/sensorinfo.h"
 #include "core/sensors/sensorparams.h"
 #include "gui/sensors/sensorslots.h"
@@ -42,7 +44,7 @@ public:
     bool ReadFields();
 
 public slots:
-    void ListSensorIDClick();
+    void ListSensorIDClick(int row);
     void btn_AddClick();
     void btn_DeleteClick();
     void btn_CurrentSensorClick();
@@ -62,6 +64,10 @@ private:
     void setUnitItems(bool force);
     QString entryFile(int index) const;
     int selectedEntry() const;
+    QString fieldCaption(SensorField field) const;
+    // Removes a sensor file of the program folder; the file's name and the system's reason when it
+    // stays.
+    Status removeSensorFile(const QString& file) const;
     void selectEntry(int index);
 
     std::unique_ptr<Ui::TfrmSensorParams> ui;
@@ -72,6 +78,8 @@ private:
     // The file the record on screen came from, when it came from one: saving over it needs no
     // question, saving over any other existing file does.
     QString m_shownFile;
+    // The entry last selected did not load: the fields show an earlier record, not its file's.
+    bool m_damaged = false;
     // Set while the list is filled or selected from code, so that its change is not a user's click.
     bool m_listing = false;
 };

@@ -115,10 +115,23 @@ void TfrmOptions::btn_ApplyClick() {
     std::array<double, 4> ranges{};
     for (std::size_t i = 0; i < ranges.size(); ++i) {
         // "nan" and "inf" read as numbers but no chart can show such a range.
-        const std::optional<double> value = AppLocale::parseReal(edits[i]->text());
+        const std::optional<double> value = AppLocale::parseTypedReal(edits[i]->text());
         if (!value || !std::isfinite(*value)) {
-            ShowExceptionBox(
-                QStringLiteral("'%1' is not a valid floating point value").arg(edits[i]->text()));
+            ShowExceptionBox(LookupMessage(QStringLiteral("msg_NotANumber"),
+                                           QStringLiteral("'%1' is not a valid floating point value"))
+                                 .arg(edits[i]->text()));
+            edits[i]->setFocus();
+            edits[i]->selectAll();
+            return;
+        }
+        // What the file would not take back at the next start is not written either.
+        const bool inRange =
+            i + 1 < ranges.size() ? OptionRange::IsChartRange(*value) : OptionRange::IsTimeSpan(*value);
+        if (!inRange) {
+            const double limit =
+                i + 1 < ranges.size() ? OptionRange::kMaxChartRange : OptionRange::kMaxTimeSpan;
+            ShowExceptionBox(QStringLiteral("'%1' is not above 0 and at most %2")
+                                 .arg(edits[i]->text(), AppLocale::formatReal(limit)));
             edits[i]->setFocus();
             edits[i]->selectAll();
             return;

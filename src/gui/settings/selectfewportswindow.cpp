@@ -13,6 +13,7 @@
 #include "gui/main/application.h"
 #include "gui/main/languagerows.h"
 #include "gui/main/messagebox.h"
+#include "gui/settings/middleelide.h"
 
 namespace {
 
@@ -58,7 +59,13 @@ TfrmSelectFewPorts::TfrmSelectFewPorts(QWidget* parent)
                 [title] { title->setMaxLength(std::max<int>(kTitleLength, title->text().size())); });
         connect(m_ports[slot], &QSpinBox::valueChanged, this, [this, slot] { showDefaultDevice(slot); });
         connect(m_errorButtons[slot], &QPushButton::clicked, this, &TfrmSelectFewPorts::Btn_ErrorsClick);
+        // Long device paths are cut in the middle, so a marker at their end stays in sight; the
+        // tool tip holds the whole text.
+        ElideInTheMiddle(m_devices[slot]);
+        connect(m_devices[slot], &QComboBox::currentIndexChanged, this,
+                [this, slot] { showDeviceTip(slot); });
     }
+    m_deviceHint = ui->CB_Device0->toolTip();
     connect(ui->Btn_Ok, &QPushButton::clicked, this, &TfrmSelectFewPorts::Btn_OkClick);
     connect(ui->Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -70,26 +77,30 @@ TfrmSelectFewPorts::TfrmSelectFewPorts(QWidget* parent)
 
 void TfrmSelectFewPorts::applyLanguage(LanguageReader& r) {
     r.setSection(QStringLiteral("Titles"));
-    // One key for the caption and the title column, as the language files have always had it.
-    if (const auto text = r.keep(QStringLiteral("tt_PortSettings"))) {
+    if (const auto text = r.keep(QStringLiteral("tt_PortSettings")))
         setWindowTitle(*text);
+    // The title column has a heading of its own: the dialog's caption over it read as nonsense.
+    if (const auto text = r.keep(QStringLiteral("tt_PortTitle")))
         ui->title_PortTitle->setText(*text);
-    }
     if (const auto text = r.keep(QStringLiteral("tt_PortNumber")))
         ui->title_PortNumber->setText(*text);
     // Beyond the table: the device column and the diagnostics buttons.
     static constexpr SLanguageRow captions[] = {
         {"title_PortDevice", "tt_PortDevice"},  {"Btn_Errors0", "tt_PortErrorsButton"},
         {"Btn_Errors1", "tt_PortErrorsButton"}, {"Btn_Errors2", "tt_PortErrorsButton"},
-        {"Btn_Errors3", "tt_PortErrorsButton"},
+        {"Btn_Errors3", "tt_PortErrorsButton"}, {"Btn_Ok", "tt_PortOk"},
+        {"Btn_Cancel", "tt_PortCancel"},
     };
     KeepCaptions(r, this, captions);
     static constexpr SLanguageRow hints[] = {
-        {"EditPort0", "ht_PortNumber"},  {"EditPort1", "ht_PortNumber"},  {"EditPort2", "ht_PortNumber"},
-        {"EditPort3", "ht_PortNumber"},  {"CB_Device0", "ht_PortDevice"}, {"CB_Device1", "ht_PortDevice"},
-        {"CB_Device2", "ht_PortDevice"}, {"CB_Device3", "ht_PortDevice"},
+        {"EditPort0", "ht_PortNumber"},
+        {"EditPort1", "ht_PortNumber"},
+        {"EditPort2", "ht_PortNumber"},
+        {"EditPort3", "ht_PortNumber"},
     };
     KeepHints(r, this, hints);
+    if (const auto text = r.keepIn(QStringLiteral("Hints"), QStringLiteral("ht_PortDevice")))
+        m_deviceHint = *text;
     for (int slot = 0; slot < 4; ++slot)
         showDefaultDevice(slot);
 }
@@ -165,6 +176,15 @@ void TfrmSelectFewPorts::showDefaultDevice(int slot) {
         box->setEnabled(true);
     }
     box->setItemData(0, box->itemText(0), Qt::ToolTipRole);
+    showDeviceTip(slot);
+}
+
+void TfrmSelectFewPorts::showDeviceTip(int slot) {
+    QComboBox* box = m_devices[slot];
+    const QString text = box->currentText();
+    box->setToolTip(text.isEmpty()           ? m_deviceHint
+                    : m_deviceHint.isEmpty() ? text
+                                             : text + QLatin1Char('\n') + m_deviceHint);
 }
 
 void TfrmSelectFewPorts::Btn_OkClick() {

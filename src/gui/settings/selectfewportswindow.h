@@ -52,6 +52,8 @@ private:
     void Btn_ErrorsClick();
     void fillDevices(int slot, const QString& device, const QList<QSerialPortInfo>& ports);
     void showDefaultDevice(int slot);
+    // The device box's tool tip: the whole text of its entry, then the hint.
+    void showDeviceTip(int slot);
     int portPanelWidth();
 
     std::unique_ptr<Ui::TfrmSelectFewPorts> ui;
@@ -60,5 +62,6 @@ private:
     std::array<QComboBox*, 4> m_devices{};
     std::array<QPushButton*, 4> m_errorButtons{};
     int m_portPanelWidth = 0;
+    QString m_deviceHint; // of the device boxes, in the language in force
     LanguageGroupRegistration m_language;
 };

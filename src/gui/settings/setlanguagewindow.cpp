@@ -48,6 +48,9 @@ void TfrmSetLanguage::FillLanguageList() {
     ui->LB_Languages->clear();
     ui->LB_ID->clear();
     for (const SLanguageEntry& language : ListLanguageFiles(m_programDir, InstalledDataDir())) {
+        // Only files a user can tell apart and that can be read: no blank entries.
+        if (!language.usable)
+            continue;
         auto* entry = new QListWidgetItem(language.name);
         entry->setToolTip(language.fileName);
         entry->setData(kFileRole, language.fileName);

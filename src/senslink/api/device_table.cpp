@@ -7,8 +7,6 @@
 namespace senslink {
 namespace {
 
-constexpr int kEnvironmentPorts = 30;
-
 struct Table {
     std::mutex mutex;
     bool loaded = false;
@@ -25,7 +23,8 @@ void LoadEnvironment(Table& table) {
     if (table.loaded)
         return;
     table.loaded = true;
-    for (int port = 1; port <= kEnvironmentPorts; ++port) {
+    // Every number a port may have, so a voltmeter on port 50 is found as a sensor on port 1 is.
+    for (int port = 1; port <= kMaxPortNumber; ++port) {
         const std::string name = "MOMENTRIX_PORT" + std::to_string(port);
         if (const char* value = std::getenv(name.c_str()); value && *value)
             table.environment[port] = value;

@@ -62,6 +62,15 @@ TEST_F(LoginCheckTest, AProtectedRoleWithoutUsablePasswordCannotBeEntered) {
     outcome = CheckLogin(names[Administrator], names, bytes("0000"));
     EXPECT_FALSE(outcome.role);
     EXPECT_EQ(outcome.notProvisioned, std::optional<std::uint8_t>(Administrator));
+
+    // So is a well-formed hash that asks for far more work than provisioning ever writes.
+    home.write(QStringLiteral("Settings.INI"),
+               "[Access]\r\nADMINISTRATOR_HASH=$argon2id$v=19$m=1048576,t=32,p=1$"
+               "c29tZXNhbHRzb21lc2FsdA$MTIzNDU2Nzg5MDEyMzQ1Njc4OTAxMjM0NTY3ODkwMTI\r\n");
+    EXPECT_EQ(ReadRoleHashState(Administrator), RoleHashState::Unusable);
+    outcome = CheckLogin(names[Administrator], names, bytes("0000"));
+    EXPECT_FALSE(outcome.role);
+    EXPECT_EQ(outcome.notProvisioned, std::optional<std::uint8_t>(Administrator));
 }
 
 TEST_F(LoginCheckTest, ATamperedStoredHashRefusesTheRightPassword) {

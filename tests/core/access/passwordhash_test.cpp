@@ -60,6 +60,11 @@ TEST(PasswordHash, OnlyArgon2idTextsOfBoundedCostAreChecked) {
     } cases[] = {
         {good, true},
         {"$argon2id$v=19$m=262144,t=3,p=1" + tail, true},
+        // Up to twice what provisioning writes (3 passes over 256 MiB), and no more.
+        {"$argon2id$v=19$m=524288,t=6,p=1" + tail, true},
+        {"$argon2id$v=19$m=524289,t=3,p=1" + tail, false},
+        {"$argon2id$v=19$m=262144,t=7,p=1" + tail, false},
+        {"$argon2id$v=19$m=1048576,t=32,p=1" + tail, false}, // 1 GiB x 32: a minute and a gigabyte
         {"", false},
         {"1234", false},
         {good.left(good.size() - 1), true}, // base64 of 31 bytes still parses; the check refuses it below
@@ -95,8 +100,19 @@ TEST(PasswordHash, ATamperedHashRefusesEveryPassword) {
 
 TEST(PasswordHash, WipeOverwritesAndEmpties) {
     QByteArray secret("4711");
+    const char* buffer4711 = secret.constData();
     WipeBytes(secret);
     EXPECT_TRUE(secret.isEmpty());
+    // The array still owns its buffer, and the password's bytes in it are zero.
+    ASSERT_EQ(secret.constData(), buffer4711);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(buffer4711[i], 0) << i;
+    // A buffer another array shares is that array's: it keeps the text.
+    QByteArray shared("1234");
+    const QByteArray owner = shared;
+    WipeBytes(shared);
+    EXPECT_TRUE(shared.isEmpty());
+    EXPECT_EQ(owner, QByteArray("1234"));
     char buffer[4] = {'1', '2', '3', '4'};
     WipeBytes(std::span<char>(buffer));
     for (char c : buffer)

@@ -43,4 +43,18 @@ TEST(CalibrationSettings, SavedValuesComeBackAndAbsentOnesTakeTheirDefaults) {
     EXPECT_EQ(loaded.settings.dlinaRychaga, QStringLiteral("1,5"));
 }
 
+// A damaged or planted store: each value out of its range keeps its default.
+TEST(CalibrationSettings, ValuesOutOfRangeTakeTheirDefaults) {
+    TempHome home;
+    home.write(QStringLiteral("registry.ini"),
+               QByteArray("[General]\nComPortL=-2147483648\nComPortR=101\nNolDatchika=") +
+                   QByteArray(100000, '9') + "\nDlinaRychaga=\"1\\x1b[2J\"\n");
+    const SLoadedCalibrationSettings loaded = LoadCalibrationSettings();
+    EXPECT_EQ(loaded.source, CalibrationSettingsSource::Registry);
+    EXPECT_EQ(loaded.settings.comPortL, 1);
+    EXPECT_EQ(loaded.settings.comPortR, 2);
+    EXPECT_EQ(loaded.settings.nolDatchika, QStringLiteral("0,0"));
+    EXPECT_EQ(loaded.settings.dlinaRychaga, QStringLiteral("1,0"));
+}
+
 } // namespace

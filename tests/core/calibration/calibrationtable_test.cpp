@@ -147,3 +147,48 @@ TEST_F(CalibrationTableTest, RecordsMarkedDeletedAreSkipped) {
 }
 
 } // namespace
+
+namespace {
+
+// Two sensors whose calibration names agree in the field's 20 bytes keep rows of their own: saving
+// one never changes the other's K and U.
+TEST_F(CalibrationTableTest, TwoSensorsWhoseNamesAgreeInTheFieldNeverShareARecord) {
+    const QString first = QStringLiteral("ДлинноеНазвание-5000 123456");
+    const QString second = QStringLiteral("ДлинноеНазвание-5000 123457");
+    ASSERT_EQ(StoredKey(first), StoredKey(second));
+    ASSERT_TRUE(SaveCalibration(path(), first, {QStringLiteral("1"), QStringLiteral("2")}));
+    ASSERT_TRUE(SaveCalibration(path(), second, {QStringLiteral("3"), QStringLiteral("4")}));
+    ASSERT_TRUE(SaveCalibration(path(), first, {QStringLiteral("5"), QStringLiteral("6")}));
+    const auto records = ReadCalibrationTable(path());
+    ASSERT_TRUE(records) << records.error().toStdString();
+    EXPECT_EQ(records->size(), 2);
+    const STakeResult one = TakeCalibration(path(), first);
+    ASSERT_EQ(one.outcome, TakeOutcome::Found);
+    EXPECT_EQ(one.values.koeficient, QStringLiteral("5"));
+    EXPECT_EQ(one.values.naprMosta, QStringLiteral("6"));
+    const STakeResult two = TakeCalibration(path(), second);
+    ASSERT_EQ(two.outcome, TakeOutcome::Found);
+    EXPECT_EQ(two.values.koeficient, QStringLiteral("3"));
+    EXPECT_EQ(two.values.naprMosta, QStringLiteral("4"));
+}
+
+// A table of three fields with records (as earlier saves left it) takes the ID field at the first
+// save of a cut name; its old records stay readable, and a short name still needs no ID.
+TEST_F(CalibrationTableTest, AnOlderTableGetsTheIdFieldAndKeepsItsRecords) {
+    ASSERT_TRUE(
+        SaveCalibration(path(), QStringLiteral("Q63-0,5 19950"), {QStringLiteral("7"), QStringLiteral("8")}));
+    const QByteArray before = home.read(QLatin1String(kTableName));
+    ASSERT_EQ(before[32 + 3 * 32], '\x0D'); // three fields
+    ASSERT_TRUE(SaveCalibration(path(), QStringLiteral("ДлинноеНазвание-5000 123456"),
+                                {QStringLiteral("1"), QStringLiteral("2")}));
+    const QByteArray after = home.read(QLatin1String(kTableName));
+    EXPECT_EQ(QByteArray(after.constData() + 32 + 3 * 32), QByteArray("TFSensorID"));
+    const STakeResult old = TakeCalibration(path(), QStringLiteral("Q63-0,5 19950"));
+    ASSERT_EQ(old.outcome, TakeOutcome::Found);
+    EXPECT_EQ(old.values.koeficient, QStringLiteral("7"));
+    const auto records = ReadCalibrationTable(path());
+    ASSERT_TRUE(records) << records.error().toStdString();
+    EXPECT_EQ(records->size(), 2);
+}
+
+} // namespace

@@ -148,8 +148,12 @@ TEST(SeriesStoreTest, DisorderedTimesDrawABoundedSet) {
         points.append(i % 97 == 0 ? std::nan("") : static_cast<double>(Next(seed) % 10'000), i);
     const SeriesStore store(std::move(points));
     std::vector<Point> drawn;
-    store.pagePoints({0, 10'000, 500}, drawn);
-    EXPECT_LE(drawn.size(), store.points().size());
+    const PageSpan page{0, 10'000, 500};
+    store.pagePoints(page, drawn);
+    // About four points per pixel column (there are columns + 1) and one on either side, however
+    // many of the 50 000 points fall in view.
+    EXPECT_FALSE(drawn.empty());
+    EXPECT_LE(drawn.size(), 4u * static_cast<std::size_t>(page.columns + 1) + 2u);
 }
 
 } // namespace

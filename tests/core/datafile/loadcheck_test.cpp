@@ -59,7 +59,15 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"shorterThanAHeader", QByteArray("abc"), DataFileKind::NotADataFile},
                       KindCase{"text", QByteArray("This is a plain text file, not a measurement.\r\n"),
                                DataFileKind::NotADataFile},
-                      KindCase{"otherVersion", written(7, 13), DataFileKind::NotADataFile}),
+                      // Another Version only means no sensor record: such a file reads whole as a
+                      // data file, and only one that breaks off is taken for a foreign file.
+                      KindCase{"otherVersion", written(7, 13), DataFileKind::Complete},
+                      KindCase{"negativeVersion", written(-1, 13), DataFileKind::Complete},
+                      KindCase{"otherVersionTwelveBlocks", written(2, 12), DataFileKind::Complete},
+                      KindCase{"otherVersionCutInsidePoints", written(7, 13).left(16 + 19 * 3 + 5),
+                               DataFileKind::NotADataFile},
+                      KindCase{"otherVersionEndingAfterTheHeader", written(7, 0),
+                               DataFileKind::NotADataFile}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -59,4 +59,12 @@ TEST(RecentFiles, ListSurvivesTheRegistryWithoutGapsOrRepeats) {
         ASSERT_TRUE(key.flush());
     }
     EXPECT_EQ(RecentFiles::Load(), Paths({"a", "d"}));
+
+    // Entries the menu could not show or the file system could not be asked about are no entries.
+    home.write(QStringLiteral("registry.ini"),
+               QByteArray("[General]\nRecentFile1=relative.tzu\nRecentFile2=/data/a\\x1b[31m.tzu\n"
+                          "RecentFile3=/data/b.tzu\nRecentFile4=@Variant(\\0\\0\\0\\n\\0\\0\\0\\0)\n"
+                          "RecentFile5=/") +
+                   QByteArray(5000, 'x') + "\nRecentFile6=/data/c.tzu\n");
+    EXPECT_EQ(RecentFiles::Load(), Paths({"b", "c"}));
 }

@@ -110,6 +110,30 @@ TEST(DebugFileRead, WholeRecordsComeBackAndATrailingPartIsCounted) {
     EXPECT_FALSE(ReadDebugFile(QStringLiteral("/nonexistent/debug.dat")));
 }
 
+// A planted file beyond the limit (sparse, nothing written) is refused before a byte is read.
+TEST_F(DebugFileTest, AFileLargerThanTheLimitIsRefusedWithTheReason) {
+    const QString path = home.file(QStringLiteral("debug.dat"));
+    for (const qint64 size : {kMaxDebugFileBytes + 1, qint64(2) << 30}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(file.resize(size));
+        file.close();
+        const auto contents = ReadDebugFile(path);
+        ASSERT_FALSE(contents) << size;
+        EXPECT_TRUE(contents.error().contains(QStringLiteral("larger than")))
+            << contents.error().toStdString();
+    }
+    // At the limit the file is read, every whole record of it.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_TRUE(file.resize(kMaxDebugFileBytes));
+    file.close();
+    const auto contents = ReadDebugFile(path);
+    ASSERT_TRUE(contents);
+    EXPECT_EQ(contents->records.size(), static_cast<std::size_t>(kMaxDebugFileBytes / SDebugRecord::kSize));
+    EXPECT_EQ(contents->trailingBytes, kMaxDebugFileBytes % SDebugRecord::kSize);
+}
+
 TEST(ErrorStatisticsTable, HeadersAreExactAndTheDiagnosticOnesSkipNine) {
     const QStringList& h = ErrorStatistics::Headers();
     ASSERT_EQ(h.size(), 30);

@@ -283,6 +283,40 @@ QByteArray Bytes(const std::vector<char>& bytes) {
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
+// A file-size limit stands for a full disk: writes past it fail with EFBIG, as a full disk fails
+// with ENOSPC. Raising it again is space coming back.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        set(bytes);
+    }
+    ~FileSizeLimit() { lift(); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    bool set(rlim_t bytes) {
+        rlimit small = m_old;
+        small.rlim_cur = bytes;
+        return setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    void lift() { setrlimit(RLIMIT_FSIZE, &m_old); }
+
+private:
+    rlimit m_old{};
+};
+
+template <class Condition>
+bool WaitUntil(Condition condition) {
+    for (int i = 0; i < 6000; ++i) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return condition();
+}
+
 } // namespace
 
 TEST_F(JournalWriterTest, OnlyCloseMarksTheJournalFinishedAStopOrTheEndLeaveItRecoverable) {
@@ -396,5 +430,118 @@ TEST_F(JournalWriterTest, MovingAsideNeverFollowsOrReplacesWhatIsThere) {
         EXPECT_EQ(home.read(QFileInfo(*aside).fileName()), journal) << c.what;
         EXPECT_FALSE(QFileInfo::exists(path)) << c.what;
         EXPECT_FALSE(QFileInfo::exists(outside)) << c.what;
+    }
+}
+
+TEST_F(JournalWriterTest, AFullDiskKeepsTheUnwrittenReadingsAndTheJournalCatchesUpWhenSpaceReturns) {
+    FileSizeLimit limit(JournalHeader::kSize + 1000);
+    std::atomic<int> failures{0};
+    std::atomic<int> resumes{0};
+    const QString path = home.file(QStringLiteral("journal.tzj"));
+    auto writer = CJournalWriter::Create(
+        path, SampleHeader(), [&](const QString&) { ++failures; }, 10ms, [&] { ++resumes; });
+    ASSERT_TRUE(writer);
+    const auto readings = Readings(300);
+    for (std::size_t i = 0; i < 10; ++i)
+        (*writer)->append(readings[i]);
+    ASSERT_TRUE(WaitUntil([&] { return (*writer)->written() == 10; }));
+    // Far more than the room left: the block is torn at the limit.
+    for (std::size_t i = 10; i < 200; ++i)
+        (*writer)->append(readings[i]);
+    ASSERT_TRUE(WaitUntil([&] { return (*writer)->failed(); }));
+    for (std::size_t i = 200; i < readings.size(); ++i)
+        (*writer)->append(readings[i]);
+    // While the disk is full a crash still finds what was written before, and no torn block.
+    const auto meanwhile = ReadJournalFile(path);
+    ASSERT_TRUE(meanwhile);
+    EXPECT_EQ(meanwhile->readings.size(), 10u);
+
+    limit.lift();
+    ASSERT_TRUE(WaitUntil([&] { return (*writer)->written() == readings.size(); }));
+    EXPECT_FALSE((*writer)->failed());
+    EXPECT_TRUE((*writer)->close());
+    EXPECT_EQ(failures.load(), 1);
+    EXPECT_EQ(resumes.load(), 1);
+    EXPECT_EQ((*writer)->dropped(), 0u);
+    const auto contents = ReadJournalFile(path);
+    ASSERT_TRUE(contents);
+    EXPECT_EQ(contents->readings, readings);
+    EXPECT_EQ(contents->droppedBytes, 0u);
+    EXPECT_TRUE(contents->header.closed);
+}
+
+// A stop while the disk is full leaves the journal as a crash would, with what reached the disk; the
+// close that finishes it (the experiment was saved meanwhile) tries once more and catches up.
+TEST_F(JournalWriterTest, AStopWhileTheDiskIsFullLeavesTheRestToTheCloseThatFinishesTheJournal) {
+    FileSizeLimit limit(JournalHeader::kSize + 1000);
+    std::atomic<int> failures{0};
+    std::atomic<int> resumes{0};
+    const QString path = home.file(QStringLiteral("journal.tzj"));
+    auto writer = CJournalWriter::Create(
+        path, SampleHeader(), [&](const QString&) { ++failures; }, 10ms, [&] { ++resumes; });
+    ASSERT_TRUE(writer);
+    const auto readings = Readings(200);
+    for (std::size_t i = 0; i < 10; ++i)
+        (*writer)->append(readings[i]);
+    ASSERT_TRUE(WaitUntil([&] { return (*writer)->written() == 10; }));
+    for (std::size_t i = 10; i < readings.size(); ++i)
+        (*writer)->append(readings[i]);
+    ASSERT_TRUE(WaitUntil([&] { return (*writer)->failed(); }));
+    EXPECT_FALSE((*writer)->stop());
+    const auto stopped = ReadJournalFile(path);
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(stopped->readings.size(), 10u);
+    EXPECT_FALSE(stopped->header.closed);
+
+    limit.lift();
+    EXPECT_TRUE((*writer)->close());
+    EXPECT_FALSE((*writer)->failed());
+    EXPECT_EQ(failures.load(), 1);
+    EXPECT_EQ(resumes.load(), 1);
+    const auto contents = ReadJournalFile(path);
+    ASSERT_TRUE(contents);
+    EXPECT_EQ(contents->readings, readings);
+    EXPECT_EQ(contents->droppedBytes, 0u);
+    EXPECT_TRUE(contents->header.closed);
+}
+
+TEST_F(JournalWriterTest, ADiskFullFromTheStartKeepsAtMostTheBoundAndLeavesTheRestOut) {
+    FileSizeLimit limit(100); // not even the header fits
+    std::atomic<int> failures{0};
+    const QString path = home.file(QStringLiteral("journal.tzj"));
+    auto writer = CJournalWriter::Create(
+        path, SampleHeader(), [&](const QString&) { ++failures; }, 10ms);
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE(WaitUntil([&] { return (*writer)->failed(); }));
+    const std::size_t extra = 7;
+    for (std::size_t i = 0; i < CJournalWriter::kMaxUnwritten + extra; ++i)
+        (*writer)->append({0.1 * static_cast<double>(i + 1), static_cast<float>(i % 1000), 1.0f, 2.0f, 0});
+    EXPECT_EQ((*writer)->dropped(), extra);
+
+    limit.lift();
+    ASSERT_TRUE(WaitUntil([&] { return (*writer)->written() == CJournalWriter::kMaxUnwritten; }));
+    EXPECT_TRUE((*writer)->close());
+    EXPECT_EQ(failures.load(), 1);
+    const auto contents = ReadJournalFile(path);
+    ASSERT_TRUE(contents);
+    ASSERT_EQ(contents->readings.size(), CJournalWriter::kMaxUnwritten);
+    // The oldest are kept: the journal is one unbroken run from its start.
+    EXPECT_DOUBLE_EQ(contents->readings.back().time,
+                     0.1 * static_cast<double>(CJournalWriter::kMaxUnwritten));
+    EXPECT_TRUE(contents->header.closed);
+}
+
+// A long run's journal reads back whole and in order: eight hours of four slots at 0.2 s averaging
+// (57,600 blocks of 4) and 200,000 one-reading blocks. (The time it takes: bench/journal.cpp.)
+TEST(JournalFormat, LongJournalsReadBackWholeAndInOrder) {
+    for (const auto& [blocks, perBlock] : {std::pair{57600, 4}, std::pair{200000, 1}}) {
+        std::vector<JournalReading> all;
+        const std::vector<int> sizes(static_cast<std::size_t>(blocks), perBlock);
+        const auto bytes = JournalBytes(sizes, &all);
+        const auto contents = ParseJournal(bytes);
+        ASSERT_TRUE(contents) << blocks;
+        EXPECT_EQ(contents->blocks, static_cast<std::size_t>(blocks));
+        EXPECT_EQ(contents->droppedBytes, 0u);
+        EXPECT_EQ(contents->readings, all) << blocks;
     }
 }

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "core/language/language.h"
@@ -290,6 +292,18 @@ TEST_P(LanguageFileTest, HoldsNoKeyTheProgramDoesNotRead) {
                 << section.toStdString() << ' ' << key.toStdString();
         }
     }
+}
+
+// The English interface shows no Russian word: every text of eng.lng is free of Cyrillic.
+TEST(ShippedLanguageFiles, EnglishHoldsNoCyrillicText) {
+    QFile file(SourceDir() + QStringLiteral("/data/eng.lng"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList cyrillic;
+    for (const QString& line : FromCp1251(file.readAll()).split(QStringLiteral("\r\n")))
+        if (std::any_of(line.begin(), line.end(),
+                        [](QChar c) { return c.unicode() >= 0x400 && c.unicode() <= 0x4ff; }))
+            cyrillic << line;
+    EXPECT_TRUE(cyrillic.isEmpty()) << cyrillic.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(ShippedLanguageFiles, HoldTheSameKeys) {

@@ -1,10 +1,16 @@
 #include "core/language/languagelist.h"
 
+#include "core/platform/filename.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,4 +44,51 @@ TEST(LanguageList, InstalledFilesJoinThoseOfTheProgramFolderWhichTakeThePlaceOfT
     EXPECT_EQ(Listed(ListLanguageFiles(own.path(), QString())),
               (std::vector<std::string>{"deu.lng=Deutsch", "ENG.lng=English (mine)"}));
     EXPECT_EQ(Listed(ListLanguageFiles(own.path(), own.path())), Listed(ListLanguageFiles(own.path())));
+}
+
+// Planted entries: a name that is not UTF-8 is listed by its bytes and read; a FIFO, a link to a
+// device and a folder under a language file's name list with no name, without waiting or reading
+// without end.
+TEST(LanguageList, ListsEveryNameByItsBytesAndReadsOnlyRegularFiles) {
+    QTemporaryDir own;
+    const QByteArray dir = QFile::encodeName(own.path());
+    const QByteArray latin1 = dir + "/deu\xe4.LNG";
+    const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    const QByteArray text("[Common]\r\nlanguage=Deutsch\r\nlang_ID=3\r\n");
+    ASSERT_EQ(::write(fd, text.constData(), static_cast<size_t>(text.size())), text.size());
+    ::close(fd);
+    ASSERT_EQ(::mkfifo((dir + "/fifo.lng").constData(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (dir + "/zero.lng").constData()), 0);
+    ASSERT_TRUE(QDir(own.path()).mkdir(QStringLiteral("folder.lng")));
+    WriteLanguage(own.path(), "eng.lng", "English", 0);
+    WriteLanguage(own.path(), "eng.lng.bak", "Old", 0);
+
+    std::vector<SLanguageEntry> listed = ListLanguageFiles(own.path());
+    ASSERT_EQ(listed.size(), 5u);
+    EXPECT_EQ(NativeFileName(listed[0].fileName), QByteArray("deu\xe4.LNG"));
+    EXPECT_EQ(listed[0].name, QStringLiteral("Deutsch"));
+    EXPECT_EQ(listed[0].langId, 3);
+    listed.erase(listed.begin());
+    EXPECT_EQ(Listed(listed),
+              (std::vector<std::string>{"eng.lng=English", "fifo.lng=", "folder.lng=", "zero.lng="}));
+    EXPECT_EQ(listed[1].langId, -1);
+    EXPECT_EQ(listed[3].langId, -1);
+}
+
+TEST(LanguageList, OnlyReadableFilesWithALanguageNameAreUsable) {
+    QTemporaryDir own;
+    WriteLanguage(own.path(), "eng.lng", "English", 0);
+    WriteLanguage(own.path(), "blank.lng", "", 4);
+    QFile nameless(QDir(own.path()).filePath(QStringLiteral("nameless.lng")));
+    ASSERT_TRUE(nameless.open(QIODevice::WriteOnly));
+    nameless.write("[Menu]\r\ncm_Exit=Quit\r\n");
+    nameless.close();
+    ASSERT_TRUE(QDir(own.path()).mkdir(QStringLiteral("folder.lng")));
+    std::vector<std::string> usable;
+    for (const SLanguageEntry& e : ListLanguageFiles(own.path()))
+        if (e.usable)
+            usable.push_back(e.fileName.toStdString());
+    EXPECT_EQ(usable, (std::vector<std::string>{"eng.lng"}));
+    EXPECT_EQ(ListLanguageFiles(own.path()).size(), 4u); // the others are still seen
 }

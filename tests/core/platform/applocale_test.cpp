@@ -44,6 +44,38 @@ TEST(AppLocale, ParseAcceptsOnlyTheLocaleSeparator) {
     AppLocale::reset();
 }
 
+TEST(AppLocale, ATypedNumberTakesEitherDecimalMarkUnderAnyLocale) {
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {"2,5", 2.5},
+        {"2.5", 2.5},
+        {"123,5", 123.5},
+        {" -0.25 ", -0.25},
+        {"60", 60.0},
+        {"1e3", 1000.0},
+        {"1,5e2", 150.0},
+        {"", std::nullopt},
+        {"abc", std::nullopt},
+        {"1,234.5", std::nullopt},
+        {"1.234,5", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"1,,5", std::nullopt},
+        {"2,5 Н", std::nullopt},
+    };
+    const QLocale locales[] = {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                               QLocale(QLocale::Russian, QLocale::Russia),
+                               QLocale(QLocale::German, QLocale::Germany)};
+    for (const QLocale& locale : locales) {
+        AppLocale::set(locale);
+        for (const auto& c : cases)
+            EXPECT_EQ(AppLocale::parseTypedReal(QString::fromUtf8(c.text)), c.value)
+                << c.text << " under " << locale.name().toStdString();
+    }
+    AppLocale::reset();
+}
+
 TEST(AppLocale, DateAndTimeFormats) {
     AppLocale::set(QLocale(QLocale::Russian, QLocale::Russia));
     EXPECT_EQ(AppLocale::decimalSeparator(), QLatin1Char(','));

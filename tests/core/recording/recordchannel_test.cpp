@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -173,12 +174,13 @@ TEST_F(RecordChannelTest, OnlySlotZeroOpenGivesOneTextFileAndTwelveBlocksNineEmp
     ASSERT_GT(moving, count / 2);
     // The simulator drops what the line cannot take, as a UART does; samples lost that way (a
     // machine loaded enough to starve the reader) are held at the last value and bend the speed.
+    EXPECT_FLOAT_EQ(loaded->data.series[0].y(100), 100.0f);
     std::uint64_t received = 0, lost = 0;
     SenslinkGetSampleCounts(handle, &received, &lost);
-    if (lost == 0) {
-        EXPECT_NEAR(sum / moving, 900.0, 4.5);
-    }
-    EXPECT_FLOAT_EQ(loaded->data.series[0].y(100), 100.0f);
+    if (lost != 0)
+        GTEST_SKIP() << lost << " of " << received
+                     << " samples were lost on a loaded machine: the mean speed is not comparable";
+    EXPECT_NEAR(sum / moving, 900.0, 4.5);
 }
 
 TEST_F(RecordChannelTest, ReleasingARunningChannelClosesItsPortBeforeTheBufferGoes) {
@@ -213,7 +215,7 @@ TEST(RecordChannelNoLibraryTest, SamplesWithoutASensorRecordAreAReportedFailure)
     CRecordAllChannels recorder;
     std::vector<SRawSample> samples(100);
     SRecInfo info{};
-    info.SampleInterval = 0.001f;
+    info.SampleInterval = 1.0f / kRawSamplesPerSecond;
     ASSERT_TRUE(recorder.channel(2).SetRecorded(samples, info));
     ASSERT_TRUE(recorder.MakeCalculations());
     const std::array<const SSensorInfo*, 4> records{};
@@ -245,3 +247,58 @@ TEST(RecordChannelNoLibraryTest, AllocationOfNothingIsRefused) {
 }
 
 } // namespace
+
+// What the window calculates after a raw recording goes through the same check as a raw file: a
+// recording no sensor could make leaves its slot empty with the reason, the other slots are
+// calculated, and no infinite time or value that is no number reaches a file.
+TEST(RecordChannelNoLibraryTest, ARecordingTheSensorCouldNotHaveMadeLeavesItsSlotEmptyWithTheReason) {
+    const float nominal = 1.0f / kRawSamplesPerSecond;
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float interval;
+        float value;
+        bool fit;
+    } cases[] = {
+        {nominal, 1000, true},
+        {nominal * 1.04f, 32767, true},
+        {nominal * 0.96f, -32768, true},
+        {nominal * 1.06f, 1000, false},
+        {nominal * 0.94f, 1000, false},
+        {3e38f, 1000, false},
+        {0.001f, 1000, false},
+        {nan, 1000, false},
+        {inf, 1000, false},
+        {-nominal, 1000, false},
+        {0, 1000, false},
+        {nominal, 3.4e38f, false},
+        {nominal, -3.4e38f, false},
+        {nominal, nan, false},
+        {nominal, inf, false},
+        {nominal, -inf, false},
+        {nominal, 32768, false},
+        {nominal, -32769, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.interval << " " << c.value);
+        CRecordAllChannels recorder;
+        std::vector<SRawSample> samples(200);
+        for (SRawSample& s : samples)
+            s.RawTorque = 100;
+        samples[150].RawTorque = c.value;
+        SRecInfo bad{};
+        bad.SampleInterval = c.interval;
+        SRecInfo good{};
+        good.SampleInterval = nominal;
+        ASSERT_TRUE(recorder.channel(1).SetRecorded(samples, bad));
+        ASSERT_TRUE(recorder.channel(3).SetRecorded(std::vector<SRawSample>(200), good));
+        const Status made = recorder.MakeCalculations();
+        EXPECT_EQ(bool(made), c.fit) << made.error().toStdString();
+        if (!c.fit) {
+            EXPECT_TRUE(made.error().startsWith(QStringLiteral("channel 2: "))) << made.error().toStdString();
+        }
+        EXPECT_EQ(recorder.channel(1).calculation()->count(), c.fit ? 200 : 0);
+        EXPECT_EQ(recorder.channel(3).calculation()->count(), 200);
+        EXPECT_EQ(recorder.channel(1).HasTextFile(), c.fit);
+    }
+}

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -63,6 +64,11 @@ TEST(PowerOf, ConvertsRpmToRadiansPerSecond) {
     EXPECT_NEAR(PowerOf(-1000.0f, 10.0f, true), -1047.1975511965977, 1e-9);
     EXPECT_NEAR(PowerOf(1000.0f, -10.0f, true), -1047.1975511965977, 1e-9);
     EXPECT_EQ(PowerOf(0.0f, 10.0f, true), 0.0);
+    // No speed or no torque is no power, never a negative zero ("-0.000" in a table).
+    for (const auto& [speed, torque] : {std::pair{0.0f, -10.0f}, {-0.0f, 10.0f}, {1500.0f, -0.0f}}) {
+        EXPECT_FALSE(std::signbit(PowerOf(speed, torque, true))) << speed << " " << torque;
+        EXPECT_FALSE(std::signbit(PowerOf(speed, torque, false))) << speed << " " << torque;
+    }
 }
 
 TEST(SpeedFromPeriod, PeriodOfOneRevolution) {

@@ -114,6 +114,17 @@ TEST_F(SensorFormTest, TheFirstFieldThatDoesNotConvertStopsAndEarlierFieldsKeepT
     EXPECT_FLOAT_EQ(r.RatedValue, 1000.0f); // read after the failure: unchanged
 }
 
+TEST_F(SensorFormTest, TheRangeTakesEitherDecimalMark) {
+    for (const char* range : {"2,5", "2.5"}) {
+        SSensorInfo r;
+        CSensorParams::SetDefaults(r);
+        SSensorFormFields f = valid();
+        f.rangeText = QString::fromLatin1(range);
+        ASSERT_TRUE(ReadSensorForm(f, r).has_value()) << range;
+        EXPECT_FLOAT_EQ(r.RatedValue, 2500.0f) << range;
+    }
+}
+
 TEST_F(SensorFormTest, RefusesEmptyNumbersAZeroAdcRangeAndAMissingUnit) {
     struct Case {
         const char* what;
@@ -123,7 +134,7 @@ TEST_F(SensorFormTest, RefusesEmptyNumbersAZeroAdcRangeAndAMissingUnit) {
         {"empty ID", [](SSensorFormFields& f) { f.sensorId.clear(); }},
         {"empty range", [](SSensorFormFields& f) { f.rangeText.clear(); }},
         {"empty time", [](SSensorFormFields& f) { f.speedTimeText.clear(); }},
-        {"point under a comma locale", [](SSensorFormFields& f) { f.rangeText = QStringLiteral("2.5"); }},
+        {"two decimal marks", [](SSensorFormFields& f) { f.rangeText = QStringLiteral("2.5,0"); }},
         {"adc range 0", [](SSensorFormFields& f) { f.adcFullScale = QStringLiteral("0"); }},
         {"no unit", [](SSensorFormFields& f) { f.unitIndex = -1; }},
     };

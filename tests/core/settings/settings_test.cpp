@@ -62,7 +62,7 @@ TEST_F(SettingsTest, FreshStartWithoutSettingsFile) {
 
 TEST_F(SettingsTest, LoadsAcceptedOddValuesAsTheyAre) {
     writeSettings("[options]\r\n"
-                  "period_moment_sec=3\r\n"
+                  "period_moment_sec=8\r\n"
                   "PERIOD_TEMP=2,5\r\n"
                   "SOUND_ON=abc\r\n"
                   "TYPE_FILTER=7\r\n"
@@ -75,16 +75,72 @@ TEST_F(SettingsTest, LoadsAcceptedOddValuesAsTheyAre) {
     bool sound = false;
     LoadProgramOptions([&sound](bool on) { sound = on; });
     const SProgramOptions& o = ProgramOptions();
-    EXPECT_EQ(o.PeriodMomentSec, 3.0f);
+    EXPECT_EQ(o.PeriodMomentSec, 8.0f);
     EXPECT_EQ(o.PeriodTemp, 2.5f);
-    EXPECT_TRUE(sound); // unreadable: the default
-    EXPECT_EQ(o.TypeFilter, 7);
+    EXPECT_TRUE(sound);         // unreadable: the default
+    EXPECT_EQ(o.TypeFilter, 1); // no code of the list: the default
     EXPECT_TRUE(o.AddTochnost);
     EXPECT_EQ(o.MomentDiapazon, static_cast<double>(0.1f)); // through single precision
     EXPECT_EQ(o.FreqDiapazon, 60.0);                        // beyond single precision: the default
-    EXPECT_EQ(o.PowerDiapazon, -5.0);
-    EXPECT_EQ(o.TimeDiapazon, 60.0); // a point under a comma locale does not convert
+    EXPECT_EQ(o.PowerDiapazon, 60.0);                       // no full scale: the default
+    EXPECT_EQ(o.TimeDiapazon, 60.0);                        // a point under a comma locale does not convert
     EXPECT_TRUE(o.NegativePower);
+}
+
+// Each value outside its range reads as the key's default, the one next to it as written.
+TEST_F(SettingsTest, HostileValuesReadAsTheDefault) {
+    struct Case {
+        const char* line;
+        double (*read)();
+        double expected;
+    };
+    const auto period = [] { return static_cast<double>(ReadPeriodMomentSec()); };
+    const auto temp = [] { return static_cast<double>(ReadPeriodTemp()); };
+    const auto filter = [] { return static_cast<double>(ReadTypeFilter()); };
+    const auto port = [] { return static_cast<double>(ReadSlotPort(0)); };
+    const Case cases[] = {
+        {"[Options]\r\nTIME_DIAPAZON=-60", ReadTimeDiapazon, 60.0},
+        {"[Options]\r\nTIME_DIAPAZON=0", ReadTimeDiapazon, 60.0},
+        {"[Options]\r\nTIME_DIAPAZON=2000000", ReadTimeDiapazon, 60.0},
+        {"[Options]\r\nTIME_DIAPAZON=3600", ReadTimeDiapazon, 3600.0},
+        {"[Options]\r\nMOMENT_DIAPAZON=3,4e38", ReadMomentDiapazon, 60.0},
+        {"[Options]\r\nMOMENT_DIAPAZON=nan", ReadMomentDiapazon, 60.0},
+        {"[Options]\r\nMOMENT_DIAPAZON=5000", ReadMomentDiapazon, 5000.0},
+        {"[Options]\r\nFREQ_DIAPAZON=-1", ReadFreqDiapazon, 60.0},
+        {"[Options]\r\nPOWER_DIAPAZON=inf", ReadPowerDiapazon, 60.0},
+        {"[Options]\r\nPOWER_DIAPAZON=1000000000", ReadPowerDiapazon, 1e9},
+        {"[Options]\r\nPERIOD_MOMENT_SEC=3", period, 1.0},
+        {"[Options]\r\nPERIOD_MOMENT_SEC=-0,2", period, 1.0},
+        {"[Options]\r\nPERIOD_MOMENT_SEC=1e30", period, 1.0},
+        {"[Options]\r\nPERIOD_MOMENT_SEC=10", period, 10.0},
+        {"[Options]\r\nPERIOD_TEMP=0", temp, 2.0},
+        {"[Options]\r\nPERIOD_TEMP=-inf", temp, 2.0},
+        {"[Options]\r\nPERIOD_TEMP=86400", temp, 2.0},
+        {"[Options]\r\nPERIOD_TEMP=4", temp, 4.0},
+        {"[Options]\r\nTYPE_FILTER=0", filter, 1.0},
+        {"[Options]\r\nTYPE_FILTER=4", filter, 1.0},
+        {"[Options]\r\nTYPE_FILTER=-2147483648", filter, 1.0},
+        {"[Options]\r\nTYPE_FILTER=3", filter, 3.0},
+        {"[Setup]\r\nPORT1=-1", port, 1.0},
+        {"[Setup]\r\nPORT1=0", port, 1.0},
+        {"[Setup]\r\nPORT1=31", port, 1.0},
+        {"[Setup]\r\nPORT1=2147483647", port, 1.0},
+        {"[Setup]\r\nPORT1=30", port, 30.0},
+    };
+    for (const Case& c : cases) {
+        writeSettings(QByteArray(c.line) + "\r\n");
+        EXPECT_EQ(c.read(), c.expected) << c.line;
+    }
+    // The options record takes what the readers give, so the options dialog shows what is in force.
+    writeSettings("[Options]\r\nTIME_DIAPAZON=-60\r\nPERIOD_MOMENT_SEC=3\r\nTYPE_FILTER=9\r\n");
+    LoadProgramOptions();
+    EXPECT_EQ(ProgramOptions().TimeDiapazon, 60.0);
+    EXPECT_EQ(ProgramOptions().PeriodMomentSec, 1.0f);
+    EXPECT_EQ(ProgramOptions().TypeFilter, 1);
+    SlotPorts() = {9, 9, 9, 9};
+    writeSettings("[Setup]\r\nPORT1=-1\r\nPORT2=99\r\nPORT3=7\r\n");
+    LoadSlotSetup();
+    EXPECT_EQ(SlotPorts(), (std::array<int, 4>{1, 2, 7, 4}));
 }
 
 TEST_F(SettingsTest, SlotSetupReadsPerKeyDefaults) {
@@ -195,6 +251,39 @@ TEST_F(SettingsTest, PathFollowsTheProgramDirectory) {
     EXPECT_EQ(SettingsPath(), home.file(QStringLiteral("Settings.INI")));
     TempHome other;
     EXPECT_EQ(SettingsPath(), other.file(QStringLiteral("Settings.INI")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SettingsTest, SavingTheSlotSetupKeepsKeysAnotherProgramChangedSinceTheLoad) {
+    writeSettings("[Setup]\r\nPORT1=1\r\nTITLE1=Sensor 1\r\nPORT2=2\r\nTITLE2=Sensor 2\r\n");
+    LoadSlotSetup();
+    // Meanwhile the command line names a device for slot 2 and moves slot 1 to port 9...
+    WriteSlotDevice(1, QStringLiteral("/dev/ttyUSB5"));
+    WriteSlotPort(0, 9);
+    // ...and this program renames slot 3.
+    SlotTitles()[2] = QStringLiteral("Стенд 3");
+    SaveSlotSetup();
+    EXPECT_EQ(ReadSlotDevice(1), QStringLiteral("/dev/ttyUSB5"));
+    EXPECT_EQ(ReadSlotPort(0), 9);
+    EXPECT_EQ(ReadSlotTitle(2), QStringLiteral("Стенд 3"));
+    // A key this program changed too is its own again.
+    SlotPorts()[0] = 4;
+    SaveSlotSetup();
+    EXPECT_EQ(ReadSlotPort(0), 4);
+    EXPECT_EQ(ReadSlotDevice(1), QStringLiteral("/dev/ttyUSB5"));
+}
+
+TEST_F(SettingsTest, SavingAnUnchangedSlotSetupLeavesTheFileAsItIs) {
+    const QByteArray before =
+        "; by hand\n[Setup]\nPORT1 = 3\nTITLE1=a\nPORT2=2\nTITLE2=b\nPORT3=3\nTITLE3=c\n"
+        "PORT4=4\nTITLE4=d\n";
+    writeSettings(before);
+    LoadSlotSetup();
+    SaveSlotSetup();
+    EXPECT_EQ(settings(), before);
 }
 
 } // namespace

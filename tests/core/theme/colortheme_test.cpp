@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "core/binary.h"
 #include "core/platform/cp1251.h"
@@ -131,6 +132,44 @@ TEST_F(ThemeFileTest, NoFileOrNoPlainFileLeavesTheListAsItIs) {
     EXPECT_EQ(themes.size(), 1u);
 }
 
+// A themes file of 2 GB (sparse): only the first kMaxThemes records are read, the reason is given,
+// and the file is left as it is, since a rewrite would lose what was not read.
+TEST_F(ThemeFileTest, AHugeFileGivesItsFirstThemesAndIsNeverRewritten) {
+    const QString path = home.file(QStringLiteral("themes"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray first = Bytes({Named(QStringLiteral("Первая"), 1)});
+        ASSERT_EQ(file.write(first), first.size());
+        ASSERT_TRUE(file.resize(qint64(2) << 30));
+    }
+    std::vector<SColorTheme> themes;
+    const Status loaded = LoadThemeFile(themes);
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(loaded.error().contains(QStringLiteral("4096"))) << loaded.error().toStdString();
+    ASSERT_EQ(themes.size(), kMaxThemes);
+    EXPECT_EQ(themes[0].name(), QStringLiteral("Первая"));
+
+    CColorThemes list;
+    list.Load();
+    EXPECT_EQ(list.Count(), static_cast<int>(kMaxThemes));
+    EXPECT_FALSE(list.LoadProblem().isEmpty());
+    EXPECT_FALSE(list.SaveAs(QStringLiteral("Новая"), BuiltInTheme()));
+    EXPECT_FALSE(list.Delete(1));
+    EXPECT_EQ(list.Count(), static_cast<int>(kMaxThemes));
+    EXPECT_EQ(QFileInfo(path).size(), qint64(2) << 30);
+
+    // Exactly at the limit the file is read whole, and no further theme can be added.
+    QFile::remove(path);
+    home.write(QStringLiteral("themes"),
+               QByteArray(static_cast<qsizetype>(kMaxThemes * SColorTheme::kSize), '\0'));
+    list.Load();
+    EXPECT_TRUE(list.LoadProblem().isEmpty());
+    EXPECT_EQ(list.Count(), static_cast<int>(kMaxThemes));
+    EXPECT_FALSE(list.SaveAs(QStringLiteral("Новая"), BuiltInTheme()));
+    EXPECT_EQ(QFileInfo(path).size(), static_cast<qint64>(kMaxThemes * SColorTheme::kSize));
+}
+
 TEST_F(ThemeFileTest, AFailedSaveKeepsThePreviousFileAndSaysWhy) {
     ASSERT_TRUE(QDir(home.dir()).mkdir(QStringLiteral("themes")));
     const Status saved = SaveThemeFile({BuiltInTheme()});
@@ -170,11 +209,15 @@ TEST_F(ThemeFileTest, DeletingAThemeBeforeTheOneInForceKeepsTheStoredPositionOnI
     restarted.Load();
     EXPECT_EQ(restarted.ActiveTheme().name(), QStringLiteral("C"));
 
-    // Deleting the theme in force: it stays in force; the stored position names the next one.
+    // Deleting the theme in force: it stays in force for this run; the original scheme is stored,
+    // so the next start does not put the following theme, which nobody chose, in force.
     ASSERT_TRUE(themes.Delete(2));
     EXPECT_EQ(themes.ActiveTheme().name(), QStringLiteral("C"));
-    EXPECT_EQ(ReadThemeIndex(), 2);
+    EXPECT_EQ(ReadThemeIndex(), 0);
     EXPECT_EQ(home.read(QStringLiteral("themes")).size(), 156);
+    CColorThemes next;
+    next.Load();
+    EXPECT_EQ(next.ActiveTheme().name(), BuiltInTheme().name());
 }
 
 TEST_F(ThemeFileTest, ASaveThatCannotBeWrittenAddsNothing) {

@@ -304,4 +304,94 @@ TEST_F(CalibrationWindowTest, LostPortsTurnTheItemOffAndWithoutARecordTheTableAc
     EXPECT_FALSE(QFile::exists(calibration::TablePath()));
 }
 
+bool isStale(QLabel* display) {
+    return display->property("stale").toBool();
+}
+
+// A voltmeter that reads nothing in this run (its port now leads nowhere) keeps the last run's value
+// on screen, but greyed, and a snapshot with it is refused by the voltmeter's name: nothing copied.
+TEST_F(CalibrationWindowTest, AValueOfAnEarlierRunIsStaleAndTheSnapshotIsRefusedNamingTheVoltmeter) {
+    startMeasuring();
+    startVoltmeter(kLeftPort, "1");
+    startVoltmeter(kRightPort, "2");
+    writeBench(kLeftPort, kRightPort, QStringLiteral("0"), QStringLiteral("1"));
+    writeTable(QStringLiteral("1"), QStringLiteral("1"));
+    TFCalibration* calibration = openCalibration();
+    ASSERT_NE(calibration, nullptr);
+    control<QPushButton>("BNachatKalibrovku")->click();
+    ASSERT_TRUE(waitFor([&] {
+        return !isStale(control<QLabel>("LTekZnVL")) && !isStale(control<QLabel>("LTekZnVR")) &&
+               text("LTekZnVR") != QStringLiteral("0000000");
+    }));
+    control<QPushButton>("BOstanovitKalibrovku")->click();
+    const QString earlier = text("LTekZnVR");
+
+    SenslinkSetPortDevice(kRightPort, qPrintable(home.file(QStringLiteral("nothing-here"))));
+    control<QPushButton>("BNachatKalibrovku")->click();
+    ASSERT_TRUE(waitFor([&] { return !isStale(control<QLabel>("LTekZnVL")); }));
+    EXPECT_EQ(text("LTekZnVR"), earlier);
+    EXPECT_TRUE(isStale(control<QLabel>("LTekZnVR")));
+    messages.messages.clear();
+    control<QPushButton>("Btn_Photo")->click();
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_TRUE(messages.messages[0].text.startsWith(QStringLiteral("Вольтметр правый:")))
+        << messages.messages[0].text.toStdString();
+    EXPECT_EQ(text("LFotoZnVR"), QStringLiteral("0000000"));
+    EXPECT_EQ(text("LFotoZnVL"), QStringLiteral("0000000"));
+    EXPECT_EQ(text("LVichZnMomenta"), QStringLiteral("0000000"));
+}
+
+TEST_F(CalibrationWindowTest, AfterAnUnplugTheSnapshotIsRefusedAndAFreshOneIsTaken) {
+    startMeasuring();
+    startVoltmeter(kLeftPort, "1");
+    startVoltmeter(kRightPort, "2", {"--away-at", "1.5"});
+    writeBench(kLeftPort, kRightPort, QStringLiteral("0"), QStringLiteral("1"));
+    writeTable(QStringLiteral("1"), QStringLiteral("1"));
+    TFCalibration* calibration = openCalibration();
+    ASSERT_NE(calibration, nullptr);
+    control<QPushButton>("BNachatKalibrovku")->click();
+    ASSERT_TRUE(waitFor([&] { return !isStale(control<QLabel>("LTekZnVR")); }));
+    // While both read, a snapshot is taken.
+    messages.messages.clear();
+    control<QPushButton>("Btn_Photo")->click();
+    ASSERT_TRUE(messages.messages.empty()) << messageTexts();
+    EXPECT_NE(text("LFotoZnVR"), QStringLiteral("0000000"));
+    const QString taken = text("LVichZnMomenta");
+    ASSERT_TRUE(waitFor([&] { return isStale(control<QLabel>("LTekZnVR")); }));
+    control<QPushButton>("Btn_Photo")->click();
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_TRUE(messages.messages[0].text.startsWith(QStringLiteral("Вольтметр правый:")));
+    EXPECT_EQ(text("LVichZnMomenta"), taken);
+}
+
+// After the sensor is lost the voltmeter torques, made from its last value, stop and are marked.
+TEST_F(CalibrationWindowTest, AfterALostSensorTheVoltmeterTorquesStopAndAreMarked) {
+    startMeasuring();
+    startVoltmeter(kLeftPort, "1", {"--waveform", "ramp", "--amplitude", "1", "--frequency", "2"});
+    startVoltmeter(kRightPort, "2");
+    writeBench(kLeftPort, kRightPort, QStringLiteral("0"), QStringLiteral("1"));
+    writeTable(QStringLiteral("1"), QStringLiteral("1"));
+    TFCalibration* calibration = openCalibration();
+    ASSERT_NE(calibration, nullptr);
+    control<QPushButton>("BNachatKalibrovku")->click();
+    ASSERT_TRUE(
+        waitFor([&] { return !isStale(control<QLabel>("LTekZnVL")) && calibration->sensorTorque() != 0; }));
+    simulator.reset();
+    ASSERT_TRUE(waitFor([&] { return !window->Measuring; }));
+    EXPECT_TRUE(isStale(control<QLabel>("LTekZnVL")));
+    EXPECT_TRUE(isStale(control<QLabel>("LTekZnVR")));
+    EXPECT_FALSE(control<QLabel>("LTekZnVL")->toolTip().isEmpty());
+    const QString frozen = text("LTekZnVL");
+    // The reader goes on reading; the display does not take it.
+    const double seen = calibration->reader(0)->reading();
+    ASSERT_TRUE(waitFor([&] { return calibration->reader(0)->reading() != seen; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(text("LTekZnVL"), frozen);
+    EXPECT_TRUE(isStale(control<QLabel>("LTekZnVL")));
+    messages.messages.clear();
+    control<QPushButton>("Btn_Photo")->click();
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(text("LFotoZnVL"), QStringLiteral("0000000"));
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "core/access/accesssettings.h"
 #include "core/access/passwordhash.h"
@@ -181,6 +182,68 @@ TEST_F(ChangeUserTest, CloseKeepsTheRoleAndClearsThePassword) {
     EXPECT_TRUE(login->Edit_Password->text().isEmpty());
     EXPECT_EQ(CurrentUserRole(), Operator);
     EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(ChangeUserTest, TheDevelopersNameIsNotLeftInTheBoxForTheNextPerson) {
+    enter(QStringLiteral("Разработчик"), QStringLiteral("1111"));
+    ASSERT_EQ(CurrentUserRole(), Developer);
+    EXPECT_TRUE(login->LB_UserName->currentText().isEmpty());
+
+    // The Administrator's name may stay: it is in the list anyway.
+    enter(QStringLiteral("Администратор"), QStringLiteral("2222"));
+    ASSERT_EQ(CurrentUserRole(), Administrator);
+    EXPECT_EQ(login->LB_UserName->currentText(), QStringLiteral("Администратор"));
+
+    // The command line's "-root" fills the name in; closing the dialog takes it out again.
+    QTimer::singleShot(0, login, [this] { QTest::mouseClick(login->btn_Close, Qt::LeftButton); });
+    EXPECT_EQ(login->LoginAs(Developer), QDialog::Rejected);
+    EXPECT_TRUE(login->LB_UserName->currentText().isEmpty());
+    EXPECT_EQ(CurrentUserRole(), Administrator);
+}
+
+TEST_F(ChangeUserTest, CloseStopsWaitingForACheckThatIsStillRunning) {
+    // The right password: were the check waited for, the Administrator would come in.
+    login->show();
+    login->LB_UserName->setCurrentIndex(1);
+    login->Edit_Password->setText(QStringLiteral("2222"));
+    bool sawCheck = false;
+    QTimer::singleShot(0, login, [&] {
+        // Inside the check's wait: the window still takes "&Закрыть".
+        sawCheck = login->checking() && login->btn_Close->isEnabled() && !login->btn_Apply->isEnabled();
+        QTest::mouseClick(login->btn_Close, Qt::LeftButton);
+    });
+    QTest::mouseClick(login->btn_Apply, Qt::LeftButton);
+    EXPECT_TRUE(sawCheck);
+    EXPECT_FALSE(login->checking());
+    EXPECT_FALSE(login->isVisible());
+    EXPECT_EQ(login->result(), QDialog::Rejected);
+    EXPECT_EQ(CurrentUserRole(), Operator);
+    EXPECT_TRUE(messages.messages.empty()); // no greeting, no refusal
+    EXPECT_TRUE(login->Edit_Password->text().isEmpty());
+    EXPECT_TRUE(login->btn_Apply->isEnabled()); // the next try may start at once
+
+    // The next try runs to its end as usual.
+    login->show();
+    enter(QStringLiteral("Администратор"), QStringLiteral("2222"));
+    EXPECT_EQ(CurrentUserRole(), Administrator);
+}
+
+TEST_F(ChangeUserTest, TheRoleInTheStatusBarIsReadWholeWhileTheOtherPanelsAreFull) {
+    // As while measuring: IDs, the start time and a long note crowd the bar of a narrow window.
+    login->SetRoleNames(QString(), QStringLiteral("Главный администратор испытательного стенда"), QString());
+    login->SetUserRole(Administrator, false);
+    main->SetStatusText(1, QStringLiteral("ID 12345"));
+    main->SetStatusText(2, QStringLiteral("Начало 19.12.2026 03:15:00"));
+    main->SetStatusText(3, QStringLiteral("Установлено время усреднения - 0,2 ").repeated(4));
+    main->resize(400, main->height());
+    auto* panel = main->findChild<QLabel*>(QStringLiteral("StatusBar1_Panel0"));
+    ASSERT_NE(panel, nullptr);
+    // The layout requests posted by the changes above are served.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->text(), QStringLiteral("Пользователь : Главный администратор испытательного стенда"));
+    EXPECT_GE(panel->width(), panel->sizeHint().width());
+    EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(panel->text()));
 }
 
 TEST_F(ChangeUserTest, LanguageNamesReplaceTheOldOnesAndTheLaterOfTwoEqualNamesWins) {

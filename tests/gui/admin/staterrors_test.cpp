@@ -1,5 +1,6 @@
 // The error statistics window: the grid before and after loads, a trailing part, a missing file,
 // a long file, the open and save buttons.
+#include <QFontMetrics>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QTest>
@@ -85,6 +86,27 @@ TEST_F(StatErrorsTest, ThreeRecordsAndFiftyBytesShowRowsOneToThreeAndASecondLoad
     EXPECT_EQ(cell(1, 3), QStringLiteral("41"));
 }
 
+TEST_F(StatErrorsTest, TheDateAndTimeColumnsShowTheirTextsWhole) {
+    SDebugRecord bad = record(2);
+    bad.Date = std::nan("");
+    bad.Time = 2;
+    SDebugRecord late = record(3);
+    late.Date = 46383; // 27.12.2026
+    late.Time = 0.99;  // 23:45:36
+    home.write(QStringLiteral("a.dat"), record(1).encode() + bad.encode() + late.encode());
+    window.PrepareGrid();
+    ASSERT_TRUE(window.LoadStatistics(home.file(QStringLiteral("a.dat"))));
+    ASSERT_EQ(rows(), 3);
+    QTableView* grid = window.grid();
+    const QFontMetrics metrics(grid->font());
+    for (const int column : {1, 2})
+        for (int row = 0; row < rows(); ++row)
+            EXPECT_GT(grid->columnWidth(column), metrics.horizontalAdvance(cell(row, column)) + 4)
+                << row << "," << column << " " << cell(row, column).toStdString();
+    // The counters keep the default width.
+    EXPECT_EQ(grid->columnWidth(4), 80);
+}
+
 TEST_F(StatErrorsTest, AMissingFileLeavesTheGridAsItWasAndAFileWithoutARecordLeavesNoRow) {
     window.PrepareGrid();
     EXPECT_FALSE(window.LoadStatistics(home.file(QStringLiteral("debug.dat"))));
@@ -107,8 +129,8 @@ TEST_F(StatErrorsTest, ABadDateShowsAsInvalidAndTheLoadGoesOn) {
     home.write(QStringLiteral("a.dat"), record(1).encode() + bad.encode() + record(3).encode());
     ASSERT_TRUE(window.LoadStatistics(home.file(QStringLiteral("a.dat"))));
     ASSERT_EQ(rows(), 3);
-    EXPECT_EQ(cell(1, 1), CStatErrorsModel::invalidDateText());
-    EXPECT_EQ(cell(1, 2), CStatErrorsModel::invalidDateText());
+    EXPECT_EQ(cell(1, 1), QStringLiteral("неверная дата"));
+    EXPECT_EQ(cell(1, 2), QStringLiteral("неверное время")); // a time is not called a date
     EXPECT_EQ(cell(1, 3), QStringLiteral("2"));
     EXPECT_EQ(cell(2, 1), QStringLiteral("18.12.2026"));
 }

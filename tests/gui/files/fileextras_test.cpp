@@ -1,6 +1,7 @@
 // The file menu's additions: a picture of the chart, the CSV for a spreadsheet, data files from the
 // command line and from a drop on the window, and the recent files list.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QAction>
@@ -8,11 +9,16 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include "core/datafile/datafile.h"
@@ -31,13 +37,17 @@
 
 namespace {
 
-ExperimentData SampleExperiment(int points, float torqueBase) {
-    ExperimentData data;
-    data.header.StartTime = ToOleDate(QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)));
-    data.header.Version = kDataFileVersion;
+SSensorInfo SampleSensor() {
     SSensorInfo sensor;
     CSensorParams::SetDefaults(sensor);
     sensor.setTypeName(QStringLiteral("M40-500"));
+    return sensor;
+}
+
+ExperimentData SampleExperiment(int points, float torqueBase, const SSensorInfo& sensor = SampleSensor()) {
+    ExperimentData data;
+    data.header.StartTime = ToOleDate(QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)));
+    data.header.Version = kDataFileVersion;
     data.sensor = sensor;
     const char* titles[] = {"Крутящий момент 1",
                             "Крутящий момент 2",
@@ -78,12 +88,30 @@ protected:
         window.reset();
     }
 
-    QString writeDataFile(const QString& name, int points, float torqueBase = 12.5f) {
+    QString writeDataFile(const QString& name, int points, float torqueBase = 12.5f,
+                          const SSensorInfo& sensor = SampleSensor()) {
         const QString path = home.file(name);
         SSensorInfo fallback;
         CSensorParams::SetDefaults(fallback);
-        EXPECT_TRUE(SaveDataFile(path, SampleExperiment(points, torqueBase), fallback).has_value());
+        EXPECT_TRUE(SaveDataFile(path, SampleExperiment(points, torqueBase, sensor), fallback).has_value());
         return path;
+    }
+
+    // A file measured with a Q63 of 2000 N·m, whose model the program calls "Q63-2K".
+    QString writeQ63File() {
+        SSensorInfo sensor = SampleSensor();
+        sensor.SensorID = 1215;
+        sensor.RatedValue = 2000.0f;
+        sensor.setTypeName(QStringLiteral("Q63"));
+        return writeDataFile(QStringLiteral("q63.tzu"), 40, 12.5f, sensor);
+    }
+
+    QByteArray savedPicture(const QString& name) {
+        const QString path = home.file(name);
+        EXPECT_TRUE(window->SaveChartPicture(path));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
     }
 
     int torquePoints() const { return static_cast<int>(window->series(0)->points().size()); }
@@ -158,6 +186,65 @@ TEST_F(FileExtrasTest, PictureOfEachFormatFollowsTheChartsSizeAndLeavesTheChartA
     // Title row and legend were there for the picture only.
     EXPECT_EQ(chart->plotLayout()->rowCount(), layoutRows);
     EXPECT_EQ(chart->legend->visible(), legendShown);
+}
+
+TEST_F(FileExtrasTest, PictureTitleNamesTheModelAsTheModelLabelDoes) {
+    ASSERT_TRUE(window->OpenDataFile(writeQ63File()));
+    const QByteArray svg = savedPicture(QStringLiteral("chart.svg"));
+    EXPECT_TRUE(svg.contains("Q63-2K    ")) << svg.left(4000).toStdString();
+}
+
+TEST_F(FileExtrasTest, SvgNamesTheFontFamilyItWasDrawnWithAndAGenericOne) {
+    ASSERT_TRUE(window->OpenDataFile(writeQ63File()));
+    const QString svg = QString::fromUtf8(savedPicture(QStringLiteral("chart.svg")));
+    const QRegularExpression attribute(QStringLiteral("font-family=\"([^\"]*)\""));
+    const QRegularExpression cssList(QStringLiteral("^'([^']+)', (sans-serif|serif|monospace)$"));
+    const QStringList installed = QFontDatabase::families();
+    int fonts = 0;
+    for (QRegularExpressionMatchIterator it = attribute.globalMatch(svg); it.hasNext(); ++fonts) {
+        const QString value = it.next().captured(1);
+        const QRegularExpressionMatch family = cssList.match(value);
+        ASSERT_TRUE(family.hasMatch()) << value.toStdString();
+        EXPECT_TRUE(installed.contains(family.captured(1))) << value.toStdString();
+    }
+    EXPECT_GT(fonts, 0);
+}
+
+namespace {
+
+// The height pdftotext gives the first word that starts with `prefix`, in the page's points.
+std::optional<double> PdfWordHeight(const QString& pdf, const QString& prefix) {
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    if (!tool.waitForFinished(60000) || tool.exitCode() != 0)
+        return std::nullopt;
+    const QRegularExpression word(QStringLiteral("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" "
+                                                 "xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    const QString html = QString::fromUtf8(tool.readAllStandardOutput());
+    for (QRegularExpressionMatchIterator it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(3).startsWith(prefix))
+            return m.captured(2).toDouble() - m.captured(1).toDouble();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+TEST_F(FileExtrasTest, PdfTextKeepsItsOnScreenSizeAgainstThePlot) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils, scripts/bootstrap) is not installed";
+    ASSERT_TRUE(window->OpenDataFile(writeQ63File()));
+    const QString pdf = home.file(QStringLiteral("chart.pdf"));
+    ASSERT_TRUE(window->SaveChartPicture(pdf));
+    // The page has a point for each pixel of the chart, so the title is as many points high as it
+    // is pixels high on screen.
+    QFont titleFont = window->chart()->font();
+    titleFont.setBold(true);
+    const double onScreen = QFontMetricsF(titleFont, window->chart()).height();
+    const std::optional<double> onPage = PdfWordHeight(pdf, QStringLiteral("Q63-2K"));
+    ASSERT_TRUE(onPage.has_value());
+    EXPECT_NEAR(*onPage / onScreen, 1.0, 0.12) << *onPage << " points against " << onScreen << " pixels";
 }
 
 TEST_F(FileExtrasTest, PictureCommandAddsASuffixAndSaysWhenItCannotWrite) {

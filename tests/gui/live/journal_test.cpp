@@ -3,6 +3,7 @@
 #include "core/journal/journalformat.h"
 #include "core/sensors/sensorparams.h"
 #include "gui/main/journalkeeper.h"
+#include "gui/main/journalpanel.h"
 #include "gui/main/journalwiring.h"
 #include "livefixture.h"
 
@@ -11,11 +12,14 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
+#include <QTimer>
 
 #include <csignal>
 #include <memory>
 
 #include <unistd.h>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -37,6 +41,26 @@ QByteArray CrashedJournal(int count, double start = 46000.5) {
         std::vector<JournalReading> readings;
         for (int i = from; i < std::min(count, from + 5); ++i)
             readings.push_back({0.2 * (i + 1), 100.0f + i, 2000.0f + i, 1500.0f, 0});
+        const auto encoded = EncodeJournalBlock(static_cast<std::uint32_t>(block), readings, crc, crc);
+        bytes.append(encoded.data(), static_cast<qsizetype>(encoded.size()));
+    }
+    return bytes;
+}
+
+// A long run as a crash leaves it: `blocks` blocks of one reading per slot for four slots (8 h at
+// 0.2 s averaging is 57,600 blocks, 14.7 MB).
+QByteArray LongCrashedJournal(int blocks) {
+    JournalHeader header;
+    header.start.StartTime = 46000.5;
+    header.start.Version = 1;
+    const auto head = header.encode();
+    QByteArray bytes(head.data(), static_cast<qsizetype>(head.size()));
+    bytes.reserve(bytes.size() + qsizetype{blocks} * (16 + 4 * 24));
+    std::uint32_t crc = 0;
+    std::vector<JournalReading> readings(4);
+    for (int block = 0; block < blocks; ++block) {
+        for (std::uint8_t slot = 0; slot < 4; ++slot)
+            readings[slot] = {0.2 * (block + 1), static_cast<float>(block % 1000), 1.0f, 2.0f, slot};
         const auto encoded = EncodeJournalBlock(static_cast<std::uint32_t>(block), readings, crc, crc);
         bytes.append(encoded.data(), static_cast<qsizetype>(encoded.size()));
     }
@@ -467,4 +491,107 @@ TEST_F(JournalTest, ASignalDuringTheRecoveryQuestionEndsTheProgram) {
     ASSERT_TRUE(program->waitForFinished(60000)) << program->readAllStandardError().constData();
     EXPECT_EQ(home.read(QStringLiteral("journal-20251209-120000.tzj")), crashed);
     EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("journal-20251209-120000.tzu"))));
+}
+
+TEST_F(JournalTest, AFullDiskShowsARedPanelAndOneMessageUntilTheJournalWritesAgain) {
+    startSimulator();
+    openWindow();
+    KeepJournalOf(*window, journalPath());
+    auto* panel = window->findChild<CJournalPanel*>(QStringLiteral("StatusBar1_Journal"));
+    ASSERT_NE(panel, nullptr);
+    window->menu_Start->trigger();
+    ASSERT_TRUE(window->Measuring);
+    ASSERT_TRUE(waitFor([&] {
+        const auto journal = ReadJournalFile(journalPath());
+        return journal && journal->readings.size() >= 3;
+    }));
+    EXPECT_FALSE(panel->isVisible());
+
+    // The disk fills up: no file of this process grows any more (a file-size limit stands for it).
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit full = old;
+    full.rlim_cur = static_cast<rlim_t>(QFileInfo(journalPath()).size());
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    const bool stopped = waitFor([&] { return panel->isVisible(); });
+    const bool stillShown = stopped && waitForPoints(0, points(0) + 10) && panel->isVisible();
+    setrlimit(RLIMIT_FSIZE, &old);
+    ASSERT_TRUE(stopped);
+    EXPECT_TRUE(stillShown);
+    EXPECT_TRUE(panel->text().startsWith(QStringLiteral("Журнал эксперимента не пишется")))
+        << qPrintable(panel->text());
+    ASSERT_EQ(messages.messages.size(), 1u) << messageTexts();
+    EXPECT_TRUE(messages.messages[0].text.startsWith(panel->text()));
+
+    // Space is back: the panel goes with the next try, and the journal holds every reading.
+    ASSERT_TRUE(waitFor([&] { return !panel->isVisible(); }));
+    EXPECT_EQ(messages.messages.size(), 1u) << messageTexts();
+    EXPECT_EQ(window->StatusText(3), QStringLiteral("Журнал эксперимента пишется снова"));
+    window->menu_Stop->trigger();
+    const auto journal = ReadJournalFile(journalPath());
+    ASSERT_TRUE(journal);
+    EXPECT_EQ(journal->readings.size(), static_cast<std::size_t>(points(0)));
+    // Stopped but saved nowhere: still open; the save finishes it.
+    EXPECT_FALSE(journal->header.closed);
+    ASSERT_TRUE(window->SaveDataFile(home.file(QStringLiteral("saved.tzu"))));
+    EXPECT_TRUE(ReadJournalFile(journalPath())->header.closed);
+}
+
+// The journal of an eight-hour run is read off the user-interface thread: the window serves its
+// events meanwhile, says what it does, and the file commands and the start wait.
+TEST_F(JournalTest, ALongJournalIsReadWhileTheWindowServesItsEvents) {
+    constexpr int kBlocks = 57600;
+    home.write(QStringLiteral("journal.tzj"), LongCrashedJournal(kBlocks));
+    openWindow();
+    bool servedDuringRead = false;
+    bool startHeldOff = false;
+    QString statusDuringRead;
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!window->FileWorkRunning())
+            return;
+        servedDuringRead = true;
+        startHeldOff = !window->menu_Start->isEnabled();
+        statusDuringRead = window->StatusText(3);
+    });
+    probe.start();
+    messages.answer = QMessageBox::No;
+    EXPECT_TRUE(OfferJournalRecovery(*window, journalPath()).isEmpty());
+    probe.stop();
+    EXPECT_TRUE(servedDuringRead);
+    EXPECT_TRUE(startHeldOff);
+    EXPECT_EQ(statusDuringRead, QStringLiteral("Чтение журнала эксперимента..."));
+    EXPECT_FALSE(window->FileWorkRunning());
+    EXPECT_TRUE(window->menu_Start->isEnabled());
+    ASSERT_EQ(messages.messages.size(), 1u);
+    const auto aside = ReadJournalFile(home.file(QStringLiteral("journal-20251209-120000.tzj")));
+    ASSERT_TRUE(aside);
+    EXPECT_EQ(aside->blocks, static_cast<std::size_t>(kBlocks));
+    ASSERT_EQ(aside->readings.size(), static_cast<std::size_t>(4 * kBlocks));
+    EXPECT_EQ(aside->readings.back(), (JournalReading{0.2 * kBlocks, (kBlocks - 1) % 1000, 1.0f, 2.0f, 3}));
+}
+
+// A close asked for while the journal is read (a quit signal does that) is served when the read
+// ends: nothing is asked, and the journal stays where it is for the next start.
+TEST_F(JournalTest, ACloseDuringTheReadAsksNothingAndKeepsTheJournal) {
+    home.write(QStringLiteral("journal.tzj"), LongCrashedJournal(57600));
+    openWindow();
+    bool closed = false;
+    QObject::connect(window.get(), &TfrmMain::closed, [&] { closed = true; });
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (window->FileWorkRunning()) {
+            probe.stop();
+            window->CloseWithoutAsking();
+        }
+    });
+    probe.start();
+    EXPECT_TRUE(OfferJournalRecovery(*window, journalPath()).isEmpty());
+    EXPECT_FALSE(probe.isActive()); // the close came while the read ran
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_TRUE(QFileInfo::exists(journalPath()));
+    EXPECT_TRUE(waitFor([&] { return closed; }));
 }

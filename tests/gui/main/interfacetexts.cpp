@@ -40,6 +40,7 @@ public:
     void widget(const QString& window, QWidget* w) {
         const QString place = window + QLatin1Char('/') + name(w);
         add(place + QStringLiteral(":toolTip"), w->toolTip());
+        add(place + QStringLiteral(":accessibleName"), w->accessibleName());
         add(place + QStringLiteral(":statusTip"), w->statusTip());
         add(place + QStringLiteral(":whatsThis"), w->whatsThis());
         if (w->isWindow() || qobject_cast<QDockWidget*>(w))

@@ -133,21 +133,29 @@ TEST_F(LanguageTableTest, SuffixesGoWithTheTextOnlyWhenItIsAssigned) {
     }
 }
 
-TEST_F(LanguageTableTest, HintsClearedByALanguageWithoutThemStayEmpty) {
+TEST_F(LanguageTableTest, ALanguageWithoutTheToolBarHintsKeepsTheToolTipsShown) {
     writeLanguage(QStringLiteral("rus.lng"),
                   QStringLiteral("[Hints]\r\nht_NewFile=Новый файл\r\nht_ControlPanelTitle=Панель\r\n"
                                  "ht_ZoomIn=Крупнее\r\n"));
     writeLanguage(QStringLiteral("eng.lng"), QStringLiteral("[Hints]\r\nht_ZoomIn=Zoom in\r\n"));
     home.write(QStringLiteral("Settings.INI"), "[Common]\r\nlang_ID=1\r\n");
-    start();
+    const QString openHint = [this] {
+        start();
+        return main().btn_Open->toolTip();
+    }();
+    ASSERT_FALSE(openHint.isEmpty()); // the window's own tool tip: rus.lng has no ht_OpenFile
     EXPECT_EQ(main().btn_New->toolTip(), QStringLiteral("Новый файл"));
     EXPECT_EQ(main().tb_ControlPanel->toolTip(), QStringLiteral("Панель"));
+    // eng.lng lacks the tool-bar hints: the last texts given stay, also after coming back.
     ApplyLanguage(0);
+    EXPECT_EQ(main().btn_New->toolTip(), QStringLiteral("Новый файл"));
+    EXPECT_EQ(main().tb_ControlPanel->toolTip(), QStringLiteral("Панель"));
+    EXPECT_EQ(main().tb_ControlPanel->windowTitle(), QStringLiteral("Панель"));
+    EXPECT_EQ(main().btn_ZoomIn->toolTip(), QStringLiteral("Zoom in"));
     ApplyLanguage(1);
-    EXPECT_TRUE(main().btn_New->toolTip().isEmpty());
-    EXPECT_TRUE(main().btn_Open->toolTip().isEmpty());
-    EXPECT_TRUE(main().tb_ControlPanel->toolTip().isEmpty());
-    // Group 5 is keep rule: the last text given stays.
+    EXPECT_EQ(main().btn_New->toolTip(), QStringLiteral("Новый файл"));
+    EXPECT_EQ(main().btn_Open->toolTip(), openHint);
+    EXPECT_EQ(main().tb_ControlPanel->toolTip(), QStringLiteral("Панель"));
     EXPECT_EQ(main().btn_ZoomIn->toolTip(), QStringLiteral("Крупнее"));
 }
 
@@ -176,8 +184,10 @@ TEST_F(LanguageTableTest, ALanguageChangeRenewsFilterListsAxisTitlesAndRoleNames
 }
 
 TEST_F(LanguageTableTest, AfterALanguageChangeTheIndicatorKeepsTheSensorOfSlotZero) {
-    writeLanguage(QStringLiteral("eng.lng"),
-                  QStringLiteral("[Titles]\r\ntt_Moment=Torque\r\n[Messages]\r\nmsg_Newton=N\r\n"));
+    writeLanguage(
+        QStringLiteral("eng.lng"),
+        QStringLiteral("[Titles]\r\ntt_Moment=Torque\r\n[Messages]\r\nmsg_Newton=N\r\nmsg_Kilo=k\r\n"
+                       "msg_ForceQuantity=Force\r\n"));
     start();
     SSensorInfo force{};
     force.SensorID = 1695;
@@ -188,9 +198,10 @@ TEST_F(LanguageTableTest, AfterALanguageChangeTheIndicatorKeepsTheSensorOfSlotZe
     main().SlotSensors[0] = std::make_unique<SSensorInfo>(force);
     main().AdaptToSensor(force);
     ApplyLanguage(0);
-    EXPECT_EQ(main().Title_Moment->text(), QStringLiteral("Сила"));
-    EXPECT_EQ(main().RB_VisibleMoment->text(), QStringLiteral("Сила"));
-    EXPECT_EQ(main().LabelMomentAmount->text(), QStringLiteral("кН"));
+    // The factory table's words of a force sensor, in the language of the interface.
+    EXPECT_EQ(main().Title_Moment->text(), QStringLiteral("Force"));
+    EXPECT_EQ(main().RB_VisibleMoment->text(), QStringLiteral("Force"));
+    EXPECT_EQ(main().LabelMomentAmount->text(), QStringLiteral("kN"));
     main().SlotSensors[0].reset();
     ApplyLanguage(0);
     EXPECT_EQ(main().Title_Moment->text(), QStringLiteral("Torque,"));

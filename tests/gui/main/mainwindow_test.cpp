@@ -158,6 +158,17 @@ TEST_F(MainWindowTest, MeasuringAndRecordingControlsFollowTheirOperations) {
     EXPECT_EQ(window->StatusText(3), QStringLiteral("Изменены параметры"));
 }
 
+// A failure note longer than its panel is cut on screen; the whole of it is the panel's tool tip.
+TEST_F(MainWindowTest, ALongStatusNoteKeepsItsWholeTextInTheToolTip) {
+    const QString note = QStringLiteral("Не удалось записать файл ") + QString(200, QLatin1Char('x')) +
+                         QStringLiteral(": Нет места на устройстве");
+    window->ShowStatusMessage(note);
+    const auto* panel = find<QLabel>("StatusBar1_Panel3");
+    EXPECT_EQ(panel->toolTip(), note);
+    window->ShowStatusMessage(QStringLiteral("Сохранено"));
+    EXPECT_EQ(panel->toolTip(), QStringLiteral("Сохранено"));
+}
+
 TEST_F(MainWindowTest, SetTitleAddsTheShortVersionToTheCaption) {
     window->SetTitle(QStringLiteral("Momentrix"));
     EXPECT_EQ(window->AppTitle, QStringLiteral("Momentrix"));

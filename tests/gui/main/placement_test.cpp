@@ -117,6 +117,31 @@ TEST_F(PlacementTest, APlacementOffEveryScreenIsCentredInstead) {
     EXPECT_TRUE(window->screen()->availableGeometry().intersects(window->frameGeometry()));
 }
 
+// A damaged or planted store: every value out of its range counts as missing, so the window keeps
+// its design size where a size is out of range and stays on the screen.
+TEST_F(PlacementTest, HostileValuesGiveAWindowOnTheScreenAtASizeItCanHave) {
+    const char* stores[] = {
+        "[General]\nLeft=-2147483648\nTop=-2147483648\nWidth=-1\nHeight=99999999\n",
+        "[General]\nLeft=2147483647\nTop=2147483647\nWidth=100000\nHeight=100000\nIndicatorWidth="
+        "2147483647\n",
+        "[General]\nWindowState=2147483647\nWidth=2147483647\nHeight=-2147483648\nIndicatorWidth=-5\n",
+        "[General]\nLeft=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\nWidth=1, 2\nHeight=@Rect(0 0 9 9)\n",
+    };
+    for (const char* store : stores) {
+        home.write(QStringLiteral("registry.ini"), store);
+        MessageRecorder messages;
+        auto window = openWindow();
+        EXPECT_EQ(window->size(), QSize(790, 590)) << store;
+        EXPECT_FALSE(window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) << store;
+        const QRect visible = window->screen()->availableGeometry().intersected(window->frameGeometry());
+        EXPECT_GE(visible.width(), 40) << store;
+        EXPECT_GE(visible.height(), 20) << store;
+        EXPECT_LT(window->Panel_Backgr->width(), window->width()) << store;
+        EXPECT_TRUE(messages.messages.empty()) << store;
+        window->close();
+    }
+}
+
 TEST_F(PlacementTest, AKeyThatCannotBeOpenedIsReportedWithTheCaptionAndChangesNothing) {
     MessageRecorder messages;
     // A folder where the key's file should be: it exists but cannot be read.

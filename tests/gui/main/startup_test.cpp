@@ -17,6 +17,7 @@
 #include "core/access/passwordhash.h"
 #include "core/language/language.h"
 #include "core/role/userrole.h"
+#include "core/settings/settings.h"
 #include "core/diagnostics/debugrecord.h"
 #include "gui/admin/aboutwindow.h"
 #include "gui/admin/comporterrwindow.h"
@@ -98,9 +99,36 @@ TEST_F(StartupTest, WithoutLanguageFileTheBuiltInTextsStand) {
     EXPECT_EQ(main().title_Temperature->text(), QStringLiteral("Температура, °C"));
     EXPECT_EQ(main().Title_Temp->text(), QStringLiteral("Частота вращения,"));
     EXPECT_EQ(main().LabelMomentAmount->text(), QStringLiteral("Н"));
-    // The hint rule gives a target that has a hint the key's text, even a missing key's empty one.
-    EXPECT_TRUE(main().btn_New->toolTip().isEmpty());
+    // Without a language file the tool bar keeps its own tool tips.
+    EXPECT_FALSE(main().btn_New->toolTip().isEmpty());
+    EXPECT_FALSE(main().tb_ControlPanel->toolTip().isEmpty());
     EXPECT_EQ(main().btn_ZoomIn->toolTip(), QStringLiteral("Крупным планом по горизонтали")); // keep rule
+}
+
+TEST_F(StartupTest, TheFilterBoxAlwaysShowsTheFilterInForce) {
+    home.write(QStringLiteral("Settings.INI"), "[Options]\r\nTYPE_FILTER=3\r\n");
+    start();
+    ASSERT_EQ(ProgramOptions().TypeFilter, 3);
+    // The Operator's short list lacks "Нет": no entry is chosen, the box names the filter all the same.
+    ASSERT_EQ(main().LB_Filter->count(), 2);
+    EXPECT_EQ(main().LB_Filter->currentIndex(), -1);
+    EXPECT_EQ(main().LB_Filter->placeholderText(), QStringLiteral("Нет"));
+    // The role raised after the start: the full list, with the filter in force selected.
+    AppWindows().frmChangeUser->SetUserRole(Administrator, false);
+    ASSERT_EQ(main().LB_Filter->count(), 3);
+    EXPECT_EQ(main().LB_Filter->currentText(), QStringLiteral("Нет"));
+    EXPECT_EQ(ProgramOptions().TypeFilter, 3); // showing it changed nothing
+    // And down again.
+    AppWindows().frmChangeUser->SetUserRole(Operator, false);
+    EXPECT_EQ(main().LB_Filter->currentIndex(), -1);
+    EXPECT_EQ(main().LB_Filter->placeholderText(), QStringLiteral("Нет"));
+    // A filter the short list has stays selected through the role changes.
+    main().LB_Filter->setCurrentIndex(1);
+    main().LB_FilterChange();
+    ASSERT_EQ(ProgramOptions().TypeFilter, 1);
+    AppWindows().frmChangeUser->SetUserRole(Developer, false);
+    EXPECT_EQ(main().LB_Filter->currentText(), QStringLiteral("1000 Гц"));
+    AppWindows().frmChangeUser->SetUserRole(Operator, false);
 }
 
 TEST_F(StartupTest, ClosingSavesPlacementAndAllEightSetupKeys) {

@@ -1,5 +1,7 @@
 // The record panel against the simulated sensor: a burst recorded, calculated and written, its view,
 // the record-time box, and recordings that end early.
+#include <cmath>
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,8 @@
 #include "core/datafile/datafile.h"
 #include "core/recording/recordchannel.h"
 #include "gui/live/livefixture.h"
+#include "gui/main/controlchart.h"
+#include "qcustomplot.h"
 
 namespace {
 
@@ -162,12 +166,44 @@ TEST_F(RecordTest, StopDuringTheRecordingEndsItAndItsLateMessagesChangeNothing) 
     EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Record1.txt"))));
 }
 
+// A burst's torque (about 365 N·m here) and speed (1800 rpm) lie far outside the ranges of a live
+// view: "Посмотреть" fits the axes to its values, so the lines are on the chart.
+TEST_F(RecordTest, ViewingABurstFitsTheAxesToItsValues) {
+    startMeasuring({"--waveform", "constant", "--offset", "700", "--amplitude", "0", "--rpm", "1800"});
+    startRecording(2);
+    ASSERT_TRUE(waitForRecordingEnd());
+    messages.answer = QMessageBox::Ok;
+    window->btn_ViewData->click();
+    ASSERT_GT(points(0), 0);
+    const auto largest = [&](int index) {
+        const Chart::SeriesPoints& p = window->series(index)->points();
+        double magnitude = 0;
+        for (std::size_t i = 0; i < p.size(); ++i)
+            magnitude = std::max(magnitude, std::fabs(p.value(i)));
+        return magnitude;
+    };
+    const double torque = largest(0);
+    ASSERT_GT(torque, 300.0);
+    EXPECT_GE(window->Chart1->yAxis->range().upper, torque);
+    EXPECT_LE(window->Chart1->yAxis->range().lower, -torque);
+    EXPECT_LE(window->Chart1->yAxis->range().upper, torque * 1.5); // fitted, not merely large
+    const double speed = largest(8);
+    ASSERT_GT(speed, 1000.0);
+    window->ChartControl->ShowSpeedChart();
+    EXPECT_GE(window->Chart1->yAxis->range().upper, speed);
+    EXPECT_LE(window->Chart1->yAxis->range().upper, speed * 1.5);
+}
+
 TEST_F(RecordTest, DestroyingTheWindowDuringARecordingReleasesItOnlyAfterItsPortIsClosed) {
     startMeasuring();
     startRecording(30);
     ASSERT_TRUE(window->RecordingRunning());
+    const std::int32_t handle = window->PortHandles[0];
+    ASSERT_GE(handle, 0);
+    ASSERT_NE(_GetSensorID(handle), 0);
     // Neither a leak nor a write into freed buffers (the sanitizer run checks both).
     window.reset();
+    EXPECT_EQ(_GetSensorID(handle), 0); // the port went with the window, before its buffers
     QTest::qWait(300);
 }
 

@@ -58,6 +58,16 @@ TEST_F(AboutSensorTest, AnyKeyOrAPressOnALabelClosesIt) {
     }
 }
 
+// The card never stays on top of a window that took the focus, deaf to its keys.
+TEST_F(AboutSensorTest, ItClosesWhenAnotherWindowTakesTheFocus) {
+    QWidget other;
+    other.show();
+    card.ShowCard(decoded(12345));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&card));
+    other.activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !card.isVisible(); }, 30000));
+}
+
 TEST_F(AboutSensorTest, RatedValuesBelowOneShowOneDecimal) {
     SSensorInfo r = decoded(12345);
     r.RatedValue = 0.5f;

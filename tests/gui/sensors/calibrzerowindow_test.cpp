@@ -73,7 +73,7 @@ TEST_F(CalibrZeroWindowTest, SetZeroThenSaveLowersTheZeroByTheShownTorque) {
     emitReading(0, 5.0f, 2000);
     EXPECT_EQ(shown(), QStringLiteral("5,0")); // no decimals for 2000, one more here
     EXPECT_EQ(value(), QStringLiteral("5,00"));
-    EXPECT_EQ(unit(), QStringLiteral("Н"));
+    EXPECT_EQ(unit(), QStringLiteral("Нм")); // the sensor's own unit
 
     click("Btn_SetZero");
     EXPECT_DOUBLE_EQ(window->correction(), 5.0);
@@ -137,7 +137,7 @@ TEST_F(CalibrZeroWindowTest, ASmallSensorShowsMilliUnitsWithOneMoreDecimal) {
     open();
     emitReading(0, 0.005f, 8);
     EXPECT_EQ(shown(), QStringLiteral("5,0")); // 8 -> 8000 mN·m: no decimals, one more here
-    EXPECT_EQ(unit(), QStringLiteral("мН"));
+    EXPECT_EQ(unit(), QStringLiteral("мНм"));  // the sensor's unit, not the newton word alone
     emitReading(0, 0.0123f, 8);
     EXPECT_EQ(shown(), QStringLiteral("12,3"));
 }
@@ -192,6 +192,36 @@ TEST_F(CalibrZeroWindowTest, ASensorFileThatCannotBeWrittenIsReported) {
     click("Btn_Save");
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].icon, QMessageBox::Critical);
+}
+
+// The running measurement takes only a zero that was written: the next start finds the same one.
+TEST_F(CalibrZeroWindowTest, AZeroThatCannotBeWrittenIsNotAppliedAndSaysSo) {
+    SSensorInfo& slot0 = plug(0, sensor(12345, 2000));
+    slot0.ZeroOffset = 1.0f;
+    ASSERT_TRUE(QDir(home.dir()).mkdir(SensorFileName(slot0) + QStringLiteral(".p")));
+    open();
+    emitReading(0, 5.0f, 2000);
+    click("Btn_SetZero");
+    click("Btn_Save");
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("Ноль датчика не изменён")))
+        << messages.messages[0].text.toStdString();
+    EXPECT_EQ(replacements, 0);
+    EXPECT_FLOAT_EQ(slot0.ZeroOffset, 1.0f);
+}
+
+TEST_F(CalibrZeroWindowTest, AValueOfALostLinkGoesAndIsNotTakenAsTheZero) {
+    plug(0, sensor(12345, 500));
+    open();
+    emit live.measuringChanged(true);
+    emitReading(0, 7.0f, 500);
+    ASSERT_EQ(shown(), QStringLiteral("7,00"));
+    EXPECT_EQ(unit(), QStringLiteral("Нм"));
+    emit live.measuringChanged(false);
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_TRUE(value().isEmpty());
+    click("Btn_SetZero");
+    EXPECT_DOUBLE_EQ(window->correction(), 0.0);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "support/temphome.h"
 
 #include <QImage>
+#include <QFontInfo>
 #include <QLabel>
 #include <QWidget>
 
@@ -118,9 +119,13 @@ TEST_F(IndicatorTest, AttachingKeepsThePlacesAndClearsTheCaption) {
     // Under its value label, so the lit digits are drawn over the dim ones.
     const QObjectList order = host.window.children();
     EXPECT_LT(order.indexOf(shadow), order.indexOf(host.torque));
-    if (!sevenseg::InstalledFamily().isEmpty()) {
+    // The seven-segment face when it is installed (scripts/bootstrap installs fonts-dseg), else a
+    // fixed-pitch face, so the digits never shift: either way something is checked.
+    if (!sevenseg::InstalledFamily().isEmpty())
         EXPECT_EQ(host.torque->font().family(), sevenseg::InstalledFamily());
-    }
+    else
+        EXPECT_TRUE(QFontInfo(host.torque->font()).fixedPitch())
+            << host.torque->font().family().toStdString();
     EXPECT_TRUE(host.torque->font().bold());
 }
 

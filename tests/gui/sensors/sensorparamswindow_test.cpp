@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -44,6 +45,15 @@ protected:
         const int row = entryOf(fileName);
         ASSERT_GE(row, 0) << fileName.toStdString();
         list()->setCurrentRow(row);
+    }
+
+    // As a person does it: a press and release on the entry's rectangle, away from its tick box.
+    void clickFile(const QString& fileName) const {
+        const int row = entryOf(fileName);
+        ASSERT_GE(row, 0) << fileName.toStdString();
+        const QRect rect = list()->visualItemRect(list()->item(row));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          QPoint(rect.right() - 4, rect.center().y()));
     }
 
     static QString fileOf(const SSensorInfo& r) { return SensorFileName(r) + QStringLiteral(".p"); }
@@ -348,6 +358,145 @@ TEST_F(SensorParamsWindowTest, AFileThatCannotBeReadLeavesTheShownRecord) {
     ASSERT_TRUE(QFile::remove(home.file(QStringLiteral("Q63-2500 1234.p"))));
     window->LoadEntry(0);
     EXPECT_EQ(edit("EditSensorID")->text(), QStringLiteral("1234"));
+}
+
+TEST_F(SensorParamsWindowTest, AMouseClickOnAnEntryLoadsItAsTheKeysDo) {
+    SSensorInfo first = sensor(1001, 100);
+    SSensorInfo second = sensor(1002, 2500, QStringLiteral("РВ31"));
+    second.ToothCount = 60;
+    second.AdcFullScale = 4000;
+    writeSensorFile(first);
+    writeSensorFile(second);
+    open();
+    ASSERT_EQ(list()->count(), 2);
+    clickFile(QStringLiteral("РВ31-2500 1002.p"));
+    EXPECT_EQ(edit("EditSensorID")->text(), QStringLiteral("1002"));
+    EXPECT_EQ(edit("EditSensorType")->text(), QStringLiteral("РВ31"));
+    EXPECT_EQ(edit("EditMaxADC")->text(), QStringLiteral("4000"));
+    EXPECT_EQ(edit("EditToothCount")->text(), QStringLiteral("60"));
+    EXPECT_EQ(combo("ComboBoxDiapaz")->currentText(), QStringLiteral("2,5"));
+    EXPECT_EQ(list()->currentRow(), entryOf(QStringLiteral("РВ31-2500 1002.p")));
+
+    // The arrow key back up loads the first one, as the click loads this one.
+    QTest::keyClick(list(), Qt::Key_Up);
+    EXPECT_EQ(edit("EditSensorID")->text(), QStringLiteral("1001"));
+    clickFile(QStringLiteral("РВ31-2500 1002.p"));
+    EXPECT_EQ(edit("EditSensorID")->text(), QStringLiteral("1002"));
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(SensorParamsWindowTest, AnEntryThatDidNotLoadCanNeitherBeEditedNorReplacedAndIsNamed) {
+    writeSensorFile(sensor(1001, 100));
+    writeSensorFile(sensor(1002, 100));
+    home.write(QStringLiteral("Q63-100 1002.p"), QByteArray(10, 'x')); // no sensor file's size
+    open();
+    clickFile(QStringLiteral("Q63-100 1001.p"));
+    ASSERT_TRUE(messages.messages.empty());
+    clickFile(QStringLiteral("Q63-100 1002.p"));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("Q63-100 1002.p")));
+    EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("повреждён")));
+    EXPECT_FALSE(child<QPushButton>("btn_Edit")->isEnabled());
+    QTest::mouseClick(child<QPushButton>("btn_Edit"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("btn_Save"), Qt::LeftButton);
+    // The damaged file stays, and the record still on screen was not written over anything.
+    EXPECT_EQ(sensorFiles(),
+              (QStringList{QStringLiteral("Q63-100 1001.p"), QStringLiteral("Q63-100 1002.p")}));
+    EXPECT_EQ(home.read(QStringLiteral("Q63-100 1002.p")), QByteArray(10, 'x'));
+
+    // A sound entry gives the button back.
+    clickFile(QStringLiteral("Q63-100 1001.p"));
+    EXPECT_TRUE(child<QPushButton>("btn_Edit")->isEnabled());
+}
+
+struct BadFieldCase {
+    const char* edit;
+    const char* text;
+    const char* caption; // the field's label, named in the message
+};
+
+void PrintTo(const BadFieldCase& c, std::ostream* os) {
+    *os << c.edit << "=" << c.text;
+}
+
+class SensorParamsBadFieldTest : public SensorParamsWindowTest,
+                                 public ::testing::WithParamInterface<BadFieldCase> {};
+
+// Out of its range or no number at all: refused in the dialog's language, naming the field, and the
+// file on disk stays as it was.
+TEST_P(SensorParamsBadFieldTest, IsRefusedNamingTheFieldAndNothingIsWritten) {
+    const BadFieldCase c = GetParam();
+    writeSensorFile(sensor(1234, 2500, QStringLiteral("РВ31")));
+    open();
+    click("btn_Edit");
+    edit(c.edit)->setText(QString::fromUtf8(c.text));
+    edit("ETitle")->setText(QStringLiteral("Не сохранится"));
+    click("btn_Save");
+    ASSERT_EQ(messages.messages.size(), 1u);
+    const QString text = messages.messages[0].text;
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.caption))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("valid"))) << text.toStdString();
+    EXPECT_EQ(sensorFiles(), QStringList{QStringLiteral("РВ31-2500 1234.p")});
+    const SSensorInfo onDisk = readFile(QStringLiteral("РВ31-2500 1234.p"));
+    EXPECT_EQ(onDisk.AdcFullScale, 3837u);
+    EXPECT_EQ(onDisk.title(), QStringLiteral("Датчик крутящего момента"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, SensorParamsBadFieldTest,
+                         ::testing::Values(BadFieldCase{"EditMaxADC", "-5", "Диапазон значений датчика"},
+                                           BadFieldCase{"EditMaxADC", "0", "Диапазон значений датчика"},
+                                           BadFieldCase{"EditToothCount", "-2", "Количество зубьев"},
+                                           BadFieldCase{"EditMaxFreq", "-100", "Макс. частота вращения"},
+                                           BadFieldCase{"EditSensorID", "", "ID датчика"},
+                                           BadFieldCase{"EditSensorID", "-3", "ID датчика"},
+                                           BadFieldCase{"EditMaxADC", "много", "Диапазон значений датчика"}));
+
+// A file that stays where it was (here a folder took the name, which no one can unlink) is reported
+// with its name and the system's reason, after a rename as after a delete.
+TEST_F(SensorParamsWindowTest, AFileThatCannotBeRemovedIsReportedByNameAndReason) {
+    writeSensorFile(sensor(1234, 2500, QStringLiteral("РВ31")));
+    writeSensorFile(sensor(1001, 100));
+    open();
+    clickFile(QStringLiteral("РВ31-2500 1234.p"));
+    click("btn_Edit");
+    edit("EditSensorID")->setText(QStringLiteral("1235"));
+    const QString old = QStringLiteral("РВ31-2500 1234.p");
+    ASSERT_TRUE(QFile::remove(home.file(old)));
+    ASSERT_TRUE(QDir(home.dir()).mkpath(old + QStringLiteral("/inside")));
+    click("btn_Save");
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(messages.messages[0].text.contains(old)) << messages.messages[0].text.toStdString();
+    EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("РВ31-2500 1235.p")));
+
+    messages.messages.clear();
+    const QString ticked = QStringLiteral("Q63-100 1001.p");
+    const int row = entryOf(ticked);
+    ASSERT_GE(row, 0);
+    list()->item(row)->setCheckState(Qt::Checked);
+    ASSERT_TRUE(QFile::remove(home.file(ticked)));
+    ASSERT_TRUE(QDir(home.dir()).mkpath(ticked + QStringLiteral("/inside")));
+    click("btn_Delete");
+    ASSERT_EQ(messages.messages.size(), 2u); // the question, then the failure
+    EXPECT_EQ(messages.messages[1].icon, QMessageBox::Critical);
+    EXPECT_TRUE(messages.messages[1].text.contains(ticked)) << messages.messages[1].text.toStdString();
+}
+
+// A character Windows-1251 lacks would be stored as '?': it is refused as it is typed.
+TEST_F(SensorParamsWindowTest, CharactersWithoutAWindows1251CodeAreRefusedWhileTyping) {
+    writeSensorFile(sensor(1234, 2500));
+    open();
+    click("btn_Edit");
+    for (const char* name : {"ETitle", "EIzmParam", "EditSensorType"}) {
+        QLineEdit* text = edit(name);
+        text->clear();
+        for (const QString& typed : {QStringLiteral("Ж"), QStringLiteral("中"), QStringLiteral("1"),
+                                     QStringLiteral("✓"), QStringLiteral("€")}) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
+            QCoreApplication::sendEvent(text, &press);
+        }
+        EXPECT_EQ(text->text(), QStringLiteral("Ж1€")) << name;
+    }
 }
 
 } // namespace

@@ -185,6 +185,7 @@ TEST_F(ColorShemeTest, DeletingTheThemeInForceAsksAndKeepsItsColours) {
     EXPECT_EQ(dialog->Themes().ActiveTheme().name(), QStringLiteral("B"));
     EXPECT_EQ(painted.size(), 1u); // nothing repainted
     EXPECT_EQ(home.read(QStringLiteral("themes")).size(), 156);
+    EXPECT_EQ(ReadThemeIndex(), 0); // "A" stays in the file, but nobody chose it
 
     // The built-in theme cannot be deleted.
     control<QPushButton>("btn_Delete")->click();

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "core/platform/applocale.h"
 #include "core/settings/optionlists.h"
 #include "core/settings/settings.h"
 #include "gui/main/messagerecorder.h"
@@ -125,6 +126,22 @@ TEST_F(OptionsWindowTest, AnInvalidRangeKeepsTheDialogOpenAndWritesNothing) {
     EXPECT_EQ(ProgramOptions().MomentDiapazon, before.MomentDiapazon);
 }
 
+TEST_F(OptionsWindowTest, RangesTakeEitherDecimalMarkUnderAPointLocale) {
+    // The lists show "0,2" whatever the locale; the ranges take "2,5" as the manual writes it and
+    // "123.5" as a point locale's keyboard gives it.
+    AppLocale::set(QLocale::c());
+    dialog.InitOptionsDialog(0.5f, 2.0f, 2, false, true);
+    control<QLineEdit>("ESourceMomentDiapazon")->setText(QStringLiteral("123,5"));
+    control<QLineEdit>("ESourceTimeDiapazon")->setText(QStringLiteral("2.5"));
+    const int result = apply();
+    AppLocale::reset();
+    ASSERT_EQ(result, QDialog::Accepted)
+        << (messages.messages.empty() ? "" : messages.messages[0].text.toStdString());
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(ProgramOptions().MomentDiapazon, 123.5);
+    EXPECT_EQ(ProgramOptions().TimeDiapazon, 2.5);
+}
+
 TEST_F(OptionsWindowTest, ARangeThatIsNoFiniteNumberIsRefusedToo) {
     for (const char* text : {"nan", "inf", "-inf", "1e400", ""}) {
         messages.messages.clear();
@@ -134,6 +151,34 @@ TEST_F(OptionsWindowTest, ARangeThatIsNoFiniteNumberIsRefusedToo) {
         ASSERT_EQ(messages.messages.size(), 1u) << text;
         EXPECT_EQ(messages.messages[0].text,
                   QStringLiteral("'%1' is not a valid floating point value").arg(QString::fromLatin1(text)));
+    }
+    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Settings.INI"))));
+}
+
+TEST_F(OptionsWindowTest, StoredValuesOutOfRangeShowTheDefaultsInForce) {
+    home.write(QStringLiteral("Settings.INI"),
+               "[Options]\r\nPERIOD_MOMENT_SEC=3\r\nTYPE_FILTER=7\r\nMOMENT_DIAPAZON=3,4e38\r\n"
+               "TIME_DIAPAZON=-60\r\n");
+    dialog.FillFilterListFull();
+    LoadProgramOptions();
+    const SProgramOptions o = ProgramOptions();
+    dialog.InitOptionsDialog(o.PeriodMomentSec, o.PeriodTemp, o.TypeFilter, true, o.AddTochnost);
+    EXPECT_EQ(control<QComboBox>("ComboBoxPeriodMoment")->currentText(), QStringLiteral("1"));
+    EXPECT_EQ(control<QComboBox>("ComboBoxTypeFilter")->currentIndex(), 1); // 1000 Hz, code 1
+    EXPECT_EQ(control<QLineEdit>("ESourceMomentDiapazon")->text(), QStringLiteral("60"));
+    EXPECT_EQ(control<QLineEdit>("ESourceTimeDiapazon")->text(), QStringLiteral("60"));
+}
+
+TEST_F(OptionsWindowTest, ARangeTheFileWouldNotTakeBackIsRefused) {
+    for (const char* text : {"-60", "0", "3,4e38"}) {
+        messages.messages.clear();
+        dialog.InitOptionsDialog(0.5f, 2.0f, 2, false, true);
+        control<QLineEdit>("ESourceTimeDiapazon")->setText(QString::fromLatin1(text));
+        EXPECT_EQ(apply(), QDialog::Rejected) << text;
+        ASSERT_EQ(messages.messages.size(), 1u) << text;
+        EXPECT_TRUE(messages.messages[0].text.startsWith(
+            QStringLiteral("'%1' is not above 0").arg(QString::fromLatin1(text))))
+            << messages.messages[0].text.toStdString();
     }
     EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Settings.INI"))));
 }

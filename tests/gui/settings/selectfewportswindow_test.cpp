@@ -1,4 +1,6 @@
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -8,11 +10,13 @@
 
 #include <memory>
 
+#include "core/language/language.h"
 #include "core/settings/portdevices.h"
 #include "core/settings/settings.h"
 #include "gui/main/messagerecorder.h"
 #include "gui/settings/selectfewportswindow.h"
 #include "senslink/senslink.h"
+#include "support/clirun.h"
 #include "support/temphome.h"
 
 namespace {
@@ -55,8 +59,10 @@ TEST_F(PortSetupTest, OnlyTheFirstRowIsShown) {
                                "EditPort3", "Btn_Errors1", "Btn_Errors3", "CB_Device2"})
         EXPECT_FALSE(control<QWidget>(hidden)->isVisible()) << hidden;
     EXPECT_EQ(control<QSpinBox>("EditPort0")->maximum(), 30);
-    EXPECT_EQ(control<QSpinBox>("EditPort0")->toolTip(), QStringLiteral("Номер COM - порта [1...10]"));
-    EXPECT_EQ(control<QPushButton>("Btn_Ok")->text(), QStringLiteral("&Ok"));
+    // The hint names the range the field takes, and the buttons speak the interface's language.
+    EXPECT_EQ(control<QSpinBox>("EditPort0")->toolTip(), QStringLiteral("Номер COM - порта [1...30]"));
+    EXPECT_EQ(control<QPushButton>("Btn_Ok")->text(), QStringLiteral("&ОК"));
+    EXPECT_EQ(control<QPushButton>("Btn_Cancel")->text(), QStringLiteral("&Отмена"));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Настройка порта"));
 }
 
@@ -171,4 +177,53 @@ TEST_F(PortSetupTest, TheEnvironmentOverridesAStoredDevice) {
     dialog->exec();
     qunsetenv("MOMENTRIX_PORT1");
     EXPECT_EQ(SlotDevices()[0], QStringLiteral("/dev/ttyUSB7")); // kept for when the override goes
+}
+
+TEST_F(PortSetupTest, ADeviceTheCommandLineSetWhileTheWindowRanSurvivesItsEnd) {
+    const CliRun set =
+        RunCli({QStringLiteral("ports"), QStringLiteral("set"), QStringLiteral("2"),
+                QStringLiteral("/dev/ttyUSB7"), QStringLiteral("--port"), QStringLiteral("6")});
+    ASSERT_EQ(set.exitCode, 0) << qPrintable(set.err);
+    // The window changed slot 1's title meanwhile; its end writes that, and only that.
+    SlotTitles()[0] = QStringLiteral("Стенд");
+    dialog.reset();
+    EXPECT_EQ(ReadSlotDevice(1), QStringLiteral("/dev/ttyUSB7"));
+    EXPECT_EQ(ReadSlotPort(1), 6);
+    EXPECT_EQ(ReadSlotTitle(0), QStringLiteral("Стенд"));
+}
+
+TEST_F(PortSetupTest, ALongMissingDeviceIsCutInTheMiddleAndNamedWholeInTheToolTip) {
+    const QString device = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A9K0LMNO-if00-port0");
+    SlotDevices()[0] = device;
+    dialog->FillFromSlots();
+    dialog->show();
+    auto* box = control<QComboBox>("CB_Device0");
+    ASSERT_EQ(box->currentData().toString(), device);
+    // The marker of a missing device ends the entry; a cut in the middle keeps it in sight.
+    EXPECT_EQ(box->currentText(), device + QStringLiteral(" (нет)"));
+    EXPECT_EQ(box->view()->textElideMode(), Qt::ElideMiddle);
+    EXPECT_TRUE(box->toolTip().startsWith(device + QStringLiteral(" (нет)"))) << box->toolTip().toStdString();
+    EXPECT_TRUE(box->toolTip().contains(QStringLiteral("Последовательное устройство"))); // and the hint
+    EXPECT_LT(box->width(), box->fontMetrics().horizontalAdvance(box->currentText()));   // it must be cut
+
+    // Choosing another entry renews the tool tip.
+    box->setCurrentIndex(0);
+    EXPECT_TRUE(box->toolTip().startsWith(box->itemText(0))) << box->toolTip().toStdString();
+}
+
+TEST_F(PortSetupTest, TheTitleColumnHasAHeadingOfItsOwnInEveryLanguage) {
+    home.copyShipped(QStringLiteral("eng.lng"));
+    home.write(QStringLiteral("Settings.INI"), "[Common]\r\nlang_ID=0\r\n");
+    ApplyLanguage(0);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Port setup"));
+    EXPECT_EQ(control<QLabel>("title_PortTitle")->text(), QStringLiteral("Chart title"));
+    EXPECT_EQ(control<QPushButton>("Btn_Ok")->text(), QStringLiteral("&OK"));
+    EXPECT_EQ(control<QPushButton>("Btn_Cancel")->text(), QStringLiteral("&Cancel"));
+    EXPECT_EQ(control<QSpinBox>("EditPort0")->toolTip(), QStringLiteral("COM port number [1...30]"));
+    home.copyShipped(QStringLiteral("rus.lng"));
+    ApplyLanguage(1);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Настройка порта"));
+    EXPECT_EQ(control<QLabel>("title_PortTitle")->text(), QStringLiteral("Подпись на графике"));
+    EXPECT_EQ(control<QPushButton>("Btn_Ok")->text(), QStringLiteral("&ОК"));
+    ResetActiveLanguage();
 }

@@ -82,17 +82,20 @@ protected:
 
 } // namespace
 
-TEST_F(SetLanguageTest, ListsEveryLanguageFileWithItsNameNumberAndFileNothingSelected) {
+TEST_F(SetLanguageTest, ListsEveryReadableLanguageFileWithItsNameNumberAndFileNothingSelected) {
     writeLanguage(QStringLiteral("eng.lng"), QStringLiteral("[Common]\r\nlanguage=English\r\nlang_ID=0\r\n"));
     writeLanguage(QStringLiteral("rus.lng"), QStringLiteral("[common]\r\nLANGUAGE=Русский\r\nlang_id=1\r\n"));
     writeLanguage(QStringLiteral("deu.lng"),
                   QStringLiteral("[Common]\r\nlanguage=Deutsch\r\nlang_ID=zwei\r\n"));
+    // Neither a file without a language name nor a folder makes a (blank) entry.
     writeLanguage(QStringLiteral("none.lng"), QStringLiteral("[Menu]\r\ncm_Exit=Quit\r\n"));
+    writeLanguage(QStringLiteral("blank.lng"), QStringLiteral("[Common]\r\nlanguage=\r\nlang_ID=4\r\n"));
+    ASSERT_TRUE(QDir(home.dir()).mkdir(QStringLiteral("folder.lng")));
     home.write(QStringLiteral("notes.txt"), "[Common]\r\nlanguage=Notes\r\n");
     start(); // lang_ID 0: eng.lng is in force
     withDialog([this] {
-        ASSERT_EQ(languages()->count(), 4);
-        ASSERT_EQ(numbers()->count(), 4);
+        ASSERT_EQ(languages()->count(), 3);
+        ASSERT_EQ(numbers()->count(), 3);
         EXPECT_FALSE(numbers()->isVisible());
         EXPECT_TRUE(languages()->selectedItems().isEmpty());
         struct Entry {
@@ -104,7 +107,6 @@ TEST_F(SetLanguageTest, ListsEveryLanguageFileWithItsNameNumberAndFileNothingSel
         const Entry entries[] = {
             {"deu.lng", QStringLiteral("Deutsch"), "-1", false},
             {"eng.lng", QStringLiteral("English"), "0", true},
-            {"none.lng", QString(), "-1", false},
             {"rus.lng", QStringLiteral("Русский"), "1", false},
         };
         for (const Entry& e : entries) {
@@ -114,6 +116,9 @@ TEST_F(SetLanguageTest, ListsEveryLanguageFileWithItsNameNumberAndFileNothingSel
             EXPECT_EQ(numbers()->item(row)->text(), QString::fromLatin1(e.number)) << e.file;
             EXPECT_EQ(languages()->item(row)->font().bold(), e.bold) << e.file;
         }
+        for (int row = 0; row < languages()->count(); ++row)
+            for (const char* left : {"none.lng", "blank.lng", "folder.lng"})
+                EXPECT_NE(languages()->item(row)->toolTip(), QString::fromLatin1(left));
     });
 }
 
@@ -185,7 +190,8 @@ TEST_F(SetLanguageTest, TheFileANumberSelectsIsApplied) {
         QStringLiteral("ukr.lng"),
         QStringLiteral("[Common]\r\nlanguage=Українська\r\nlang_ID=1\r\n[Menu]\r\ncm_Exit=Вихід\r\n"));
     writeLanguage(QStringLiteral("eng.lng"), QStringLiteral("[Menu]\r\ncm_Exit=Quit\r\n"));
-    writeLanguage(QStringLiteral("xx.lng"), QStringLiteral("[Menu]\r\ncm_Exit=Xx\r\n"));
+    writeLanguage(QStringLiteral("xx.lng"),
+                  QStringLiteral("[Common]\r\nlanguage=Xx\r\n[Menu]\r\ncm_Exit=Xx\r\n"));
     start();
     struct Case {
         const char* file;
