@@ -235,6 +235,29 @@ TEST_F(CliRecordTest, HangupAndTerminateEndTheRecordingAndStillWriteTheFile) {
     }
 }
 
+// The output's folder moved away during the run: the file cannot be renamed into place at the end,
+// and the journal (written through its open descriptor, now in the moved folder) stays open for
+// "journal recover".
+TEST_F(CliRecordTest, AnOutputThatCannotBeWrittenAtTheEndLeavesTheJournalOpen) {
+    ASSERT_TRUE(QDir(home.dir()).mkdir(QStringLiteral("run")));
+    const QString out = home.file(QStringLiteral("run/a.tzu"));
+    QProcess record;
+    const QByteArray text =
+        startAndRead(record, {"--port", "1", "--seconds", "0", "--average", "0.2", "--out", out}, 2);
+    ASSERT_GE(readingLines(text), 2) << text.toStdString();
+    ASSERT_TRUE(QDir(home.dir()).rename(QStringLiteral("run"), QStringLiteral("moved")));
+    ::kill(static_cast<pid_t>(record.processId()), SIGTERM);
+    ASSERT_TRUE(record.waitForFinished(60000));
+    EXPECT_EQ(record.exitCode(), 1);
+    EXPECT_TRUE(record.readAllStandardError().contains("the readings are kept in"));
+    QFile journal(home.file(QStringLiteral("moved/a.tzu.tzj")));
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    const QByteArray head = journal.read(16);
+    ASSERT_EQ(head.size(), 16);
+    EXPECT_EQ(head.left(4), QByteArray("MXJ1"));
+    EXPECT_EQ(head[8], '\0') << "marked closed although no file holds the readings";
+}
+
 TEST_F(CliRecordTest, PipedIntoHeadStillWritesTheFile) {
     const QString out = home.file(QStringLiteral("piped.tzu"));
     QProcess shell;

@@ -331,8 +331,11 @@ int RunRecordCommand(const QStringList& args) {
     SSensorInfo defaults;
     CSensorParams::SetDefaults(defaults);
     const Status saved = SaveDataFile(*save, data, defaults);
-    if (journal)
+    // Marked finished only once the output holds the readings; otherwise it stays recoverable.
+    if (journal && saved)
         (*journal)->close();
+    else if (journal)
+        (*journal)->stop();
     if (!saved) {
         std::fprintf(stderr, "cannot write %s: %s\n", qUtf8Printable(a.out), qUtf8Printable(saved.error()));
         if (journal)

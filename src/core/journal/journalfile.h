@@ -19,5 +19,26 @@ Expected<JournalContents> ReadJournalFile(const QString& path);
 ExperimentData ExperimentFromJournal(const JournalContents& journal);
 
 // Where a journal the user did not recover (or recovered) is kept aside: "journal-<start>.tzj" beside
-// it, with "-2", "-3" ... when that name is taken, so an earlier one is never replaced.
+// it, with "-2", "-3" ... when that name or the data file recovered beside it ("journal-<start>.tzu")
+// is taken, so an earlier one is never replaced. Anything under a name counts, a symbolic link too,
+// dangling or not: a link is a taken name, never a target.
 QString JournalAsideName(const QString& journalPath, double startTime);
+
+// What is at a journal's place before a new journal starts there.
+enum class JournalState {
+    None,       // nothing, no regular file, or nothing to recover (cut inside its header, no reading)
+    Finished,   // a journal whose experiment was saved or discarded: it may be replaced
+    Unfinished, // an experiment nobody saved or discarded: it is offered for recovery
+    Unreadable, // a regular file with a header this program does not read (a later version, damage)
+};
+struct JournalPeek {
+    JournalState state = JournalState::None;
+    double startTime = 0; // of the journal's header; the file's modification time when unreadable
+};
+// Reads no more than the header; never follows a link, never waits on a FIFO.
+JournalPeek PeekJournal(const QString& path);
+
+// Moves the journal at `journalPath` to JournalAsideName(journalPath, startTime) by a rename that
+// never replaces what is there (another free name is taken then) and never falls back to a copy.
+// Returns the new name.
+Expected<QString> MoveJournalAside(const QString& journalPath, double startTime);

@@ -23,7 +23,8 @@
 //     sequence, count and readings, continued from the previous block's CRC, so a block that is torn,
 //     stale or out of order ends the journal there.
 //
-// The closed mark is the only byte ever rewritten: 0 while measuring, 1 after a clean end.
+// The closed mark is the only byte ever rewritten: 0 while the journal is open, 1 once its experiment
+// was saved or discarded (the journal is finished).
 
 struct JournalOptions {
     float PeriodMomentSec = 0;

@@ -74,7 +74,9 @@ CJournalWriter::CJournalWriter(int fd, QString path, std::array<char, JournalHea
 }
 
 CJournalWriter::~CJournalWriter() {
-    close();
+    stop();
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 void CJournalWriter::append(const JournalReading& reading) {
@@ -170,15 +172,31 @@ void CJournalWriter::resume() {
         m_onResume();
 }
 
+Status CJournalWriter::stop() {
+    if (!m_stopped) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+        m_stopped = true;
+    }
+    return m_failed ? Status(Error{m_error}) : Status::ok();
+}
+
 Status CJournalWriter::close() {
+    stop();
     if (m_closed)
         return m_failed ? Status(Error{m_error}) : Status::ok();
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
+    // The disk may have had room again since the stop (the experiment was saved meanwhile): one more
+    // try, here, since the journal's thread has ended.
+    if (m_failed) {
+        if (const int error = flush(); error != 0)
+            fail(SystemError(error));
+        else
+            resume();
     }
-    m_wake.notify_all();
-    m_thread.join();
     m_closed = true;
     if (!m_failed && m_headerWritten) {
         const char closedMark = 1;
@@ -191,5 +209,6 @@ Status CJournalWriter::close() {
         }
     }
     ::close(m_fd);
+    m_fd = -1;
     return m_failed ? Status(Error{m_error}) : Status::ok();
 }

@@ -22,6 +22,10 @@
 // every reading not yet written, so the journal catches up when space returns; meanwhile at most
 // kMaxUnwritten readings are kept, and later ones are left out of the journal (counted in
 // dropped()). Each stall is reported once when it begins and once when the journal writes again.
+//
+// A journal is marked finished only by close(), which its owner calls once the experiment was saved
+// or the user chose to discard it; every other end (stop(), the destructor) leaves it as a crash
+// would, so the next start offers it for recovery.
 class CJournalWriter final {
 public:
     using FailureHandler = std::function<void(const QString& reason)>;
@@ -39,15 +43,19 @@ public:
            std::chrono::milliseconds flushEvery = std::chrono::milliseconds(500),
            ResumeHandler onResume = {});
 
-    ~CJournalWriter(); // closes, as close() does
+    ~CJournalWriter(); // stops, as stop() does: the journal stays recoverable
     CJournalWriter(const CJournalWriter&) = delete;
     CJournalWriter& operator=(const CJournalWriter&) = delete;
 
     // Any thread; never blocks on the disk.
     void append(const JournalReading& reading);
-    // Writes what is queued (one try, however the disk is), marks the journal closed and syncs. A
-    // journal that could not write everything is not marked closed, and the failure is the result.
-    // Safe to call twice.
+    // Writes what is queued (one try, however the disk is), syncs and ends the journal's thread;
+    // later readings are dropped. The journal is not marked finished. When that try failed, the
+    // failure is the result and what it could not write stays unwritten. Safe to call twice.
+    Status stop();
+    // stop(), then one more try at whatever is still unwritten, and marks the journal finished
+    // (closed) and syncs. A journal that could not write everything is not marked closed, and the
+    // failure is the result. Safe to call twice.
     Status close();
 
     // Not writing now: the last write failed and is waiting for its next try.
@@ -68,7 +76,7 @@ private:
     void fail(const QString& reason);
     void resume();
 
-    const int m_fd;
+    int m_fd;
     const QString m_path;
     const FailureHandler m_onFailure;
     const ResumeHandler m_onResume;
@@ -92,6 +100,7 @@ private:
     std::atomic<std::size_t> m_written{0};
     std::atomic<std::size_t> m_waiting{0}; // readings in m_pending and m_unwritten
     std::atomic<std::size_t> m_dropped{0};
+    bool m_stopped = false;
     bool m_closed = false;
     std::thread m_thread;
 };

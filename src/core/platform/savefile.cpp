@@ -11,9 +11,13 @@
 #include <utility>
 
 #ifdef Q_OS_UNIX
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <ctime>
 #endif
 
 #ifdef Q_OS_UNIX
@@ -76,14 +80,68 @@ Expected<QByteArray> resolveTarget(QByteArray path) {
     return systemError(ELOOP);
 }
 
-// Creates a new file next to the target under a name nobody else can have chosen.
+// A temporary younger than this may be one whose save has created it and not yet locked it, or
+// has closed it and not yet renamed it.
+constexpr std::time_t kStaleAfterSeconds = 60;
+
+// Whether a name is one of our temporaries: "." NAME "." up to 13 base-36 digits ".tmp".
+bool IsTemporaryName(const QByteArray& name) {
+    if (!name.startsWith('.') || !name.endsWith(".tmp"))
+        return false;
+    const QByteArray inner = name.mid(1, name.size() - 5);
+    const qsizetype dot = inner.lastIndexOf('.');
+    if (dot <= 0)
+        return false;
+    const QByteArray random = inner.mid(dot + 1);
+    if (random.isEmpty() || random.size() > 13)
+        return false;
+    for (const char c : random)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
+            return false;
+    return true;
+}
+
+// Removes what saves killed halfway left in `folder`: our own temporaries only (our name pattern,
+// regular files of this user), only those no save holds locked and none younger than a minute.
+void removeStaleTemporaries(const QByteArray& folder) {
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (!IsTemporaryName(name))
+            continue;
+        const int fd =
+            ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened {};
+        struct stat named {};
+        // The lock is taken on the file opened; the name is removed only while it still names that
+        // file.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
+            now - opened.st_mtime >= kStaleAfterSeconds && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            ::unlinkat(dirFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// Creates a new file next to the target under a name nobody else can have chosen, locked for as
+// long as it is open so that no other save takes it for a stale one.
 int createTemporary(const QByteArray& target, mode_t mode, QByteArray& name, int& error) {
     const QByteArray stem = folderOf(target) + "/." + baseNameOf(target) + '.';
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = stem + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".tmp";
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd >= 0)
+        if (fd >= 0) {
+            ::flock(fd, LOCK_EX | LOCK_NB);
             return fd;
+        }
         if (errno != EEXIST) {
             error = errno;
             return -1;
@@ -155,6 +213,7 @@ Expected<AtomicSave> AtomicSave::begin(const QString& path, NewFileAccess access
     // Created 0666 (or 0600) so the umask applies as to any new file; an existing file's own
     // permissions are put on the replacement.
     const mode_t mode = access == NewFileAccess::OwnerOnly ? 0600 : 0666;
+    removeStaleTemporaries(folderOf(*target));
     AtomicSave save;
     int error = 0;
     save.m_fd = createTemporary(*target, mode, save.m_temporary, error);

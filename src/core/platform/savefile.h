@@ -13,7 +13,9 @@ class QIODevice;
 
 // Every file the program writes goes through here: the content is written to a temporary file in
 // the target's folder and renamed over the target only when complete, so a failed or interrupted
-// save never destroys the previous file. The writer returns false to abandon the save.
+// save never destroys the previous file. The writer returns false to abandon the save. A save that
+// was killed halfway leaves its hidden ".NAME.<random>.tmp"; the next save into that folder removes
+// such temporaries of this user that no save holds locked and that are more than a minute old.
 //
 // A target that is a symbolic link is followed only when the link belongs to the running user or
 // to the owner of the folder it sits in (the kernel's protected-symlinks rule): a link someone else

@@ -15,10 +15,12 @@ struct SLiveReading;
 
 // Keeps the journal of the window's experiment while measurements run: a new journal when they
 // start, every reading appended on the measurement thread as it is measured (a frozen or hung
-// window holds up nothing), and the journal closed (marked so) when they end or the experiment is
-// saved, replaced or the program ends. A journal that cannot write (a full disk) keeps its readings
-// and tries again; the measurement goes on, journalStopped says why it is not writing and
-// journalResumed that it writes again.
+// window holds up nothing). When they end the journal is written out and left as a crash would
+// leave it; it is marked finished only when Finish() says that its experiment was saved or
+// discarded, so any other end (a signal, "Выход", a lost link, an error) is offered for recovery at
+// the next start. A start never replaces a journal that is not finished: it is kept aside first. A
+// journal that cannot write (a full disk) keeps its readings and tries again; the measurement goes
+// on, journalStopped says why it is not writing and journalResumed that it writes again.
 class CJournalKeeper final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CJournalKeeper)
@@ -30,7 +32,10 @@ public:
                    QObject* parent = nullptr);
     ~CJournalKeeper() override;
 
-    // Ends the journal now, marked closed.
+    // The experiment that started at `startTime` was saved whole or discarded by the user: its
+    // journal, when this is it and measurements have ended, is marked finished.
+    void Finish(double startTime);
+    // Ends the journal now, written out and not marked finished.
     void Close();
     bool IsOpen() const {
         std::lock_guard lock(m_writerLock);
@@ -58,4 +63,6 @@ private:
     // Guards m_writer between the user-interface thread, which replaces it, and the measurement
     // threads, which append to it. The writer's close (a disk sync) runs outside it.
     mutable std::mutex m_writerLock;
+    double m_start = 0; // of the journal m_writer writes
+    bool m_measuring = false;
 };

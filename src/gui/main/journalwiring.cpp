@@ -40,6 +40,8 @@ CJournalKeeper* KeepJournalOf(TfrmMain& window, const QString& journalPath) {
                                                QStringLiteral("Журнал эксперимента остановлен")) +
                                  QStringLiteral(": ") + reason);
     });
+    QObject::connect(&window, &TfrmMain::experimentFinished, keeper,
+                     [&window, keeper] { keeper->Finish(window.ExperimentHeader.StartTime); });
     QObject::connect(keeper, &CJournalKeeper::journalResumed, &window, [&window] {
         window.ShowStatusMessage(LookupMessage(QStringLiteral("msg_JournalResumed"),
                                                QStringLiteral("Журнал эксперимента пишется снова")));
@@ -50,7 +52,24 @@ CJournalKeeper* KeepJournalOf(TfrmMain& window, const QString& journalPath) {
 }
 
 QString OfferJournalRecovery(TfrmMain& window, const QString& journalPath) {
-    if (!QFileInfo::exists(journalPath))
+    const JournalPeek peek = PeekJournal(journalPath);
+    if (peek.state == JournalState::Unreadable) {
+        // A journal of a later version, or with a damaged header: nothing here can recover it, but
+        // it is not for a new journal to replace either.
+        const Expected<QString> aside = MoveJournalAside(journalPath, peek.startTime);
+        if (!aside) {
+            Trace(QStringLiteral("Журнал не отложен: ") + aside.error());
+            return {};
+        }
+        ShowMessage(&window,
+                    LookupMessage(QStringLiteral("msg_UnreadableJournal"),
+                                  QStringLiteral("Журнал эксперимента не прочитан, он сохранён как")) +
+                        QStringLiteral(":\n") + *aside,
+                    LookupMessage(QStringLiteral("msg_Warning"), QStringLiteral("Предупреждение")),
+                    QMessageBox::Warning);
+        return {};
+    }
+    if (peek.state != JournalState::Unfinished)
         return {};
     // A journal of a long run is megabytes: it is read off the user-interface thread, so the
     // window paints, says what it does, and a close (a quit signal) is served meanwhile.
@@ -64,19 +83,17 @@ QString OfferJournalRecovery(TfrmMain& window, const QString& journalPath) {
         return {};
     const Expected<JournalContents>& journal = *read;
     if (!journal) {
-        // A journal cut inside its header holds nothing to recover; the next start replaces it.
         Trace(QStringLiteral("Журнал не прочитан: ") + journal.error());
         return {};
     }
-    if (journal->header.closed)
-        return {};
     // Moved aside before the question: nothing that runs while it is open (a start of measuring by a
     // timer, say) can replace the journal with a new one.
-    const QString aside = JournalAsideName(journalPath, journal->header.start.StartTime);
-    if (!QDir().rename(journalPath, aside)) {
-        Trace(QStringLiteral("Журнал не отложен: ") + aside);
+    const Expected<QString> moved = MoveJournalAside(journalPath, journal->header.start.StartTime);
+    if (!moved) {
+        Trace(QStringLiteral("Журнал не отложен: ") + moved.error());
         return {};
     }
+    const QString aside = *moved;
     const QDateTime start = FromOleDate(journal->header.start.StartTime);
     const QString question = LookupMessage(QStringLiteral("msg_RecoverJournal"),
                                            QStringLiteral("Восстановить несохранённый эксперимент от")) +

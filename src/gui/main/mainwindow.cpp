@@ -282,6 +282,12 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // Readings no file holds are asked about as "Новый" asks; a signal's end asks nothing and leaves
+    // them in the journal for the next start.
+    if (!m_closeWithoutAsking && !ConfirmDiscardUnsaved()) {
+        event->ignore();
+        return;
+    }
     SavePlacement();
     m_closed = true;
     event->accept();

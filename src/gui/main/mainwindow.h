@@ -270,6 +270,9 @@ public:
 signals:
     // The window has closed for good; the application ends.
     void closed();
+    // The experiment on screen was saved whole to a data file, or the user chose to discard it in
+    // the unsaved-experiment question: its journal has done its job.
+    void experimentFinished();
 
 public slots:
     // Menu and control handlers. Commands whose windows arrive later are connected here and do

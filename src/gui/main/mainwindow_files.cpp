@@ -91,6 +91,16 @@ Chart::SeriesStore ToChartSeries(const SeriesData& series) {
     return Chart::SeriesStore(std::move(points));
 }
 
+// A save the system refused (a full disk, a refused link): the user learns which file and why,
+// instead of believing it was written.
+void ReportNotSaved(QWidget* window, const QString& path, const QString& reason) {
+    ShowMessage(
+        window,
+        LookupMessage(QStringLiteral("msg_FileNotSaved"), QStringLiteral("Не удалось сохранить файл")) +
+            QStringLiteral(":\n") + path + QStringLiteral("\n") + reason,
+        LookupMessage(QStringLiteral("msg_Error"), QStringLiteral("Ошибка")), QMessageBox::Warning);
+}
+
 // Whether the block where reading ended had its title read.
 bool TitleWasRead(LoadEnd end) {
     return end != LoadEnd::ShortCount && end != LoadEnd::ShortTitle;
@@ -129,9 +139,16 @@ bool TfrmMain::SaveDataFile(const QString& path) {
         ShowMessage(this, MemoryLackText(), QString(), QMessageBox::NoIcon);
         return false;
     }
-    if (!saved)
+    if (!saved) {
         Trace(QStringLiteral("Сохранение файла: ") + saved.error());
-    return saved.has_value();
+        ReportNotSaved(this, path, saved.error());
+        return false;
+    }
+    // Saved while measuring, or with readings that came during the save, the experiment still
+    // has readings no file holds.
+    if (!m_unsavedReadings && !Measuring)
+        emit experimentFinished();
+    return true;
 }
 
 bool TfrmMain::LoadDataFile(const QString& path) {
@@ -287,8 +304,10 @@ bool TfrmMain::ExportText(const QString& path) {
         ShowMessage(this, MemoryLackText(), QString(), QMessageBox::NoIcon);
         return false;
     }
-    if (!written)
+    if (!written) {
         Trace(QStringLiteral("Сохранение текста: ") + written.error());
+        ReportNotSaved(this, path, written.error());
+    }
     return written.has_value();
 }
 
@@ -312,7 +331,10 @@ bool TfrmMain::ConfirmDiscardUnsaved() {
         LookupMessage(QStringLiteral("msg_NotSaved"), QStringLiteral("Эксперимент не сохранён. Продолжить?")),
         LookupMessage(QStringLiteral("msg_Warning"), QStringLiteral("Предупреждение")), QMessageBox::Question,
         QMessageBox::Ok | QMessageBox::Cancel);
-    return answer == QMessageBox::Ok;
+    if (answer != QMessageBox::Ok)
+        return false;
+    emit experimentFinished();
+    return true;
 }
 
 void TfrmMain::menu_NewFileClick() {

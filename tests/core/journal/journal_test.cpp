@@ -5,13 +5,16 @@
 #include "core/sensors/sensorparams.h"
 #include "support/temphome.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <csignal>
+#include <functional>
 #include <thread>
 
 #include <sys/resource.h>
@@ -287,6 +290,10 @@ TEST(JournalFormat, TheDocumentedLayoutReadsBack) {
 
 namespace {
 
+QByteArray Bytes(const std::vector<char>& bytes) {
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
 // A file-size limit stands for a full disk: writes past it fail with EFBIG, as a full disk fails
 // with ENOSPC. Raising it again is space coming back.
 class FileSizeLimit {
@@ -323,6 +330,120 @@ bool WaitUntil(Condition condition) {
 
 } // namespace
 
+TEST_F(JournalWriterTest, OnlyCloseMarksTheJournalFinishedAStopOrTheEndLeaveItRecoverable) {
+    const QString path = home.file(QStringLiteral("journal.tzj"));
+    const auto readings = Readings(12);
+    for (const bool destroyOnly : {false, true}) {
+        {
+            auto writer = CJournalWriter::Create(path, SampleHeader(), {}, 20ms);
+            ASSERT_TRUE(writer) << qPrintable(writer.error());
+            for (const JournalReading& r : readings)
+                (*writer)->append(r);
+            if (!destroyOnly) {
+                EXPECT_TRUE((*writer)->stop());
+                EXPECT_TRUE((*writer)->stop());             // twice is harmless
+                (*writer)->append(Readings(1, 50).front()); // after the stop: dropped
+            }
+        }
+        const auto left = ReadJournalFile(path);
+        ASSERT_TRUE(left) << destroyOnly;
+        EXPECT_FALSE(left->header.closed) << destroyOnly;
+        EXPECT_EQ(left->readings, readings) << destroyOnly;
+        EXPECT_EQ(PeekJournal(path).state, JournalState::Unfinished) << destroyOnly;
+    }
+    auto writer = CJournalWriter::Create(path, SampleHeader(), {}, 20ms);
+    ASSERT_TRUE(writer);
+    (*writer)->append(readings.front());
+    ASSERT_TRUE((*writer)->stop());
+    EXPECT_TRUE((*writer)->close()); // marks after a stop too
+    EXPECT_EQ(PeekJournal(path).state, JournalState::Finished);
+}
+
+TEST_F(JournalWriterTest, APeekTellsWhatIsAtTheJournalsPlace) {
+    std::vector<char> finished = JournalBytes({3});
+    finished[JournalHeader::kClosedOffset] = 1;
+    std::vector<char> laterVersion = JournalBytes({3});
+    laterVersion[4] = 2;
+    std::vector<char> crcOff = JournalBytes({3, 4});
+    crcOff[100] ^= 0x01; // inside the header, good blocks behind it
+    const auto headerOnly = SampleHeader().encode();
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        JournalState state;
+    };
+    const Case cases[] = {
+        {"unfinished", Bytes(JournalBytes({3})), JournalState::Unfinished},
+        {"finished", Bytes(finished), JournalState::Finished},
+        {"a later version", Bytes(laterVersion), JournalState::Unreadable},
+        {"header checksum off", Bytes(crcOff), JournalState::Unreadable},
+        {"cut inside its header", QByteArray("MXJ1\x01", 5), JournalState::None},
+        {"a header and no reading", QByteArray(headerOnly.data(), headerOnly.size()), JournalState::None},
+    };
+    const QString path = home.file(QStringLiteral("journal.tzj"));
+    for (const Case& c : cases) {
+        home.write(QStringLiteral("journal.tzj"), c.bytes);
+        const JournalPeek peek = PeekJournal(path);
+        EXPECT_EQ(peek.state, c.state) << c.what;
+        if (c.state == JournalState::Unfinished) {
+            EXPECT_EQ(peek.startTime, 46000.5);
+        }
+        if (c.state == JournalState::Unreadable) {
+            EXPECT_GT(peek.startTime, 40000.0) << c.what; // the file's time
+        }
+    }
+    QFile::remove(path);
+    EXPECT_EQ(PeekJournal(path).state, JournalState::None);
+    home.write(QStringLiteral("real.tzj"), Bytes(JournalBytes({3})));
+    ASSERT_EQ(::symlink("real.tzj", QFile::encodeName(path).constData()), 0);
+    EXPECT_EQ(PeekJournal(path).state, JournalState::None); // a link is not followed
+    QFile::remove(path);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    EXPECT_EQ(PeekJournal(path).state, JournalState::None); // returns at once
+}
+
+// A link planted at the aside name, dangling or to a file elsewhere, is a taken name: the journal
+// goes to the next free one, the link stays as it was and nothing is written where it leads.
+TEST_F(JournalWriterTest, MovingAsideNeverFollowsOrReplacesWhatIsThere) {
+    const QString path = home.file(QStringLiteral("journal.tzj"));
+    const QByteArray journal = Bytes(JournalBytes({3}));
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString outside = elsewhere.filePath(QStringLiteral("outside.tzj"));
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a dangling link",
+         [&] {
+             ASSERT_EQ(
+                 ::symlink(
+                     QFile::encodeName(outside).constData(),
+                     QFile::encodeName(home.file(QStringLiteral("journal-20251209-120000.tzj"))).constData()),
+                 0);
+         },
+         "journal-20251209-120000-2.tzj"},
+        {"a recovered data file of that name",
+         [&] { home.write(QStringLiteral("journal-20251209-120000.tzu"), "data"); },
+         "journal-20251209-120000-2.tzj"},
+        {"nothing", [] {}, "journal-20251209-120000.tzj"},
+    };
+    for (const Case& c : cases) {
+        for (const QString& name : QDir(home.dir()).entryList(QDir::Files | QDir::System | QDir::Hidden))
+            QFile::remove(home.file(name));
+        c.plant();
+        home.write(QStringLiteral("journal.tzj"), journal);
+        const Expected<QString> aside = MoveJournalAside(path, 46000.5);
+        ASSERT_TRUE(aside) << c.what << ": " << qPrintable(aside.error());
+        EXPECT_EQ(QFileInfo(*aside).fileName(), QString::fromLatin1(c.expected)) << c.what;
+        EXPECT_EQ(home.read(QFileInfo(*aside).fileName()), journal) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(path)) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(outside)) << c.what;
+    }
+}
+
 TEST_F(JournalWriterTest, AFullDiskKeepsTheUnwrittenReadingsAndTheJournalCatchesUpWhenSpaceReturns) {
     FileSizeLimit limit(JournalHeader::kSize + 1000);
     std::atomic<int> failures{0};
@@ -353,6 +474,41 @@ TEST_F(JournalWriterTest, AFullDiskKeepsTheUnwrittenReadingsAndTheJournalCatches
     EXPECT_EQ(failures.load(), 1);
     EXPECT_EQ(resumes.load(), 1);
     EXPECT_EQ((*writer)->dropped(), 0u);
+    const auto contents = ReadJournalFile(path);
+    ASSERT_TRUE(contents);
+    EXPECT_EQ(contents->readings, readings);
+    EXPECT_EQ(contents->droppedBytes, 0u);
+    EXPECT_TRUE(contents->header.closed);
+}
+
+// A stop while the disk is full leaves the journal as a crash would, with what reached the disk; the
+// close that finishes it (the experiment was saved meanwhile) tries once more and catches up.
+TEST_F(JournalWriterTest, AStopWhileTheDiskIsFullLeavesTheRestToTheCloseThatFinishesTheJournal) {
+    FileSizeLimit limit(JournalHeader::kSize + 1000);
+    std::atomic<int> failures{0};
+    std::atomic<int> resumes{0};
+    const QString path = home.file(QStringLiteral("journal.tzj"));
+    auto writer = CJournalWriter::Create(
+        path, SampleHeader(), [&](const QString&) { ++failures; }, 10ms, [&] { ++resumes; });
+    ASSERT_TRUE(writer);
+    const auto readings = Readings(200);
+    for (std::size_t i = 0; i < 10; ++i)
+        (*writer)->append(readings[i]);
+    ASSERT_TRUE(WaitUntil([&] { return (*writer)->written() == 10; }));
+    for (std::size_t i = 10; i < readings.size(); ++i)
+        (*writer)->append(readings[i]);
+    ASSERT_TRUE(WaitUntil([&] { return (*writer)->failed(); }));
+    EXPECT_FALSE((*writer)->stop());
+    const auto stopped = ReadJournalFile(path);
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(stopped->readings.size(), 10u);
+    EXPECT_FALSE(stopped->header.closed);
+
+    limit.lift();
+    EXPECT_TRUE((*writer)->close());
+    EXPECT_FALSE((*writer)->failed());
+    EXPECT_EQ(failures.load(), 1);
+    EXPECT_EQ(resumes.load(), 1);
     const auto contents = ReadJournalFile(path);
     ASSERT_TRUE(contents);
     EXPECT_EQ(contents->readings, readings);

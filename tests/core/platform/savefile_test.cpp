@@ -7,7 +7,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <ctime>
+
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -166,4 +169,68 @@ TEST_F(SaveFileTest, DirectoryAsTargetIsAnError) {
     const Status status = SaveBytesAtomically(home.file(QStringLiteral("folder.tzu")), "x");
     ASSERT_FALSE(status);
     EXPECT_EQ(status.error(), QStringLiteral("Is a directory"));
+}
+
+namespace {
+
+// A temporary left by a save killed halfway, its time set back so it is clearly stale.
+void PlantTemporary(const QString& path, bool old = true) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("half");
+    file.close();
+    if (old) {
+        const timespec times[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    }
+}
+
+} // namespace
+
+TEST_F(SaveFileTest, AKilledSavesTemporaryGoesAtTheNextSaveIntoItsFolder) {
+    struct Case {
+        const char* name;
+        bool old;
+        bool removed;
+    };
+    const Case cases[] = {
+        {".Record1.tzu.3k9f2a1b0c.tmp", true, true},   // ours, stale
+        {".other.txt.zz.tmp", true, true},             // ours, for another file of the folder
+        {".Record1.tzu.3k9f2a1b0d.tmp", false, false}, // ours, but young: a save may be under way
+        {".Record1.tzu.ABC.tmp", true, false},         // not our digits
+        {"Record1.tzu.abc.tmp", true, false},          // not hidden
+        {".Record1.tzu.abc.tmpx", true, false},
+        {".tmp", true, false},
+        {".x.12345678901234.tmp", true, false}, // more digits than a 64-bit number has
+    };
+    for (const Case& c : cases)
+        PlantTemporary(home.file(QString::fromLatin1(c.name)), c.old);
+    ASSERT_TRUE(SaveBytesAtomically(home.file(QStringLiteral("a.bin")), "new"));
+    for (const Case& c : cases)
+        EXPECT_EQ(QFileInfo::exists(home.file(QString::fromLatin1(c.name))), !c.removed) << c.name;
+    EXPECT_EQ(home.read(QStringLiteral("a.bin")), QByteArray("new"));
+}
+
+TEST_F(SaveFileTest, ATemporaryAnotherSaveHoldsLockedIsLeftAlone) {
+    const QString held = home.file(QStringLiteral(".b.bin.1x2y3z.tmp"));
+    PlantTemporary(held);
+    const int fd = ::open(QFile::encodeName(held).constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    ASSERT_TRUE(SaveBytesAtomically(home.file(QStringLiteral("a.bin")), "new"));
+    EXPECT_TRUE(QFileInfo::exists(held));
+    ::close(fd);
+    ASSERT_TRUE(SaveBytesAtomically(home.file(QStringLiteral("a.bin")), "newer"));
+    EXPECT_FALSE(QFileInfo::exists(held));
+}
+
+TEST_F(SaveFileTest, ALinkUnderATemporarysNameIsNeitherFollowedNorRemoved) {
+    home.write(QStringLiteral("keep.txt"), "keep me");
+    const QString link = home.file(QStringLiteral(".a.bin.abc.tmp"));
+    ASSERT_EQ(::symlink(QFile::encodeName(home.file(QStringLiteral("keep.txt"))).constData(),
+                        QFile::encodeName(link).constData()),
+              0);
+    ASSERT_TRUE(SaveBytesAtomically(home.file(QStringLiteral("a.bin")), "new"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(home.read(QStringLiteral("keep.txt")), QByteArray("keep me"));
 }

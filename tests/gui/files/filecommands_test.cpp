@@ -1,5 +1,6 @@
 // The file commands of the main window, driven through its menu items with the file dialogs
 // answered by a hook.
+#include <cerrno>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 #include "core/datafile/datafile.h"
 #include "core/platform/oledate.h"
+#include "core/platform/readfile.h"
 #include "core/sensors/currentunits.h"
 #include "core/sensors/sensorparams.h"
 #include "gui/main/controlchart.h"
@@ -194,15 +196,32 @@ TEST_F(FileCommandsTest, CancelledOrFailedCommandsChangeNothing) {
     window->menu_SaveFile->trigger();
     window->menu_SaveAsText->trigger();
     window->menu_OpenFile->trigger();
-    // A folder that does not exist cannot take a file: no note, no message.
-    dialogs.path = home.file(QStringLiteral("missing/folder/x.tzu"));
-    window->menu_SaveFile->trigger();
-    dialogs.path = home.file(QStringLiteral("missing/folder/x.txt"));
-    window->menu_SaveAsText->trigger();
     EXPECT_EQ(window->windowTitle(), before);
     EXPECT_TRUE(window->StatusText(3).isEmpty());
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_EQ(static_cast<int>(window->series(0)->points().size()), 10);
+}
+
+// A save the system refuses (here: a folder that does not exist) is said in a message naming the
+// file and the system's reason; nothing else changes.
+TEST_F(FileCommandsTest, ARefusedSaveSaysWhichFileAndWhy) {
+    fillExperiment(10);
+    const QString before = window->windowTitle();
+    for (QAction* command : {window->menu_SaveFile, window->menu_SaveAsText}) {
+        messages.messages.clear();
+        dialogs.path = home.file(command == window->menu_SaveFile ? QStringLiteral("missing/folder/x.tzu")
+                                                                  : QStringLiteral("missing/folder/x.txt"));
+        command->trigger();
+        ASSERT_EQ(messages.messages.size(), 1u) << command->objectName().toStdString();
+        const SMessageRequest& message = messages.messages[0];
+        EXPECT_TRUE(message.text.startsWith(QStringLiteral("Не удалось сохранить файл:\n") + dialogs.path))
+            << message.text.toStdString();
+        EXPECT_TRUE(message.text.endsWith(QStringLiteral("\n") + SystemErrorText(ENOENT)))
+            << message.text.toStdString();
+        EXPECT_EQ(message.caption, QStringLiteral("Ошибка"));
+        EXPECT_EQ(window->windowTitle(), before);
+        EXPECT_TRUE(window->StatusText(3).isEmpty());
+    }
 }
 
 TEST_F(FileCommandsTest, OpeningAMissingFileLeavesTheWindowReset) {

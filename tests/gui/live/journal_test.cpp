@@ -17,7 +17,10 @@
 
 #include <chrono>
 #include <csignal>
+#include <memory>
 #include <thread>
+
+#include <unistd.h>
 
 #include <sys/resource.h>
 
@@ -74,7 +77,7 @@ protected:
 
 } // namespace
 
-TEST_F(JournalTest, AMeasurementIsJournalledAsTheChartGetsItAndAStopClosesTheJournal) {
+TEST_F(JournalTest, AMeasurementIsJournalledAsTheChartGetsItAndOnlyASaveFinishesTheJournal) {
     startSimulator();
     openWindow();
     KeepJournalOf(*window, journalPath());
@@ -93,7 +96,8 @@ TEST_F(JournalTest, AMeasurementIsJournalledAsTheChartGetsItAndAStopClosesTheJou
     ASSERT_FALSE(window->Measuring);
     const auto journal = ReadJournalFile(journalPath());
     ASSERT_TRUE(journal);
-    EXPECT_TRUE(journal->header.closed);
+    // Stopped but saved nowhere: still to be offered at the next start.
+    EXPECT_FALSE(journal->header.closed);
     ASSERT_TRUE(journal->header.sensor);
     EXPECT_EQ(journal->header.sensor->SensorID, window->CurrentSensor()->SensorID);
     EXPECT_EQ(journal->header.start.StartTime, window->ExperimentStart());
@@ -109,6 +113,14 @@ TEST_F(JournalTest, AMeasurementIsJournalledAsTheChartGetsItAndAStopClosesTheJou
                         static_cast<float>(window->series(8)->points().value(i)))
             << i;
     }
+
+    // A save that fails finishes nothing; one that holds the experiment does.
+    EXPECT_FALSE(window->SaveDataFile(home.file(QStringLiteral("missing/x.tzu"))));
+    EXPECT_TRUE(window->HasUnsavedReadings());
+    EXPECT_FALSE(ReadJournalFile(journalPath())->header.closed);
+    ASSERT_TRUE(window->SaveDataFile(home.file(QStringLiteral("saved.tzu"))));
+    EXPECT_TRUE(ReadJournalFile(journalPath())->header.closed);
+    EXPECT_EQ(ReadJournalFile(journalPath())->readings.size(), journal->readings.size());
 }
 
 TEST_F(JournalTest, AJournalThatCannotBeWrittenStopsWithANoteAndTheMeasurementGoesOn) {
@@ -226,6 +238,264 @@ TEST_F(JournalTest, TheJournalIsKeptAsideBeforeTheQuestionIsAsked) {
     EXPECT_TRUE(movedWhenAsked);
 }
 
+namespace {
+
+const QString kNotSaved = QStringLiteral("Эксперимент не сохранён. Продолжить?");
+
+// Every journal kept aside in the program folder, by name.
+QStringList AsideJournals(const TempHome& home) {
+    return QDir(home.dir()).entryList({QStringLiteral("journal-*.tzj")}, QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class JournalEndTest : public JournalTest {
+protected:
+    // A measurement with a journal and a few readings, stopped without a question.
+    void measureAndStop(std::vector<std::string> simulatorArguments = {}) {
+        startSimulator(std::move(simulatorArguments));
+        openWindow();
+        KeepJournalOf(*window, journalPath());
+        window->menu_Start->trigger();
+        ASSERT_TRUE(window->Measuring) << messageTexts();
+        ASSERT_TRUE(waitForPoints(0, 3));
+        ASSERT_TRUE(window->StopMeasurement(false));
+        messages.messages.clear();
+    }
+
+    bool journalFinished() const {
+        const auto journal = ReadJournalFile(journalPath());
+        return journal && journal->header.closed;
+    }
+};
+
+// "Новый", "Открыть..." and a new start discard the experiment only after the question: Ok there
+// finishes the journal, Cancel keeps it recoverable.
+TEST_F(JournalEndTest, DiscardingInTheQuestionFinishesTheJournalCancelDoesNot) {
+    measureAndStop();
+    messages.answer = QMessageBox::Cancel;
+    window->menu_NewFile->trigger();
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_FALSE(journalFinished());
+    messages.answer = QMessageBox::Ok;
+    window->menu_NewFile->trigger();
+    EXPECT_TRUE(journalFinished());
+}
+
+TEST_F(JournalEndTest, ExitWithUnsavedReadingsAsksAndCancelKeepsTheWindowAndTheJournal) {
+    measureAndStop();
+    messages.answer = QMessageBox::Cancel;
+    window->menu_Exit->trigger();
+    ASSERT_EQ(messages.messages.size(), 1u) << messageTexts();
+    EXPECT_EQ(messages.messages[0].text, kNotSaved);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(journalFinished());
+
+    messages.answer = QMessageBox::Ok;
+    window->menu_Exit->trigger();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(journalFinished());
+}
+
+TEST_F(JournalEndTest, ExitAfterALostLinkAsksTooAndTheJournalKeepsTheRun) {
+    startSimulator({"--pause-at", "2", "--pause", "600"});
+    openWindow();
+    KeepJournalOf(*window, journalPath());
+    window->menu_Start->trigger();
+    ASSERT_TRUE(window->Measuring);
+    ASSERT_TRUE(waitForPoints(0, 1));
+    ASSERT_TRUE(waitFor([&] { return !window->Measuring; }));
+    EXPECT_FALSE(journalFinished());
+    messages.messages.clear();
+    messages.answer = QMessageBox::Cancel;
+    window->menu_Exit->trigger();
+    EXPECT_EQ(messages.messages.size(), 1u) << messageTexts();
+    EXPECT_TRUE(window->isVisible());
+    const auto journal = ReadJournalFile(journalPath());
+    ASSERT_TRUE(journal);
+    EXPECT_FALSE(journal->header.closed);
+    EXPECT_EQ(journal->readings.size(), static_cast<std::size_t>(points(0)));
+}
+
+// The end a signal causes: no question at all, and the journal left for the next start.
+TEST_F(JournalEndTest, AnEndWithoutAskingLeavesTheJournalRecoverable) {
+    measureAndStop();
+    window->CloseWithoutAsking();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(messages.messages.empty()) << messageTexts();
+    window.reset();
+    EXPECT_FALSE(journalFinished());
+    openWindow();
+    messages.answer = QMessageBox::No;
+    OfferJournalRecovery(*window, journalPath());
+    EXPECT_EQ(messages.messages.size(), 1u);
+}
+
+// A start finds a journal that nobody recovered (the question was answered by a timer's start, the
+// unsaved question is switched off, a journal of a later version): it is kept aside, never replaced.
+TEST_F(JournalEndTest, AStartKeepsAnUnrecoveredOrUnreadableJournalAsideFirst) {
+    QByteArray later = CrashedJournal(5);
+    later[4] = 9; // a format version this program does not know
+    struct Case {
+        const char* what;
+        QByteArray planted;
+    };
+    for (const Case& c : {Case{"unrecovered", CrashedJournal(12)}, Case{"unreadable", later}}) {
+        for (const QString& name : AsideJournals(home))
+            QFile::remove(home.file(name));
+        home.write(QStringLiteral("journal.tzj"), c.planted);
+        startSimulator();
+        openWindow();
+        KeepJournalOf(*window, journalPath());
+        window->menu_Start->trigger();
+        ASSERT_TRUE(window->Measuring) << c.what;
+        ASSERT_TRUE(waitFor([&] {
+            const auto journal = ReadJournalFile(journalPath());
+            return journal && !journal->readings.empty();
+        })) << c.what;
+        const QStringList aside = AsideJournals(home);
+        ASSERT_EQ(aside.size(), 1) << c.what;
+        EXPECT_EQ(home.read(aside[0]), c.planted) << c.what;
+        window->StopMeasurement(false);
+        window.reset();
+        simulator.reset();
+    }
+}
+
+TEST_F(JournalEndTest, AStartAfterAnUnsavedRunWithTheQuestionOffKeepsTheRunAside) {
+    WriteAskUnsaved(false);
+    measureAndStop();
+    const auto first = ReadJournalFile(journalPath());
+    ASSERT_TRUE(first);
+    window->menu_Start->trigger();
+    ASSERT_TRUE(window->Measuring) << messageTexts();
+    const QStringList aside = AsideJournals(home);
+    ASSERT_EQ(aside.size(), 1);
+    const auto kept = ReadJournalFile(home.file(aside[0]));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->readings, first->readings);
+    EXPECT_FALSE(kept->header.closed);
+}
+
+// A journal this program cannot read is kept aside at start-up, and the user is told once where.
+TEST_F(JournalTest, AnUnreadableJournalIsKeptAsideAndNamedOnce) {
+    QByteArray crcOff = CrashedJournal(6);
+    crcOff[40] = static_cast<char>(crcOff[40] ^ 0x01); // inside the header: its checksum fails
+    home.write(QStringLiteral("journal.tzj"), crcOff);
+    openWindow();
+    EXPECT_TRUE(OfferJournalRecovery(*window, journalPath()).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(journalPath()));
+    const QStringList aside = AsideJournals(home);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(home.read(aside[0]), crcOff);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_TRUE(messages.messages[0].text.contains(home.file(aside[0]))) << messageTexts();
+    EXPECT_TRUE(messages.messages[0].text.startsWith(QStringLiteral("Журнал эксперимента не прочитан")));
+    EXPECT_EQ(messages.messages[0].icon, QMessageBox::Warning);
+    // The next start has nothing to say.
+    EXPECT_TRUE(OfferJournalRecovery(*window, journalPath()).isEmpty());
+    EXPECT_EQ(messages.messages.size(), 1u);
+}
+
+TEST_F(JournalTest, YesWithADataFileOfTheAsideNameTakenPicksAFreeName) {
+    home.write(QStringLiteral("journal-20251209-120000.tzu"), "an earlier recovery");
+    home.write(QStringLiteral("journal.tzj"), CrashedJournal(4));
+    openWindow();
+    messages.answer = QMessageBox::Yes;
+    const QString opened = OfferJournalRecovery(*window, journalPath());
+    EXPECT_EQ(opened, home.file(QStringLiteral("journal-20251209-120000-2.tzu")));
+    EXPECT_EQ(home.read(QStringLiteral("journal-20251209-120000.tzu")), "an earlier recovery");
+    EXPECT_TRUE(QFileInfo::exists(home.file(QStringLiteral("journal-20251209-120000-2.tzj"))));
+    EXPECT_EQ(points(0), 4);
+}
+
+namespace {
+
+// The program itself, measuring from the simulator on port 1 as F5 would.
+std::unique_ptr<QProcess> StartProgram(const SimulatedSensor& sensor) {
+    auto program = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MOMENTRIX_PORT1"), QString::fromStdString(sensor.path()));
+    env.insert(QStringLiteral("MOMENTRIX_AUTOSTART"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program->setProcessEnvironment(env);
+    program->start(BuildDir() + QStringLiteral("/momentrix"), {});
+    return program;
+}
+
+} // namespace
+
+// A shutdown, a closed terminal or Ctrl+C while measuring: the program ends by itself, asks
+// nothing, and the next start offers the run.
+TEST_F(JournalTest, ASignalWhileMeasuringEndsTheProgramAndTheNextStartOffersTheRun) {
+    for (const int signalNumber : {SIGTERM, SIGHUP}) {
+        QFile::remove(journalPath());
+        startSimulator();
+        const auto program = StartProgram(*simulator);
+        ASSERT_TRUE(program->waitForStarted(30000));
+        ASSERT_TRUE(waitFor([&] {
+            const auto journal = ReadJournalFile(journalPath());
+            return journal && journal->readings.size() >= 10;
+        })) << program->readAllStandardError().constData();
+        ::kill(static_cast<pid_t>(program->processId()), signalNumber);
+        ASSERT_TRUE(program->waitForFinished(60000)) << signalNumber;
+        EXPECT_EQ(program->exitStatus(), QProcess::NormalExit) << signalNumber;
+
+        const auto journal = ReadJournalFile(journalPath());
+        ASSERT_TRUE(journal) << signalNumber;
+        EXPECT_FALSE(journal->header.closed) << signalNumber;
+        EXPECT_GE(journal->readings.size(), 10u) << signalNumber;
+
+        openWindow();
+        messages.messages.clear();
+        messages.answer = QMessageBox::Yes;
+        ASSERT_FALSE(OfferJournalRecovery(*window, journalPath()).isEmpty()) << signalNumber;
+        EXPECT_EQ(points(0), static_cast<int>(journal->readings.size())) << signalNumber;
+        window.reset();
+        simulator.reset();
+    }
+}
+
+// What the end would otherwise show in a box (here: the slot setup cannot be written, as a link
+// of another user's stands for Settings.INI) goes to standard error, and the program still ends.
+TEST_F(JournalTest, ASignalNeverWaitsForAMessageBox) {
+    const QString settings = home.file(QStringLiteral("Settings.INI"));
+    const QString real = home.file(QStringLiteral("real.INI"));
+    ASSERT_TRUE(QFile::rename(settings, real));
+    ASSERT_EQ(::symlink("real.INI", QFile::encodeName(settings).constData()), 0);
+    ASSERT_EQ(::lchown(QFile::encodeName(settings).constData(), 54321, 54321), 0);
+    startSimulator();
+    const auto program = StartProgram(*simulator);
+    ASSERT_TRUE(program->waitForStarted(30000));
+    ASSERT_TRUE(waitFor([&] {
+        const auto journal = ReadJournalFile(journalPath());
+        return journal && journal->readings.size() >= 3;
+    })) << program->readAllStandardError().constData();
+    ::kill(static_cast<pid_t>(program->processId()), SIGTERM);
+    ASSERT_TRUE(program->waitForFinished(60000));
+    EXPECT_TRUE(program->readAllStandardError().contains("Settings.INI"));
+    const auto journal = ReadJournalFile(journalPath());
+    ASSERT_TRUE(journal);
+    EXPECT_FALSE(journal->header.closed);
+}
+
+// A signal while the start-up's recovery question is open ends the program at once: the question
+// is left unanswered and the journal stays aside as it was.
+TEST_F(JournalTest, ASignalDuringTheRecoveryQuestionEndsTheProgram) {
+    const QByteArray crashed = CrashedJournal(6);
+    home.write(QStringLiteral("journal.tzj"), crashed);
+    startSimulator();
+    const auto program = StartProgram(*simulator);
+    ASSERT_TRUE(program->waitForStarted(30000));
+    // Kept aside just before the question is asked.
+    const QString aside = home.file(QStringLiteral("journal-20251209-120000.tzj"));
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(aside); }));
+    ::kill(static_cast<pid_t>(program->processId()), SIGTERM);
+    ASSERT_TRUE(program->waitForFinished(60000)) << program->readAllStandardError().constData();
+    EXPECT_EQ(home.read(QStringLiteral("journal-20251209-120000.tzj")), crashed);
+    EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("journal-20251209-120000.tzu"))));
+}
+
 TEST_F(JournalTest, AFullDiskShowsARedPanelAndOneMessageUntilTheJournalWritesAgain) {
     startSimulator();
     openWindow();
@@ -264,8 +534,11 @@ TEST_F(JournalTest, AFullDiskShowsARedPanelAndOneMessageUntilTheJournalWritesAga
     window->menu_Stop->trigger();
     const auto journal = ReadJournalFile(journalPath());
     ASSERT_TRUE(journal);
-    EXPECT_TRUE(journal->header.closed);
     EXPECT_EQ(journal->readings.size(), static_cast<std::size_t>(points(0)));
+    // Stopped but saved nowhere: still open; the save finishes it.
+    EXPECT_FALSE(journal->header.closed);
+    ASSERT_TRUE(window->SaveDataFile(home.file(QStringLiteral("saved.tzu"))));
+    EXPECT_TRUE(ReadJournalFile(journalPath())->header.closed);
 }
 
 TEST_F(JournalTest, AWindowThatDoesNotRunLosesNoJournalledReading) {
@@ -296,7 +569,7 @@ TEST_F(JournalTest, AWindowThatDoesNotRunLosesNoJournalledReading) {
     window->menu_Stop->trigger();
     const auto journal = ReadJournalFile(journalPath());
     ASSERT_TRUE(journal);
-    EXPECT_TRUE(journal->header.closed);
+    EXPECT_FALSE(journal->header.closed); // a stop leaves it for a save or a discard to finish
     EXPECT_EQ(journal->readings.size(), static_cast<std::size_t>(points(0)));
 }
 
