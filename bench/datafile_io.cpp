@@ -3,19 +3,23 @@
 // cache. The pair's order swaps every iteration and the disk is synced before each of the two, so
 // neither pays for dirty pages the other left. The "ratio" counter is the data-file time over the
 // plain time.
+#include "alternately.h"
 #include "core/datafile/datafile.h"
+#include "core/uninitialized.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -63,14 +67,63 @@ void plainWrite(const QString& path, const std::vector<char>& bytes, bool sync) 
         ::fdatasync(file.handle());
 }
 
+// Fills `data` from the file in reads of the loader's size (1 MiB), so both make the same calls.
+void readInChunks(QFile& file, char* data, std::size_t size) {
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    for (std::size_t done = 0; done < size;) {
+        const auto n = static_cast<qint64>(std::min(kChunk, size - done));
+        if (file.read(data + done, n) != n)
+            std::abort();
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+// Huge pages for a buffer, as the loader asks for its series (one page fault per 2 MiB, fewer TLB
+// misses while the read fills it).
+void preferHugePages(const char* data, std::size_t size) {
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t end = (start + size) & ~(kHugePage - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 // Reads the file into `bytes`, which already has the file's size (and its pages) when it is reused.
 void plainRead(const QString& path, std::vector<char>& bytes) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         std::abort();
-    bytes.resize(static_cast<std::size_t>(file.size()));
-    if (file.read(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
+    if (bytes.size() != static_cast<std::size_t>(file.size())) {
+        // Advised before the first touch: pages already there stay small.
+        std::vector<char>().swap(bytes);
+        bytes.reserve(static_cast<std::size_t>(file.size()));
+        preferHugePages(bytes.data(), bytes.capacity());
+        bytes.resize(static_cast<std::size_t>(file.size()));
+    }
+    readInChunks(file, bytes.data(), bytes.size());
+}
+
+// Reads the file into new memory taken as the loader takes its own: one buffer per series of the
+// series' size (so the allocator serves both alike), not zeroed before the read fills it, huge pages
+// asked for. The two then pay the same for memory; what is left between them is the format's work.
+// `pieces` comes empty; its memory is given back outside the timed part, as the load's is.
+void freshRead(const QString& path, std::vector<UninitializedVector<char>>& pieces) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         std::abort();
+    const std::size_t seriesBytes = kPoints * 8;
+    const auto total = static_cast<std::size_t>(file.size());
+    pieces.resize(ChartSeries::kCount + 1);
+    pieces[0].resize(total - ChartSeries::kCount * seriesBytes); // the headers
+    for (int i = 1; i <= ChartSeries::kCount; ++i) {
+        UninitializedVector<char>& piece = pieces[static_cast<std::size_t>(i)];
+        piece.reserve(seriesBytes);
+        preferHugePages(piece.data(), seriesBytes);
+        piece.resize(seriesBytes);
+    }
+    for (UninitializedVector<char>& piece : pieces)
+        readInChunks(file, piece.data(), piece.size());
 }
 
 // Saving syncs the temporary file to disk before it replaces the target (so a power cut cannot leave
@@ -78,19 +131,6 @@ void plainRead(const QString& path, std::vector<char>& bytes) {
 // with a plain write synced the same way (like for like), arg 2 writes the same data-file bytes
 // straight to a plain file, which measures the format's own cost against the cached write.
 enum SaveMode { kSaveVsCached = 0, kSaveVsSynced = 1, kWriteVsCached = 2 };
-
-// Runs both passes, swapping which goes first each time, so that neither always inherits the
-// other's dirty pages and warm caches. Gives the two times, ours first.
-template <class Ours, class Plain>
-std::pair<double, double> alternately(bool& oursFirst, Ours ours, Plain plain) {
-    oursFirst = !oursFirst;
-    if (oursFirst) {
-        const double o = ours();
-        return {o, plain()};
-    }
-    const double b = plain();
-    return {ours(), b};
-}
 
 void BM_SaveDataFile(benchmark::State& state) {
     const auto mode = static_cast<SaveMode>(state.range(0));
@@ -136,8 +176,8 @@ BENCHMARK(BM_SaveDataFile)
     ->Unit(benchmark::kMillisecond);
 
 // The load against reading the same bytes into a buffer the process already holds (arg 0: the least
-// moving these bytes can cost) and into a fresh buffer each time (arg 1: what any loader that keeps
-// the result pays in page faults for new memory).
+// moving these bytes can cost) and into fresh memory each time, taken as the loader takes its own
+// (arg 1: what any loader that keeps the result pays for new memory).
 enum LoadBaseline { kReusedBuffer = 0, kFreshBuffer = 1 };
 
 void BM_LoadDataFile(benchmark::State& state) {
@@ -148,16 +188,22 @@ void BM_LoadDataFile(benchmark::State& state) {
         std::abort();
     std::vector<char> bytes;
     plainRead(target, bytes); // the reused buffer has its size and its pages from here on
+    std::vector<UninitializedVector<char>> fresh;
     double ours = 0, baseline = 0;
     bool oursFirst = false;
     for (auto _ : state) {
         const auto plainPass = [&] {
-            return secondsOf([&] {
-                if (against == kFreshBuffer)
-                    std::vector<char>().swap(bytes);
-                plainRead(target, bytes);
-                benchmark::DoNotOptimize(bytes.data());
+            const double seconds = secondsOf([&] {
+                if (against == kFreshBuffer) {
+                    freshRead(target, fresh);
+                    benchmark::DoNotOptimize(fresh.back().data());
+                } else {
+                    plainRead(target, bytes);
+                    benchmark::DoNotOptimize(bytes.data());
+                }
             });
+            fresh.clear(); // given back outside the timed part, as the load's memory is
+            return seconds;
         };
         const auto ourPass = [&] {
             std::unique_ptr<Expected<LoadedDataFile>> loaded;

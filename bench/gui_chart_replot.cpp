@@ -1,8 +1,10 @@
 // The main chart with long experiments, each figure side by side with a baseline: a plain QCustomPlot
 // holding the same three series in QCPGraphs with the same two-pixel pens, plotting hints, axis
 // ranges and size, drawing the same series. Both are timed in every iteration, one after the other,
-// so they see the same machine load; the benchmark's own time is Momentrix's, `baseline_ms` the
+// the order swapping every iteration, so they see the same machine load and neither always draws
+// second into the other's warm caches; the benchmark's own time is Momentrix's, `baseline_ms` the
 // plain chart's.
+#include "alternately.h"
 #include "gui_bench_main.h"
 #include <algorithm>
 #include <chrono>
@@ -161,20 +163,27 @@ void BM_FollowNewest(benchmark::State& state) {
     const double window = bench.control->View().window();
     const double lead = bench.control->View().lead();
     double momentrix = 0, baseline = 0;
+    bool oursFirst = false;
     for (auto _ : state) {
         const Reading r = bench.readings.at(bench.count++);
-        const double m = TimeMs([&] {
-            bench.appendMomentrix(r);
-            if (bench.control->IsFollowing())
-                bench.control->FollowIfNeeded();
-            bench.plot->replot(QCustomPlot::rpImmediateRefresh);
-        });
-        const double b = TimeMs([&] {
-            bench.appendBase(r);
-            if (r.time >= bench.base->xAxis->range().upper)
-                bench.base->xAxis->setRange(r.time - lead, r.time - lead + window);
-            bench.base->replot(QCustomPlot::rpImmediateRefresh);
-        });
+        const auto [m, b] = alternately(
+            oursFirst,
+            [&] {
+                return TimeMs([&] {
+                    bench.appendMomentrix(r);
+                    if (bench.control->IsFollowing())
+                        bench.control->FollowIfNeeded();
+                    bench.plot->replot(QCustomPlot::rpImmediateRefresh);
+                });
+            },
+            [&] {
+                return TimeMs([&] {
+                    bench.appendBase(r);
+                    if (r.time >= bench.base->xAxis->range().upper)
+                        bench.base->xAxis->setRange(r.time - lead, r.time - lead + window);
+                    bench.base->replot(QCustomPlot::rpImmediateRefresh);
+                });
+            });
         state.SetIterationTime(m / 1000);
         momentrix += m;
         baseline += b;
@@ -189,9 +198,11 @@ void BM_WholeView(benchmark::State& state) {
     bench.control->FitAll();
     bench.sameBottom();
     double momentrix = 0, baseline = 0;
+    bool oursFirst = false;
     for (auto _ : state) {
-        const double m = TimeMs([&] { bench.plot->replot(QCustomPlot::rpImmediateRefresh); });
-        const double b = TimeMs([&] { bench.base->replot(QCustomPlot::rpImmediateRefresh); });
+        const auto [m, b] = alternately(
+            oursFirst, [&] { return TimeMs([&] { bench.plot->replot(QCustomPlot::rpImmediateRefresh); }); },
+            [&] { return TimeMs([&] { bench.base->replot(QCustomPlot::rpImmediateRefresh); }); });
         state.SetIterationTime(m / 1000);
         momentrix += m;
         baseline += b;

@@ -1,7 +1,8 @@
 // A 60 s raw recording of one slot (314,160 samples): the calculation (construction with the speed
 // preparation, then Convert) in samples per second, and writing its Record1.txt against a plain
-// fwrite of the same bytes, measured in pairs inside one iteration. The "ratio" counter is the
-// Momentrix time over the fwrite time.
+// fwrite of the same bytes, measured in pairs inside one iteration, the pair's order swapping every
+// iteration. The "ratio" counter is the Momentrix time over the fwrite time.
+#include "alternately.h"
 #include "core/recording/recordchannel.h"
 
 #include <QBuffer>
@@ -112,11 +113,13 @@ void BM_WriteRecordText(benchmark::State& state) {
         std::fclose(out);
     };
     double oursTime = 0, theirsTime = 0;
+    bool oursFirst = false;
     for (auto _ : state) {
-        theirsTime += secondsOf(writeTheirs);
-        const double o = secondsOf(writeOurs);
+        const auto [o, b] = alternately(
+            oursFirst, [&] { return secondsOf(writeOurs); }, [&] { return secondsOf(writeTheirs); });
         state.SetIterationTime(o);
         oursTime += o;
+        theirsTime += b;
     }
     state.counters["fwrite_ms"] = benchmark::Counter(1000 * theirsTime / state.iterations());
     state.counters["ratio"] = oursTime / theirsTime;

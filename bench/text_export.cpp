@@ -1,6 +1,7 @@
 // The text export of 1,000,000 rows against a straightforward fprintf loop with the same formats,
-// measured in pairs inside one iteration. Both outputs are compared byte for byte first. The
-// "speedup" counter is the fprintf time over the export time.
+// measured in pairs inside one iteration, the pair's order swapping every iteration. Both outputs are
+// compared byte for byte first. The "speedup" counter is the fprintf time over the export time.
+#include "alternately.h"
 #include "core/datafile/textexport.h"
 #include "core/platform/oledate.h"
 
@@ -95,11 +96,14 @@ void BM_TextExport(benchmark::State& state) {
         return;
     }
     double oursTime = 0, theirsTime = 0;
+    bool oursFirst = false;
     for (auto _ : state) {
-        theirsTime += secondsOf([&] { fprintfExport(theirs, data, durable); });
-        const double o = secondsOf(exportOnce);
+        const auto [o, b] = alternately(
+            oursFirst, [&] { return secondsOf(exportOnce); },
+            [&] { return secondsOf([&] { fprintfExport(theirs, data, durable); }); });
         state.SetIterationTime(o);
         oursTime += o;
+        theirsTime += b;
     }
     state.counters["fprintf_ms"] = benchmark::Counter(1000 * theirsTime / state.iterations());
     state.counters["speedup"] = theirsTime / oursTime;

@@ -1,5 +1,6 @@
 #include "gui/main/helpwindow.h"
 
+#include <QFileInfo>
 #include <QVBoxLayout>
 #include <QFileInfo>
 
