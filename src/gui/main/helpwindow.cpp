@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 #include <QVBoxLayout>
-#include <QFileInfo>
 
 #include "core/platform/programdir.h"
 #include "core/language/language.h"
