@@ -53,21 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SlotPorts() = {};
     SlotTitles() = {};
     LoadSlotSetup();
-    // A NUL byte or a lone carriage return read inside a value is written back as a blank (a value
-    // is one line), which the next read trims; and that read, as every profile read, takes one pair
-    // of matching quotes off what it finds. So the title read back is the title first read, with
-    // those blanks trimmed and one pair of quotes off, if it then has one, and no further pair.
-    const auto readBack = [](QString text) {
-        text.replace(QChar(0), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-        text = text.trimmed();
-        const bool quoted = text.size() >= 2 && text.front() == text.back() &&
-                            (text.front() == QLatin1Char('"') || text.front() == QLatin1Char('\''));
-        return quoted ? text.mid(1, text.size() - 2) : text;
-    };
+    // The save writes only the keys that changed and those the file lacks (a missing title is
+    // written as its default, which reads back as it is); a title that was read is left as it
+    // stands, so every title reads back exactly as it was first read, whatever its quotes, NULs or
+    // carriage returns.
     if (SlotPorts() != ports)
         std::abort();
     for (std::size_t i = 0; i < titles.size(); ++i)
-        if (SlotTitles()[i] != readBack(titles[i]))
+        if (SlotTitles()[i] != titles[i])
             std::abort();
     // The write-back left the other options as they were.
     LoadProgramOptions();
