@@ -72,7 +72,9 @@ int ThemeIndex(std::optional<qint32> stored, int count) {
 }
 
 bool IsRecentFile(const QString& path) {
-    return !path.isEmpty() && path.size() <= kMaxPath && QDir::isAbsolutePath(path) && !hasControl(path);
+    // Qt counts ":name" (a resource built into the program) as absolute: no data file is one.
+    return !path.isEmpty() && path.size() <= kMaxPath && !path.startsWith(QLatin1Char(':')) &&
+           QDir::isAbsolutePath(path) && !hasControl(path);
 }
 
 std::optional<qint32> CalibrationPort(std::optional<qint32> stored) {

@@ -186,9 +186,9 @@ TEST(StoredRanges, IndexesAndTextsOutsideTheirRangeAreNoValues) {
     EXPECT_EQ(StoredRange::CalibrationNumber(QStringLiteral("1\x1b[2J")), std::nullopt);
 
     EXPECT_TRUE(StoredRange::IsRecentFile(QStringLiteral("/home/u/опыт.tzu")));
-    for (const QString& odd :
-         {QString(), QStringLiteral("relative.tzu"), QStringLiteral("/a\nb.tzu"),
-          QStringLiteral("/a\x1b[31m.tzu"), QLatin1Char('/') + QString(5000, QLatin1Char('a'))})
+    for (const QString& odd : {QString(), QStringLiteral("relative.tzu"), QStringLiteral(":relative.tzu"),
+                               QStringLiteral("/a\nb.tzu"), QStringLiteral("/a\x1b[31m.tzu"),
+                               QLatin1Char('/') + QString(5000, QLatin1Char('a'))})
         EXPECT_FALSE(StoredRange::IsRecentFile(odd)) << odd.toStdString();
 }
 
