@@ -14,6 +14,7 @@ using namespace std::chrono_literals;
 constexpr auto kReadPoll = 50ms;
 constexpr auto kSilence = 250ms;       // no byte at all for this long counts as one read time-out
 constexpr auto kStall = 500ms;         // no sample frame for this long: the stream has stopped
+constexpr auto kReaderLate = 200ms;    // a reader this late between two looks was held up
 constexpr auto kSilenceLimit = 2000ms; // no sample frame for this long (at least): the link is lost
 constexpr auto kStartRetry = 1000ms;   // how often a stopped stream is asked to start again
 constexpr auto kAckWait = 300ms;       // a command not acknowledged in this time is sent again ...
@@ -101,6 +102,10 @@ bool SensorPort::handleRead(const ReadResult& result, const std::uint8_t* bytes,
         std::lock_guard lock(m_mutex);
         if (m_closing)
             return false;
+        // A reader that did not look at the line for a while was held up by a busy host: what piled
+        // up meanwhile may have waited in the line (a sender that waits for room) rather than been
+        // lost, so the time that passed is no evidence of lost frames.
+        m_readerWasLate = now - m_lastPollAt > kReaderLate;
         m_lastPollAt = now;
         switch (result.status) {
         case ReadStatus::Data:
@@ -178,7 +183,7 @@ void SensorPort::onData(const wire::DataFrame& frame, Clock::time_point now) {
             // A restarted sensor counts its frames from zero again: only the time that passed says how
             // many samples of its clock went by unsent.
             lostFrames = static_cast<std::uint64_t>(std::max(0.0, std::round(expected)));
-        } else if (silent > 0.2 && expected > 128.0) {
+        } else if (silent > 0.2 && expected > 128.0 && !m_readerWasLate) {
             // After a long silence the 8-bit counter may have wrapped: of the counts that agree with
             // it, take the one nearest to what the elapsed time says, so time stamps keep pace.
             const double wraps = std::round((expected - gap) / 256.0);

@@ -146,6 +146,7 @@ private:
     Clock::time_point m_lastByteAt;
     Clock::time_point m_lastDataAt; // arrival of the last sample frame
     Clock::time_point m_lastPollAt; // the reader thread's last look at the line
+    bool m_readerWasLate = false;   // the look before this one was long ago (a busy host)
     // Bytes of the current read not yet decoded into frames, and those still in the driver then.
     std::size_t m_readBytesLeft = 0;
     std::size_t m_driverBytes = 0;
