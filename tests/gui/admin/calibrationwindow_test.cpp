@@ -344,13 +344,15 @@ TEST_F(CalibrationWindowTest, AValueOfAnEarlierRunIsStaleAndTheSnapshotIsRefused
 TEST_F(CalibrationWindowTest, AfterAnUnplugTheSnapshotIsRefusedAndAFreshOneIsTaken) {
     startMeasuring();
     startVoltmeter(kLeftPort, "1");
-    startVoltmeter(kRightPort, "2", {"--away-at", "1.5"});
+    // Away after 3 s of lines: time enough for both to be fresh at once on a busy machine.
+    startVoltmeter(kRightPort, "2", {"--away-at", "3"});
     writeBench(kLeftPort, kRightPort, QStringLiteral("0"), QStringLiteral("1"));
     writeTable(QStringLiteral("1"), QStringLiteral("1"));
     TFCalibration* calibration = openCalibration();
     ASSERT_NE(calibration, nullptr);
     control<QPushButton>("BNachatKalibrovku")->click();
-    ASSERT_TRUE(waitFor([&] { return !isStale(control<QLabel>("LTekZnVR")); }));
+    ASSERT_TRUE(waitFor(
+        [&] { return !isStale(control<QLabel>("LTekZnVL")) && !isStale(control<QLabel>("LTekZnVR")); }));
     // While both read, a snapshot is taken.
     messages.messages.clear();
     control<QPushButton>("Btn_Photo")->click();
