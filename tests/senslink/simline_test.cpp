@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -71,37 +72,34 @@ private:
 
 } // namespace
 
-TEST(SimulatedLine, AHostThatReadsLateLosesNoFrame) {
-    Simulator sim;
-    ASSERT_TRUE(sim.started());
+namespace {
+
+// The gaps in the numbering of the frames a host finds after it did not read for six seconds, longer
+// than the pseudo-terminal's buffers hold at the sensor's rate (about 16 kB a second), then read on.
+std::size_t GapsAfterALateRead(std::vector<std::string> arguments) {
+    Simulator sim(std::move(arguments));
+    EXPECT_TRUE(sim.started());
     RawHost host(sim.path());
-    ASSERT_TRUE(host.opened());
-    ASSERT_TRUE(host.send({0, wire::FrameType::Start, 0}));
-    // The stimulus, not a wait for a result: a host kept from reading for six seconds, longer than
-    // the pseudo-terminal's buffers hold at the sensor's rate (about 16 kB a second).
+    EXPECT_TRUE(host.opened());
+    EXPECT_TRUE(host.send({0, wire::FrameType::Start, 0}));
+    // The stimulus, not a wait for a result: a host kept from reading.
     std::this_thread::sleep_for(6s);
     // Seven seconds of the stream and a little more: everything held back, then the live stream.
     const std::size_t frames = 7 * wire::kSampleRate / wire::kSamplesPerFrame;
     const std::vector<std::uint8_t> seqs = host.dataSequence(frames);
-    ASSERT_GE(seqs.size(), frames);
+    EXPECT_GE(seqs.size(), frames);
     std::size_t gaps = 0;
     for (std::size_t i = 1; i < seqs.size(); ++i)
         gaps += static_cast<std::uint8_t>(seqs[i] - seqs[i - 1]) != 1 ? 1 : 0;
-    EXPECT_EQ(gaps, 0u);
+    return gaps;
+}
+
+} // namespace
+
+TEST(SimulatedLine, AHostThatReadsLateLosesNoFrame) {
+    EXPECT_EQ(GapsAfterALateRead({}), 0u);
 }
 
 TEST(SimulatedLine, DroppingWhenFullStaysAFaultToAskFor) {
-    Simulator sim({"--drop-when-full"});
-    ASSERT_TRUE(sim.started());
-    RawHost host(sim.path());
-    ASSERT_TRUE(host.opened());
-    ASSERT_TRUE(host.send({0, wire::FrameType::Start, 0}));
-    std::this_thread::sleep_for(6s); // the stimulus, as above
-    const std::size_t frames = 7 * wire::kSampleRate / wire::kSamplesPerFrame;
-    const std::vector<std::uint8_t> seqs = host.dataSequence(frames);
-    ASSERT_GE(seqs.size(), frames);
-    std::size_t gaps = 0;
-    for (std::size_t i = 1; i < seqs.size(); ++i)
-        gaps += static_cast<std::uint8_t>(seqs[i] - seqs[i - 1]) != 1 ? 1 : 0;
-    EXPECT_GT(gaps, 0u);
+    EXPECT_GT(GapsAfterALateRead({"--drop-when-full"}), 0u);
 }
