@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include <QLocale>
+#include "core/platform/applocale.h"
 
 ClampingSpinBox::ClampingSpinBox(QWidget* parent) : QSpinBox(parent) {
     setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
@@ -16,12 +16,10 @@ namespace {
 // is kept while typing instead of being dropped (5.5 would otherwise become 55).
 std::optional<double> typedNumber(const QString& input) {
     QString text = input.trimmed();
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (text.endsWith(QLatin1Char('.')))
+    if (text.endsWith(QLatin1Char('.')) || text.endsWith(QLatin1Char(',')))
         text.chop(1);
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
-    if (!ok || !std::isfinite(value))
+    const std::optional<double> value = AppLocale::parseTypedReal(text);
+    if (!value || !std::isfinite(*value))
         return std::nullopt;
     return value;
 }
