@@ -15,11 +15,11 @@
 
 #include "core/chart/chartseries.h"
 #include "core/chart/timeseries.h"
-#include "gui/main/chartcursor.h"
-#include "gui/main/chartgraph.h"
-#include "gui/main/chartpoints.h"
-#include "gui/main/chartsetup.h"
-#include "gui/main/controlchart.h"
+#include "gui/chart/chartcursor.h"
+#include "gui/chart/chartgraph.h"
+#include "gui/chart/chartpoints.h"
+#include "gui/chart/chartsetup.h"
+#include "gui/chart/controlchart.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include <qcustomplot.h>
 
 #include "core/chart/chartseries.h"
-#include "gui/main/chartgraph.h"
-#include "gui/main/chartsetup.h"
-#include "gui/main/controlchart.h"
+#include "gui/chart/chartgraph.h"
+#include "gui/chart/chartsetup.h"
+#include "gui/chart/controlchart.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <qcustomplot.h>
 
-#include "gui/main/chartgraph.h"
+#include "gui/chart/chartgraph.h"
 #include "gui/main/mainwindow.h"
 
 namespace {

@@ -29,7 +29,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "gui/main/application.h"
+#include "gui/common/application.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/startup.h"
 

@@ -9,10 +9,10 @@
 #include <thread>
 #include <utility>
 
-#include "gui/main/application.h"
+#include "gui/common/application.h"
 #include "gui/main/folderclaim.h"
 #include "gui/main/mainwindow.h"
-#include "gui/main/messagebox.h"
+#include "gui/common/messagebox.h"
 #include "gui/main/quitsignals.h"
 #include "gui/main/startup.h"
 #include "usage.h"

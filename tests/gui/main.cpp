@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "gui/main/application.h"
+#include "gui/common/application.h"
 
 int main(int argc, char** argv) {
     // The real home folder stays untouched (Qt's file-dialog settings, the sound server's files):

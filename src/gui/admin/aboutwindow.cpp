@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "core/version/programversion.h"
-#include "gui/main/application.h"
-#include "gui/main/languagerows.h"
+#include "gui/common/application.h"
+#include "gui/common/languagerows.h"
 
 namespace {
 constexpr int kClientWidth = 270;

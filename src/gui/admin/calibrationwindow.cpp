@@ -22,10 +22,10 @@
 #include "core/platform/applocale.h"
 #include "core/platform/trace.h"
 #include "core/settings/settings.h"
-#include "gui/main/application.h"
-#include "gui/main/livereadings.h"
-#include "gui/main/messagebox.h"
-#include "gui/main/languagerows.h"
+#include "gui/common/application.h"
+#include "core/session/livereadings.h"
+#include "gui/common/messagebox.h"
+#include "gui/common/languagerows.h"
 #include "ui_calibrationwindow.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "core/role/userrole.h"
 #include "gui/admin/rolewiring.h"
 #include "gui/main/mainwindow.h"
-#include "gui/main/messagebox.h"
+#include "gui/common/messagebox.h"
 #include "ui_changeuser.h"
 
 namespace {

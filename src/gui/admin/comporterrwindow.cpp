@@ -3,7 +3,7 @@
 #include <QLineEdit>
 
 #include "ui_comporterrwindow.h"
-#include "gui/main/languagerows.h"
+#include "gui/common/languagerows.h"
 
 TfrmComPortErr::TfrmComPortErr(QWidget* parent)
     // A tool window of its parent: above it, not above the dialogs opened from there.

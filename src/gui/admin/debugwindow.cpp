@@ -20,9 +20,9 @@
 #include "core/platform/savefile.h"
 #include "core/platform/trace.h"
 #include "gui/admin/staterrorswindow.h"
-#include "gui/main/messagebox.h"
+#include "gui/common/messagebox.h"
 #include "ui_debugwindow.h"
-#include "gui/main/languagerows.h"
+#include "gui/common/languagerows.h"
 
 TfrmDebug::TfrmDebug(SSlotLinks links, TfrmStatErrors* statistics, QWidget* parent)
     // A tool window of its parent: it stays above the main window, not above the dialogs opened

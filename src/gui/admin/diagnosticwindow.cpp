@@ -6,7 +6,7 @@
 
 #include "core/diagnostics/linkcounters.h"
 #include "gui/admin/comporterrwindow.h"
-#include "gui/main/languagerows.h"
+#include "gui/common/languagerows.h"
 #include "ui_diagnosticwindow.h"
 
 namespace {

@@ -16,10 +16,10 @@
 #include "core/language/language.h"
 #include "core/platform/savefile.h"
 #include "gui/admin/staterrorsmodel.h"
-#include "gui/main/backgroundwork.h"
-#include "gui/main/filedialogs.h"
-#include "gui/main/languagerows.h"
-#include "gui/main/messagebox.h"
+#include "gui/common/backgroundwork.h"
+#include "gui/common/filedialogs.h"
+#include "gui/common/languagerows.h"
+#include "gui/common/messagebox.h"
 #include "ui_staterrorswindow.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <QCheckBox>
 
-#include "gui/main/controlchart.h"
+#include "gui/chart/controlchart.h"
 
 void TfrmMain::btn_FirstPageClick() {
     if (ChartControl)

@@ -22,8 +22,8 @@
 #include "core/sensors/conversions.h"
 #include "core/sensors/sensorparams.h"
 #include "core/settings/settings.h"
-#include "gui/main/application.h"
-#include "gui/main/messagebox.h"
+#include "gui/common/application.h"
+#include "gui/common/messagebox.h"
 #include "gui/sensors/controlindic.h"
 #include "gui/sensors/soundalert.h"
 

@@ -4,8 +4,8 @@
 #include "core/settings/settings.h"
 #include "core/platform/programdir.h"
 #include "core/platform/trace.h"
-#include "gui/main/application.h"
-#include "gui/main/messagebox.h"
+#include "gui/common/application.h"
+#include "gui/common/messagebox.h"
 
 #include <QDir>
 #include <QFileInfo>

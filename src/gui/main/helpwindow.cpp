@@ -5,12 +5,12 @@
 
 #include "core/platform/programdir.h"
 #include "core/language/language.h"
-#include "gui/main/application.h"
+#include "gui/common/application.h"
 #include "gui/main/helpbrowser.h"
-#include "gui/main/languagerows.h"
+#include "gui/common/languagerows.h"
 #include "gui/main/mainwindow.h"
-#include "gui/main/messagebox.h"
-#include "gui/main/qttranslations.h"
+#include "gui/common/messagebox.h"
+#include "gui/common/qttranslations.h"
 
 TfrmHelp::TfrmHelp(QWidget* parent) : QWidget(parent, Qt::Window), m_browser(new HelpBrowser(this)) {
     setObjectName(QStringLiteral("frmHelp"));

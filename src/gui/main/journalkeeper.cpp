@@ -7,7 +7,7 @@
 #include "core/journal/journalfile.h"
 #include "core/journal/journalwriter.h"
 #include "core/platform/trace.h"
-#include "gui/main/livereadings.h"
+#include "core/session/livereadings.h"
 
 CJournalKeeper::CJournalKeeper(CLiveReadings& live, std::function<JournalHeader()> header, QString path,
                                QObject* parent)

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "core/language/language.h"
-#include "gui/main/application.h"
+#include "gui/common/application.h"
 #include "gui/main/journalkeeper.h"
-#include "gui/main/messagebox.h"
+#include "gui/common/messagebox.h"
 
 CJournalPanel::CJournalPanel(CJournalKeeper& keeper, QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("StatusBar1_Journal"));

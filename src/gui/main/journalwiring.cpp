@@ -14,11 +14,11 @@
 #include "core/platform/trace.h"
 #include "core/sensors/sensorparams.h"
 #include "core/settings/settings.h"
-#include "gui/main/chartgraph.h"
+#include "gui/chart/chartgraph.h"
 #include "gui/main/journalkeeper.h"
 #include "gui/main/journalpanel.h"
 #include "gui/main/mainwindow.h"
-#include "gui/main/messagebox.h"
+#include "gui/common/messagebox.h"
 #include "qcustomplot.h"
 
 CJournalKeeper* KeepJournalOf(TfrmMain& window, const QString& journalPath) {

@@ -7,7 +7,7 @@
 
 #include "core/diagnostics/linkcounters.h"
 #include "core/language/language.h"
-#include "gui/main/livereadings.h"
+#include "core/session/livereadings.h"
 #include "senslink/senslink.h"
 
 CLinkLossPanel::CLinkLossPanel(CLiveReadings& live, std::function<std::int32_t(int slot)> portHandle,

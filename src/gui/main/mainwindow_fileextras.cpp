@@ -25,12 +25,12 @@
 #include "core/platform/savefile.h"
 #include "core/platform/trace.h"
 #include "core/sensors/sensorparams.h"
-#include "gui/main/backgroundwork.h"
-#include "gui/main/chartgraph.h"
-#include "gui/main/chartpicture.h"
-#include "gui/main/filedialogs.h"
+#include "gui/common/backgroundwork.h"
+#include "gui/chart/chartgraph.h"
+#include "gui/chart/chartpicture.h"
+#include "gui/common/filedialogs.h"
 #include "gui/main/fileworkscope.h"
-#include "gui/main/messagebox.h"
+#include "gui/common/messagebox.h"
 #include "qcustomplot.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <QToolButton>
 
 #include "core/language/language.h"
-#include "gui/main/languagerows.h"
-#include "gui/main/overloadbanner.h"
+#include "gui/common/languagerows.h"
+#include "gui/indicators/overloadbanner.h"
 #include "qcustomplot.h"
 
 namespace {

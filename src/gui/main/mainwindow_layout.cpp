@@ -2,7 +2,7 @@
 // status bar, timers and file dialogs.
 #include "gui/main/mainwindow.h"
 
-#include "gui/main/chartsetup.h"
+#include "gui/chart/chartsetup.h"
 
 #include <algorithm>
 
@@ -29,13 +29,13 @@
 #include "core/chart/chartseries.h"
 #include "core/platform/applocale.h"
 #include "core/theme/currentcolors.h"
-#include "gui/main/clampingspinbox.h"
-#include "gui/main/icons.h"
-#include "gui/main/indicatorscale.h"
+#include "gui/common/clampingspinbox.h"
+#include "gui/common/icons.h"
+#include "gui/indicators/indicatorscale.h"
 #include "gui/main/linklosspanel.h"
-#include "gui/main/overloadbanner.h"
-#include "gui/main/panelgrip.h"
-#include "gui/main/ratedlines.h"
+#include "gui/indicators/overloadbanner.h"
+#include "gui/common/panelgrip.h"
+#include "gui/chart/ratedlines.h"
 #include "gui/sensors/sevensegment.h"
 #include "qcustomplot.h"
 

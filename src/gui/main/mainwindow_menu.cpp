@@ -17,7 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "gui/main/livereadings.h"
+#include "core/session/livereadings.h"
 #include "qcustomplot.h"
 
 namespace {

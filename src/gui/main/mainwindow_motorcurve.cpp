@@ -2,7 +2,7 @@
 // own made on first use.
 #include "gui/main/mainwindow.h"
 
-#include "gui/main/motorcurvewindow.h"
+#include "gui/chart/motorcurvewindow.h"
 
 void TfrmMain::menu_MotorCurveClick() {
     if (!m_motorCurve)

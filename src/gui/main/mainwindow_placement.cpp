@@ -13,7 +13,7 @@
 #include "core/language/language.h"
 #include "core/platform/registry.h"
 #include "core/platform/storedranges.h"
-#include "gui/main/messagebox.h"
+#include "gui/common/messagebox.h"
 #include "qcustomplot.h"
 
 namespace {

@@ -6,7 +6,7 @@
 // with copies of the slots' sensor records, so a port lost during the processing changes nothing
 // the worker reads.
 #include "gui/main/mainwindow.h"
-#include "gui/main/controlchart.h"
+#include "gui/chart/controlchart.h"
 
 #include <algorithm>
 #include <optional>
@@ -26,8 +26,8 @@
 #include "core/platform/trace.h"
 #include "core/recording/recordchannel.h"
 #include "core/settings/settings.h"
-#include "gui/main/application.h"
-#include "gui/main/backgroundwork.h"
+#include "gui/common/application.h"
+#include "gui/common/backgroundwork.h"
 
 namespace {
 

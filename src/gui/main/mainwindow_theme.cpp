@@ -12,7 +12,7 @@
 
 #include "core/theme/colortheme.h"
 #include "core/theme/currentcolors.h"
-#include "gui/main/chartsetup.h"
+#include "gui/chart/chartsetup.h"
 #include "gui/sensors/controlindic.h"
 #include "qcustomplot.h"
 

@@ -3,7 +3,7 @@
 #include "gui/main/mainwindow.h"
 
 #include "core/theme/currentcolors.h"
-#include "gui/main/chartsetup.h"
+#include "gui/chart/chartsetup.h"
 
 #include <cmath>
 
@@ -25,9 +25,9 @@
 #include "core/settings/settings.h"
 #include "core/settings/settingswriteerror.h"
 #include "core/version/programversion.h"
-#include "gui/main/application.h"
-#include "gui/main/controlchart.h"
-#include "gui/main/messagebox.h"
+#include "gui/common/application.h"
+#include "gui/chart/controlchart.h"
+#include "gui/common/messagebox.h"
 #include "gui/main/viewthread.h"
 #include "gui/sensors/controlindic.h"
 #include "gui/sensors/soundalert.h"

@@ -9,9 +9,9 @@
 #include "core/language/language.h"
 #include "core/platform/trace.h"
 #include "core/measurement/reading.h"
-#include "gui/main/livereadings.h"
+#include "core/session/livereadings.h"
 #include "gui/main/mainwindow.h"
-#include "gui/main/messagebox.h"
+#include "gui/common/messagebox.h"
 #include "gui/sensors/soundalert.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <QThread>
 
 #include "core/sensors/sensorinfo.h"
-#include "gui/main/livereadings.h"
+#include "core/session/livereadings.h"
 #include "senslink/senslink.h"
 
 class TfrmMain;

@@ -8,9 +8,9 @@
 #include "core/language/interfacewords.h"
 #include "core/language/language.h"
 #include "core/sensors/sensorparams.h"
-#include "gui/main/livereadings.h"
-#include "gui/main/languagerows.h"
-#include "gui/main/messagebox.h"
+#include "core/session/livereadings.h"
+#include "gui/common/languagerows.h"
+#include "gui/common/messagebox.h"
 #include "ui_calibrzerowindow.h"
 
 TfrmCalibrZero::TfrmCalibrZero(SSensorSlots sensorSlots, QWidget* parent)

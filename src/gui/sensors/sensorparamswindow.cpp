@@ -13,9 +13,9 @@
 #include "core/platform/programdir.h"
 #include "core/sensors/sensorfilename.h"
 #include "core/sensors/sensorform.h"
-#include "gui/main/application.h"
-#include "gui/main/languagerows.h"
-#include "gui/main/messagebox.h"
+#include "gui/common/application.h"
+#include "gui/common/languagerows.h"
+#include "gui/common/messagebox.h"
 #include "ui_sensorparamswindow.h"
 
 namespace {

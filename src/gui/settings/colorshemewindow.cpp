@@ -8,8 +8,8 @@
 
 #include "core/language/language.h"
 #include "core/theme/themeindex.h"
-#include "gui/main/application.h"
-#include "gui/main/messagebox.h"
+#include "gui/common/application.h"
+#include "gui/common/messagebox.h"
 #include "gui/settings/savethemewindow.h"
 
 namespace {

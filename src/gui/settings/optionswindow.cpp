@@ -8,8 +8,8 @@
 #include "core/settings/optionlists.h"
 #include "core/settings/settings.h"
 #include "core/settings/settingswriteerror.h"
-#include "gui/main/application.h"
-#include "gui/main/languagerows.h"
+#include "gui/common/application.h"
+#include "gui/common/languagerows.h"
 
 TfrmOptions::TfrmOptions(FilterWordsSource words, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TfrmOptions>()), m_words(std::move(words)) {

@@ -3,8 +3,8 @@
 
 #include "core/settings/settings.h"
 #include "core/settings/settingswriteerror.h"
-#include "gui/main/application.h"
-#include "gui/main/languagerows.h"
+#include "gui/common/application.h"
+#include "gui/common/languagerows.h"
 
 TfrmProgramOptions::TfrmProgramOptions(StayOnTopSetter setStayOnTop, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TfrmProgramOptions>()),

@@ -2,7 +2,7 @@
 #include "ui_savethemewindow.h"
 
 #include "core/theme/colortheme.h"
-#include "gui/main/languagerows.h"
+#include "gui/common/languagerows.h"
 
 TfrmSaveTheme::TfrmSaveTheme(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmSaveTheme>()) {
     ui->setupUi(this);

@@ -10,9 +10,9 @@
 #include "core/settings/settings.h"
 #include "core/settings/settingswriteerror.h"
 #include "core/language/language.h"
-#include "gui/main/application.h"
-#include "gui/main/languagerows.h"
-#include "gui/main/messagebox.h"
+#include "gui/common/application.h"
+#include "gui/common/languagerows.h"
+#include "gui/common/messagebox.h"
 #include "gui/settings/middleelide.h"
 
 namespace {

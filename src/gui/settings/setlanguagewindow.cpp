@@ -8,7 +8,7 @@
 #include "core/platform/programdir.h"
 #include "core/settings/settings.h"
 #include "core/settings/settingswriteerror.h"
-#include "gui/main/application.h"
+#include "gui/common/application.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "core/platform/applocale.h"
 #include "core/platform/registry.h"
 #include "core/role/userrole.h"
-#include "gui/main/livereadings.h"
+#include "core/session/livereadings.h"
 #include "support/simulatedvoltmeter.h"
 
 namespace {

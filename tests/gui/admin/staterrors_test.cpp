@@ -11,7 +11,7 @@
 #include "core/platform/applocale.h"
 #include "gui/admin/staterrorsmodel.h"
 #include "gui/admin/staterrorswindow.h"
-#include "gui/main/filedialogs.h"
+#include "gui/common/filedialogs.h"
 #include "gui/main/messagerecorder.h"
 #include "support/temphome.h"
 

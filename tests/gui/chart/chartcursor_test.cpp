@@ -1,7 +1,7 @@
 // The chart cursor: the nearest reading under the mouse, the statistics of a Shift + dragged
 // range, wheel zoom through the scale commands, the context menu, and how often it all redraws.
 #include "chartfixture.h"
-#include "gui/main/replotpacer.h"
+#include "gui/chart/replotpacer.h"
 
 #include <cmath>
 #include <memory>
@@ -20,8 +20,8 @@
 #include <QWheelEvent>
 
 #include "core/chart/statisticstext.h"
-#include "gui/main/chartcursor.h"
-#include "gui/main/rangestatspanel.h"
+#include "gui/chart/chartcursor.h"
+#include "gui/chart/rangestatspanel.h"
 
 namespace {
 

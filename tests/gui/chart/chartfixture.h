@@ -8,9 +8,9 @@
 #include <qcustomplot.h>
 
 #include "core/chart/chartview.h"
-#include "gui/main/chartgraph.h"
-#include "gui/main/chartsetup.h"
-#include "gui/main/controlchart.h"
+#include "gui/chart/chartgraph.h"
+#include "gui/chart/chartsetup.h"
+#include "gui/chart/controlchart.h"
 
 // A main chart of realistic size with its thirteen graphs, and a controller whose option values,
 // units and speed title the test can change between calls, as the options dialog, a sensor read

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "core/chart/chartseries.h"
-#include "gui/main/replotpacer.h"
+#include "gui/chart/replotpacer.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QFileDialog>
 #include <QString>
 
-#include "gui/main/filedialogs.h"
+#include "gui/common/filedialogs.h"
 
 class DialogAnswer {
 public:

@@ -7,8 +7,8 @@
 #include <QWheelEvent>
 
 #include "core/language/language.h"
-#include "gui/main/chartcursor.h"
-#include "gui/main/controlchart.h"
+#include "gui/chart/chartcursor.h"
+#include "gui/chart/controlchart.h"
 #include "livefixture.h"
 
 namespace {

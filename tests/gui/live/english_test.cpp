@@ -7,7 +7,7 @@
 
 #include "core/language/language.h"
 #include "gui/main/interfacetexts.h"
-#include "gui/main/qttranslations.h"
+#include "gui/common/qttranslations.h"
 #include "livefixture.h"
 
 namespace {

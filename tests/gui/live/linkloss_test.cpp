@@ -9,7 +9,7 @@
 #include "core/datafile/datafile.h"
 #include "core/journal/journalfile.h"
 #include "gui/main/journalwiring.h"
-#include "gui/main/livereadings.h"
+#include "core/session/livereadings.h"
 #include "livefixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "core/settings/settings.h"
-#include "gui/main/chartgraph.h"
+#include "gui/chart/chartgraph.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
 #include "support/simulatedsensor.h"

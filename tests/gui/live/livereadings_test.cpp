@@ -2,7 +2,7 @@
 // slot's rated value; every change of the measurement state is published too.
 #include <QThread>
 
-#include "gui/main/livereadings.h"
+#include "core/session/livereadings.h"
 #include "livefixture.h"
 
 TEST_F(LiveTest, EachReadingIsPublishedOnceOnTheUserInterfaceThread) {

@@ -5,7 +5,7 @@
 #include <QTextBrowser>
 #include <QToolButton>
 
-#include "gui/main/controlchart.h"
+#include "gui/chart/controlchart.h"
 #include "gui/main/helpwindow.h"
 #include "livefixture.h"
 

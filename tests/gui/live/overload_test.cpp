@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QRadioButton>
 
-#include "gui/main/overloadbanner.h"
+#include "gui/indicators/overloadbanner.h"
 #include "gui/sensors/soundalert.h"
 #include "livefixture.h"
 

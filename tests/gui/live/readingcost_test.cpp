@@ -7,7 +7,7 @@
 #include <QLabel>
 
 #include "core/sensors/sensorparams.h"
-#include "gui/main/livereadings.h"
+#include "core/session/livereadings.h"
 #include "livefixture.h"
 
 namespace {

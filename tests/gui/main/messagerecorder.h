@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "gui/main/messagebox.h"
+#include "gui/common/messagebox.h"
 
 // Answers every message box of the program while it lives, recording what was asked.
 class MessageRecorder {

@@ -7,7 +7,7 @@
 
 #include "gui/admin/aboutwindow.h"
 #include "gui/admin/fileinfowindow.h"
-#include "gui/main/application.h"
+#include "gui/common/application.h"
 #include "support/temphome.h"
 
 using AboutWindowTest = TempHomeTest;

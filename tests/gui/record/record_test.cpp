@@ -14,7 +14,7 @@
 #include "core/datafile/datafile.h"
 #include "core/recording/recordchannel.h"
 #include "gui/live/livefixture.h"
-#include "gui/main/controlchart.h"
+#include "gui/chart/controlchart.h"
 #include "qcustomplot.h"
 
 namespace {

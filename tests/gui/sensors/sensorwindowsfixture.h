@@ -7,7 +7,7 @@
 
 #include "core/sensors/sensorinfo.h"
 #include "core/sensors/sensorparams.h"
-#include "gui/main/livereadings.h"
+#include "core/session/livereadings.h"
 #include "gui/main/messagerecorder.h"
 #include "gui/sensors/sensorslots.h"
 #include "support/temphome.h"

@@ -15,7 +15,7 @@
 #include "core/settings/settings.h"
 #include "core/theme/colortheme.h"
 #include "core/theme/currentcolors.h"
-#include "gui/main/chartgraph.h"
+#include "gui/chart/chartgraph.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
 #include "gui/main/startup.h"

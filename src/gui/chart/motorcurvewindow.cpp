@@ -1,4 +1,4 @@
-#include "gui/main/motorcurvewindow.h"
+#include "gui/chart/motorcurvewindow.h"
 
 #include <QRadioButton>
 #include <QShowEvent>
@@ -9,9 +9,9 @@
 #include "core/language/language.h"
 #include "core/sensors/currentunits.h"
 #include "core/settings/inidocument.h"
-#include "gui/main/chartgraph.h"
-#include "gui/main/replotpacer.h"
-#include "gui/main/icons.h"
+#include "gui/chart/chartgraph.h"
+#include "gui/chart/replotpacer.h"
+#include "gui/common/icons.h"
 #include "qcustomplot.h"
 #include "ui_motorcurvewindow.h"
 

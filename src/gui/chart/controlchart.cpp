@@ -1,4 +1,4 @@
-#include "gui/main/controlchart.h"
+#include "gui/chart/controlchart.h"
 
 #include <cmath>
 
@@ -9,7 +9,7 @@
 #include <qcustomplot.h>
 
 #include "core/chart/chartseries.h"
-#include "gui/main/chartgraph.h"
+#include "gui/chart/chartgraph.h"
 
 using Chart::AxisRange;
 

@@ -1,4 +1,4 @@
-#include "gui/main/application.h"
+#include "gui/common/application.h"
 
 #include <exception>
 #include <optional>
@@ -7,8 +7,8 @@
 #include "core/platform/trace.h"
 #include "core/settings/settingswriteerror.h"
 #include "core/version/programversion.h"
-#include "gui/main/messagebox.h"
-#include "gui/main/qttranslations.h"
+#include "gui/common/messagebox.h"
+#include "gui/common/qttranslations.h"
 
 namespace {
 std::optional<QString>& titleSlot() {

@@ -10,10 +10,10 @@
 #include <QTest>
 
 #include "core/chart/chartseries.h"
-#include "gui/main/chartgraph.h"
-#include "gui/main/chartsetup.h"
+#include "gui/chart/chartgraph.h"
+#include "gui/chart/chartsetup.h"
 #include "gui/main/mainwindow.h"
-#include "gui/main/motorcurvewindow.h"
+#include "gui/chart/motorcurvewindow.h"
 #include "qcustomplot.h"
 #include "support/temphome.h"
 

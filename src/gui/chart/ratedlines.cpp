@@ -1,4 +1,4 @@
-#include "gui/main/ratedlines.h"
+#include "gui/chart/ratedlines.h"
 
 #include <cmath>
 

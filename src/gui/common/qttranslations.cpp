@@ -1,4 +1,4 @@
-#include "gui/main/qttranslations.h"
+#include "gui/common/qttranslations.h"
 
 #include <memory>
 

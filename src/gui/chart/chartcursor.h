@@ -13,7 +13,7 @@
 #include "core/chart/chartview.h"
 #include "core/chart/framepacer.h"
 #include "core/chart/rangestatistics.h"
-#include "gui/main/chartpoints.h"
+#include "gui/chart/chartpoints.h"
 
 class QAction;
 class QCPItemRect;

@@ -1,4 +1,4 @@
-#include "gui/main/languagerows.h"
+#include "gui/common/languagerows.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

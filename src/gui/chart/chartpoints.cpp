@@ -1,7 +1,7 @@
-#include "gui/main/chartpoints.h"
+#include "gui/chart/chartpoints.h"
 
 #include "core/chart/chartseries.h"
-#include "gui/main/chartgraph.h"
+#include "gui/chart/chartgraph.h"
 
 const Chart::SeriesPoints& CSeriesPoints::ChartPointsOf(const QCustomPlot* chart, int series) {
     return ChartPoints(chart, series);

@@ -1,6 +1,6 @@
 // The whole-number box as a person types into it: what was typed is taken or visibly brought into
 // range, never read as another number.
-#include "gui/main/clampingspinbox.h"
+#include "gui/common/clampingspinbox.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "gui/main/replotpacer.h"
+#include "gui/chart/replotpacer.h"
 
 #include <algorithm>
 #include <cmath>

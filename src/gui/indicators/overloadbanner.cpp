@@ -1,4 +1,4 @@
-#include "gui/main/overloadbanner.h"
+#include "gui/indicators/overloadbanner.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "gui/main/clampingspinbox.h"
+#include "gui/common/clampingspinbox.h"
 
 #include <algorithm>
 #include <cmath>

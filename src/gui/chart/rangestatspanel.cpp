@@ -1,4 +1,4 @@
-#include "gui/main/rangestatspanel.h"
+#include "gui/chart/rangestatspanel.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -6,7 +6,7 @@
 #include <QTableWidgetItem>
 
 #include "core/language/language.h"
-#include "gui/main/languagerows.h"
+#include "gui/common/languagerows.h"
 #include "ui_rangestatspanel.h"
 
 TRangeStatsPanel::TRangeStatsPanel(QWidget* parent)

@@ -1,4 +1,4 @@
-#include "gui/main/messagebox.h"
+#include "gui/common/messagebox.h"
 
 #include <atomic>
 #include <cstdio>

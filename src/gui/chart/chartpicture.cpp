@@ -1,6 +1,6 @@
-#include "gui/main/chartpicture.h"
+#include "gui/chart/chartpicture.h"
 
-#include "gui/main/chartgraph.h"
+#include "gui/chart/chartgraph.h"
 #include <QBuffer>
 #include <QFileInfo>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "gui/main/panelgrip.h"
+#include "gui/common/panelgrip.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "gui/main/chartgraph.h"
+#include "gui/chart/chartgraph.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "gui/main/indicatorscale.h"
+#include "gui/indicators/indicatorscale.h"
 
 #include <QEvent>
 #include <QFontInfo>

@@ -1,4 +1,4 @@
-#include "gui/main/filedialogs.h"
+#include "gui/common/filedialogs.h"
 
 #include <utility>
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "core/language/language.h"
-#include "gui/main/qttranslations.h"
+#include "gui/common/qttranslations.h"
 #include "support/temphome.h"
 
 namespace {

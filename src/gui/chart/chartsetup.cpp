@@ -1,4 +1,4 @@
-#include "gui/main/chartsetup.h"
+#include "gui/chart/chartsetup.h"
 
 #include <QColor>
 #include <QPen>
@@ -8,8 +8,8 @@
 
 #include "core/chart/chartseries.h"
 #include "core/theme/currentcolors.h"
-#include "gui/main/chartgraph.h"
-#include "gui/main/replotpacer.h"
+#include "gui/chart/chartgraph.h"
+#include "gui/chart/replotpacer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "gui/main/backgroundwork.h"
+#include "gui/common/backgroundwork.h"
 
 #include <exception>
 #include <thread>

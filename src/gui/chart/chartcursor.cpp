@@ -1,4 +1,4 @@
-#include "gui/main/chartcursor.h"
+#include "gui/chart/chartcursor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +17,7 @@
 #include "core/chart/charttitles.h"
 #include "core/chart/statisticstext.h"
 #include "core/language/language.h"
-#include "gui/main/rangestatspanel.h"
+#include "gui/chart/rangestatspanel.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "gui/main/icons.h"
+#include "gui/common/icons.h"
 
 #include <QIconEngine>
 #include <QImage>
