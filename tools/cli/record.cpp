@@ -11,6 +11,8 @@
 
 #include "core/datafile/datafile.h"
 #include "core/journal/journalwriter.h"
+#include "core/lab/labconnection.h"
+#include "core/lab/labpublisher.h"
 #include "core/language/interfacewords.h"
 #include "core/measurement/linksetup.h"
 #include "core/measurement/reading.h"
@@ -48,11 +50,13 @@ void OnLibraryMessage(void*, std::uint32_t message, std::int32_t, std::int32_t) 
 int RecordUsage() {
     std::fprintf(stderr, "usage: momentrix-cli record --port N --seconds S --out FILE.tzu\n"
                          "                            [--device PATH] [--average S] [--filter 1|2|3]\n"
-                         "                            [--reconnect]\n"
+                         "                            [--reconnect] [--mqtt URL] [--bench NAME]\n"
                          "  --seconds 0 records until Ctrl+C, else 0.1 to 31536000. --average 0.01 to\n"
                          "  3600. Averaging, filter and reconnecting default to the program's options\n"
                          "  (Settings.INI). --reconnect: after a lost link, open the port again every\n"
-                         "  2 s and go on when the same sensor answers.\n");
+                         "  2 s and go on when the same sensor answers. --mqtt: publish the readings\n"
+                         "  to the lab's broker (mqtt://host:1883, mqtts://host:8883) as bench NAME;\n"
+                         "  both default to section [Network] of Settings.INI (docs/lab.md).\n");
     return 2;
 }
 
@@ -64,6 +68,8 @@ struct RecordArgs {
     std::optional<double> average;
     std::optional<int> filter;
     bool reconnect = false;
+    std::optional<QString> mqtt;
+    std::optional<QString> bench;
 };
 
 std::optional<RecordArgs> ParseArgs(const QStringList& args) {
@@ -93,6 +99,10 @@ std::optional<RecordArgs> ParseArgs(const QStringList& args) {
             ok = parsed.average.has_value();
         } else if (name == QLatin1String("--filter"))
             parsed.filter = value.toInt(&ok);
+        else if (name == QLatin1String("--mqtt"))
+            parsed.mqtt = value;
+        else if (name == QLatin1String("--bench"))
+            parsed.bench = value;
         else
             return std::nullopt;
         if (!ok)
@@ -132,7 +142,49 @@ ExperimentData NewExperiment(double startTime) {
     return data;
 }
 
+// The lab's broker of the settings, the options winning; no publisher when no URL is set.
+Expected<std::unique_ptr<CLabPublisher>> LabPublisherFor(const RecordArgs& a) {
+    SLabSettings settings = ReadLabSettings();
+    if (a.mqtt)
+        settings.url = *a.mqtt;
+    if (a.bench)
+        settings.bench = *a.bench;
+    if (settings.url.isEmpty())
+        return std::unique_ptr<CLabPublisher>();
+    Expected<SLabConnection> connection = LabConnectionOf(settings, QStringLiteral("momentrix-cli"));
+    if (!connection)
+        return Error{connection.error()};
+    const QString url = settings.url;
+    // Said once per change, on the publisher's thread; the measurement never waits for it.
+    auto said = std::make_shared<std::pair<int, QString>>(-1, QString());
+    return std::make_unique<CLabPublisher>(*connection, [url, said](const SLabState& state) {
+        const int now = state.connected ? 1 : 0;
+        if (said->first == now && said->second == state.error)
+            return;
+        *said = {now, state.error};
+        if (state.connected)
+            std::fprintf(stderr, "lab: connected to %s\n", qUtf8Printable(url));
+        else if (!state.error.isEmpty())
+            std::fprintf(stderr, "lab: not connected to %s: %s (%zu readings wait)\n", qUtf8Printable(url),
+                         qUtf8Printable(state.error), state.waiting);
+    });
+}
+
+SLabExperiment LabExperimentOf(const ExperimentData& data, const SLinkOptions& link) {
+    SLabExperiment x;
+    x.header = data.header;
+    x.sensor = data.sensor;
+    for (std::size_t i = 0; i < x.titles.size(); ++i)
+        x.titles[i] = data.series[i].title;
+    x.averaging = static_cast<float>(link.AveragingSeconds);
+    x.filter = link.FilterCode;
+    x.negativePower = ProgramOptions().NegativePower;
+    return x;
+}
+
 constexpr auto kReconnectEvery = std::chrono::seconds(2);
+// How long the end of a run waits for the broker to take the readings still queued.
+constexpr auto kLabDrain = std::chrono::seconds(10);
 
 // Waits up to `span`, ending early on a stop.
 void WaitUnlessStopped(const RunStopper& stopper, std::chrono::steady_clock::duration span) {
@@ -198,6 +250,15 @@ int RunRecordCommand(const QStringList& args) {
         std::fprintf(stderr, "cannot write %s: %s\n", qUtf8Printable(a.out), qUtf8Printable(save.error()));
         return 1;
     }
+
+    // A wrong broker setting (a bad URL, a bench name that would steer topics, a password file
+    // others may read) is found before the sensor is opened.
+    Expected<std::unique_ptr<CLabPublisher>> lab = LabPublisherFor(a);
+    if (!lab) {
+        std::fprintf(stderr, "lab: %s\n", qUtf8Printable(lab.error()));
+        return 1;
+    }
+    CLabPublisher* const publisher = lab->get();
 
     LoadProgramOptions();
     // The slot setup names the torque series, as in the window.
@@ -267,6 +328,10 @@ int RunRecordCommand(const QStringList& args) {
         std::fprintf(stderr, "no journal: %s\n", qUtf8Printable(journal.error()));
     const std::uint32_t startTick = GetTickCount();
     ConfigureLink(handle, link, sensor, startTick);
+    if (publisher) {
+        publisher->publishSensor(0, sensor);
+        publisher->experimentStarted(LabExperimentOf(data, link));
+    }
 
     bool first = true;
     int result = 0;
@@ -316,6 +381,9 @@ int RunRecordCommand(const QStringList& args) {
             AppendReading(data, 0, reading);
             if (journal)
                 (*journal)->append({reading.Time, reading.Torque, reading.Power, reading.Speed, 0});
+            if (publisher)
+                publisher->append({0, reading.Time, reading.RawTorque, reading.Speed, reading.Temperature,
+                                   reading.Torque, reading.Power});
             ++readings;
             if (reading.hasTemperature())
                 out.print("%10.3f %12.4f %10.1f %12.3f %8.1f\n", reading.Time, reading.Torque, reading.Speed,
@@ -327,6 +395,8 @@ int RunRecordCommand(const QStringList& args) {
     }
     _ClosePort(handle);
     stopper.reset();
+    if (publisher)
+        publisher->experimentStopped();
 
     SSensorInfo defaults;
     CSensorParams::SetDefaults(defaults);
@@ -343,6 +413,12 @@ int RunRecordCommand(const QStringList& args) {
         return 1;
     }
     out.print("%zu readings written to %s\n", readings, qUtf8Printable(a.out));
+    if (publisher) {
+        publisher->experimentSaved(a.out);
+        if (!publisher->drain(kLabDrain))
+            std::fprintf(stderr, "lab: %zu readings did not reach the broker; they are in %s\n",
+                         publisher->state().waiting, qUtf8Printable(a.out));
+    }
     if (missingSamples > 0)
         std::fprintf(stderr,
                      "%llu samples were lost on the line; each reading is the mean of those that arrived\n",
