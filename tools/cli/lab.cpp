@@ -154,7 +154,8 @@ int RunLabCommand(const QStringList& args) {
         },
         [&](bool connected, const QString& reason) {
             if (connected)
-                std::fprintf(stderr, "connected to %s\n", qUtf8Printable(printable(a.settings.url)));
+                std::fprintf(stderr, "listening to %s on %s\n", qUtf8Printable(LabTopic::filter(benchFilter)),
+                             qUtf8Printable(printable(a.settings.url)));
             else
                 std::fprintf(stderr, "not connected to %s: %s\n", qUtf8Printable(printable(a.settings.url)),
                              qUtf8Printable(printable(reason)));

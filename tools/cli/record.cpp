@@ -415,8 +415,10 @@ int RunRecordCommand(const QStringList& args) {
     out.print("%zu readings written to %s\n", readings, qUtf8Printable(a.out));
     if (publisher) {
         publisher->experimentSaved(a.out);
-        if (!publisher->drain(kLabDrain))
-            std::fprintf(stderr, "lab: %zu readings did not reach the broker; they are in %s\n",
+        // Waited for only while the broker is there: a bench that could not reach it says so and ends.
+        if (!publisher->state().connected || !publisher->drain(kLabDrain))
+            std::fprintf(stderr,
+                         "lab: not everything reached the broker (%zu readings wait); %s holds them all\n",
                          publisher->state().waiting, qUtf8Printable(a.out));
     }
     if (missingSamples > 0)

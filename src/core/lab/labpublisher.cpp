@@ -9,6 +9,9 @@
 #include <mosquitto.h>
 
 #include <cerrno>
+#include <csignal>
+
+#include <pthread.h>
 
 #include <unistd.h>
 
@@ -138,8 +141,34 @@ bool CLabPublisher::drain(std::chrono::milliseconds timeout) {
     return m_drained.wait_for(lock, timeout, [this] { return m_incoming.empty() && m_outbox.empty(); });
 }
 
+namespace {
+
+// A TLS write to a broker that went away raises SIGPIPE in the writing thread (OpenSSL writes
+// without MSG_NOSIGNAL). Blocked here, the write fails with EPIPE and the process, whose own
+// handlers may take SIGPIPE for "the reader of the output went away", never sees it.
+void BlockBrokenPipe() {
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+}
+
+// Takes a SIGPIPE left pending on this thread, so a later one is not merged into it unseen.
+void DropBrokenPipe() {
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    const timespec now{0, 0};
+    while (sigtimedwait(&pipe, nullptr, &now) == SIGPIPE) {
+    }
+}
+
+} // namespace
+
 void CLabPublisher::run() {
+    BlockBrokenPipe();
     for (;;) {
+        DropBrokenPipe();
         std::vector<Item> taken;
         bool sensorsChanged = false;
         {
@@ -173,7 +202,7 @@ void CLabPublisher::run() {
             sendWaiting();
         }
         const int rc = mosquitto_loop(m_mosq, kLoopMs, 1);
-        if (!m_error.isEmpty() && !m_connected)
+        if (std::exchange(m_closeNow, false))
             closeConnection(m_error); // refused by the broker, or the connection went
         else if (rc != MOSQ_ERR_SUCCESS)
             closeConnection(LibraryError(rc));
@@ -202,7 +231,8 @@ void CLabPublisher::run() {
 }
 
 void CLabPublisher::connectOnce() {
-    m_error.clear();
+    // The last reason stays until the connection holds, so a broker that keeps refusing is one
+    // report, not one per try.
     const QByteArray clientId =
         QStringLiteral("momentrix-%1-%2").arg(m_connection.bench).arg(::getpid()).toUtf8();
     m_mosq = mosquitto_new(clientId.constData(), true, this);
@@ -339,6 +369,7 @@ void CLabPublisher::OnConnect(mosquitto*, void* self, int rc) {
     if (rc != 0) {
         p->m_connected = false;
         p->m_error = QString::fromUtf8(mosquitto_connack_string(rc));
+        p->m_closeNow = true;
         return;
     }
     p->m_connected = true;
@@ -356,6 +387,7 @@ void CLabPublisher::OnDisconnect(mosquitto*, void* self, int rc) {
     else if (p->m_error.isEmpty())
         p->m_error = QStringLiteral("disconnected");
     p->m_connected = false;
+    p->m_closeNow = true;
 }
 
 void CLabPublisher::OnPublish(mosquitto*, void* self, int mid) {

@@ -134,6 +134,7 @@ private:
     // The publisher thread's own.
     mosquitto* m_mosq = nullptr;
     bool m_connected = false;
+    bool m_closeNow = false; // the broker refused or the connection went: start afresh
     QString m_error;
     std::deque<Item> m_outbox; // taken from m_incoming, not yet acknowledged
     std::size_t m_sent = 0;    // items at the front of m_outbox published on this connection

@@ -62,9 +62,12 @@ void CLabSubscriber::run(const std::atomic<bool>& stop, const MessageHandler& on
                 s->error = QString::fromUtf8(mosquitto_connack_string(rc));
                 return;
             }
-            s->connected = true;
             s->error.clear();
             mosquitto_subscribe(m, nullptr, s->filter.constData(), 1);
+        });
+        // Connected is said once the subscription holds, so nothing published after it is missed.
+        mosquitto_subscribe_callback_set(mosq, [](mosquitto*, void* data, int, int, const int*) {
+            static_cast<Session*>(data)->connected = true;
         });
         mosquitto_message_callback_set(mosq, [](mosquitto*, void* data, const mosquitto_message* message) {
             auto* s = static_cast<Session*>(data);

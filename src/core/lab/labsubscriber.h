@@ -14,7 +14,7 @@
 class CLabSubscriber final {
 public:
     using MessageHandler = std::function<void(const QString& topic, QByteArrayView payload)>;
-    // Connected, or why not: said once per change.
+    // Subscribed (connected), or why not: said once per change.
     using StatusHandler = std::function<void(bool connected, const QString& reason)>;
 
     // connection: the broker and the credentials (bench, program and version are not used);
