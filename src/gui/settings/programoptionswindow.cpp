@@ -25,6 +25,10 @@ TfrmProgramOptions::TfrmProgramOptions(StayOnTopSetter setStayOnTop, QWidget* pa
             [this] { chooseFile(ui->ED_MqttPasswordFile); });
     connect(ui->btn_MqttCaFile, &QToolButton::clicked, this, [this] { chooseFile(ui->ED_MqttCaFile); });
     ui->ED_Bench->setPlaceholderText(DefaultBenchName());
+    // Room for an address or a path of a usual length, at any scale.
+    for (QLineEdit* edit :
+         {ui->ED_MqttUrl, ui->ED_Bench, ui->ED_MqttUser, ui->ED_MqttPasswordFile, ui->ED_MqttCaFile})
+        edit->setMinimumWidth(fontMetrics().averageCharWidth() * 36);
     // The broker is the installation's business: the Administrator and the Developer see it.
     ui->GB_Network->setVisible(RoleRights(CurrentUserRole()).labNetwork);
     m_roleHook = RegisterRoleHook(
