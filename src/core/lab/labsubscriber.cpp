@@ -43,7 +43,9 @@ void CLabSubscriber::run(const std::atomic<bool>& stop, const MessageHandler& on
     bool saidConnected = false;
     QString saidError;
     auto say = [&] {
-        if (session.connected == saidConnected && (session.connected || session.error == saidError))
+        // Between tries the reason is cleared: nothing new to say until the next one is known.
+        if (session.connected == saidConnected &&
+            (session.connected || session.error.isEmpty() || session.error == saidError))
             return;
         saidConnected = session.connected;
         saidError = session.error;
