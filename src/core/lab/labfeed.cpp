@@ -9,11 +9,12 @@ CLabFeed::CLabFeed(CLiveReadings& live, std::shared_ptr<CLabPublisher> publisher
       m_sensors(std::move(sensors)) {
     connect(&live, &CLiveReadings::measuringChanged, this, &CLabFeed::measuringChanged);
     // On the measurement thread, as the journal: a busy window holds nothing up, and append() only
-    // queues.
-    CLabPublisher* target = m_publisher.get();
+    // queues. The slot holds the publisher itself: a reading being handed over on a measurement
+    // thread while this feed goes keeps it alive until the hand-over is done.
     connect(
         &live, &CLiveReadings::readingMeasured, this,
-        [target](const SLiveReading& reading) { target->append(reading); }, Qt::DirectConnection);
+        [publisher = m_publisher](const SLiveReading& reading) { publisher->append(reading); },
+        Qt::DirectConnection);
 }
 
 void CLabFeed::Saved(const QString& path) {
