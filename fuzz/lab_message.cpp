@@ -26,8 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
     }
     ParseLabStatus(payload);
+    // Compared as bytes: a record may hold NaNs, which never equal themselves.
     if (const auto record = ParseLabSensor(payload)) {
-        if (ParseLabSensor(EncodeLabSensor(0, *record)) != record)
+        const auto again = ParseLabSensor(EncodeLabSensor(0, *record));
+        if (!again || again->encode() != record->encode())
             __builtin_trap();
     }
     // The first line as a topic.
