@@ -48,8 +48,8 @@ QString FileSha256(const QString& path) {
 
 } // namespace
 
-CLabPublisher::CLabPublisher(SLabConnection connection, StateHandler onState)
-    : m_connection(std::move(connection)), m_onState(std::move(onState)) {
+CLabPublisher::CLabPublisher(SLabConnection connection, StateHandler onState, std::size_t maxWaiting)
+    : m_connection(std::move(connection)), m_onState(std::move(onState)), m_maxWaiting(maxWaiting) {
     InitLibrary();
     m_thread = std::thread([this] { run(); });
 }
@@ -100,7 +100,7 @@ void CLabPublisher::append(const SLiveReading& reading) {
     if (!m_running)
         return;
     const std::uint64_t seq = m_nextSeq++;
-    if (m_waiting.load() >= kMaxWaiting) {
+    if (m_waiting.load() >= m_maxWaiting) {
         // The oldest readings stay: what the broker gets is one unbroken run up to the gap.
         if (m_dropped++ == 0)
             m_droppedFrom = seq;

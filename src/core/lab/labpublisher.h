@@ -62,7 +62,9 @@ public:
     // 250 ms); it must not block.
     using StateHandler = std::function<void(const SLabState&)>;
 
-    explicit CLabPublisher(SLabConnection connection, StateHandler onState = {});
+    // maxWaiting: how many readings may wait (kMaxWaiting; smaller in tests).
+    explicit CLabPublisher(SLabConnection connection, StateHandler onState = {},
+                           std::size_t maxWaiting = kMaxWaiting);
     // Publishes "offline" when connected, disconnects and ends the thread: at most about a second.
     ~CLabPublisher();
     CLabPublisher(const CLabPublisher&) = delete;
@@ -114,6 +116,7 @@ private:
 
     const SLabConnection m_connection;
     const StateHandler m_onState;
+    const std::size_t m_maxWaiting;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake; // the thread's sleep between connection tries
