@@ -249,6 +249,10 @@ struct BrokerTrouble {
     const char* shown;    // what standard error says
 };
 
+void PrintTo(const BrokerTrouble& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CliLabTroubleTest : public CliLabTest, public ::testing::WithParamInterface<BrokerTrouble> {};
 
 TEST_P(CliLabTroubleTest, IsShownAndMeasuringGoesOn) {

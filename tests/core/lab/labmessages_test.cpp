@@ -97,6 +97,10 @@ struct Hostile {
     QByteArray payload;
 };
 
+void PrintTo(const Hostile& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class LabHostileReading : public ::testing::TestWithParam<Hostile> {};
 
 TEST_P(LabHostileReading, ReadsAsNothing) {

@@ -89,6 +89,10 @@ struct ModeCase {
     bool readable;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PasswordFile : public TempHomeTest, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(PasswordFile, IsReadOnlyWhenNobodyElseMayReadOrWriteIt) {

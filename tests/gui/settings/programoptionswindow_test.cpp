@@ -137,6 +137,10 @@ struct BadNetwork {
     bool readablePasswordFile; // a password file that others may read
 };
 
+void PrintTo(const BadNetwork& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ProgramOptionsBadNetworkTest : public ProgramOptionsNetworkTest,
                                      public ::testing::WithParamInterface<BadNetwork> {};
 
