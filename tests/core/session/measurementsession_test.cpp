@@ -282,6 +282,10 @@ TEST_F(MeasurementSessionTest, AReplacedRecordConvertsTheReadingsAfterIt) {
                          EXPECT_EQ(r.ZeroOffset, 100.0f);
                      });
     const std::size_t before = seen.readings.size();
+    const auto measuredBefore = [&] {
+        std::lock_guard lock(seen.measuredLock);
+        return static_cast<std::size_t>(seen.measured);
+    }();
     ASSERT_TRUE(session->replaceSlotSensor(0, record));
     EXPECT_EQ(replacedSlot, 0);
     EXPECT_EQ(session->slotSensor(0)->ZeroOffset, 100.0f);
@@ -298,8 +302,8 @@ TEST_F(MeasurementSessionTest, AReplacedRecordConvertsTheReadingsAfterIt) {
             EXPECT_EQ(first, seen.readings.size()) << "an old reading after a new one at " << i;
         }
     }
-    // At most the reading in hand when the record was replaced keeps the old one.
-    EXPECT_LE(first, before + 2);
+    // Of the readings converted after the replacement, at most the one in hand keeps the old record.
+    EXPECT_LE(first, measuredBefore + 1);
     ASSERT_TRUE(session->slotConversion(0).has_value());
     EXPECT_EQ(session->slotConversion(0)->sensor.ZeroOffset, 100.0f);
 
