@@ -212,6 +212,36 @@ TEST_F(MeasurementSessionTest, ACancelledIdWaitClosesThePortAndKeepsNothing) {
     EXPECT_FALSE(session->measuring());
 }
 
+TEST_F(MeasurementSessionTest, ASensorThatNeverAnswersLeavesNoSlotAndNoOpenPort) {
+    ASSERT_NO_FATAL_FAILURE(startSimulator({"--id-delay", "600"}));
+    ASSERT_TRUE(session->connectSensors(kPortOne));
+    // The wait gives up after its 8 s.
+    ASSERT_TRUE(waitFor([&] { return seen.outcome.has_value(); }));
+    EXPECT_EQ(seen.outcome->end, CMeasurementSession::ConnectEnd::NoSensor);
+    EXPECT_EQ(seen.outcome->perSlot[0].state, CMeasurementSession::SlotState::NoAnswer);
+    EXPECT_EQ(session->slotHandle(0), -1);
+    EXPECT_EQ(session->slotSensor(0), nullptr);
+    EXPECT_EQ(seen.count("identified0"), 0);
+    EXPECT_FALSE(session->start(fastLink()));
+}
+
+TEST_F(MeasurementSessionTest, AnIdTheLookupDoesNotKnowClosesItsPort) {
+    std::vector<std::int32_t> asked;
+    session->setSensorLookup([&](std::int32_t id, SSensorInfo&, LookupStore*) {
+        asked.push_back(id);
+        return false;
+    });
+    ASSERT_NO_FATAL_FAILURE(startSimulator());
+    ASSERT_TRUE(session->connectSensors(kPortOne));
+    ASSERT_TRUE(waitFor([&] { return seen.outcome.has_value(); }));
+    EXPECT_EQ(asked, std::vector<std::int32_t>{12345});
+    EXPECT_EQ(seen.outcome->end, CMeasurementSession::ConnectEnd::NoSensor);
+    EXPECT_EQ(seen.outcome->perSlot[0].state, CMeasurementSession::SlotState::Unknown);
+    EXPECT_EQ(seen.outcome->perSlot[0].sensorId, 12345);
+    EXPECT_EQ(session->slotHandle(0), -1);
+    EXPECT_EQ(session->slotSensor(0), nullptr);
+}
+
 TEST_F(MeasurementSessionTest, APortThatDoesNotOpenStartsNoWait) {
     SenslinkSetPortDevice(1, home.file(QStringLiteral("no-such-device")).toLocal8Bit().constData());
     EXPECT_FALSE(session->connectSensors(kPortOne));
