@@ -343,8 +343,10 @@ TEST_F(MeasurementSessionTest, AReplacedRecordConvertsTheReadingsAfterIt) {
 }
 
 TEST_F(MeasurementSessionTest, ASensorFallingSilentStopsTheMeasurementAndKeepsTheRecord) {
-    ASSERT_NO_FATAL_FAILURE(startMeasuring({"--pause-at", "2", "--pause", "600"}));
+    ASSERT_NO_FATAL_FAILURE(startMeasuring());
+    // A silence before the first reading is waited out; one after it is a lost link.
     ASSERT_TRUE(waitForReadings(1));
+    simulator->suspend();
     ASSERT_TRUE(waitFor([&] { return !session->measuring(); }));
     ASSERT_NO_FATAL_FAILURE(drain());
     EXPECT_EQ(seen.count("failed0"), 1);
@@ -367,7 +369,9 @@ TEST_F(MeasurementSessionTest, LostPortsEndTheMeasurementReleaseTheRecordsAndLet
     EXPECT_TRUE(session->measuring());
     EXPECT_EQ(seen.count("ports lost measuring"), 0);
 
-    simulator.reset(); // the sensor goes away: the library reports its port lost
+    // The library's message for the session's port, as its port thread posts it when the device
+    // goes away (posted here, so a silence the reader notices first cannot come before it).
+    CMeasurementSession::PostLibraryMessage(session.get(), SENSLINK_MSG_PORT_LOST, handle, 0);
     ASSERT_TRUE(waitFor([&] { return seen.count("ports lost measuring") == 1; }));
     EXPECT_FALSE(session->measuring());
     EXPECT_EQ(session->slotSensor(0), nullptr);
@@ -385,6 +389,18 @@ TEST_F(MeasurementSessionTest, LostPortsEndTheMeasurementReleaseTheRecordsAndLet
     ASSERT_NO_FATAL_FAILURE(startMeasuring());
     EXPECT_EQ(session->readerCount(), 1u);
     ASSERT_TRUE(waitForReadings(kept + 2));
+}
+
+TEST_F(MeasurementSessionTest, TheLibrarysPortLostMessageReachesTheSessionThatOpenedThePort) {
+    ASSERT_NO_FATAL_FAILURE(startSimulator());
+    ASSERT_TRUE(session->connectSensors(kPortOne));
+    ASSERT_TRUE(waitFor([&] { return seen.outcome.has_value(); }));
+    ASSERT_NE(session->slotSensor(0), nullptr);
+    simulator.reset(); // the sensor goes away before any start
+    ASSERT_TRUE(waitFor([&] { return seen.count("ports lost") == 1; }));
+    EXPECT_EQ(session->slotSensor(0), nullptr);
+    EXPECT_EQ(session->slotHandle(0), -1);
+    EXPECT_FALSE(session->start(fastLink()));
 }
 
 TEST_F(MeasurementSessionTest, OtherLibraryMessagesArePassedOn) {
