@@ -342,6 +342,24 @@ TEST_F(MeasurementSessionTest, AReplacedRecordConvertsTheReadingsAfterIt) {
     EXPECT_EQ(session->slotSensor(1), nullptr);
 }
 
+TEST_F(MeasurementSessionTest, AChangedNegativePowerOptionReachesTheRunningReader) {
+    ProgramOptions().NegativePower = true;
+    ASSERT_NO_FATAL_FAILURE(startMeasuring());
+    ASSERT_TRUE(waitForReadings(1));
+    ASSERT_TRUE(session->slotConversion(0).has_value());
+    EXPECT_TRUE(session->slotConversion(0)->negativePower);
+    ProgramOptions().NegativePower = false;
+    session->refreshConversions();
+    const std::size_t before = seen.readings.size();
+    // Taken between two readings, with the record as it is.
+    ASSERT_TRUE(waitFor([&] {
+        const auto conversion = session->slotConversion(0);
+        return conversion && !conversion->negativePower;
+    }));
+    EXPECT_EQ(session->slotConversion(0)->sensor.SensorID, 12345);
+    ASSERT_TRUE(waitForReadings(before + 1));
+}
+
 TEST_F(MeasurementSessionTest, ASensorFallingSilentStopsTheMeasurementAndKeepsTheRecord) {
     ASSERT_NO_FATAL_FAILURE(startMeasuring());
     // A silence before the first reading is waited out; one after it is a lost link.
