@@ -58,6 +58,7 @@ enum class DataFileKind;
 class CLiveReadings;
 struct SColorTheme;
 struct SSensorSlots;
+struct SAppWindows;
 
 // Window-message numbers, kept from the sensor-link library's protocol.
 enum : std::uint32_t {
@@ -436,8 +437,14 @@ private:
 public:
     // The start command as F5 gives it: nothing while it is disabled (the autostart).
     void TriggerStart();
+    // The other windows the menus open, kept by their owner (appwindows.h) for the window's life;
+    // null, or a window missing from them, leaves its command doing nothing.
+    void SetAppWindows(const SAppWindows* windows) { m_appWindows = windows; }
 
 private:
+    const SAppWindows& appWindows() const;
+    const SAppWindows* m_appWindows = nullptr;
+
     struct LanguageRows; // the window's rows of the interface text table (mainwindow_language.cpp)
 
     // ---- controls, named as the window's designer names them; their object names are the same ----
