@@ -369,7 +369,8 @@ private:
     QWidget* buildRecordPanel();
     void buildStatusBar();
     void buildTimers();
-    void ensureFileDialogs(); // OpenDialog1, SaveDialog1, SaveDialog2 on first use
+    // OpenDialog1, SaveDialog1, SaveDialog2 and the picture and CSV dialogs, on first use.
+    void ensureFileDialogs();
     void connectControls();
     QDockWidget* makeToolPanel(const QString& name, const QString& hint, int width, QWidget* content);
 
@@ -578,6 +579,6 @@ private:
     QFileDialog* OpenDialog1 = nullptr;
     QFileDialog* SaveDialog1 = nullptr;
     QFileDialog* SaveDialog2 = nullptr;
-    QFileDialog* SaveDialog3 = nullptr; // picture
-    QFileDialog* SaveDialog4 = nullptr; // CSV
+    QFileDialog* m_savePictureDialog = nullptr; // object name SavePictureDialog
+    QFileDialog* m_saveCsvDialog = nullptr;     // object name SaveCsvDialog
 };
