@@ -74,6 +74,11 @@ std::vector<float> specialValues() {
                                  -inf,
                                  std::numeric_limits<float>::quiet_NaN(),
                                  -std::numeric_limits<float>::quiet_NaN()};
+    // Where the units of one to nine decimals outgrow 32 bits, and where rounding adds a digit in
+    // front of the point.
+    for (const float v : {399999968.0f, 400000000.0f, 429496736.0f, 39999.996f, 40000.0f, 3.9999998f, 4.0f,
+                          4.2949677f, 9999.9995f, 99999.95f, -9999.9995f, 0.9999999f, -0.99999994f})
+        values.push_back(v);
     // Exact binary ties at every shape's last decimal: k + 0.5 units, representable as floats.
     for (int k = 0; k < 40; ++k) {
         values.push_back((k + 0.5f) / 10.0f);
