@@ -57,10 +57,7 @@ char* formatFixed(char* out, float value, int width) {
     if (scaled < 4.0e9) {
         // The everyday case: the units fit 32 bits, and the digits go straight into the field,
         // whole part and decimals apart, two digits at a time.
-        auto units = static_cast<std::uint32_t>(scaled);
-        const double rest = scaled - static_cast<double>(units); // exact
-        if (rest > 0.5 || (rest == 0.5 && (units & 1u) != 0))
-            ++units;
+        const auto units = static_cast<std::uint32_t>(RoundToEven(scaled));
         const std::uint32_t whole = units / static_cast<std::uint32_t>(kScale);
         const std::uint32_t fraction = units % static_cast<std::uint32_t>(kScale);
         const bool negative = std::signbit(value);

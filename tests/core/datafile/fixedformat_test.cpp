@@ -124,3 +124,37 @@ TEST(FixedFormat, WideNumbersTakeTheRoomTheyNeed) {
     EXPECT_EQ(viaFormatFixed(std::numeric_limits<float>::quiet_NaN(), 8, 3), "     nan");
     EXPECT_EQ(viaFormatFixed(-std::numeric_limits<float>::infinity(), 14, 1), "          -inf");
 }
+
+// The table columns' own formatter gives FormatFixed's bytes (and so printf's) for every value,
+// those that fit their field and those that do not.
+template <int Width, int Decimals>
+void ExpectFieldMatchesPrintf(const std::vector<float>& values) {
+    for (const float v : values) {
+        char text[kFixedFormatMaxChars + 64];
+        const char* end = FormatFixedField<Width, Decimals>(text, v);
+        ASSERT_EQ(std::string(static_cast<const char*>(text), end), viaPrintf(v, Width, Decimals))
+            << std::bit_cast<std::uint32_t>(v) << " %" << Width << "." << Decimals << "f";
+    }
+}
+
+TEST(FixedFormat, TableFieldsMatchPrintf) {
+    std::vector<float> values = specialValues();
+    std::mt19937 random(20261219);
+    std::uniform_int_distribution<std::uint32_t> bits;
+    std::uniform_real_distribution<float> moderate(-120000.0f, 120000.0f);
+    for (int i = 0; i < 40000; ++i) {
+        values.push_back(std::bit_cast<float>(bits(random)));
+        values.push_back(moderate(random));
+    }
+    // Around the widths: 9999.9995 s is the last time that fits "%8.3f" after rounding.
+    for (const float v : {9999.999f, 9999.9995f, 10000.0f, -999.999f, -999.9995f, 99999999.0f, -9999999.0f,
+                          999999999999.0f, 99999.95f, -99999.95f})
+        values.push_back(v);
+    ExpectFieldMatchesPrintf<8, 3>(values);
+    ExpectFieldMatchesPrintf<10, 1>(values);
+    ExpectFieldMatchesPrintf<12, 1>(values);
+    ExpectFieldMatchesPrintf<14, 1>(values);
+    ExpectFieldMatchesPrintf<10, 5>(values);
+    ExpectFieldMatchesPrintf<3, 0>(values);
+    ExpectFieldMatchesPrintf<16, 9>(values);
+}
