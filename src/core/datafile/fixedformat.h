@@ -35,8 +35,8 @@ constexpr std::uint64_t PowerOfTen(int n) {
 
 // FormatFixed(out, value, Width, Decimals) for a field known when compiling, as a table's columns
 // are: a number that fits the field is written right to left straight into it, two digits at a
-// time, over a field of spaces; anything else (a number wider than the field, huge, NaN, infinite)
-// goes through FormatFixed. The same bytes either way.
+// time, over a field of spaces (a number wider than the field widens it); a huge one, NaN or an
+// infinity goes through FormatFixed. The same bytes either way.
 template <int Width, int Decimals>
 inline char* FormatFixedField(char* out, float value) {
     static_assert(Decimals >= 0 && Decimals <= 9 && Width >= Decimals + 3 && Width <= 16);
@@ -44,18 +44,20 @@ inline char* FormatFixedField(char* out, float value) {
     constexpr auto kScale = static_cast<double>(PowerOfTen(Decimals));
     const double scaled = std::fabs(static_cast<double>(value)) * kScale;
     const bool negative = std::signbit(value);
-    // The whole part may have the field less the point, the decimals and a sign.
-    constexpr int kWholeDigits = Width - (Decimals > 0 ? Decimals + 1 : 0);
-    constexpr double kLimit = static_cast<double>(PowerOfTen(kWholeDigits)) * kScale;
-    if (!(scaled < (kLimit < 4.0e9 ? kLimit : 4.0e9)))
+    // Below 4e9 the units fit 32 bits.
+    if (!(scaled < 4.0e9))
         return FormatFixed(out, value, Width, Decimals);
     auto units = static_cast<std::uint32_t>(RoundToEven(scaled));
     std::uint32_t whole = units / static_cast<std::uint32_t>(PowerOfTen(Decimals));
-    // Rounding up may have added a digit (99.96 to "100.0"): the slow path knows the width.
-    if (whole >= PowerOfTen(kWholeDigits - (negative ? 1 : 0)))
-        return FormatFixed(out, value, Width, Decimals);
+    // The whole part may have the field less the point, the decimals and a sign; a longer one
+    // widens the field by its extra digits, as printf does, and then fills it exactly.
+    constexpr int kWholeDigits = Width - (Decimals > 0 ? Decimals + 1 : 0);
+    const std::uint64_t fits = PowerOfTen(kWholeDigits - (negative ? 1 : 0));
+    int extra = 0;
+    for (std::uint64_t limit = fits; whole >= limit; limit *= 10)
+        ++extra;
     std::memcpy(out, "                ", Width);
-    char* p = out + Width;
+    char* p = out + Width + extra;
     if constexpr (Decimals > 0) {
         std::uint32_t fraction = units - whole * static_cast<std::uint32_t>(PowerOfTen(Decimals));
         int left = Decimals;
@@ -81,5 +83,5 @@ inline char* FormatFixedField(char* out, float value) {
     }
     if (negative)
         *--p = '-';
-    return out + Width;
+    return out + Width + extra;
 }
