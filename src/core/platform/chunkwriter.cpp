@@ -15,28 +15,32 @@ bool writeAll(QIODevice& out, const char* data, std::size_t size) {
     return out.write(data, static_cast<qint64>(size)) == static_cast<qint64>(size);
 }
 
-// Two buffers taken in turn: the helper fills chunk k into buffer k % 2 once the writer has
-// emptied it, the writer empties it once the helper has filled it.
-class TwoBuffers final {
+// A ring of buffers taken in turn: the helper fills chunk k into buffer k % kCount once the writer
+// has emptied it, the writer empties it once the helper has filled it. With several buffers the
+// helper runs ahead of the writer, so neither waits for the other to be woken at every chunk (on a
+// busy machine a wake-up can take longer than formatting a chunk).
+class BufferRing final {
 public:
-    explicit TwoBuffers(std::size_t bytes) {
+    static constexpr std::size_t kCount = 8;
+
+    explicit BufferRing(std::size_t bytes) {
         for (auto& buffer : m_buffers)
             buffer = std::make_unique_for_overwrite<char[]>(bytes);
     }
 
-    char* data(std::size_t chunk) { return m_buffers[chunk % 2].get(); }
+    char* data(std::size_t chunk) { return m_buffers[chunk % kCount].get(); }
 
     // Helper side: waits until the buffer of `chunk` is free; false once the writer gave up.
     bool waitFree(std::size_t chunk) {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_stopped || !m_full[chunk % 2]; });
+        m_changed.wait(lock, [&] { return m_stopped || !m_full[chunk % kCount]; });
         return !m_stopped;
     }
     void filled(std::size_t chunk, std::size_t size) {
         {
             const std::lock_guard lock(m_mutex);
-            m_size[chunk % 2] = size;
-            m_full[chunk % 2] = true;
+            m_size[chunk % kCount] = size;
+            m_full[chunk % kCount] = true;
         }
         m_changed.notify_all();
     }
@@ -44,13 +48,13 @@ public:
     // Writer side: waits until the buffer of `chunk` is full and gives its size.
     std::size_t waitFull(std::size_t chunk) {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_full[chunk % 2]; });
-        return m_size[chunk % 2];
+        m_changed.wait(lock, [&] { return m_full[chunk % kCount]; });
+        return m_size[chunk % kCount];
     }
     void emptied(std::size_t chunk) {
         {
             const std::lock_guard lock(m_mutex);
-            m_full[chunk % 2] = false;
+            m_full[chunk % kCount] = false;
         }
         m_changed.notify_all();
     }
@@ -63,9 +67,9 @@ public:
     }
 
 private:
-    std::array<std::unique_ptr<char[]>, 2> m_buffers;
-    std::array<std::size_t, 2> m_size{};
-    std::array<bool, 2> m_full{};
+    std::array<std::unique_ptr<char[]>, kCount> m_buffers;
+    std::array<std::size_t, kCount> m_size{};
+    std::array<bool, kCount> m_full{};
     bool m_stopped = false;
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -91,7 +95,7 @@ bool WriteChunks(QIODevice& out, std::size_t chunks, std::size_t maxChunkBytes, 
                  const ChunkWritten& written) {
     if (chunks < 2)
         return writeOneByOne(out, chunks, maxChunkBytes, format, written);
-    TwoBuffers buffers(maxChunkBytes);
+    BufferRing buffers(maxChunkBytes);
     std::thread helper;
     try {
         helper = std::thread([&] {
