@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -15,26 +16,32 @@ bool writeAll(QIODevice& out, const char* data, std::size_t size) {
     return out.write(data, static_cast<qint64>(size)) == static_cast<qint64>(size);
 }
 
-// A ring of buffers taken in turn: the helper fills chunk k into buffer k % kCount once the writer
-// has emptied it, the writer empties it once the helper has filled it. With several buffers the
-// helper runs ahead of the writer, so neither waits for the other to be woken at every chunk (on a
-// busy machine a wake-up can take longer than formatting a chunk).
+// A ring of buffers: chunk k is formatted into buffer k % kCount, by whichever thread claims it
+// first, once chunk k - kCount has been written. The helper claims chunks ahead of the writer; the
+// writer, when the chunk it needs next is not yet claimed, formats it itself instead of waiting for
+// the helper to be woken (on a busy machine a wake-up can take longer than formatting a chunk). So
+// the write never costs more than formatting and writing one after the other, and about the longer
+// of the two when the helper keeps up.
 class BufferRing final {
 public:
     static constexpr std::size_t kCount = 8;
 
-    explicit BufferRing(std::size_t bytes) {
+    BufferRing(std::size_t chunks, std::size_t bytes) : m_chunks(chunks) {
         for (auto& buffer : m_buffers)
             buffer = std::make_unique_for_overwrite<char[]>(bytes);
     }
 
     char* data(std::size_t chunk) { return m_buffers[chunk % kCount].get(); }
 
-    // Helper side: waits until the buffer of `chunk` is free; false once the writer gave up.
-    bool waitFree(std::size_t chunk) {
+    // Helper side: the next chunk to format, once its buffer is free; nothing when all are claimed
+    // or the writer gave up.
+    std::optional<std::size_t> claimAhead() {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_stopped || !m_full[chunk % kCount]; });
-        return !m_stopped;
+        m_changed.wait(lock,
+                       [&] { return m_stopped || m_claimed >= m_chunks || m_claimed < m_written + kCount; });
+        if (m_stopped || m_claimed >= m_chunks)
+            return std::nullopt;
+        return m_claimed++;
     }
     void filled(std::size_t chunk, std::size_t size) {
         {
@@ -45,16 +52,26 @@ public:
         m_changed.notify_all();
     }
 
-    // Writer side: waits until the buffer of `chunk` is full and gives its size.
-    std::size_t waitFull(std::size_t chunk) {
+    // Writer side: whether the writer is to format `chunk` itself (nobody claimed it yet); otherwise
+    // waits until the helper has filled it.
+    bool claimOrWait(std::size_t chunk) {
         std::unique_lock lock(m_mutex);
+        if (m_claimed == chunk) {
+            ++m_claimed;
+            return true;
+        }
         m_changed.wait(lock, [&] { return m_full[chunk % kCount]; });
+        return false;
+    }
+    std::size_t size(std::size_t chunk) {
+        const std::lock_guard lock(m_mutex);
         return m_size[chunk % kCount];
     }
-    void emptied(std::size_t chunk) {
+    void written(std::size_t chunk) {
         {
             const std::lock_guard lock(m_mutex);
             m_full[chunk % kCount] = false;
+            m_written = chunk + 1;
         }
         m_changed.notify_all();
     }
@@ -67,9 +84,12 @@ public:
     }
 
 private:
+    const std::size_t m_chunks;
     std::array<std::unique_ptr<char[]>, kCount> m_buffers;
     std::array<std::size_t, kCount> m_size{};
     std::array<bool, kCount> m_full{};
+    std::size_t m_claimed = 0; // chunks below this are being formatted or are done
+    std::size_t m_written = 0; // chunks below this are written; their buffers are free
     bool m_stopped = false;
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -95,12 +115,12 @@ bool WriteChunks(QIODevice& out, std::size_t chunks, std::size_t maxChunkBytes, 
                  const ChunkWritten& written) {
     if (chunks < 2)
         return writeOneByOne(out, chunks, maxChunkBytes, format, written);
-    BufferRing buffers(maxChunkBytes);
+    BufferRing buffers(chunks, maxChunkBytes);
     std::thread helper;
     try {
         helper = std::thread([&] {
-            for (std::size_t k = 0; k < chunks && buffers.waitFree(k); ++k)
-                buffers.filled(k, format(k, buffers.data(k)));
+            while (const std::optional<std::size_t> chunk = buffers.claimAhead())
+                buffers.filled(*chunk, format(*chunk, buffers.data(*chunk)));
         });
     } catch (const std::system_error&) {
         // No thread to be had (a process at its limit): the same bytes, one step after the other.
@@ -108,9 +128,9 @@ bool WriteChunks(QIODevice& out, std::size_t chunks, std::size_t maxChunkBytes, 
     }
     bool ok = true;
     for (std::size_t k = 0; k < chunks && ok; ++k) {
-        const std::size_t size = buffers.waitFull(k);
+        const std::size_t size = buffers.claimOrWait(k) ? format(k, buffers.data(k)) : buffers.size(k);
         ok = writeAll(out, buffers.data(k), size);
-        buffers.emptied(k);
+        buffers.written(k);
         ok = ok && (!written || written(k));
     }
     buffers.stop();
