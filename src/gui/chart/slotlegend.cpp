@@ -82,12 +82,19 @@ void CSlotLegend::removeEntries() {
     m_entries.clear();
 }
 
-void CSlotLegend::update() {
-    SlotSeries::FollowSlotZero(m_chart);
-    // While a picture is drawn its own legend of the series is in force: leave it alone.
+bool CSlotLegend::seriesInLegend() const {
     for (int i = 0; i < m_chart->graphCount(); ++i)
         if (m_chart->legend->hasItemWithPlottable(m_chart->graph(i)))
-            return;
+            return true;
+    return false;
+}
+
+void CSlotLegend::update() {
+    SlotSeries::FollowSlotZero(m_chart);
+    // While the slots' entries show, the series' own entries are out of the legend; one back in
+    // means a picture is being drawn with its own legend of the series: leave it alone.
+    if (m_shown && seriesInLegend())
+        return;
     std::vector<int> listed;
     for (const int slot : SlotSeries::SlotsWithPoints(m_chart))
         if (SlotSeries::ShownSeriesOf(m_chart, slot) >= 0)
@@ -115,6 +122,14 @@ void CSlotLegend::update() {
     if (show == m_shown)
         return;
     m_shown = show;
+    // Every series has an entry of its own in the chart's legend (hidden with it); those go out
+    // while the slots' entries show and come back after, so a one-slot chart is as it was.
+    for (int i = 0; i < m_chart->graphCount(); ++i) {
+        if (show)
+            m_chart->graph(i)->removeFromLegend();
+        else
+            m_chart->graph(i)->addToLegend();
+    }
     if (show) {
         // Top left: the range statistics take the top right corner.
         m_chart->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);

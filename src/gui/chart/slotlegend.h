@@ -36,6 +36,7 @@ public:
 private:
     void update();
     void removeEntries();
+    bool seriesInLegend() const;
 
     QCustomPlot* m_chart;
     TitleSource m_titles;
