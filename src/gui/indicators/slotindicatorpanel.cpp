@@ -143,8 +143,9 @@ CSlotIndicatorPanel::CSlotIndicatorPanel(int slot, QWidget* parent)
             this,
             {m_torque, m_speed, m_power},
             {m_temperature},
-            {torqueCaption, m_torqueUnit, speedCaption, speedUnit, powerCaption, m_powerUnit,
-             temperatureCaption},
+            // The captions keep their size: beside three other panels there is no room for them
+            // to grow with the digits.
+            {},
             {m_temperatureRow},
             {m_speedRow, m_powerRow},
         },
@@ -167,7 +168,7 @@ void CSlotIndicatorPanel::SetSensor(const SSensorInfo* sensor) {
     const bool speed = !m_sensor || m_sensor->NonRotating == 0;
     m_speedRow->setVisible(speed);
     m_powerRow->setVisible(speed);
-    if (m_sensor)
+    if (m_sensor && !m_sensor->unitText().isEmpty())
         m_torqueUnit->setText(ShownSensorText(m_sensor->unitText()));
     applyActive();
 }
