@@ -5,6 +5,7 @@
 
 #include "core/session/livereadings.h"
 #include "core/theme/currentcolors.h"
+#include "gui/common/languagerows.h"
 #include "gui/sensors/controlindic.h"
 #include "gui/sensors/sevensegment.h"
 
@@ -30,14 +31,15 @@ CDerivedIndicator::CDerivedIndicator(QWidget* parent) : QFrame(parent) {
     layout->setContentsMargins(6, 4, 6, 6);
     layout->setHorizontalSpacing(8);
     layout->setVerticalSpacing(2);
-    const struct {
+    static constexpr struct {
         const char* caption;
         const char* captionName;
         const char* valueName;
+        const char* key;
     } rows[] = {
-        {"КПД η, %", "title_Efficiency", "LabelEfficiency"},
-        {"Передаточное число i", "title_SpeedRatio", "LabelSpeedRatio"},
-        {"Отношение моментов", "title_TorqueRatio", "LabelTorqueRatio"},
+        {"КПД, %", "title_Efficiency", "LabelEfficiency", "tt_Efficiency"},
+        {"Передаточное число i", "title_SpeedRatio", "LabelSpeedRatio", "tt_SpeedRatio"},
+        {"Отношение моментов", "title_TorqueRatio", "LabelTorqueRatio", "tt_TorqueRatio"},
     };
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         layout->addWidget(
@@ -62,6 +64,12 @@ CDerivedIndicator::CDerivedIndicator(QWidget* parent) : QFrame(parent) {
         m_rows[i]->AttachLabel(IndicValue::Torque, value, true);
     }
     layout->setColumnStretch(0, 1);
+    FollowLanguage(this, 170, [this](LanguageReader& r) {
+        for (const auto& row : rows)
+            if (auto* caption = findChild<QLabel*>(QString::fromLatin1(row.captionName)))
+                caption->setText(r.byDefault(QStringLiteral("Titles"), QString::fromLatin1(row.key),
+                                             QString::fromUtf8(row.caption)));
+    });
     SetPair(SlotPair{}, nullptr);
 }
 

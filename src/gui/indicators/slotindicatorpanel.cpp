@@ -11,6 +11,7 @@
 #include "core/session/livereadings.h"
 #include "core/theme/currentcolors.h"
 #include "gui/indicators/indicatorscale.h"
+#include "gui/common/languagerows.h"
 #include "gui/indicators/overloadbanner.h"
 #include "gui/sensors/controlindic.h"
 #include "gui/sensors/readingdisplay.h"
@@ -129,6 +130,25 @@ CSlotIndicatorPanel::CSlotIndicatorPanel(int slot, QWidget* parent)
     m_temperatureRow->hide();
     layout->addWidget(m_temperatureRow);
     layout->addStretch(1);
+
+    // The captions follow the interface language with the large panel's keys.
+    FollowLanguage(
+        this, 170,
+        [this, torqueCaption, speedCaption, speedUnit, powerCaption, temperatureCaption](LanguageReader& r) {
+            const QString titles = QStringLiteral("Titles");
+            torqueCaption->setText(r.byDefault(titles, QStringLiteral("tt_Moment"),
+                                               QStringLiteral("Крутящий момент"), QStringLiteral(",")));
+            speedCaption->setText(r.byDefault(titles, QStringLiteral("tt_Speed"),
+                                              QStringLiteral("Частота вращения"), QStringLiteral(",")));
+            powerCaption->setText(r.byDefault(titles, QStringLiteral("tt_Power"), QStringLiteral("Мощность"),
+                                              QStringLiteral(",")));
+            temperatureCaption->setText(r.byDefault(titles, QStringLiteral("tt_Temperature"),
+                                                    QStringLiteral("Температура"), QStringLiteral(", ")));
+            speedUnit->setText(r.byDefault(QStringLiteral("Messages"), QStringLiteral("msg_Speed"),
+                                           QStringLiteral("об/мин")));
+            m_error->setToolTip(r.byDefault(titles, QStringLiteral("tt_ConnectError"),
+                                            QStringLiteral("Нет связи с датчиком")));
+        });
 
     m_indicator->AttachLabel(IndicValue::Torque, m_torque, true);
     m_indicator->AttachLabel(IndicValue::Speed, m_speed, true);

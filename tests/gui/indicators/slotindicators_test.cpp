@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include "core/language/language.h"
 #include "core/session/livereadings.h"
 #include "core/sensors/sensorinfo.h"
 #include "gui/indicators/overloadbanner.h"
@@ -173,4 +174,15 @@ TEST_F(SlotIndicatorsTest, PanelsStandSideBySideOnlyWhenWideEnough) {
     EXPECT_EQ(four.Panel(3)->y(), four.Panel(0)->y());
     // The derived channels lie under the panels.
     EXPECT_GT(four.Derived()->y(), four.Panel(0)->y());
+}
+
+// The several-sensor panels speak the interface language, as the large panel does.
+TEST_F(SlotIndicatorsTest, TheCaptionsFollowTheInterfaceLanguage) {
+    home.copyShipped(QStringLiteral("eng.lng"));
+    ApplyLanguage(0);
+    EXPECT_EQ(Text(panel(0), "Title_Moment"), QStringLiteral("Torque,"));
+    EXPECT_EQ(Text(panel(1), "title_Temperature"), QStringLiteral("Temperature, "));
+    EXPECT_EQ(Text(&grid, "title_Efficiency"), QStringLiteral("Efficiency, %"));
+    EXPECT_EQ(Text(&grid, "title_SpeedRatio"), QStringLiteral("Speed ratio i"));
+    ResetActiveLanguage();
 }
