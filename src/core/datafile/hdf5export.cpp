@@ -252,5 +252,18 @@ Status ExportHdf5(const QString& path, const ExperimentData& data, const Hdf5Ext
     const Expected<QByteArray> image = Hdf5FileImage(data, extras, progress);
     if (!image)
         return Error{image.error()};
-    return save->commit([&](QIODevice& out) { return out.write(*image) == image->size(); });
+    return save->commit([&](QIODevice& out) {
+        // A write the system cut short (a full disk) is tried again for the rest, which then fails
+        // with the system's reason, so the error says why rather than only that it failed.
+        const char* at = image->constData();
+        qint64 left = image->size();
+        while (left > 0) {
+            const qint64 n = out.write(at, left);
+            if (n <= 0)
+                return false;
+            at += n;
+            left -= n;
+        }
+        return true;
+    });
 }
