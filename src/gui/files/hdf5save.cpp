@@ -27,22 +27,20 @@ QString ItemHint() {
 
 } // namespace
 
-CHdf5Save::CHdf5Save(TfrmMain& window) : QObject(&window), m_window(window) {
+CHdf5Save::CHdf5Save(TfrmMain& window, QMenu& fileMenu, QAction* after, QAction& textTable)
+    : QObject(&window), m_window(window), m_textTable(textTable) {
     setObjectName(QStringLiteral("Hdf5Save"));
     m_item = new QAction(ItemText(), this);
     m_item->setObjectName(QStringLiteral("menu_SaveAsHdf5"));
     m_item->setToolTip(ItemHint());
-    // Right after "Сохранить как CSV...", the other export for other programs.
-    QMenu* menu = m_window.menu_MenuFile;
-    const QList<QAction*> items = menu->actions();
-    const qsizetype csvAt = items.indexOf(m_window.menu_SaveAsCsv);
-    menu->insertAction(csvAt >= 0 && csvAt + 1 < items.size() ? items[csvAt + 1] : nullptr, m_item);
+    const QList<QAction*> items = fileMenu.actions();
+    const qsizetype afterAt = items.indexOf(after);
+    fileMenu.insertAction(afterAt >= 0 && afterAt + 1 < items.size() ? items[afterAt + 1] : nullptr, m_item);
 
     // The file holds what the text table has, so it is offered when the text table is; that item
     // is also held disabled while other file work runs.
-    m_item->setEnabled(m_window.menu_SaveAsText->isEnabled());
-    connect(m_window.menu_SaveAsText, &QAction::changed, m_item,
-            [this] { m_item->setEnabled(m_window.menu_SaveAsText->isEnabled()); });
+    m_item->setEnabled(m_textTable.isEnabled());
+    connect(&m_textTable, &QAction::changed, m_item, [this] { m_item->setEnabled(m_textTable.isEnabled()); });
     connect(m_item, &QAction::triggered, this, &CHdf5Save::menuClick);
 
     // After the window's own menu texts (group 20), with its other file items.

@@ -114,7 +114,8 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     ResetToNewFile();
     registerLanguageGroups();
     registerFileExtrasLanguage();
-    new CHdf5Save(*this);
+    // "Сохранить как HDF5...", after the CSV, the other export for other programs.
+    new CHdf5Save(*this, *menu_MenuFile, menu_SaveAsCsv, *menu_SaveAsText);
 
     std::lock_guard lock(g_liveLock);
     g_liveWindow = this;

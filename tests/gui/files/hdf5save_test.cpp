@@ -14,6 +14,7 @@
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
 #include "support/clirun.h"
+#include "support/control.h"
 #include "support/hdf5readback.h"
 #include "support/temphome.h"
 #include "dialoganswer.h"
@@ -60,8 +61,7 @@ protected:
         window = std::make_unique<TfrmMain>();
         window->show();
         QCoreApplication::processEvents();
-        item = window->findChild<QAction*>(QStringLiteral("menu_SaveAsHdf5"));
-        ASSERT_NE(item, nullptr);
+        item = Control<QAction>(*window, "menu_SaveAsHdf5");
     }
     void TearDown() override {
         ResetActiveLanguage();
@@ -87,8 +87,8 @@ protected:
 } // namespace
 
 TEST_F(Hdf5SaveTest, TheItemFollowsCsvInTheFileMenuAndIsOfferedWhenTheTextTableIs) {
-    const QList<QAction*> items = window->menu_MenuFile->actions();
-    const qsizetype csvAt = items.indexOf(window->findChild<QAction*>(QStringLiteral("menu_SaveAsCsv")));
+    const QList<QAction*> items = Control<QMenu>(*window, "menu_MenuFile")->actions();
+    const qsizetype csvAt = items.indexOf(Control<QAction>(*window, "menu_SaveAsCsv"));
     ASSERT_GE(csvAt, 0);
     ASSERT_LT(csvAt + 1, items.size());
     EXPECT_EQ(items[csvAt + 1], item);

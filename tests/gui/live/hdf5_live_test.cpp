@@ -6,6 +6,7 @@
 #include "core/datafile/hdf5export.h"
 #include "gui/files/dialoganswer.h"
 #include "livefixture.h"
+#include "support/control.h"
 #include "support/hdf5readback.h"
 
 namespace {
@@ -22,13 +23,12 @@ TEST_F(Hdf5LiveTest, AMeasuredExperimentCarriesTheAveragingTheFilterAndTheSensor
     REQUIRE_HDF5_READER();
     startMeasuring();
     ASSERT_TRUE(waitForPoints(0, 5));
-    window->menu_Stop->trigger(); // its question is answered yes
+    Control<QAction>(*window, "menu_Stop")->trigger(); // its question is answered yes
     ASSERT_FALSE(window->Measuring);
     messages.messages.clear();
     const int count = points(0);
 
-    QAction* item = window->findChild<QAction*>(QStringLiteral("menu_SaveAsHdf5"));
-    ASSERT_NE(item, nullptr);
+    QAction* item = Control<QAction>(*window, "menu_SaveAsHdf5");
     ASSERT_TRUE(item->isEnabled());
     DialogAnswer dialogs;
     dialogs.path = home.file(QStringLiteral("measured.h5"));
