@@ -65,7 +65,7 @@ ExperimentData fourSlotExperiment() {
                                                                                             0.10471976);
         }
     };
-    add(0, 270000, 0.005, 0.0);
+    add(0, 140000, 0.005, 0.0);
     add(1, 1000, 0.2, 1.0);
     for (int j = 0; j < 7; ++j) {
         data.series[ChartSeries::kTorque + 3].append(0.5 * j, -0.125 * j);
@@ -174,7 +174,7 @@ TEST_F(TzuHdf5Test, EveryValueOfFourSlotsReadsBackAsTheCsvAndTheTextExportHaveIt
 
     // Storage: float32, chunked, shuffled and deflated.
     EXPECT_EQ(torque[QStringLiteral("dtype")].toString(), QStringLiteral("<f4"));
-    EXPECT_EQ(torque[QStringLiteral("shape")].toArray(), (QJsonArray{270000}));
+    EXPECT_EQ(torque[QStringLiteral("shape")].toArray(), (QJsonArray{140000}));
     EXPECT_EQ(torque[QStringLiteral("chunks")].toArray(), (QJsonArray{65536}));
     EXPECT_EQ(torque[QStringLiteral("compression")].toString(), QStringLiteral("gzip"));
     EXPECT_TRUE(torque[QStringLiteral("shuffle")].toBool());

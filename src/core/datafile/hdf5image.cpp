@@ -12,8 +12,8 @@ namespace {
 // 64 Ki values (256 KiB) per chunk: large enough for deflate to find its repeats in a slowly
 // changing channel, small enough for the library's default chunk cache of 1 MiB.
 constexpr std::size_t kChunkValues = std::size_t{1} << 16;
-// Values handed to the library per write: a few chunks, so progress is reported often.
-constexpr std::size_t kPieceValues = 4 * kChunkValues;
+// Values handed to the library per write: two chunks, so progress is reported often.
+constexpr std::size_t kPieceValues = 2 * kChunkValues;
 // The memory image grows by this much when it is full.
 constexpr std::size_t kImageIncrement = std::size_t{4} << 20;
 constexpr unsigned kDeflateLevel = 6;
