@@ -5,8 +5,9 @@ every value against the program's other exports of the same data file:
   - `tzu csv` holds every series at full precision (the shortest text of each 32-bit real), so each
     value dataset and its time must equal its CSV columns exactly, matched through the dataset's
     `title` attribute; every CSV series must be in the file and every value dataset in the CSV;
-  - `tzu export` holds slot 1 rounded to its columns' decimals, so slot 1 must agree with it to
-    within that rounding, row for row.
+  - `tzu export` holds slot 1 rounded to its columns' decimals (its first four columns), so slot 1
+    must agree with it to within that rounding, row for row.
+The derived channels are compared with the CSV's derived columns, a blank (an empty field) with NaN.
 
 Without the two exports only the layout is printed. Then prints the file's layout (attributes, groups, dataset types, shapes and storage) as JSON for
 the calling test to check. Exit status 0 when every value agreed, 1 with the disagreements listed,
@@ -41,39 +42,45 @@ def plain(value):
 
 
 def read_csv(path):
-    """{title: (times, values)} of every series the CSV holds, as float32 arrays."""
+    """{title: (times, values)} of every series the CSV holds, as float32 arrays (NaN for a blank)."""
     with open(path, newline="", encoding="utf-8") as f:
         rows = list(csv.reader(f))
     if not rows:
         return {}
     header, body = rows[0], rows[1:]
     columns = list(zip(*body)) if body else [() for _ in header]
+
+    def numbers(texts):
+        return numpy.array([t if t != "" else "nan" for t in texts], dtype=numpy.float64).astype(numpy.float32)
+
     series = {}
-    for column in range(0, len(header), 2):
+    column = 0
+    while column < len(header):
+        times = columns[column]
+        # A shorter series leaves its fields empty below its last point.
+        count = times.index("") if "" in times else len(times)
+        if header[column] == "Derived time":
+            # The derived channels share one time column; a blank value is an empty field.
+            for offset in (1, 2, 3):
+                series[header[column + offset]] = (numbers(times[:count]), numbers(columns[column + offset][:count]))
+            column += 4
+            continue
         title = header[column + 1]
         if header[column] != title + " time":
             raise SystemExit(f"unexpected CSV header {header[column]!r} before {title!r}")
-        times, values = columns[column], columns[column + 1]
-        # A shorter series leaves its fields empty below its last point.
-        count = times.index("") if "" in times else len(times)
-        series[title] = tuple(
-            numpy.array(texts[:count], dtype=numpy.float64).astype(numpy.float32) for texts in (times, values))
+        series[title] = (numbers(times[:count]), numbers(columns[column + 1][:count]))
+        column += 2
     return series
 
 
 def read_text_export(path):
-    """The rows of the text table as an array of (time, torque, speed, power)."""
+    """Slot 1's four fields of each row of the text table as an array (NaN where a row has "-")."""
     with open(path, encoding="cp1251", newline="\n") as f:
         lines = [line for line in f.read().split("\n")[TEXT_HEADER_LINES:] if line]
-    if not lines:
-        return numpy.zeros((0, len(TEXT_COLUMNS)))
-    # Cut at the columns' widths (the test's values fit them), then one conversion for all.
-    cuts, at = [], 0
-    for width, _ in TEXT_COLUMNS:
-        cuts.append((at, at + width))
-        at += width
-    text = " ".join(" ".join(line[a:b] for a, b in cuts) for line in lines)
-    return numpy.array(text.split(), dtype=numpy.float64).reshape(len(lines), len(TEXT_COLUMNS))
+    # The test's values fit their fields, so a row splits on runs of spaces.
+    text = " ".join(" ".join(line.split()[:len(TEXT_COLUMNS)]) for line in lines)
+    fields = [("nan" if t == "-" else t) for t in text.split()]
+    return numpy.array(fields, dtype=numpy.float64).reshape(len(lines), len(TEXT_COLUMNS))
 
 
 def layout(f):
@@ -89,6 +96,7 @@ def layout(f):
                     "chunks": list(child.chunks) if child.chunks else None,
                     "compression": child.compression,
                     "shuffle": bool(child.shuffle),
+                    "finite": int(numpy.count_nonzero(numpy.isfinite(child[()]))),
                 }
             else:
                 entry["groups"][child_name] = {"attrs": {k: plain(v) for k, v in child.attrs.items()}}
@@ -132,8 +140,8 @@ def compare(f, csv_series, text_rows, faults):
                     faults.append(f"{where}: {label} are {got.dtype}, not float32")
                 elif got.shape != want.shape:
                     faults.append(f"{where}: {len(got)} {label}, the CSV has {len(want)}")
-                elif not numpy.array_equal(got, want):
-                    first = int(numpy.nonzero(got != want)[0][0])
+                elif not numpy.array_equal(got, want, equal_nan=True):
+                    first = int(numpy.nonzero((got != want) & ~(numpy.isnan(got) & numpy.isnan(want)))[0][0])
                     faults.append(f"{where}: {label}[{first}] is {got[first]!r}, the CSV has {want[first]!r}")
     for title in csv_series:
         if title not in matched:
@@ -143,9 +151,11 @@ def compare(f, csv_series, text_rows, faults):
         slot = f["slot1"]
         channels = [slot["time"][()], slot["torque"][()], slot["speed"][()], slot["power"][()]]
         count = min(len(c) for c in channels)
-        if count != len(text_rows):
-            faults.append(f"slot1 gives {count} rows, the text export has {len(text_rows)}")
-        count = min(count, len(text_rows))
+        # With several slots the table runs until the longest ends; slot 1's fields are "-" after its end.
+        shown = int(numpy.count_nonzero(~numpy.isnan(text_rows[:, 0]))) if len(text_rows) else 0
+        if count != shown:
+            faults.append(f"slot1 gives {count} rows, the text export has {shown}")
+        count = min(count, shown)
         for column, (_, decimals) in enumerate(TEXT_COLUMNS):
             got = channels[column][:count].astype(numpy.float64)
             want = text_rows[:count, column]

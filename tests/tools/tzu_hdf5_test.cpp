@@ -35,6 +35,17 @@ SSensorInfo slotOneSensor() {
     return s;
 }
 
+// Slot 2's sensor: another unit, so its channels cannot borrow slot 1's.
+SSensorInfo slotTwoSensor() {
+    SSensorInfo s = slotOneSensor();
+    s.SensorID = 3001;
+    s.MaxSpeed = 3000;
+    s.setQuantityName(QStringLiteral("Крутящий момент"));
+    s.setUnitText(QStringLiteral("кНм"));
+    s.UnitScale = 2;
+    return s;
+}
+
 ExperimentData namedExperiment() {
     ExperimentData data;
     data.header.StartTime = 46374.5859375; // 18.12.2026 14:03:45
@@ -50,8 +61,9 @@ ExperimentData namedExperiment() {
     return data;
 }
 
-// Slots 1, 2 and 4 hold points, slot 3 none. Slot 1 is long enough for several chunks and several
-// pieces written; slot 4's speed was read at other times than its torque and power.
+// Slots 1, 2 and 4 hold points, slot 3 none; slots 1 and 2 are the derived pair, slot 2 has its
+// own record. Slot 1 is long enough for several chunks and several pieces written; slot 4's speed
+// was read at other times than its torque and power.
 ExperimentData fourSlotExperiment() {
     ExperimentData data = namedExperiment();
     const auto add = [&](int slot, std::size_t count, double step, double phase) {
@@ -74,6 +86,8 @@ ExperimentData fourSlotExperiment() {
     }
     data.series[ChartSeries::kMarker].append(1.0, 0.0);
     data.series[ChartSeries::kMarker].append(2.5, 0.0);
+    data.moreSensors[0] = slotTwoSensor();
+    data.pair = SlotPair{0, 1};
     return data;
 }
 
@@ -138,9 +152,9 @@ TEST_F(TzuHdf5Test, EveryValueOfFourSlotsReadsBackAsTheCsvAndTheTextExportHaveIt
     ASSERT_EQ(back.exitCode, 0) << back.errors.toStdString();
     const QJsonObject& layout = back.layout;
 
-    // One group per slot that holds points, the markers; nothing for the empty slot 3.
+    // One group per slot that holds points, the markers, the derived pair; nothing for slot 3.
     EXPECT_EQ(keys(layout[QStringLiteral("groups")].toObject()),
-              (QStringList{"markers", "slot1", "slot2", "slot4"}));
+              (QStringList{"derived", "markers", "slot1", "slot2", "slot4"}));
     EXPECT_EQ(keys(group(layout, "slot1")[QStringLiteral("datasets")].toObject()),
               (QStringList{"power", "speed", "time", "torque"}));
     EXPECT_EQ(attrs(group(layout, "slot4"))[QStringLiteral("slot")].toInt(), 4);
@@ -167,10 +181,31 @@ TEST_F(TzuHdf5Test, EveryValueOfFourSlotsReadsBackAsTheCsvAndTheTextExportHaveIt
               QStringLiteral("W"));
     EXPECT_EQ(attrs(dataset(layout, "slot1", "time"))[QStringLiteral("units")].toString(),
               QStringLiteral("s"));
-    // Slot 2 has no record of its own in a data file: the experiment's units, no sensor group.
+    // Slot 2 has its own record and unit; slot 4 has none and takes the experiment's.
     EXPECT_EQ(attrs(dataset(layout, "slot2", "torque"))[QStringLiteral("units")].toString(),
+              QStringLiteral("кНм"));
+    EXPECT_EQ(attrs(group(layout, "slot2")[QStringLiteral("groups")]
+                        .toObject()[QStringLiteral("sensor")]
+                        .toObject())[QStringLiteral("SensorID")]
+                  .toInt(),
+              3001);
+    EXPECT_EQ(attrs(dataset(layout, "slot4", "torque"))[QStringLiteral("units")].toString(),
               QStringLiteral("Нм"));
-    EXPECT_TRUE(group(layout, "slot2")[QStringLiteral("groups")].toObject().isEmpty());
+    EXPECT_TRUE(group(layout, "slot4")[QStringLiteral("groups")].toObject().isEmpty());
+
+    // The derived channels of the pair, over the input slot's times.
+    EXPECT_EQ(attrs(group(layout, "derived"))[QStringLiteral("input_slot")].toInt(), 1);
+    EXPECT_EQ(attrs(group(layout, "derived"))[QStringLiteral("output_slot")].toInt(), 2);
+    EXPECT_EQ(keys(group(layout, "derived")[QStringLiteral("datasets")].toObject()),
+              (QStringList{"efficiency", "speed_ratio", "time", "torque_ratio"}));
+    EXPECT_EQ(attrs(dataset(layout, "derived", "efficiency"))[QStringLiteral("units")].toString(),
+              QStringLiteral("%"));
+    EXPECT_EQ(dataset(layout, "derived", "time")[QStringLiteral("shape")].toArray(), (QJsonArray{140000}));
+    // Slot 2 is read five times a second, slot 1 two hundred: most rows find no point of slot 2
+    // near enough and are blank (NaN), the others hold values.
+    const int efficiencies = dataset(layout, "derived", "efficiency")[QStringLiteral("finite")].toInt();
+    EXPECT_GT(efficiencies, 0);
+    EXPECT_LT(efficiencies, 140000);
 
     // Storage: float32, chunked, shuffled and deflated.
     EXPECT_EQ(torque[QStringLiteral("dtype")].toString(), QStringLiteral("<f4"));
@@ -259,51 +294,19 @@ TEST_F(TzuHdf5Test, ALinkAnotherUserPlantedIsNotFollowed) {
     EXPECT_EQ(home.read(QStringLiteral("elsewhere.h5")), QByteArray("someone else's file"));
 }
 
-TEST_F(TzuHdf5Test, WhatTheWindowKnowsBesidesTheDataFileIsWrittenToo) {
-    // The averaging and filter in force, the other slots' records and the derived channels a
-    // multi-sensor experiment adds.
-    ExperimentData data = fourSlotExperiment();
+TEST_F(TzuHdf5Test, TheAveragingAndTheFilterAreWrittenWhenTheyAreKnown) {
+    // What the window knows of an experiment it measured, which a data file does not hold.
     Hdf5Extras extras;
     extras.averagingSeconds = 0.5;
     extras.filterCode = 2;
-    SSensorInfo second = slotOneSensor();
-    second.SensorID = 3001;
-    second.setQuantityName(QStringLiteral("Сила"));
-    second.setUnitText(QStringLiteral("кН"));
-    extras.slotSensors[1] = second;
-    Hdf5Extras::DerivedChannel efficiency;
-    efficiency.name = QStringLiteral("efficiency");
-    efficiency.quantity = QStringLiteral("efficiency");
-    efficiency.units = QStringLiteral("%");
-    efficiency.sourceSlots = {1, 2};
-    efficiency.points.append(0.25, 91.5);
-    efficiency.points.append(0.5, 92.25);
-    extras.derived.push_back(efficiency);
     const QString h5 = home.file(QStringLiteral("extras.h5"));
-    ASSERT_TRUE(ExportHdf5(h5, data, extras));
-
+    ASSERT_TRUE(ExportHdf5(h5, fourSlotExperiment(), extras));
     const Hdf5Readback back = ReadHdf5Back(h5);
     ASSERT_EQ(back.exitCode, 0) << back.errors.toStdString();
     const QJsonObject root = attrs(back.layout);
     EXPECT_EQ(root[QStringLiteral("averaging")].toDouble(), 0.5);
     EXPECT_EQ(root[QStringLiteral("filter")].toString(), QStringLiteral("100 Hz"));
     EXPECT_EQ(root[QStringLiteral("filter_code")].toInt(), 2);
-    const QJsonObject slot2 = group(back.layout, "slot2");
-    EXPECT_EQ(attrs(slot2[QStringLiteral("groups")]
-                        .toObject()[QStringLiteral("sensor")]
-                        .toObject())[QStringLiteral("SensorID")]
-                  .toInt(),
-              3001);
-    EXPECT_EQ(attrs(dataset(back.layout, "slot2", "torque"))[QStringLiteral("units")].toString(),
-              QStringLiteral("кН"));
-    EXPECT_EQ(attrs(dataset(back.layout, "slot2", "torque"))[QStringLiteral("quantity")].toString(),
-              QStringLiteral("Сила"));
-    const QJsonObject derived = attrs(dataset(back.layout, "derived", "efficiency"));
-    EXPECT_EQ(derived[QStringLiteral("units")].toString(), QStringLiteral("%"));
-    EXPECT_EQ(derived[QStringLiteral("time")].toString(), QStringLiteral("efficiency_time"));
-    EXPECT_EQ(derived[QStringLiteral("slots")].toArray(), (QJsonArray{1, 2}));
-    EXPECT_EQ(dataset(back.layout, "derived", "efficiency_time")[QStringLiteral("shape")].toArray(),
-              (QJsonArray{2}));
 }
 
 TEST_F(Hdf5ExportTest, AnAbandonedExportKeepsThePreviousFile) {

@@ -1,5 +1,6 @@
 #include "core/datafile/hdf5export.h"
 
+#include "core/datafile/derivedrows.h"
 #include "core/datafile/hdf5image.h"
 #include "core/platform/oledate.h"
 #include "core/platform/savefile.h"
@@ -9,6 +10,9 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
 #include <new>
 #include <optional>
 #include <span>
@@ -17,7 +21,6 @@
 namespace {
 
 constexpr std::int32_t kLayoutVersion = 1;
-constexpr int kSlotCount = 4;
 
 // One dataset the file will hold: which series it comes from and whether it takes their X or Y.
 struct DatasetPlan {
@@ -26,14 +29,13 @@ struct DatasetPlan {
     QString name;
     QString quantity;
     QString units;
-    QString title;                         // the series' title, for value datasets
-    QString timeName;                      // the time dataset it goes with, for value datasets
-    std::vector<std::int32_t> sourceSlots; // derived channels: the slots they are computed from
+    QString title;    // the series' title, for value datasets
+    QString timeName; // the time dataset it goes with, for value datasets
 };
 
 struct GroupPlan {
     QString name;
-    std::optional<std::int32_t> slot;
+    std::vector<std::pair<QString, std::int32_t>> attributes;
     const SSensorInfo* sensor = nullptr;
     std::vector<DatasetPlan> datasets;
 };
@@ -65,12 +67,38 @@ void planChannel(GroupPlan& group, const SeriesData& series, const QString& name
                                         [](const DatasetPlan& d) { return d.times; });
         timeName = first ? QStringLiteral("time") : name + QStringLiteral("_time");
         group.datasets.push_back(
-            {&series, true, timeName, QStringLiteral("time"), QStringLiteral("s"), QString(), QString(), {}});
+            {&series, true, timeName, QStringLiteral("time"), QStringLiteral("s"), QString(), QString()});
     }
-    group.datasets.push_back({&series, false, name, quantity, units, series.title, timeName, {}});
+    group.datasets.push_back({&series, false, name, quantity, units, series.title, timeName});
 }
 
-std::vector<GroupPlan> plan(const ExperimentData& data, const Hdf5Extras& extras,
+// The derived channels of the measured pair as series over the input slot's times, a blank (or a
+// value no 32-bit real holds) as NaN; empty without a measured pair.
+std::array<SeriesData, 3> derivedSeries(const ExperimentData& data) {
+    std::array<SeriesData, 3> channels;
+    channels[0].title = QStringLiteral("Efficiency, %");
+    channels[1].title = QStringLiteral("Speed ratio");
+    channels[2].title = QStringLiteral("Torque ratio");
+    const std::optional<SlotPair> pair = data.measuredPair();
+    if (!pair)
+        return channels;
+    DerivedRows rows(data, *pair);
+    for (SeriesData& channel : channels)
+        channel.reserve(rows.count());
+    const auto value = [](const std::optional<double>& v) {
+        return v && std::isfinite(static_cast<float>(*v)) ? *v : std::numeric_limits<double>::quiet_NaN();
+    };
+    for (std::size_t row = 0; row < rows.count(); ++row) {
+        const DerivedValues v = rows.at(row);
+        const double t = rows.time(row);
+        channels[0].append(t, value(v.efficiency));
+        channels[1].append(t, value(v.speedRatio));
+        channels[2].append(t, value(v.torqueRatio));
+    }
+    return channels;
+}
+
+std::vector<GroupPlan> plan(const ExperimentData& data, const std::array<SeriesData, 3>& derivedChannels,
                             const SSensorInfo& fallback) {
     std::vector<GroupPlan> groups;
     const SSensorInfo& experimentSensor = data.sensor ? *data.sensor : fallback;
@@ -80,12 +108,8 @@ std::vector<GroupPlan> plan(const ExperimentData& data, const Hdf5Extras& extras
         };
         GroupPlan group;
         group.name = QStringLiteral("slot%1").arg(slot + 1);
-        group.slot = slot + 1;
-        const std::optional<SSensorInfo>& own = extras.slotSensors[static_cast<std::size_t>(slot)];
-        if (own)
-            group.sensor = &*own;
-        else if (slot == 0 && data.sensor)
-            group.sensor = &*data.sensor;
+        group.attributes.push_back({QStringLiteral("slot"), slot + 1});
+        group.sensor = data.sensorOf(slot);
         // A slot without a record of its own is in the units of the experiment's record, as the
         // chart shows every slot in them.
         const SSensorInfo& units = group.sensor ? *group.sensor : experimentSensor;
@@ -106,26 +130,20 @@ std::vector<GroupPlan> plan(const ExperimentData& data, const Hdf5Extras& extras
     if (!markers.datasets.empty())
         groups.push_back(std::move(markers));
 
-    GroupPlan derived;
-    derived.name = QStringLiteral("derived");
-    // Each derived channel keeps a time of its own: its sources may have been sampled differently.
-    for (const Hdf5Extras::DerivedChannel& channel : extras.derived) {
-        if (channel.points.empty())
-            continue;
-        const QString timeName = channel.name + QStringLiteral("_time");
-        derived.datasets.push_back({&channel.points,
-                                    true,
-                                    timeName,
-                                    QStringLiteral("time"),
-                                    QStringLiteral("s"),
-                                    QString(),
-                                    QString(),
-                                    {}});
-        derived.datasets.push_back({&channel.points, false, channel.name, channel.quantity, channel.units,
-                                    channel.points.title, timeName, channel.sourceSlots});
-    }
-    if (!derived.datasets.empty())
+    if (const std::optional<SlotPair> pair = data.measuredPair(); pair && !derivedChannels[0].empty()) {
+        GroupPlan derived;
+        derived.name = QStringLiteral("derived");
+        derived.attributes.push_back({QStringLiteral("input_slot"), pair->input + 1});
+        derived.attributes.push_back({QStringLiteral("output_slot"), pair->output + 1});
+        // All three share the input slot's times.
+        planChannel(derived, derivedChannels[0], QStringLiteral("efficiency"), QStringLiteral("efficiency"),
+                    QStringLiteral("%"));
+        planChannel(derived, derivedChannels[1], QStringLiteral("speed_ratio"), QStringLiteral("speed ratio"),
+                    QStringLiteral("1"));
+        planChannel(derived, derivedChannels[2], QStringLiteral("torque_ratio"),
+                    QStringLiteral("torque ratio"), QStringLiteral("1"));
         groups.push_back(std::move(derived));
+    }
     return groups;
 }
 
@@ -200,7 +218,8 @@ Expected<QByteArray> Hdf5FileImage(const ExperimentData& data, const Hdf5Extras&
     try {
         SSensorInfo fallback;
         CSensorParams::SetDefaults(fallback);
-        const std::vector<GroupPlan> groups = plan(data, extras, fallback);
+        const std::array<SeriesData, 3> derived = derivedSeries(data);
+        const std::vector<GroupPlan> groups = plan(data, derived, fallback);
         qint64 total = 0;
         for (const GroupPlan& group : groups)
             for (const DatasetPlan& d : group.datasets)
@@ -211,8 +230,8 @@ Expected<QByteArray> Hdf5FileImage(const ExperimentData& data, const Hdf5Extras&
         qint64 done = 0;
         for (const GroupPlan& group : groups) {
             const Hdf5Image::Id g = image.group(image.root(), group.name);
-            if (group.slot)
-                image.attribute(g, QStringLiteral("slot"), *group.slot);
+            for (const auto& [name, value] : group.attributes)
+                image.attribute(g, name, value);
             if (group.sensor)
                 writeSensor(image, g, *group.sensor);
             for (const DatasetPlan& d : group.datasets) {
@@ -230,9 +249,6 @@ Expected<QByteArray> Hdf5FileImage(const ExperimentData& data, const Hdf5Extras&
                 if (!d.times) {
                     image.attribute(dataset, QStringLiteral("title"), d.title);
                     image.attribute(dataset, QStringLiteral("time"), d.timeName);
-                    if (!d.sourceSlots.empty())
-                        image.attribute(dataset, QStringLiteral("slots"),
-                                        std::span<const std::int32_t>(d.sourceSlots));
                 }
             }
         }

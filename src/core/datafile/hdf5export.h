@@ -7,37 +7,25 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <vector>
 
 // The experiment as an HDF5 file for analysis tools (h5py, MATLAB's h5read, Julia, R): one group per
 // slot that holds points ("slot1" .. "slot4") with the float32 datasets time (s), torque, speed (rpm)
 // and power (W), chunked and deflate-compressed, their quantity names and units as attributes, the
-// slot's sensor record as the attributes of its subgroup "sensor", and the experiment (start time in
-// ISO 8601, sample interval, averaging, filter, program version) as attributes of the root group.
+// slot's sensor record as the attributes of its subgroup "sensor", the derived channels of a measured
+// pair (efficiency, speed ratio, torque ratio) in the group "derived", and the experiment (start time
+// in ISO 8601, sample interval, averaging, filter, program version) as attributes of the root group.
 // docs/formats.md describes the layout.
 
-// What the data file does not hold and the program may know besides: the sensor records of the
-// other slots, and the averaging and filter the experiment was measured with. Empty for a file
-// converted from a data file; the attributes are then left out rather than guessed.
+// What the data file does not hold and the program may know besides: the averaging and filter the
+// experiment was measured with. Empty for a file converted from a data file; the attributes are then
+// left out rather than guessed. The other slots' records and the derived pair come with the
+// experiment (ExperimentData::moreSensors, pair).
 struct Hdf5Extras {
-    std::array<std::optional<SSensorInfo>, 4> slotSensors; // slot 0 falls back on ExperimentData::sensor
     std::optional<double> averagingSeconds;
     std::optional<std::int32_t> filterCode; // 1 = 1000 Hz, 2 = 100 Hz, 3 = none
-
-    // Channels computed from several slots (efficiency, ratio): each becomes a dataset of the group
-    // "derived" with its own time. None today; the group is made only when there are some.
-    struct DerivedChannel {
-        QString name;                          // the dataset's name, e.g. "efficiency"
-        QString quantity;                      // e.g. "Efficiency"
-        QString units;                         // e.g. "%" or "1"
-        std::vector<std::int32_t> sourceSlots; // the slots (1 to 4) it is computed from
-        SeriesData points;                     // X seconds since the start, Y in `units`
-    };
-    std::vector<DerivedChannel> derived;
 };
 
 // Called after every few hundred thousand values written with the values done and in all;

@@ -9,6 +9,7 @@
 
 #include "core/datafile/hdf5export.h"
 #include "core/platform/trace.h"
+#include "core/settings/benchslots.h"
 #include "core/settings/settings.h"
 #include "gui/chart/chartgraph.h"
 #include "gui/common/filedialogs.h"
@@ -90,14 +91,15 @@ bool CHdf5Save::save(const QString& path) {
             meta.series[static_cast<std::size_t>(i)].title = graph->name();
             points[static_cast<std::size_t>(i)] = graph->points();
         }
-    // What the window knows of an experiment it measured besides the data file: the other slots'
-    // records and the averaging and filter in force. An opened file carries none of it, so none is
-    // claimed for it.
+    // What the window knows of an experiment it measured besides slot 1's record: the other slots'
+    // records, the pair of the derived channels, the averaging and filter in force. An opened file
+    // carries none of the last two, so none is claimed for it.
     Hdf5Extras extras;
     if (!m_window.ShowsOpenedFile()) {
         for (int slot = 1; slot < TfrmMain::kSlotCount; ++slot)
             if (const auto& record = m_window.SlotSensors[static_cast<std::size_t>(slot)])
-                extras.slotSensors[static_cast<std::size_t>(slot)] = *record;
+                meta.moreSensors[static_cast<std::size_t>(slot - 1)] = *record;
+        meta.pair = ReadDerivedPair();
         extras.averagingSeconds = ProgramOptions().PeriodMomentSec;
         extras.filterCode = ProgramOptions().TypeFilter;
     }
