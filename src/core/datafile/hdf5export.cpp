@@ -15,7 +15,6 @@
 #include <limits>
 #include <new>
 #include <optional>
-#include <span>
 #include <vector>
 
 namespace {

@@ -194,16 +194,6 @@ bool Hdf5Image::attribute(Id object, const QString& name, std::uint8_t value) {
     return scalarAttribute(object, name, H5T_STD_U8LE, H5T_NATIVE_UINT8, &value);
 }
 
-bool Hdf5Image::attribute(Id object, const QString& name, std::span<const std::int32_t> values) {
-    if (!ok())
-        return false;
-    const hsize_t dims[1] = {values.size()};
-    const Scoped space(H5Screate_simple(1, dims, nullptr));
-    if (!check(space.valid(), QStringLiteral("cannot make a space of %1 values").arg(values.size())))
-        return false;
-    return writeAttribute(object, name, H5T_STD_I32LE, H5T_NATIVE_INT32, space.get(), values.data());
-}
-
 Hdf5Image::Id Hdf5Image::floatDataset(Id parent, const QString& name, std::size_t count, const ValueAt& at,
                                       const std::function<bool(std::size_t written)>& progress) {
     if (!ok())

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <span>
 #include <vector>
 
 // A small writer over libhdf5 for the export: an HDF5 file built in memory (the library's core
@@ -43,7 +42,6 @@ public:
     bool attribute(Id object, const QString& name, std::int32_t value);
     bool attribute(Id object, const QString& name, std::uint32_t value);
     bool attribute(Id object, const QString& name, std::uint8_t value);
-    bool attribute(Id object, const QString& name, std::span<const std::int32_t> values);
 
     // A one-dimensional float32 dataset (chunked, shuffled and deflated) filled from `values`, which
     // `at(i)` gives; its identifier is closed with the image. `progress` gets the number of values
