@@ -83,6 +83,7 @@ TEST_F(CliHostileTest, SpecialFilesAreRefusedAtOnce) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
     for (const QStringList& args :
          {QStringList{"tzu", "info", fifo}, QStringList{"tzu", "csv", fifo},
+          QStringList{"tzu", "hdf5", fifo, home.file(QStringLiteral("out.h5"))},
           QStringList{"tzu", "info", "/dev/zero"}, QStringList{"sensor", "show", fifo}}) {
         const CliResult run = runCli(args);
         EXPECT_EQ(run.exitCode, 1) << args.join(' ').toStdString() << run.err.toStdString();
@@ -97,7 +98,7 @@ TEST_F(CliHostileTest, AnOutputThatIsTheInputIsRefused) {
     ASSERT_TRUE(QFile::link(path, home.file(QStringLiteral("alias.tzu"))));
     for (const QString& out :
          {path, home.file(QStringLiteral("alias.tzu")), home.dir() + QStringLiteral("/./exp.tzu")})
-        for (const char* command : {"csv", "export"}) {
+        for (const char* command : {"csv", "export", "hdf5"}) {
             const CliResult run = runCli({"tzu", command, path, out});
             EXPECT_EQ(run.exitCode, 1) << command << " " << out.toStdString();
             EXPECT_TRUE(run.err.contains("the output is the input")) << run.err.toStdString();

@@ -192,6 +192,7 @@ TEST_F(TzuCommandTest, EveryCommandFailsForAFileThatIsNoDataFileOrEndsEarly) {
             {QStringLiteral("tzu"), QStringLiteral("info"), file, QStringLiteral("--json")},
             {QStringLiteral("tzu"), QStringLiteral("export"), file, home.file(QStringLiteral("out.txt"))},
             {QStringLiteral("tzu"), QStringLiteral("csv"), file, home.file(QStringLiteral("out.csv"))},
+            {QStringLiteral("tzu"), QStringLiteral("hdf5"), file, home.file(QStringLiteral("out.h5"))},
         };
         for (const QStringList& command : commands) {
             const CliRun run = runCli(command);

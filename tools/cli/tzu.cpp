@@ -4,6 +4,7 @@
 
 #include "core/datafile/csvexport.h"
 #include "core/datafile/datafile.h"
+#include "core/datafile/hdf5export.h"
 #include "core/datafile/loadcheck.h"
 #include "core/datafile/textexport.h"
 #include "core/platform/applocale.h"
@@ -32,7 +33,8 @@ constexpr int kExitUsage = 2;
 const char kUsage[] = "usage: momentrix-cli tzu info FILE [--json]\n"
                       "       momentrix-cli tzu export FILE OUT.txt\n"
                       "       momentrix-cli tzu csv FILE [OUT.csv] [--locale NAME|system]\n"
-                      "       momentrix-cli tzu stats FILE [--from SECONDS] [--to SECONDS]\n";
+                      "       momentrix-cli tzu stats FILE [--from SECONDS] [--to SECONDS]\n"
+                      "       momentrix-cli tzu hdf5 FILE OUT.h5\n";
 
 int usage() {
     std::fputs(kUsage, stderr);
@@ -275,6 +277,23 @@ int runExport(const QStringList& args) {
     return loadStatus(args[0], *loaded);
 }
 
+// The averaging and the filter are not in a data file, so the HDF5 file leaves them out.
+int runHdf5(const QStringList& args) {
+    if (args.size() != 2)
+        return usage();
+    if (refuseOverwritingInput(args[0], args[1]))
+        return kExitFailed;
+    const auto loaded = load(args[0]);
+    if (!loaded)
+        return kExitFailed;
+    const Status status = ExportHdf5(args[1], loaded->data);
+    if (!status) {
+        printError(QStringLiteral("cannot write %1: %2").arg(printable(args[1]), status.error()));
+        return kExitFailed;
+    }
+    return loadStatus(args[0], *loaded);
+}
+
 // "--locale NAME" picks the spreadsheet form of that locale (ru_RU: semicolons and decimal commas;
 // en_US: commas and points); "system" the user's own. Without it the file is plain RFC 4180.
 std::optional<CsvStyle> takeCsvStyle(QStringList& args) {
@@ -336,5 +355,7 @@ int RunTzuCommand(const QStringList& args) {
         return runCsv(rest);
     if (command == QLatin1String("stats"))
         return RunTzuStats(rest);
+    if (command == QLatin1String("hdf5"))
+        return runHdf5(rest);
     return usage();
 }

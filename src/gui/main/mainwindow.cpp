@@ -33,6 +33,7 @@
 #include "gui/common/application.h"
 #include "gui/common/icons.h"
 #include "gui/common/messagebox.h"
+#include "gui/files/hdf5save.h"
 #include "core/language/language.h"
 #include "core/settings/optionlists.h"
 #include "core/settings/settings.h"
@@ -113,6 +114,8 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     ResetToNewFile();
     registerLanguageGroups();
     registerFileExtrasLanguage();
+    // "Сохранить как HDF5...", after the CSV, the other export for other programs.
+    new CHdf5Save(*this, *menu_MenuFile, menu_SaveAsCsv, *menu_SaveAsText);
 
     std::lock_guard lock(g_liveLock);
     g_liveWindow = this;

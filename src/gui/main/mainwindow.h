@@ -197,6 +197,8 @@ public:
     bool RunFileWork(const std::function<void()>& work);
     // The experiment on screen holds readings that were never saved to a data file.
     bool HasUnsavedReadings() const { return m_unsavedReadings; }
+    // The experiment on screen was read from a data file (none was measured since).
+    bool ShowsOpenedFile() const { return m_fileRatedValue.has_value(); }
     // Asked before a command discards the experiment on screen ("Новый", "Открыть...", a new start,
     // viewing the raw recording): with unsaved readings and the question on (ASK_UNSAVED), asks
     // msg_NotSaved. True when the command may go on.
