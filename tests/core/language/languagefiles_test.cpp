@@ -294,6 +294,25 @@ TEST_P(LanguageFileTest, HoldsNoKeyTheProgramDoesNotRead) {
     }
 }
 
+// The first of two equal keys wins, so a second one (left by a merge) is a text nobody sees and
+// that reads as if it were in force.
+TEST_P(LanguageFileTest, HoldsNoKeyTwice) {
+    const QStringList lines = FromCp1251(shipped()).split(QStringLiteral("\r\n"));
+    QString section;
+    std::set<QString> seen;
+    for (const QString& line : lines) {
+        if (line.startsWith(QLatin1Char('['))) {
+            section = line;
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            continue;
+        const QString key = section + line.left(equals).trimmed().toLower();
+        EXPECT_TRUE(seen.insert(key).second) << key.toStdString();
+    }
+}
+
 // The English interface shows no Russian word: every text of eng.lng is free of Cyrillic.
 TEST(ShippedLanguageFiles, EnglishHoldsNoCyrillicText) {
     QFile file(SourceDir() + QStringLiteral("/data/eng.lng"));
