@@ -10,6 +10,7 @@
 #include "core/settings/settings.h"
 #include "core/chart/chartseries.h"
 #include "gui/chart/chartgraph.h"
+#include "core/session/experiment.h"
 #include "core/session/livereadings.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/viewthread.h"
@@ -130,9 +131,7 @@ void TfrmMain::LinkFailed(int slot) {
     ViewThreads[slot] = nullptr;
     _ClosePort(PortHandles[slot]);
     PortHandles[slot] = -1;
-    for (const int series : {Chart::TorqueSeries(slot), Chart::PowerSeries(slot), Chart::SpeedSeries(slot)})
-        if (CChartGraph* graph = ChartGraph(Chart1, series))
-            graph->breakLine();
+    m_experiment->breakSlotLines(slot);
     m_reconnector->Begin(slot, SlotSensors[slot]->SensorID);
 }
 
@@ -148,7 +147,7 @@ void TfrmMain::ResumeSlot(int slot, std::int32_t handle) {
     }
     PortHandles[slot] = handle;
     // The start tick of the experiment: the readings go on in its time base.
-    ConfigureLink(handle, LinkOptionsFrom(ProgramOptions()), *SlotSensors[slot], StartTick);
+    ConfigureLink(handle, LinkOptionsFrom(ProgramOptions()), *SlotSensors[slot], m_experiment->startTick());
     title_ConnectError->hide();
     if (SlotIndicators[slot])
         SlotIndicators[slot]->ShowError(false);

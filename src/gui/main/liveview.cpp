@@ -14,6 +14,8 @@
 #include "core/theme/currentcolors.h"
 #include "gui/chart/chartsetup.h"
 #include "gui/chart/controlchart.h"
+#include "core/chart/chartseries.h"
+#include "core/session/experiment.h"
 #include "core/session/livereadings.h"
 #include "gui/indicators/overloadbanner.h"
 #include "gui/main/viewthread.h"
@@ -92,8 +94,10 @@ void TfrmMain::ShowPower(int slot, float power) {
 void TfrmMain::AddPoints(int slot, double time, float torque, float power, float speed) {
     if (slot < 0 || slot >= kSlotCount || !SlotSensors[slot])
         return;
-    AppendReading(Chart1, slot, time, torque, power, speed);
-    m_unsavedReadings = true;
+    const Chart::SeriesPoints& points = m_experiment->line(Chart::TorqueSeries(slot))->points();
+    const double previous = points.empty() ? time : points.back().time;
+    m_experiment->addReading(slot, time, torque, power, speed);
+    ShowAddedReading(Chart1, slot, previous, time);
 }
 
 void TfrmMain::FollowChart() {
@@ -116,7 +120,8 @@ void TfrmMain::ShowMeasurementEnded() {
 }
 
 const SSensorInfo* TfrmMain::ExperimentSensor() const {
-    return m_experimentSensor ? &*m_experimentSensor : CurrentSensor();
+    const SSensorInfo* measured = m_experiment->slotSensor(0);
+    return measured ? measured : CurrentSensor();
 }
 
 bool TfrmMain::ReplaceSlotSensor(int slot, const SSensorInfo& record) {
@@ -124,8 +129,8 @@ bool TfrmMain::ReplaceSlotSensor(int slot, const SSensorInfo& record) {
         return false;
     *SlotSensors[slot] = record;
     // The experiment's readings from now on are converted with this record: a save carries it.
-    if (slot == 0 && m_experimentSensor && Measuring)
-        m_experimentSensor = record;
+    if (Measuring)
+        m_experiment->replaceSlotSensor(slot, record);
     if (TViewThread* thread = ViewThreads[slot])
         thread->ReplaceConversion(record, ProgramOptions().NegativePower);
     return true;

@@ -2,6 +2,7 @@
 #include "core/language/interfacewords.h"
 #include "gui/admin/calibrationwindow.h"
 #include "gui/chart/chartgraph.h"
+#include "core/session/experiment.h"
 #include "core/session/livereadings.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include "core/chart/chartseries.h"
 #include "core/datafile/datafilename.h"
 #include "core/platform/programdir.h"
 #include "core/recording/recordchannel.h"
@@ -37,6 +39,7 @@
 #include "core/settings/optionlists.h"
 #include "core/settings/settings.h"
 #include "gui/chart/chartcursor.h"
+#include "gui/chart/chartsetup.h"
 #include "gui/chart/controlchart.h"
 #include "gui/sensors/controlindic.h"
 #include "gui/sensors/soundalert.h"
@@ -72,6 +75,8 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     setWindowTitle(QStringLiteral("Программа отображения результатов измерений"));
     setWindowIcon(MakeIcon(IconKind::Program));
     m_liveReadings = new CLiveReadings(this);
+    // Before the chart, which draws its series.
+    m_experiment = new CExperiment(this);
 
     buildMenu();
     buildTopBar();
@@ -135,6 +140,8 @@ TfrmMain::~TfrmMain() {
     delete RawRecorder;
     RawRecorder = nullptr;
     DestroySlotObjects();
+    // The experiment goes with the window's children; the chart must not draw its series after.
+    ShowExperimentSeries(Chart1, nullptr);
 }
 
 const std::array<QString, 5>& TfrmMain::PowerUnitTexts() {
@@ -148,11 +155,10 @@ CChartGraph* TfrmMain::series(int index) const {
 // ---- operations ----
 
 void TfrmMain::ResetToNewFile() {
-    m_experimentSensor.reset();
+    m_experiment->clear();
     m_fileModelText.clear();
     m_fileRatedValue.reset();
     ShowOverload(false);
-    m_unsavedReadings = false;
     for (CControlIndicUpg* indicator : SlotIndicators)
         if (indicator)
             indicator->Clear();
@@ -213,7 +219,7 @@ void TfrmMain::SetTitle(const QString& text) {
 
 void TfrmMain::ApplySlotTitles() {
     for (int slot = 0; slot < kSlotCount; ++slot)
-        Chart1->graph(slot)->setName(GetSlotTitle(slot));
+        m_experiment->setTitle(Chart::TorqueSeries(slot), GetSlotTitle(slot));
 }
 
 void TfrmMain::SetFilterListEntries(const QStringList& entries) {

@@ -56,6 +56,7 @@ class TfrmMotorCurve;
 struct SLiveReading;
 enum class DataFileKind;
 class CLiveReadings;
+class CExperiment;
 struct SColorTheme;
 struct SSensorSlots;
 
@@ -93,8 +94,6 @@ public:
     std::atomic<bool> Measuring{false};
     CRecordAllChannels* RawRecorder = nullptr;
     std::int32_t PendingRecordChannels = 0;
-    std::uint32_t StartTick = 0;
-    SRecInfo ExperimentHeader{};
     std::uint8_t TorqueDecimals = 0;
     QString ProgramDir;
     QString AppTitle;
@@ -109,8 +108,6 @@ public:
 
     // "мкВт", "мВт", "Вт", "кВт", "МВт".
     static const std::array<QString, 5>& PowerUnitTexts();
-
-    double ExperimentStart() const { return ExperimentHeader.StartTime; }
 
     // ---- operations used by other windows ----
     void ResetToNewFile();
@@ -194,8 +191,6 @@ public:
     // Runs `work` off the user-interface thread as file work (see FileWorkRunning) while the window
     // keeps serving its events. False when a close was asked for meanwhile: the window closes next.
     bool RunFileWork(const std::function<void()>& work);
-    // The experiment on screen holds readings that were never saved to a data file.
-    bool HasUnsavedReadings() const { return m_unsavedReadings; }
     // Asked before a command discards the experiment on screen ("Новый", "Открыть...", a new start,
     // viewing the raw recording): with unsaved readings and the question on (ASK_UNSAVED), asks
     // msg_NotSaved. True when the command may go on.
@@ -267,12 +262,13 @@ public:
     // A graph of the chart with its points (CChartGraph::points()), or null.
     CChartGraph* series(int index) const;
 
+    // The experiment on screen: its series (the chart draws them), header, start, the slots'
+    // records as measured and its unsaved readings; its journal is attached to it.
+    CExperiment& experiment() const { return *m_experiment; }
+
 signals:
     // The window has closed for good; the application ends.
     void closed();
-    // The experiment on screen was saved whole to a data file, or the user chose to discard it in
-    // the unsaved-experiment question: its journal has done its job.
-    void experimentFinished();
 
 public slots:
     // Menu and control handlers. Commands whose windows arrive later are connected here and do
@@ -393,11 +389,13 @@ private:
     std::vector<TViewThread*> m_viewThreads;
     CChartCursor* m_chartCursor = nullptr;
     CLiveReadings* m_liveReadings = nullptr;
+    CExperiment* m_experiment = nullptr;
+    // Runs file work off the user-interface thread as RunFileWork does, for the experiment's files.
+    void RunExperimentFileWork(const std::function<void()>& work);
     // Measuring with the state's publication.
     void setMeasuring(bool on);
     // The running threads take their slot's record and the NegativePower option for the next reading.
     void HandConversionToThreads();
-    std::optional<SSensorInfo> m_experimentSensor;
     bool m_connecting = false;
     CLinkReconnector* m_reconnector = nullptr; // made at the first link failure
     TfrmHelp* m_help = nullptr;
@@ -424,7 +422,6 @@ private:
     void WarnOfDamagedFile(const QString& path, DataFileKind kind);
     void ClearChartSeries();
     bool m_fileWork = false;
-    bool m_unsavedReadings = false;
     bool m_closeAfterFileWork = false;
 
     bool m_placementRequested = false;

@@ -417,6 +417,7 @@ void TfrmMain::buildChart() {
 
     // The 13 series in their fixed order: 0-3 torque, 4-7 power, 8-11 speed of slots 1-4, 12 the marker.
     SetupChartSeries(Chart1);
+    ShowExperimentSeries(Chart1, m_experiment);
     m_ratedLines = new CRatedLines(
         Chart1, Chart::TorqueSeries(0), [this] { return RatedValueOnScreen(); },
         [] { return static_cast<QRgb>(CurrentColors().Alarm); }, this);

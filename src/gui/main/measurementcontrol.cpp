@@ -28,6 +28,7 @@
 #include "gui/common/application.h"
 #include "gui/chart/controlchart.h"
 #include "gui/common/messagebox.h"
+#include "core/session/experiment.h"
 #include "gui/main/viewthread.h"
 #include "gui/sensors/controlindic.h"
 #include "gui/sensors/soundalert.h"
@@ -75,8 +76,6 @@ void TfrmMain::StartMeasurement() {
     }
 
     ResetToNewFile();
-    if (SlotSensors[0])
-        m_experimentSensor = *SlotSensors[0];
     for (int slot = 0; slot < kSlotCount; ++slot) {
         if (PortHandles[slot] >= 0) {
             SetIndicatorActive(slot);
@@ -98,9 +97,13 @@ void TfrmMain::StartMeasurement() {
     SetMeasuringControls(true);
     ShowSensorIDs();
 
-    StartTick = GetTickCount();
-    ExperimentHeader.StartTime = OleNow();
-    ShowStartTime(ExperimentHeader.StartTime);
+    // The experiment begins with the records of the slots that measure; its times count from this
+    // tick.
+    std::array<const SSensorInfo*, kSlotCount> measured{};
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        measured[slot] = SlotSensors[slot].get();
+    m_experiment->begin(OleNow(), GetTickCount(), measured);
+    ShowStartTime(m_experiment->startTime());
 
     ApplyFilter();
     Trace(QStringLiteral("Установлен фильтр- SetNewTypeFilter"));
@@ -110,7 +113,7 @@ void TfrmMain::StartMeasurement() {
     Trace(QStringLiteral("Запущен - SetTimeFreq"));
 
     for (const std::int32_t handle : PortHandles)
-        _SetStartTime(handle, StartTick);
+        _SetStartTime(handle, m_experiment->startTick());
     Trace(QStringLiteral("Запущен - ExperimentStart"));
 
     title_ConnectError->hide();

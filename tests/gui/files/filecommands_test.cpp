@@ -20,6 +20,7 @@
 #include "gui/chart/controlchart.h"
 #include "gui/common/filedialogs.h"
 #include "gui/chart/chartgraph.h"
+#include "core/session/experiment.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
 #include "qcustomplot.h"
@@ -62,7 +63,9 @@ protected:
             window->series(8)->addPoint(t, 150.0 - 0.5 * i);
         }
         window->series(12)->addPoint(2.5, 7.0);
-        window->ExperimentHeader.StartTime = ToOleDate(QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)));
+        SRecInfo header = window->experiment().header();
+        header.StartTime = ToOleDate(QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)));
+        window->experiment().setHeader(header);
         window->menu_SaveFile->setEnabled(true);
         window->btn_Save->setEnabled(true);
         window->menu_SaveAsText->setEnabled(true);
@@ -114,12 +117,12 @@ protected:
 TEST_F(FileCommandsTest, ASavedFileOpensAgainWithTheSamePoints) {
     window->SlotSensors[0] = std::make_unique<SSensorInfo>(SampleSensor());
     fillExperiment(2000);
-    window->series(1)->setName(QStringLiteral("Ровно15символов"));
+    window->experiment().setTitle(1, QStringLiteral("Ровно15символов"));
     const auto expected = reducedChart();
     std::vector<QString> titles;
     for (int i = 0; i < TfrmMain::kSeriesCount; ++i)
         titles.push_back(window->series(i)->name());
-    const double start = window->ExperimentStart();
+    const double start = window->experiment().startTime();
 
     const QString path = save(QStringLiteral("experiment.tzu"));
     ASSERT_TRUE(QFile::exists(path));
@@ -138,8 +141,8 @@ TEST_F(FileCommandsTest, ASavedFileOpensAgainWithTheSamePoints) {
     EXPECT_EQ(reducedChart(), expected);
     for (int i = 0; i < TfrmMain::kSeriesCount; ++i)
         EXPECT_EQ(window->series(i)->name(), titles[static_cast<std::size_t>(i)]) << i;
-    EXPECT_EQ(window->ExperimentStart(), start);
-    EXPECT_EQ(window->ExperimentHeader.Version, 1);
+    EXPECT_EQ(window->experiment().startTime(), start);
+    EXPECT_EQ(window->experiment().header().Version, 1);
     EXPECT_EQ(CurrentUnits().QuantityName, QStringLiteral("Усилие"));
     EXPECT_EQ(CurrentUnits().UnitText, QStringLiteral("кН"));
     EXPECT_EQ(CurrentUnits().UnitScale, 2);

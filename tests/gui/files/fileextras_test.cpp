@@ -28,6 +28,7 @@
 #include "core/sensors/sensorparams.h"
 #include "gui/common/filedialogs.h"
 #include "gui/chart/chartgraph.h"
+#include "core/session/experiment.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
 #include "gui/main/startup.h"
@@ -326,7 +327,7 @@ TEST_F(FileExtrasTest, DroppedFileAsksBeforeItReplacesUnsavedReadings) {
     CSensorParams::SetDefaults(*sensor);
     window->SlotSensors[0] = std::move(sensor);
     window->AddPoints(0, 1.0, 1.0f, 1.0f, 1.0f);
-    ASSERT_TRUE(window->HasUnsavedReadings());
+    ASSERT_TRUE(window->experiment().unsaved());
     messages.answer = QMessageBox::Cancel;
     window->OpenFileFromOutside(writeDataFile(QStringLiteral("second.tzu"), 9));
     ASSERT_EQ(messages.messages.size(), 1u);

@@ -75,14 +75,22 @@ TEST_F(DiagnosticsLiveTest, TheMeasuringThreadsEventsAreLogged) {
 
 TEST_F(DiagnosticsLiveTest, AStopBeforeSixHoursAppendsNothing) {
     startWithDebugWindow();
-    window->ExperimentHeader.StartTime -= 0.25 - 1.0 / 1440; // 5 h 59 min ago
+    {
+        SRecInfo header = window->experiment().header();
+        header.StartTime -= 0.25 - 1.0 / 1440; // 5 h 59 min ago
+        window->experiment().setHeader(header);
+    }
     ASSERT_TRUE(window->StopMeasurement(false));
     EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("debug.dat"))));
 }
 
 TEST_F(DiagnosticsLiveTest, AStopAfterSixHoursAppendsOneRecordPerOpenSlot) {
     startWithDebugWindow();
-    window->ExperimentHeader.StartTime -= 0.25; // started 6 hours ago
+    {
+        SRecInfo header = window->experiment().header();
+        header.StartTime -= 0.25; // started 6 hours ago
+        window->experiment().setHeader(header);
+    }
     ASSERT_TRUE(window->StopMeasurement(false));
     // Slot 0 is open, slots 1 to 3 are closed and skipped.
     ASSERT_EQ(debugDatSize(), 112);

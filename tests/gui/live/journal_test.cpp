@@ -2,7 +2,7 @@
 #include "core/journal/journalfile.h"
 #include "core/journal/journalformat.h"
 #include "core/sensors/sensorparams.h"
-#include "gui/main/journalkeeper.h"
+#include "core/session/journalkeeper.h"
 #include "gui/main/journalpanel.h"
 #include "gui/main/journalwiring.h"
 #include "livefixture.h"
@@ -100,7 +100,7 @@ TEST_F(JournalTest, AMeasurementIsJournalledAsTheChartGetsItAndOnlyASaveFinishes
     EXPECT_FALSE(journal->header.closed);
     ASSERT_TRUE(journal->header.sensor);
     EXPECT_EQ(journal->header.sensor->SensorID, window->CurrentSensor()->SensorID);
-    EXPECT_EQ(journal->header.start.StartTime, window->ExperimentStart());
+    EXPECT_EQ(journal->header.start.StartTime, window->experiment().startTime());
     // Exactly the chart's points, in time and value.
     const CChartGraph* torque = window->series(0);
     ASSERT_EQ(journal->readings.size(), static_cast<std::size_t>(static_cast<int>(torque->points().size())));
@@ -116,7 +116,7 @@ TEST_F(JournalTest, AMeasurementIsJournalledAsTheChartGetsItAndOnlyASaveFinishes
 
     // A save that fails finishes nothing; one that holds the experiment does.
     EXPECT_FALSE(window->SaveDataFile(home.file(QStringLiteral("missing/x.tzu"))));
-    EXPECT_TRUE(window->HasUnsavedReadings());
+    EXPECT_TRUE(window->experiment().unsaved());
     EXPECT_FALSE(ReadJournalFile(journalPath())->header.closed);
     ASSERT_TRUE(window->SaveDataFile(home.file(QStringLiteral("saved.tzu"))));
     EXPECT_TRUE(ReadJournalFile(journalPath())->header.closed);
@@ -151,7 +151,7 @@ TEST_F(JournalTest, YesRecoversTheReadingsOntoTheChartAndKeepsTheJournalAside) {
     EXPECT_EQ(points(8), 12);
     EXPECT_DOUBLE_EQ(window->series(0)->points().value(11), 111.0);
     EXPECT_EQ(window->series(0)->name(), QStringLiteral("Стенд"));
-    EXPECT_EQ(window->ExperimentStart(), 46000.5);
+    EXPECT_EQ(window->experiment().startTime(), 46000.5);
     EXPECT_FALSE(QFileInfo::exists(journalPath()));
     EXPECT_TRUE(QFileInfo::exists(home.file(QStringLiteral("journal-20251209-120000.tzj"))));
     EXPECT_EQ(opened, home.file(QStringLiteral("journal-20251209-120000.tzu")));

@@ -9,6 +9,7 @@
 
 #include "core/settings/settings.h"
 #include "gui/chart/chartgraph.h"
+#include "core/session/experiment.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
 #include "support/simulatedsensor.h"

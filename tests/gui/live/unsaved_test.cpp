@@ -18,7 +18,7 @@ protected:
         startMeasuring();
         ASSERT_TRUE(waitForPoints(0, 2));
         ASSERT_TRUE(window->StopMeasurement(false));
-        ASSERT_TRUE(window->HasUnsavedReadings());
+        ASSERT_TRUE(window->experiment().unsaved());
         messages.messages.clear();
     }
 
@@ -43,7 +43,7 @@ TEST_F(UnsavedTest, NewAsksAndCancelKeepsTheExperiment) {
     messages.answer = QMessageBox::Ok;
     window->menu_NewFile->trigger();
     EXPECT_EQ(points(0), 0);
-    EXPECT_FALSE(window->HasUnsavedReadings());
+    EXPECT_FALSE(window->experiment().unsaved());
     // Nothing left to lose: the next command asks nothing.
     messages.messages.clear();
     window->menu_NewFile->trigger();
@@ -87,7 +87,7 @@ TEST_F(UnsavedTest, ViewingTheRawRecordingAsksFirst) {
 TEST_F(UnsavedTest, ASavedExperimentIsDiscardedWithoutAQuestion) {
     measureAndStop();
     ASSERT_TRUE(window->SaveDataFile(home.file(QStringLiteral("kept.tzu"))));
-    EXPECT_FALSE(window->HasUnsavedReadings());
+    EXPECT_FALSE(window->experiment().unsaved());
     window->menu_NewFile->trigger();
     EXPECT_TRUE(messages.messages.empty()) << messageTexts();
     EXPECT_EQ(points(0), 0);
@@ -96,7 +96,7 @@ TEST_F(UnsavedTest, ASavedExperimentIsDiscardedWithoutAQuestion) {
 TEST_F(UnsavedTest, AFailedSaveLeavesTheReadingsUnsaved) {
     measureAndStop();
     EXPECT_FALSE(window->SaveDataFile(home.file(QStringLiteral("missing/folder/x.tzu"))));
-    EXPECT_TRUE(window->HasUnsavedReadings());
+    EXPECT_TRUE(window->experiment().unsaved());
 }
 
 TEST_F(UnsavedTest, TheSettingTurnsTheQuestionOff) {
