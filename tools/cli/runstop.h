@@ -6,9 +6,10 @@
 
 // Ends a measurement run promptly: on SIGINT, SIGTERM, SIGHUP (the terminal closed, the ssh link
 // dropped) or SIGPIPE (the reader of the output went away), and when the run's time is up. A
-// watcher thread closes the sensor's port at once, so a _ReadItem waiting out a long averaging
-// window returns -1 then instead of seconds later. While it lives, SIGPIPE never kills the
-// process: a write to a closed pipe fails and the run stops printing.
+// watcher thread closes the given port at once, so a _ReadItem waiting out a long averaging window
+// returns -1 then instead of seconds later (-1: no port; a command that measures through the
+// measurement session passes the stop on to it, which closes its ports). While it lives, SIGPIPE never kills
+// the process: a write to a closed pipe fails and the run stops printing.
 class RunStopper final {
 public:
     explicit RunStopper(std::int32_t handle);
