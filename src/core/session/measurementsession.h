@@ -155,6 +155,11 @@ public:
     bool replaceSlotSensor(int slot, const SSensorInfo& record);
     // The NegativePower option changed: the running readers take it with their records.
     void refreshConversions();
+    // Gives the slot a record without a connection (a set-up that shows or saves an experiment with
+    // no sensor attached), or takes it away (nullopt) as lost ports do: the slot's readings still
+    // on their way are then shown against nothing. A record is given only while neither connecting
+    // nor measuring; false, and nothing changed, otherwise or for a slot out of range.
+    bool assignSlotSensor(int slot, std::optional<SSensorInfo> record);
 
 signals:
     void connectingChanged(bool connecting);
