@@ -160,6 +160,9 @@ public:
     // on their way are then shown against nothing. A record is given only while neither connecting
     // nor measuring; false, and nothing changed, otherwise or for a slot out of range.
     bool assignSlotSensor(int slot, std::optional<SSensorInfo> record);
+    // Sets the measuring state alone, unpublished, no port or reader touched: for set-ups that show
+    // what the windows do while a measurement runs, with no sensor attached.
+    void setMeasuringState(bool on) { m_measuring = on; }
 
 signals:
     void connectingChanged(bool connecting);
