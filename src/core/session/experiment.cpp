@@ -117,10 +117,8 @@ void CExperiment::replaceSlotSensor(int slot, const SSensorInfo& record) {
         sensor = record;
 }
 
-void CExperiment::begin(double startTime, std::uint32_t startTick,
-                        const std::array<const SSensorInfo*, kSlotCount>& sensors) {
+void CExperiment::begin(double startTime, const std::array<const SSensorInfo*, kSlotCount>& sensors) {
     m_header.StartTime = startTime;
-    m_startTick = startTick;
     for (std::size_t slot = 0; slot < sensors.size(); ++slot) {
         if (sensors[slot])
             m_slotSensors[slot] = *sensors[slot];

@@ -51,10 +51,10 @@ struct SReadDataFile {
 };
 
 // The experiment on screen as a document: its thirteen series with their titles, its header (start
-// time and the data file's version), the tick the measurement's times count from, the slots' sensor
-// records as measured, and whether it holds readings no file has. The chart draws these series and
-// a save writes them, so whatever shows the experiment and whatever saves it see the same points.
-// The measurement feeds it readings; it knows nothing of ports or windows.
+// time and the data file's version), the slots' sensor records as measured, and whether it holds readings no
+// file has. The chart draws these series and a save writes them, so whatever shows the experiment and
+// whatever saves it see the same points. The measurement feeds it readings; it knows nothing of ports or
+// windows.
 //
 // User-interface thread only; the file work runs through a FileWorkRunner on copies that share the
 // series' full chunks, so a running measurement goes on appending meanwhile.
@@ -84,8 +84,6 @@ public:
     const SRecInfo& header() const { return m_header; }
     void setHeader(const SRecInfo& header) { m_header = header; }
     double startTime() const { return m_header.StartTime; }
-    // The tick count (milliseconds) the readings' times count from.
-    std::uint32_t startTick() const { return m_startTick; }
 
     // ---- the slots' sensor records as measured ----
     // Null when the slot measured nothing since the last clear (or a new one was never given).
@@ -95,11 +93,11 @@ public:
     void replaceSlotSensor(int slot, const SSensorInfo& record);
 
     // ---- life ----
-    // A measurement begins a new experiment at `startTime` (days since 1899-12-30) and `startTick`,
-    // with the records of the slots that measure (null for the others). The series are not touched
-    // here: the measurement cleared them when it reset.
-    void begin(double startTime, std::uint32_t startTick,
-               const std::array<const SSensorInfo*, kSlotCount>& sensors);
+    // A measurement begins a new experiment at `startTime` (days since 1899-12-30), with the records
+    // of the slots that measure (null for the others). The series are not touched here: the
+    // measurement cleared them when it reset. The readings' time base (the start tick) is the
+    // measurement session's.
+    void begin(double startTime, const std::array<const SSensorInfo*, kSlotCount>& sensors);
     // Forgets the readings: every series is emptied, the slots' records go and nothing is unsaved.
     // The header stays as it is (a file read next brings its own).
     void clear();
@@ -152,7 +150,6 @@ private:
     std::array<Chart::SeriesLine, kSeriesCount> m_lines;
     std::array<QString, kSeriesCount> m_titles;
     SRecInfo m_header{};
-    std::uint32_t m_startTick = 0;
     std::array<std::optional<SSensorInfo>, kSlotCount> m_slotSensors;
     bool m_unsaved = false;
 };

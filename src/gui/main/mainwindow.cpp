@@ -4,6 +4,8 @@
 #include "gui/chart/chartgraph.h"
 #include "core/session/experiment.h"
 #include "core/session/livereadings.h"
+#include "core/session/measurementsession.h"
+#include "core/sensors/sensorparams.h"
 
 #include <algorithm>
 #include <mutex>
@@ -47,21 +49,6 @@
 
 namespace {
 
-// A message of the sensor-link library, queued for the user-interface thread.
-class LibraryMessageEvent final : public QEvent {
-public:
-    static QEvent::Type type() {
-        static const auto t = static_cast<QEvent::Type>(QEvent::registerEventType());
-        return t;
-    }
-    LibraryMessageEvent(std::uint32_t msg, std::int32_t w, std::int32_t l)
-        : QEvent(type()), message(msg), wParam(w), lParam(l) {}
-
-    const std::uint32_t message;
-    const std::int32_t wParam;
-    const std::int32_t lParam;
-};
-
 // The live main window, for the library's post function. The library posts from its own threads;
 // the lock keeps a post from racing the window's destruction.
 std::mutex g_liveLock;
@@ -74,8 +61,11 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Программа отображения результатов измерений"));
     setWindowIcon(MakeIcon(IconKind::Program));
-    m_liveReadings = new CLiveReadings(this);
-    // Before the chart, which draws its series.
+    // Before the controls, which show them.
+    m_session = new CMeasurementSession(this);
+    m_session->setSensorLookup([this](std::int32_t id, SSensorInfo& record, LookupStore* store) {
+        return CSensorParams(static_cast<const UnitWords&>(*this)).Lookup(id, record, store);
+    });
     m_experiment = new CExperiment(this);
 
     buildMenu();
@@ -107,13 +97,11 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     m_commandLineFile = ::CommandLineFile(arguments);
 
     Label_Model->setText(QStringLiteral("Unknown"));
-    for (auto& sensor : SlotSensors)
-        sensor.reset();
 
     SetTitle(ApplicationTitle());
 
-    PortHandles.fill(-1);
     CreateSlotObjects();
+    followSession();
 
     ResetToNewFile();
     registerLanguageGroups();
@@ -296,6 +284,8 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     }
     SavePlacement();
     m_closed = true;
+    // An ID wait in progress ends now; the start that waits for it gives up.
+    m_session->cancelConnect();
     event->accept();
     emit closed();
 }
@@ -303,34 +293,14 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 // ---- library messages ----
 
 void TfrmMain::PostLibraryMessage(void* target, std::uint32_t msg, std::int32_t w, std::int32_t l) {
-    std::lock_guard lock(g_liveLock);
-    if (target == nullptr || target != g_liveWindow)
-        return;
-    QCoreApplication::postEvent(g_liveWindow, new LibraryMessageEvent(msg, w, l));
-}
-
-void TfrmMain::customEvent(QEvent* event) {
-    if (event->type() != LibraryMessageEvent::type()) {
-        QMainWindow::customEvent(event);
-        return;
+    // The session opens the ports with itself as the target; a message for the window is its
+    // session's.
+    {
+        std::lock_guard lock(g_liveLock);
+        if (target != nullptr && target == g_liveWindow)
+            target = g_liveWindow->m_session;
     }
-    const auto* message = static_cast<LibraryMessageEvent*>(event);
-    switch (message->message) {
-    case UM_RECORDDONE:
-        OnRecordDone(message->wParam, message->lParam);
-        break;
-    case UM_PORTLOST:
-        OnPortLost(message->wParam, message->lParam);
-        break;
-    case UM_RECORDPROGRESS:
-        OnRecordProgress(message->wParam, message->lParam);
-        break;
-    case SENSLINK_MSG_PORT_EVENT:
-        OnPortEvent(message->wParam, message->lParam);
-        break;
-    default:
-        break;
-    }
+    CMeasurementSession::PostLibraryMessage(target, msg, w, l);
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {

@@ -5,6 +5,7 @@
 // thread while it keeps serving its events, with the file commands disabled, so a large file
 // neither freezes the window nor holds up a running measurement's hand-overs.
 #include "gui/main/mainwindow.h"
+#include "core/session/measurementsession.h"
 
 #include <new>
 #include <optional>
@@ -78,7 +79,7 @@ bool TfrmMain::SaveDataFile(const QString& path) {
     }
     // Saved while measuring, or with readings that came during the save, the experiment still
     // has readings no file holds.
-    if (!m_experiment->unsaved() && !Measuring)
+    if (!m_experiment->unsaved() && !m_session->measuring())
         m_experiment->finish();
     return true;
 }

@@ -1,6 +1,7 @@
 // Building the main window's controls: top bar, left panel with the indicators, chart, tool panels,
 // status bar, timers and file dialogs.
 #include "gui/main/mainwindow.h"
+#include "core/session/measurementsession.h"
 
 #include "gui/chart/chartsetup.h"
 
@@ -605,7 +606,7 @@ void TfrmMain::buildStatusBar() {
         StatusBar1->addWidget(panel, i == 3 ? 1 : 0);
     }
     StatusBar1->addPermanentWidget(new CLinkLossPanel(
-        *m_liveReadings, [this](int slot) { return PortHandles[slot]; }, StatusBar1));
+        liveReadings(), [this](int slot) { return m_session->slotHandle(slot); }, StatusBar1));
 }
 
 void TfrmMain::buildTimers() {

@@ -223,7 +223,7 @@ void TfrmMain::connectControls() {
     connect(Timer_Experiment, &QTimer::timeout, this, &TfrmMain::Timer_ExperimentTimer);
     // However a measurement ends (stop, lost ports, a silent sensor), a raw recording ends with it,
     // and an overload shown is over.
-    connect(m_liveReadings, &CLiveReadings::measuringChanged, this, [this](bool on) {
+    connect(&liveReadings(), &CLiveReadings::measuringChanged, this, [this](bool on) {
         if (!on) {
             AbortRecording();
             ShowOverload(false);

@@ -37,7 +37,7 @@ class ExperimentTest : public TempHomeTest {
 protected:
     void SetUp() override {
         sensor = SampleSensor();
-        experiment.begin(46000.5, 1234, {&sensor, nullptr, nullptr, nullptr});
+        experiment.begin(46000.5, {&sensor, nullptr, nullptr, nullptr});
     }
 
     SSensorInfo sensor;
@@ -77,7 +77,6 @@ TEST_F(ExperimentTest, AClearForgetsTheReadingsAndTheRecordsButKeepsTheHeader) {
     EXPECT_FALSE(experiment.unsaved());
     EXPECT_EQ(experiment.slotSensor(0), nullptr);
     EXPECT_EQ(experiment.startTime(), 46000.5);
-    EXPECT_EQ(experiment.startTick(), 1234u);
 }
 
 TEST_F(ExperimentTest, ARecordIsReplacedOnlyForASlotThatMeasures) {

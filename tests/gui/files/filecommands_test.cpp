@@ -21,6 +21,7 @@
 #include "gui/common/filedialogs.h"
 #include "gui/chart/chartgraph.h"
 #include "core/session/experiment.h"
+#include "core/session/measurementsession.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
 #include "qcustomplot.h"
@@ -49,7 +50,7 @@ protected:
         CurrentUnits() = SCurrentUnits{QStringLiteral("Крутящий момент"), QStringLiteral("Нм"), 1};
     }
     void TearDown() override {
-        window->Measuring = false;
+        window->session().setMeasuringState(false);
         window.reset();
     }
 
@@ -115,7 +116,7 @@ protected:
 } // namespace
 
 TEST_F(FileCommandsTest, ASavedFileOpensAgainWithTheSamePoints) {
-    window->SlotSensors[0] = std::make_unique<SSensorInfo>(SampleSensor());
+    window->session().assignSlotSensor(0, SampleSensor());
     fillExperiment(2000);
     window->experiment().setTitle(1, QStringLiteral("Ровно15символов"));
     const auto expected = reducedChart();
@@ -240,14 +241,14 @@ TEST_F(FileCommandsTest, OpeningAMissingFileLeavesTheWindowReset) {
 TEST_F(FileCommandsTest, NewAndOpenAskToStopARunningMeasurement) {
     fillExperiment(10);
     const QString path = save(QStringLiteral("m.tzu"));
-    window->Measuring = true;
+    window->session().setMeasuringState(true);
     messages.answer = QMessageBox::Cancel;
     window->menu_NewFile->trigger();
     open(path);
     ASSERT_EQ(messages.messages.size(), 2u);
     EXPECT_EQ(messages.messages[0].text, QStringLiteral("Остановить измерения?"));
     EXPECT_EQ(static_cast<int>(window->series(0)->points().size()), 10);
-    EXPECT_TRUE(window->Measuring);
+    EXPECT_TRUE(window->session().measuring());
     // The file is chosen before the question; a cancelled choice asks nothing.
     dialogs.path.clear();
     window->menu_OpenFile->trigger();
@@ -255,7 +256,7 @@ TEST_F(FileCommandsTest, NewAndOpenAskToStopARunningMeasurement) {
 
     messages.answer = QMessageBox::Ok;
     window->menu_NewFile->trigger();
-    EXPECT_FALSE(window->Measuring);
+    EXPECT_FALSE(window->session().measuring());
     EXPECT_TRUE(window->series(0)->points().empty());
     // "Новый" leaves the caption alone.
     EXPECT_EQ(window->windowTitle(), caption(path));
@@ -263,9 +264,9 @@ TEST_F(FileCommandsTest, NewAndOpenAskToStopARunningMeasurement) {
 
 TEST_F(FileCommandsTest, SavingDuringAMeasurementKeepsItRunning) {
     fillExperiment(10);
-    window->Measuring = true;
+    window->session().setMeasuringState(true);
     const QString path = save(QStringLiteral("running.tzu"));
-    EXPECT_TRUE(window->Measuring);
+    EXPECT_TRUE(window->session().measuring());
     EXPECT_TRUE(messages.messages.empty());
     const auto loaded = LoadDataFile(path);
     ASSERT_TRUE(loaded.has_value());
@@ -285,7 +286,7 @@ class TruncatedFileTest : public FileCommandsTest, public ::testing::WithParamIn
 
 TEST_P(TruncatedFileTest, OpensWithThePointsBeforeTheCut) {
     const CutCase& c = GetParam();
-    window->SlotSensors[0] = std::make_unique<SSensorInfo>(SampleSensor());
+    window->session().assignSlotSensor(0, SampleSensor());
     fillExperiment(100);
     const QString path = save(QStringLiteral("whole.tzu"));
     QFile file(path);
@@ -417,7 +418,7 @@ TEST_F(FileCommandsTest, TheWindowServesEventsWhileAFileIsWritten) {
 TEST_F(FileCommandsTest, OpeningShowsTheTorqueViewOfABoundChartController) {
     // The window's own controller, whose axis titles follow CurrentUnits.
     ASSERT_NE(window->ChartControl, nullptr);
-    window->SlotSensors[0] = std::make_unique<SSensorInfo>(SampleSensor());
+    window->session().assignSlotSensor(0, SampleSensor());
     fillExperiment(50);
     const QString path = save(QStringLiteral("view.tzu"));
     open(path);

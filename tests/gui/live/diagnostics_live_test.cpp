@@ -27,9 +27,9 @@ protected:
     void createDebugWindow() {
         SSlotLinks links;
         TfrmMain* main = window.get();
-        links.portHandle = [main](int slot) { return main->PortHandles[slot]; };
+        links.portHandle = [main](int slot) { return main->session().slotHandle(slot); };
         links.sensorId = [main](int slot) {
-            return main->SlotSensors[slot] ? main->SlotSensors[slot]->SensorID : 0;
+            return main->session().slotSensor(slot) ? main->session().slotSensor(slot)->SensorID : 0;
         };
         debug = std::make_unique<TfrmDebug>(links, nullptr);
         AppWindows().frmDebug = debug.get();
@@ -40,7 +40,7 @@ protected:
         openWindow();
         createDebugWindow();
         window->menu_Start->trigger();
-        ASSERT_TRUE(window->Measuring) << messageTexts();
+        ASSERT_TRUE(window->session().measuring()) << messageTexts();
         ASSERT_TRUE(waitForPoints(0, 2));
     }
 

@@ -82,7 +82,7 @@ TEST_F(JournalTest, AMeasurementIsJournalledAsTheChartGetsItAndOnlyASaveFinishes
     openWindow();
     KeepJournalOf(*window, journalPath());
     window->menu_Start->trigger();
-    ASSERT_TRUE(window->Measuring);
+    ASSERT_TRUE(window->session().measuring());
     ASSERT_TRUE(waitForPoints(0, 8));
 
     // While measuring the journal is open on disk, as a crash would leave it.
@@ -93,7 +93,7 @@ TEST_F(JournalTest, AMeasurementIsJournalledAsTheChartGetsItAndOnlyASaveFinishes
     EXPECT_FALSE(ReadJournalFile(journalPath())->header.closed);
 
     window->menu_Stop->trigger();
-    ASSERT_FALSE(window->Measuring);
+    ASSERT_FALSE(window->session().measuring());
     const auto journal = ReadJournalFile(journalPath());
     ASSERT_TRUE(journal);
     // Stopped but saved nowhere: still to be offered at the next start.
@@ -129,11 +129,11 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenStopsWithANoteAndTheMeasurementGo
     openWindow();
     KeepJournalOf(*window, journalPath());
     window->menu_Start->trigger();
-    ASSERT_TRUE(window->Measuring);
+    ASSERT_TRUE(window->session().measuring());
     ASSERT_TRUE(waitFor(
         [&] { return window->StatusText(3).contains(QStringLiteral("Журнал эксперимента остановлен")); }));
     ASSERT_TRUE(waitForPoints(0, 5));
-    EXPECT_TRUE(window->Measuring);
+    EXPECT_TRUE(window->session().measuring());
 }
 
 TEST_F(JournalTest, YesRecoversTheReadingsOntoTheChartAndKeepsTheJournalAside) {
@@ -257,7 +257,7 @@ protected:
         openWindow();
         KeepJournalOf(*window, journalPath());
         window->menu_Start->trigger();
-        ASSERT_TRUE(window->Measuring) << messageTexts();
+        ASSERT_TRUE(window->session().measuring()) << messageTexts();
         ASSERT_TRUE(waitForPoints(0, 3));
         ASSERT_TRUE(window->StopMeasurement(false));
         messages.messages.clear();
@@ -302,9 +302,9 @@ TEST_F(JournalEndTest, ExitAfterALostLinkAsksTooAndTheJournalKeepsTheRun) {
     openWindow();
     KeepJournalOf(*window, journalPath());
     window->menu_Start->trigger();
-    ASSERT_TRUE(window->Measuring);
+    ASSERT_TRUE(window->session().measuring());
     ASSERT_TRUE(waitForPoints(0, 1));
-    ASSERT_TRUE(waitFor([&] { return !window->Measuring; }));
+    ASSERT_TRUE(waitFor([&] { return !window->session().measuring(); }));
     EXPECT_FALSE(journalFinished());
     messages.messages.clear();
     messages.answer = QMessageBox::Cancel;
@@ -348,7 +348,7 @@ TEST_F(JournalEndTest, AStartKeepsAnUnrecoveredOrUnreadableJournalAsideFirst) {
         openWindow();
         KeepJournalOf(*window, journalPath());
         window->menu_Start->trigger();
-        ASSERT_TRUE(window->Measuring) << c.what;
+        ASSERT_TRUE(window->session().measuring()) << c.what;
         ASSERT_TRUE(waitFor([&] {
             const auto journal = ReadJournalFile(journalPath());
             return journal && !journal->readings.empty();
@@ -368,7 +368,7 @@ TEST_F(JournalEndTest, AStartAfterAnUnsavedRunWithTheQuestionOffKeepsTheRunAside
     const auto first = ReadJournalFile(journalPath());
     ASSERT_TRUE(first);
     window->menu_Start->trigger();
-    ASSERT_TRUE(window->Measuring) << messageTexts();
+    ASSERT_TRUE(window->session().measuring()) << messageTexts();
     const QStringList aside = AsideJournals(home);
     ASSERT_EQ(aside.size(), 1);
     const auto kept = ReadJournalFile(home.file(aside[0]));
@@ -503,7 +503,7 @@ TEST_F(JournalTest, AFullDiskShowsARedPanelAndOneMessageUntilTheJournalWritesAga
     auto* panel = window->findChild<CJournalPanel*>(QStringLiteral("StatusBar1_Journal"));
     ASSERT_NE(panel, nullptr);
     window->menu_Start->trigger();
-    ASSERT_TRUE(window->Measuring);
+    ASSERT_TRUE(window->session().measuring());
     ASSERT_TRUE(waitFor([&] {
         const auto journal = ReadJournalFile(journalPath());
         return journal && journal->readings.size() >= 3;
@@ -546,7 +546,7 @@ TEST_F(JournalTest, AWindowThatDoesNotRunLosesNoJournalledReading) {
     openWindow();
     KeepJournalOf(*window, journalPath());
     window->menu_Start->trigger();
-    ASSERT_TRUE(window->Measuring);
+    ASSERT_TRUE(window->session().measuring());
     ASSERT_TRUE(waitForPoints(0, 3));
 
     // The window hangs: this thread processes no event while the journal on disk is watched. The

@@ -56,12 +56,12 @@ TEST_F(UnsavedTest, AStartAfterAStoppedExperimentAsksAndCancelDoesNotStart) {
     messages.answer = QMessageBox::Cancel;
     window->menu_Start->trigger();
     EXPECT_EQ(texts(), std::vector<QString>{kNotSaved});
-    EXPECT_FALSE(window->Measuring);
+    EXPECT_FALSE(window->session().measuring());
     EXPECT_EQ(points(0), kept);
 
     messages.answer = QMessageBox::Ok;
     window->menu_Start->trigger();
-    EXPECT_TRUE(window->Measuring) << messageTexts();
+    EXPECT_TRUE(window->session().measuring()) << messageTexts();
 }
 
 TEST_F(UnsavedTest, NewWhileMeasuringAsksToStopThenAboutTheReadings) {

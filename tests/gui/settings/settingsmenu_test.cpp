@@ -16,6 +16,7 @@
 #include "core/theme/colortheme.h"
 #include "core/theme/currentcolors.h"
 #include "gui/chart/chartgraph.h"
+#include "core/session/measurementsession.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
 #include "gui/main/startup.h"
@@ -222,7 +223,7 @@ TEST_F(SettingsMenuTest, ADevicePickedInThePortSetupIsTheOneTheNextStartOpens) {
     EXPECT_EQ(SlotDevices()[0], pty);
 
     main().menu_Start->trigger();
-    ASSERT_TRUE(main().Measuring);
+    ASSERT_TRUE(main().session().measuring());
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return static_cast<int>(main().series(0)->points().size()) >= 2; }, 30000));
     main().StopMeasurement(false);
@@ -243,7 +244,7 @@ TEST_F(SettingsMenuTest, ANewMeasurementAndAnOpenedFileTakeTheGraphColoursInForc
     const QColor third = QColor::fromRgb(CurrentColors().ThirdGraph);
 
     main().menu_Start->trigger();
-    ASSERT_TRUE(main().Measuring);
+    ASSERT_TRUE(main().session().measuring());
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return static_cast<int>(main().series(0)->points().size()) >= 2; }, 30000));
     main().StopMeasurement(false);
