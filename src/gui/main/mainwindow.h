@@ -314,7 +314,6 @@ public slots:
     void LB_FilterChange();
     void CSpinEditTimeChange();
 
-    void Timer_AlertTimer();
     void Timer_WaitIDTimer();
     void Timer_ExperimentTimer();
 

@@ -218,7 +218,6 @@ void TfrmMain::connectControls() {
             w->installEventFilter(this);
     }
 
-    connect(Timer_Alert, &QTimer::timeout, this, &TfrmMain::Timer_AlertTimer);
     connect(Timer_WaitID, &QTimer::timeout, this, &TfrmMain::Timer_WaitIDTimer);
     connect(Timer_Experiment, &QTimer::timeout, this, &TfrmMain::Timer_ExperimentTimer);
     // However a measurement ends (stop, lost ports, a silent sensor), a raw recording ends with it,

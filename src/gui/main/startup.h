@@ -23,7 +23,7 @@ class TfrmDiagnostic;
 class TfrmSetLanguage;
 
 // The program's windows. All of them are created once at start, in a fixed order, and live until
-// the end; later windows add their pointer here and their step to TStartup.
+// the end; each has its pointer here and its step in TStartup.
 struct SAppWindows {
     TfrmMain* frmMain = nullptr;
     TfrmOptions* frmOptions = nullptr;

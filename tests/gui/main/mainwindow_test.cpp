@@ -302,7 +302,10 @@ TEST_F(MainWindowTest, TimersHaveTheirDesignIntervalsAndAdvanceTheirGauges) {
     for (const QTimer* timer : {alert, wait, experiment})
         EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString();
 
-    window->Timer_AlertTimer();
+    // The first tick comes 10 ms after the timer starts, the following ones once a second.
+    alert->start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alert->interval() != 10; }, 10000));
+    alert->stop();
     EXPECT_EQ(alert->interval(), 1000);
     window->Gauge_WaitID->setValue(0);
     window->Timer_WaitIDTimer();
