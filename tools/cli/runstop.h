@@ -23,11 +23,14 @@ public:
     void limitTo(double seconds);
     // The port a stop closes from now on (the port was opened again after a lost link).
     void watchPort(std::int32_t handle) { m_handle = handle; }
+    // Further ports a stop closes too (a run over several slots), up to three.
+    void alsoClose(std::int32_t handle);
 
 private:
     void watch();
 
     std::atomic<std::int32_t> m_handle;
+    std::atomic<std::int32_t> m_more[3] = {-1, -1, -1};
     std::atomic<bool> m_stopped{false};
     std::atomic<bool> m_finished{false};
     std::atomic<std::int64_t> m_deadlineNs{0}; // steady clock; 0: none
