@@ -212,6 +212,36 @@ TEST_F(MeasurementSessionTest, ACancelledIdWaitClosesThePortAndKeepsNothing) {
     EXPECT_FALSE(session->measuring());
 }
 
+TEST_F(MeasurementSessionTest, ASensorThatNeverAnswersLeavesNoSlotAndNoOpenPort) {
+    ASSERT_NO_FATAL_FAILURE(startSimulator({"--id-delay", "600"}));
+    ASSERT_TRUE(session->connectSensors(kPortOne));
+    // The wait gives up after its 8 s.
+    ASSERT_TRUE(waitFor([&] { return seen.outcome.has_value(); }));
+    EXPECT_EQ(seen.outcome->end, CMeasurementSession::ConnectEnd::NoSensor);
+    EXPECT_EQ(seen.outcome->perSlot[0].state, CMeasurementSession::SlotState::NoAnswer);
+    EXPECT_EQ(session->slotHandle(0), -1);
+    EXPECT_EQ(session->slotSensor(0), nullptr);
+    EXPECT_EQ(seen.count("identified0"), 0);
+    EXPECT_FALSE(session->start(fastLink()));
+}
+
+TEST_F(MeasurementSessionTest, AnIdTheLookupDoesNotKnowClosesItsPort) {
+    std::vector<std::int32_t> asked;
+    session->setSensorLookup([&](std::int32_t id, SSensorInfo&, LookupStore*) {
+        asked.push_back(id);
+        return false;
+    });
+    ASSERT_NO_FATAL_FAILURE(startSimulator());
+    ASSERT_TRUE(session->connectSensors(kPortOne));
+    ASSERT_TRUE(waitFor([&] { return seen.outcome.has_value(); }));
+    EXPECT_EQ(asked, std::vector<std::int32_t>{12345});
+    EXPECT_EQ(seen.outcome->end, CMeasurementSession::ConnectEnd::NoSensor);
+    EXPECT_EQ(seen.outcome->perSlot[0].state, CMeasurementSession::SlotState::Unknown);
+    EXPECT_EQ(seen.outcome->perSlot[0].sensorId, 12345);
+    EXPECT_EQ(session->slotHandle(0), -1);
+    EXPECT_EQ(session->slotSensor(0), nullptr);
+}
+
 TEST_F(MeasurementSessionTest, APortThatDoesNotOpenStartsNoWait) {
     SenslinkSetPortDevice(1, home.file(QStringLiteral("no-such-device")).toLocal8Bit().constData());
     EXPECT_FALSE(session->connectSensors(kPortOne));
@@ -312,9 +342,29 @@ TEST_F(MeasurementSessionTest, AReplacedRecordConvertsTheReadingsAfterIt) {
     EXPECT_EQ(session->slotSensor(1), nullptr);
 }
 
-TEST_F(MeasurementSessionTest, ASensorFallingSilentStopsTheMeasurementAndKeepsTheRecord) {
-    ASSERT_NO_FATAL_FAILURE(startMeasuring({"--pause-at", "2", "--pause", "600"}));
+TEST_F(MeasurementSessionTest, AChangedNegativePowerOptionReachesTheRunningReader) {
+    ProgramOptions().NegativePower = true;
+    ASSERT_NO_FATAL_FAILURE(startMeasuring());
     ASSERT_TRUE(waitForReadings(1));
+    ASSERT_TRUE(session->slotConversion(0).has_value());
+    EXPECT_TRUE(session->slotConversion(0)->negativePower);
+    ProgramOptions().NegativePower = false;
+    session->refreshConversions();
+    const std::size_t before = seen.readings.size();
+    // Taken between two readings, with the record as it is.
+    ASSERT_TRUE(waitFor([&] {
+        const auto conversion = session->slotConversion(0);
+        return conversion && !conversion->negativePower;
+    }));
+    EXPECT_EQ(session->slotConversion(0)->sensor.SensorID, 12345);
+    ASSERT_TRUE(waitForReadings(before + 1));
+}
+
+TEST_F(MeasurementSessionTest, ASensorFallingSilentStopsTheMeasurementAndKeepsTheRecord) {
+    ASSERT_NO_FATAL_FAILURE(startMeasuring());
+    // A silence before the first reading is waited out; one after it is a lost link.
+    ASSERT_TRUE(waitForReadings(1));
+    simulator->suspend();
     ASSERT_TRUE(waitFor([&] { return !session->measuring(); }));
     ASSERT_NO_FATAL_FAILURE(drain());
     EXPECT_EQ(seen.count("failed0"), 1);
@@ -337,7 +387,9 @@ TEST_F(MeasurementSessionTest, LostPortsEndTheMeasurementReleaseTheRecordsAndLet
     EXPECT_TRUE(session->measuring());
     EXPECT_EQ(seen.count("ports lost measuring"), 0);
 
-    simulator.reset(); // the sensor goes away: the library reports its port lost
+    // The library's message for the session's port, as its port thread posts it when the device
+    // goes away (posted here, so a silence the reader notices first cannot come before it).
+    CMeasurementSession::PostLibraryMessage(session.get(), SENSLINK_MSG_PORT_LOST, handle, 0);
     ASSERT_TRUE(waitFor([&] { return seen.count("ports lost measuring") == 1; }));
     EXPECT_FALSE(session->measuring());
     EXPECT_EQ(session->slotSensor(0), nullptr);
@@ -355,6 +407,18 @@ TEST_F(MeasurementSessionTest, LostPortsEndTheMeasurementReleaseTheRecordsAndLet
     ASSERT_NO_FATAL_FAILURE(startMeasuring());
     EXPECT_EQ(session->readerCount(), 1u);
     ASSERT_TRUE(waitForReadings(kept + 2));
+}
+
+TEST_F(MeasurementSessionTest, TheLibrarysPortLostMessageReachesTheSessionThatOpenedThePort) {
+    ASSERT_NO_FATAL_FAILURE(startSimulator());
+    ASSERT_TRUE(session->connectSensors(kPortOne));
+    ASSERT_TRUE(waitFor([&] { return seen.outcome.has_value(); }));
+    ASSERT_NE(session->slotSensor(0), nullptr);
+    simulator.reset(); // the sensor goes away before any start
+    ASSERT_TRUE(waitFor([&] { return seen.count("ports lost") == 1; }));
+    EXPECT_EQ(session->slotSensor(0), nullptr);
+    EXPECT_EQ(session->slotHandle(0), -1);
+    EXPECT_FALSE(session->start(fastLink()));
 }
 
 TEST_F(MeasurementSessionTest, OtherLibraryMessagesArePassedOn) {
