@@ -1,6 +1,10 @@
 #include "core/session/experiment.h"
 
+#include <algorithm>
 #include <new>
+#include <span>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "core/chart/charttitles.h"
@@ -34,9 +38,40 @@ SFileOutcome OutcomeOf(const Status& status, bool outOfMemory) {
 // thread); throws std::bad_alloc. The file keeps the order the series had, so it is kept here too.
 Chart::SeriesStore ToSeriesStore(const SeriesData& series) {
     Chart::SeriesPoints points;
-    for (std::size_t i = 0; i < series.count(); ++i)
-        points.append(series.x(i), series.y(i));
+    points.appendPairs(std::span<const float>(series.xy.data(), 2 * series.count()));
     return Chart::SeriesStore(std::move(points));
+}
+
+// Converts the blocks on two threads, even and odd ones (most of the work is new memory the kernel
+// clears, which two cores do in half the time), each block's file copy freed once converted. Gives
+// the number of blocks converted: a block that did not fit in memory, and every block after it,
+// stays empty.
+int ConvertInTwo(ExperimentData& data, std::array<Chart::SeriesStore, ChartSeries::kCount>& points) {
+    std::array<bool, ChartSeries::kCount> failed{};
+    const auto convert = [&](std::size_t first) {
+        for (std::size_t i = first; i < points.size(); i += 2) {
+            try {
+                points[i] = ToSeriesStore(data.series[i]);
+                data.series[i].xy = {}; // the file's copy is no longer needed
+            } catch (const std::bad_alloc&) {
+                failed[i] = true;
+            }
+        }
+    };
+    try {
+        std::thread odd(convert, 1);
+        convert(0);
+        odd.join();
+    } catch (const std::system_error&) {
+        // No second thread to be had: all blocks here.
+        convert(0);
+        convert(1);
+    }
+    const auto firstFailed =
+        static_cast<std::size_t>(std::find(failed.begin(), failed.end(), true) - failed.begin());
+    for (std::size_t i = firstFailed; i < points.size(); ++i)
+        points[i] = {};
+    return static_cast<int>(firstFailed);
 }
 
 // Whether the block where reading ended had its title read.
@@ -234,16 +269,7 @@ Expected<SReadDataFile> CExperiment::read(const QString& path, const FileWorkRun
         if (!loaded->has_value())
             return;
         // The points in the series' form, made on the worker as well.
-        for (std::size_t i = 0; i < file.points.size(); ++i) {
-            SeriesData& series = loaded->value().data.series[i];
-            try {
-                file.points[i] = ToSeriesStore(series);
-            } catch (const std::bad_alloc&) {
-                file.convertedBlocks = static_cast<int>(i);
-                break;
-            }
-            series.xy = {}; // the file's copy is no longer needed
-        }
+        file.convertedBlocks = ConvertInTwo(loaded->value().data, file.points);
     });
     if (!loaded || !loaded->has_value())
         return Error{loaded ? loaded->error() : QString()};
