@@ -261,6 +261,8 @@ public:
 signals:
     // The window has closed for good; the application ends.
     void closed();
+    // The experiment on screen was written whole to the data file at `path`.
+    void experimentSaved(const QString& path);
 
 public slots:
     // Menu and control handlers.
