@@ -21,8 +21,8 @@
 #include <qcustomplot.h>
 
 #include "core/sensors/sensorparams.h"
+#include "core/session/measurementsession.h"
 #include "gui/main/mainwindow.h"
-#include "gui/main/viewthread.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ struct Live {
         SSensorInfo sensor;
         CSensorParams params;
         params.Lookup(12345, sensor); // decoded from the ID: 2000 N·m, rotating
-        window->SlotSensors[0] = std::make_unique<SSensorInfo>(sensor);
+        window->session().assignSlotSensor(0, sensor);
         window->AdaptToSensor(sensor);
         window->SetIndicatorActive(0);
         window->findChild<QFrame*>(QStringLiteral("Panel_Indicator"))->show();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/chart/chartseries.h"
 #include "core/language/interfacewords.h"
 
 namespace Chart {
@@ -17,6 +18,23 @@ QString PowerAxisTitle(int unitScale) {
     const int last = static_cast<int>(words.powerUnits.size()) - 1;
     const int index = std::clamp(unitScale, -1, last - 1) + 1;
     return words.powerQuantity + QStringLiteral(", ") + words.powerUnits[static_cast<std::size_t>(index)];
+}
+
+} // namespace Chart
+
+namespace Chart {
+
+QString DesignSeriesTitle(int series) {
+    if (series < 0 || series >= kSeriesCount)
+        return {};
+    if (series == kMarkerSeries)
+        return QStringLiteral("MSeries");
+    const int slot = series % kSlotCount + 1;
+    if (series < PowerSeries(0))
+        return QStringLiteral("Крутящий момент %1").arg(slot);
+    if (series < SpeedSeries(0))
+        return QStringLiteral("Мощность %1").arg(slot);
+    return QStringLiteral("Частота %1").arg(slot);
 }
 
 } // namespace Chart

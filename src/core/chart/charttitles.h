@@ -18,7 +18,12 @@ inline const QString kDefaultSpeedTitle = QStringLiteral("Частота вра�
 
 // Quantity and unit, factory texts in the interface language.
 QString TorqueAxisTitle(const Units& units);
-// "Мощность" and the power unit (the power display's table) one above the unit scale: milli-units of torque give milliwatts, and so on.
+// "Мощность" and the power unit (the power display's table) one above the unit scale: milli-units of torque
+// give milliwatts, and so on.
 QString PowerAxisTitle(int unitScale);
+
+// The title a series has by design, before a language or a data file names it: "Крутящий момент 1"
+// .. "Частота 4", "MSeries" for the marker series; empty out of range.
+QString DesignSeriesTitle(int series);
 
 } // namespace Chart

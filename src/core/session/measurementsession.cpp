@@ -322,6 +322,13 @@ bool CMeasurementSession::replaceSlotSensor(int slot, const SSensorInfo& record)
     return true;
 }
 
+bool CMeasurementSession::assignSlotSensor(int slot, std::optional<SSensorInfo> record) {
+    if (!validSlot(slot) || (record && (m_connecting || measuring())))
+        return false;
+    m_sensors[static_cast<std::size_t>(slot)] = std::move(record);
+    return true;
+}
+
 void CMeasurementSession::refreshConversions() {
     for (int slot = 0; slot < kSlotCount; ++slot)
         if (TViewThread* reader = m_current[static_cast<std::size_t>(slot)]; reader && slotSensor(slot))

@@ -155,6 +155,14 @@ public:
     bool replaceSlotSensor(int slot, const SSensorInfo& record);
     // The NegativePower option changed: the running readers take it with their records.
     void refreshConversions();
+    // Gives the slot a record without a connection (a set-up that shows or saves an experiment with
+    // no sensor attached), or takes it away (nullopt) as lost ports do: the slot's readings still
+    // on their way are then shown against nothing. A record is given only while neither connecting
+    // nor measuring; false, and nothing changed, otherwise or for a slot out of range.
+    bool assignSlotSensor(int slot, std::optional<SSensorInfo> record);
+    // Sets the measuring state alone, unpublished, no port or reader touched: for set-ups that show
+    // what the windows do while a measurement runs, with no sensor attached.
+    void setMeasuringState(bool on) { m_measuring = on; }
 
 signals:
     void connectingChanged(bool connecting);

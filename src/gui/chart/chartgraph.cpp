@@ -11,42 +11,34 @@ constexpr std::size_t kPointsPerColumnForRuns = 16;
 
 CChartGraph::CChartGraph(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPGraph(keyAxis, valueAxis) {}
 
-void CChartGraph::breakLine() {
-    m_breakPending = !m_store.points().empty();
+void CChartGraph::showLine(Chart::SeriesLine* line) {
+    m_line = line ? line : &m_ownLine;
+    // Another series: nothing drawn so far is of it.
+    m_drawnLine = nullptr;
+    mDataContainer->clear();
 }
 
 bool CChartGraph::addPoint(double time, double value) {
-    const bool hadPoints = !m_store.points().empty();
-    if (m_breakPending) {
-        m_breakPending = false;
-        m_breaks.push_back(time);
-        m_pointsChanged = true;
-    }
-    const double previous = hadPoints ? m_store.points().back().time : time;
-    m_store.append(time, value);
+    const Chart::SeriesPoints& points = m_line->points();
+    const double previous = points.empty() ? time : points.back().time;
+    m_line->append(time, value);
+    return showsStretch(previous, time);
+}
+
+bool CChartGraph::showsStretch(double from, double to) const {
     if (!visible() || !keyAxis())
         return false;
     const QCPRange page = keyAxis()->range();
-    return previous <= page.upper && time >= page.lower;
-}
-
-void CChartGraph::setStore(Chart::SeriesStore store) {
-    m_store = std::move(store);
-    m_breaks.clear();
-    m_breakPending = false;
-    m_pointsChanged = true;
+    return from <= page.upper && to >= page.lower;
 }
 
 void CChartGraph::clearPoints() {
-    m_store.clear();
-    m_breaks.clear();
-    m_breakPending = false;
-    m_pointsChanged = true;
+    m_line->clear();
     mDataContainer->clear();
 }
 
 QCPRange CChartGraph::getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain) const {
-    const Chart::SeriesPoints& points = m_store.points();
+    const Chart::SeriesPoints& points = m_line->points();
     foundRange = false;
     if (points.empty())
         return {};
@@ -69,7 +61,7 @@ QCPRange CChartGraph::getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain
 
 QCPRange CChartGraph::getValueRange(bool& foundRange, QCP::SignDomain inSignDomain,
                                     const QCPRange& inKeyRange) const {
-    const Chart::SeriesPoints& points = m_store.points();
+    const Chart::SeriesPoints& points = m_line->points();
     foundRange = false;
     std::size_t begin = 0;
     std::size_t end = points.size();
@@ -80,7 +72,7 @@ QCPRange CChartGraph::getValueRange(bool& foundRange, QCP::SignDomain inSignDoma
     if (begin >= end)
         return {};
     if (inSignDomain == QCP::sdBoth) {
-        const Chart::Extremes at = m_store.extremes(begin, end);
+        const Chart::Extremes at = m_line->store().extremes(begin, end);
         const double low = points.value(at.minAt);
         const double high = points.value(at.maxAt);
         if (std::isnan(low) || std::isnan(high))
@@ -118,22 +110,25 @@ void CChartGraph::updatePage() {
                             ? std::max(1, static_cast<int>(std::ceil(length * ratio)))
                             : INT_MAX / 8;
     const Chart::PageSpan page{range.lower, range.upper, columns};
-    const auto pageRange = m_store.pageRange(range.lower, range.upper);
-    if (!m_pointsChanged && page == m_drawnPage && pageRange == m_drawnRange)
+    const Chart::SeriesStore& store = m_line->store();
+    const auto pageRange = store.pageRange(range.lower, range.upper);
+    if (m_drawnLine == m_line && m_drawnRevision == m_line->revision() && page == m_drawnPage &&
+        pageRange == m_drawnRange)
         return;
     // Rectangles stand in for the strokes only where the columns are dense enough for the line in
     // each to be a vertical run; in between, the reduced points are stroked as usual.
-    const bool reduced = m_store.pagePoints(page, m_pagePoints);
+    const bool reduced = store.pagePoints(page, m_pagePoints);
     m_reduced = reduced && pageRange.second - pageRange.first >=
                                kPointsPerColumnForRuns * static_cast<std::size_t>(columns);
     QVector<QCPGraphData> data;
     data.reserve(static_cast<qsizetype>(m_pagePoints.size()));
     // A point without a value before each break's first point: QCustomPlot leaves the line out
     // there.
-    auto nextBreak = m_breaks.begin();
+    const std::vector<double>& breaks = m_line->breaks();
+    auto nextBreak = breaks.begin();
     bool breaksOnPage = false;
     for (const Chart::Point& point : m_pagePoints) {
-        for (; nextBreak != m_breaks.end() && *nextBreak <= point.time; ++nextBreak)
+        for (; nextBreak != breaks.end() && *nextBreak <= point.time; ++nextBreak)
             if (!data.isEmpty()) {
                 data.append(QCPGraphData(*nextBreak, std::numeric_limits<double>::quiet_NaN()));
                 breaksOnPage = true;
@@ -146,7 +141,8 @@ void CChartGraph::updatePage() {
     mDataContainer->set(data, true);
     m_drawnPage = page;
     m_drawnRange = pageRange;
-    m_pointsChanged = false;
+    m_drawnLine = m_line;
+    m_drawnRevision = m_line->revision();
 }
 
 void CChartGraph::getOptimizedLineData(QVector<QCPGraphData>* lineData,

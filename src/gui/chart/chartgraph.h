@@ -6,10 +6,11 @@
 
 #include <qcustomplot.h>
 
-#include "core/chart/seriesstore.h"
+#include "core/chart/seriesline.h"
 
-// A graph of the main chart that keeps its points itself (chunked, shared with the copies a save
-// takes) and hands QCustomPlot only what the page in view draws: the points of the page, or, when
+// A graph of the main chart that draws a series kept outside QCustomPlot (chunked, shared with the
+// copies a save takes): the experiment's, once showLine bound it, else one of its own. It hands
+// QCustomPlot only what the page in view draws: the points of the page, or, when
 // there are more than a few per pixel column, each column's first, lowest, highest and last point.
 // A replot therefore costs the same for a minute of readings as for ten million of them.
 //
@@ -21,17 +22,25 @@ class CChartGraph final : public QCPGraph {
 public:
     CChartGraph(QCPAxis* keyAxis, QCPAxis* valueAxis);
 
-    const Chart::SeriesPoints& points() const { return m_store.points(); }
-    // Appends one point (times arrive in ascending order). Returns whether it changes what the page
-    // in view shows: the graph is visible and the line to the point crosses the page's times.
+    // Draws `line` from now on (the experiment's series, which outlives the binding); null goes
+    // back to the graph's own series.
+    void showLine(Chart::SeriesLine* line);
+    const Chart::SeriesLine& line() const { return *m_line; }
+
+    const Chart::SeriesPoints& points() const { return m_line->points(); }
+    // Appends one point to the series drawn (times arrive in ascending order). Returns whether it
+    // changes what the page in view shows (see showsStretch).
     bool addPoint(double time, double value);
+    // Whether a line from a point at `from` to one at `to` shows on the page in view: the graph is
+    // visible and the stretch crosses the page's times.
+    bool showsStretch(double from, double to) const;
     // The line breaks before the next point added (a lost link that was regained): the points on
     // both sides stay, only the stretch between them is not drawn.
-    void breakLine();
+    void breakLine() { m_line->breakLine(); }
     // The times of the first points after each break.
-    const std::vector<double>& breaks() const { return m_breaks; }
+    const std::vector<double>& breaks() const { return m_line->breaks(); }
     // Replaces every point, e.g. with those of a file read on a worker thread.
-    void setStore(Chart::SeriesStore store);
+    void setStore(Chart::SeriesStore store) { m_line->replace(std::move(store)); }
     void clearPoints();
 
     QCPRange getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth) const override;
@@ -53,15 +62,15 @@ protected:
 private:
     void updatePage();
 
-    Chart::SeriesStore m_store;
+    Chart::SeriesLine m_ownLine;
+    Chart::SeriesLine* m_line = &m_ownLine;
     // What the drawn points were made for, so a replot that changes none of it reuses them.
     Chart::PageSpan m_drawnPage;
     std::pair<std::size_t, std::size_t> m_drawnRange{0, 0};
-    bool m_pointsChanged = true;
+    const Chart::SeriesLine* m_drawnLine = nullptr;
+    std::uint64_t m_drawnRevision = 0;
     bool m_reduced = false;
     std::vector<Chart::Point> m_pagePoints;
-    std::vector<double> m_breaks; // ascending
-    bool m_breakPending = false;
 };
 
 // The graph of a series of the main chart (SetupChartSeries makes them), or null.

@@ -7,6 +7,8 @@
 #include <qcustomplot.h>
 
 #include "core/chart/chartseries.h"
+#include "core/chart/charttitles.h"
+#include "core/session/experiment.h"
 #include "core/theme/currentcolors.h"
 #include "gui/chart/chartgraph.h"
 #include "gui/chart/replotpacer.h"
@@ -38,15 +40,17 @@ void SetupChartSeries(QCustomPlot* chart) {
     if (!CReplotPacer::of(chart))
         new CReplotPacer(chart);
     for (int slot = 0; slot < Chart::kSlotCount; ++slot)
-        AddGraph(chart, chart->yAxis, QStringLiteral("Крутящий момент %1").arg(slot + 1), QPen(kLime, 2));
-    AddGraph(chart, chart->yAxis, QStringLiteral("Мощность 1"), QPen(kRed, 2));
+        AddGraph(chart, chart->yAxis, Chart::DesignSeriesTitle(Chart::TorqueSeries(slot)), QPen(kLime, 2));
+    AddGraph(chart, chart->yAxis, Chart::DesignSeriesTitle(Chart::PowerSeries(0)), QPen(kRed, 2));
     for (int slot = 1; slot < Chart::kSlotCount; ++slot)
-        AddGraph(chart, chart->yAxis2, QStringLiteral("Мощность %1").arg(slot + 1),
+        AddGraph(chart, chart->yAxis2, Chart::DesignSeriesTitle(Chart::PowerSeries(slot)),
                  QPen(kRed, 1, Qt::DotLine));
-    AddGraph(chart, chart->yAxis, QStringLiteral("Частота 1"), QPen(kSpeedBlue, 2));
+    AddGraph(chart, chart->yAxis, Chart::DesignSeriesTitle(Chart::SpeedSeries(0)), QPen(kSpeedBlue, 2));
     for (int slot = 1; slot < Chart::kSlotCount; ++slot)
-        AddGraph(chart, chart->yAxis2, QStringLiteral("Частота %1").arg(slot + 1), QPen(kSpeedBlue, 1));
-    QCPGraph* marker = AddGraph(chart, chart->yAxis, QStringLiteral("MSeries"), QPen(kGreen, 1));
+        AddGraph(chart, chart->yAxis2, Chart::DesignSeriesTitle(Chart::SpeedSeries(slot)),
+                 QPen(kSpeedBlue, 1));
+    QCPGraph* marker =
+        AddGraph(chart, chart->yAxis, Chart::DesignSeriesTitle(Chart::kMarkerSeries), QPen(kGreen, 1));
     marker->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, kGreen, kGreen, 5));
 
     chart->xAxis->setLabel(QStringLiteral("Время эксперимента, сек"));
@@ -70,6 +74,33 @@ void AppendReading(QCustomPlot* chart, int slot, double time, double torque, dou
     const bool powerShown = powerGraph->addPoint(time, power);
     const bool speedShown = speedGraph->addPoint(time, speed);
     PointsAdded(chart, torqueShown || powerShown || speedShown);
+}
+
+void ShowExperimentSeries(QCustomPlot* chart, CExperiment* experiment) {
+    for (int series = 0; series < Chart::kSeriesCount; ++series) {
+        CChartGraph* graph = ChartGraph(chart, series);
+        if (!graph)
+            continue;
+        graph->showLine(experiment ? experiment->line(series) : nullptr);
+        if (experiment)
+            graph->setName(experiment->title(series));
+    }
+    if (experiment)
+        QObject::connect(experiment, &CExperiment::titleChanged, chart,
+                         [chart](int series, const QString& title) {
+                             if (CChartGraph* graph = ChartGraph(chart, series))
+                                 graph->setName(title);
+                         });
+}
+
+void ShowAddedReading(QCustomPlot* chart, int slot, double previous, double time) {
+    if (slot < 0 || slot >= Chart::kSlotCount)
+        return;
+    bool shown = false;
+    for (const int series : {Chart::TorqueSeries(slot), Chart::PowerSeries(slot), Chart::SpeedSeries(slot)})
+        if (const CChartGraph* graph = ChartGraph(chart, series))
+            shown = graph->showsStretch(previous, time) || shown;
+    PointsAdded(chart, shown);
 }
 
 void SetSeriesColour(QCustomPlot* chart, int series, std::uint32_t rgb) {

@@ -14,6 +14,17 @@ void SetupChartSeries(QCustomPlot* chart);
 // when a new point changes what the page in view shows: a reading off the page costs no drawing.
 void AppendReading(QCustomPlot* chart, int slot, double time, double torque, double power, double speed);
 
+class CExperiment;
+
+// The chart's graphs draw the series of `experiment` (which must outlive the binding) and take its
+// titles, now and whenever they change; null gives each graph its own series back. Once per chart
+// and experiment.
+void ShowExperimentSeries(QCustomPlot* chart, CExperiment* experiment);
+// The experiment took one reading of a slot at `time`, its slot's previous one at `previous`: the
+// chart is replotted (at most once per displayed frame) only when the new stretch of line shows on
+// the page in view.
+void ShowAddedReading(QCustomPlot* chart, int slot, double previous, double time);
+
 struct SCurrentColors;
 
 // The graph colours of the theme in force for the series that readings fill: slot 0's torque, power

@@ -3,12 +3,12 @@
 #include "core/lab/labconnection.h"
 #include "core/lab/labfeed.h"
 #include "core/platform/trace.h"
+#include "core/session/experiment.h"
+#include "core/session/measurementsession.h"
 #include "core/settings/settings.h"
-#include "gui/chart/chartgraph.h"
 #include "gui/lab/labpanel.h"
 #include "gui/main/mainwindow.h"
 #include "gui/sensors/sensorslots.h"
-#include "qcustomplot.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -33,7 +33,7 @@ CLabLink::~CLabLink() {
 }
 
 void CLabLink::SettingsChanged() {
-    if (m_window.Measuring) {
+    if (m_window.session().measuring()) {
         m_pending = true;
         return;
     }
@@ -72,12 +72,11 @@ void CLabLink::apply() {
     TfrmMain* window = &m_window;
     auto experiment = [window] {
         SLabExperiment x;
-        x.header = window->ExperimentHeader;
+        x.header = window->experiment().header();
         if (const SSensorInfo* sensor = window->CurrentSensor())
             x.sensor = *sensor;
         for (int i = 0; i < static_cast<int>(x.titles.size()); ++i)
-            if (QCPGraph* graph = window->series(i))
-                x.titles[static_cast<std::size_t>(i)] = graph->name();
+            x.titles[static_cast<std::size_t>(i)] = window->experiment().title(i);
         const SProgramOptions& options = ProgramOptions();
         x.averaging = options.PeriodMomentSec;
         x.filter = options.TypeFilter;

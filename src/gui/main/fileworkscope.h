@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QToolButton>
 
+#include "core/session/measurementsession.h"
 #include "gui/main/mainwindow.h"
 
 // While file work runs: the file commands and the start of a measurement are held disabled, the
@@ -39,7 +40,7 @@ public:
             buttonList[i]->setEnabled(m_buttonStates[i]);
         // The start follows the measurement state, not the remembered one: a stop during the file
         // work (the user's, a lost link, lost ports) enabled it meanwhile.
-        const bool startable = !m_window.Measuring && !m_window.m_connecting;
+        const bool startable = !m_window.m_session->measuring() && !m_window.m_session->connecting();
         m_window.menu_Start->setEnabled(startable);
         m_window.btn_Start->setEnabled(startable);
         m_window.m_fileWork = false;

@@ -6,7 +6,7 @@
 
 #include "core/language/language.h"
 #include "gui/common/application.h"
-#include "gui/main/journalkeeper.h"
+#include "core/session/journalkeeper.h"
 #include "gui/common/messagebox.h"
 
 CJournalPanel::CJournalPanel(CJournalKeeper& keeper, QWidget* parent) : QFrame(parent) {

@@ -14,34 +14,20 @@
 #include "core/platform/trace.h"
 #include "core/sensors/sensorparams.h"
 #include "core/settings/settings.h"
-#include "gui/chart/chartgraph.h"
-#include "gui/main/journalkeeper.h"
+#include "core/session/experiment.h"
+#include "core/session/journalkeeper.h"
 #include "gui/main/journalpanel.h"
 #include "gui/main/mainwindow.h"
 #include "gui/common/messagebox.h"
 #include "qcustomplot.h"
 
 CJournalKeeper* KeepJournalOf(TfrmMain& window, const QString& journalPath) {
-    auto header = [&window] {
-        JournalHeader h;
-        h.start = window.ExperimentHeader;
-        if (const SSensorInfo* sensor = window.CurrentSensor())
-            h.sensor = *sensor;
-        const SProgramOptions& options = ProgramOptions();
-        h.options = {options.PeriodMomentSec, options.TypeFilter, options.NegativePower};
-        for (int slot = 0; slot < static_cast<int>(h.titles.size()); ++slot)
-            if (QCPGraph* graph = window.series(slot))
-                h.titles[static_cast<std::size_t>(slot)] = graph->name();
-        return h;
-    };
-    auto* keeper = new CJournalKeeper(window.liveReadings(), header, journalPath, &window);
+    CJournalKeeper* keeper = window.experiment().keepJournal(window.liveReadings(), journalPath);
     QObject::connect(keeper, &CJournalKeeper::journalStopped, &window, [&window](const QString& reason) {
         window.ShowStatusMessage(LookupMessage(QStringLiteral("msg_JournalStopped"),
                                                QStringLiteral("Журнал эксперимента остановлен")) +
                                  QStringLiteral(": ") + reason);
     });
-    QObject::connect(&window, &TfrmMain::experimentFinished, keeper,
-                     [&window, keeper] { keeper->Finish(window.ExperimentHeader.StartTime); });
     QObject::connect(keeper, &CJournalKeeper::journalResumed, &window, [&window] {
         window.ShowStatusMessage(LookupMessage(QStringLiteral("msg_JournalResumed"),
                                                QStringLiteral("Журнал эксперимента пишется снова")));

@@ -5,10 +5,9 @@
 class CJournalKeeper;
 class TfrmMain;
 
-// The journal of the window's experiment: kept in `journalPath` while measurements run, each journal
-// headed by the window's experiment at its start; a journal that cannot write says so in a status-bar
-// panel of its own until it writes again, and once in a message box.
-// The keeper belongs to the window.
+// The journal of the window's experiment (CExperiment::keepJournal), kept in `journalPath` while
+// measurements run; a journal that cannot write says so in a status-bar panel of its own until it
+// writes again, and once in a message box. The keeper belongs to the experiment.
 CJournalKeeper* KeepJournalOf(TfrmMain& window, const QString& journalPath);
 
 // At start, before the first measurement: a journal that was not finished (its experiment was never

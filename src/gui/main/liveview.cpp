@@ -1,9 +1,8 @@
-// What the window does with each reading the measurement thread hands over: the indicators with the
-// overload check and the alert, the chart points and the follow step, the lost-link display; and
-// the bookkeeping of the measurement threads.
+// What the window does with each reading the session hands on: the indicators with the overload
+// check and the alert, the experiment's points on the chart and the follow step, the lost-link
+// display.
 #include "gui/main/mainwindow.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include <QFrame>
@@ -14,9 +13,11 @@
 #include "core/theme/currentcolors.h"
 #include "gui/chart/chartsetup.h"
 #include "gui/chart/controlchart.h"
+#include "core/chart/chartseries.h"
+#include "core/session/experiment.h"
 #include "core/session/livereadings.h"
 #include "gui/indicators/overloadbanner.h"
-#include "gui/main/viewthread.h"
+#include "core/session/measurementsession.h"
 #include "gui/sensors/controlindic.h"
 #include "gui/sensors/readingdisplay.h"
 #include "gui/sensors/soundalert.h"
@@ -28,7 +29,8 @@ constexpr float kNoTemperature = -50.0f;
 
 void TfrmMain::ShowReading(const SLiveReading& reading) {
     // A reading of a slot whose record was released (ports lost) has nothing to be shown against.
-    if (reading.slot < 0 || reading.slot >= kSlotCount || !SlotSensors[reading.slot])
+    const SSensorInfo* sensor = m_session->slotSensor(reading.slot);
+    if (!sensor)
         return;
     if (reading.temperature != kNoTemperature && !std::isnan(reading.temperature)) {
         ShowTemperature(reading.slot, reading.temperature);
@@ -39,17 +41,11 @@ void TfrmMain::ShowReading(const SLiveReading& reading) {
     ShowTorque(reading.slot, reading.torque);
     ShowSpeed(reading.slot, reading.speed);
     ShowPower(reading.slot, reading.power);
-    emit m_liveReadings->readingShown(reading, SlotSensors[reading.slot]->RatedValue);
-}
-
-void TfrmMain::setMeasuring(bool on) {
-    const bool was = Measuring.exchange(on);
-    if (was != on)
-        emit m_liveReadings->measuringChanged(on);
+    emit liveReadings().readingShown(reading, sensor->RatedValue);
 }
 
 void TfrmMain::ShowTorque(int slot, float torque) {
-    const SSensorInfo* sensor = slot >= 0 && slot < kSlotCount ? SlotSensors[slot].get() : nullptr;
+    const SSensorInfo* sensor = m_session->slotSensor(slot);
     CControlIndicUpg* indicator = sensor ? SlotIndicators[slot] : nullptr;
     if (!indicator)
         return;
@@ -90,10 +86,12 @@ void TfrmMain::ShowPower(int slot, float power) {
 }
 
 void TfrmMain::AddPoints(int slot, double time, float torque, float power, float speed) {
-    if (slot < 0 || slot >= kSlotCount || !SlotSensors[slot])
+    if (!m_session->slotSensor(slot))
         return;
-    AppendReading(Chart1, slot, time, torque, power, speed);
-    m_unsavedReadings = true;
+    const Chart::SeriesPoints& points = m_experiment->line(Chart::TorqueSeries(slot))->points();
+    const double previous = points.empty() ? time : points.back().time;
+    m_experiment->addReading(slot, time, torque, power, speed);
+    ShowAddedReading(Chart1, slot, previous, time);
 }
 
 void TfrmMain::FollowChart() {
@@ -116,70 +114,23 @@ void TfrmMain::ShowMeasurementEnded() {
 }
 
 const SSensorInfo* TfrmMain::ExperimentSensor() const {
-    return m_experimentSensor ? &*m_experimentSensor : CurrentSensor();
+    const SSensorInfo* measured = m_experiment->slotSensor(0);
+    return measured ? measured : CurrentSensor();
+}
+
+const SSensorInfo* TfrmMain::CurrentSensor() const {
+    return m_session->slotSensor(0);
 }
 
 bool TfrmMain::ReplaceSlotSensor(int slot, const SSensorInfo& record) {
-    if (slot < 0 || slot >= kSlotCount || !SlotSensors[slot])
+    if (!m_session->replaceSlotSensor(slot, record))
         return false;
-    *SlotSensors[slot] = record;
     // The experiment's readings from now on are converted with this record: a save carries it.
-    if (slot == 0 && m_experimentSensor && Measuring)
-        m_experimentSensor = record;
-    if (TViewThread* thread = ViewThreads[slot])
-        thread->ReplaceConversion(record, ProgramOptions().NegativePower);
+    if (m_session->measuring())
+        m_experiment->replaceSlotSensor(slot, record);
     return true;
 }
 
-void TfrmMain::HandConversionToThreads() {
-    for (int slot = 0; slot < kSlotCount; ++slot)
-        if (ViewThreads[slot] && SlotSensors[slot])
-            ViewThreads[slot]->ReplaceConversion(*SlotSensors[slot], ProgramOptions().NegativePower);
-}
-
-// ---- measurement threads ----
-
-void TfrmMain::StartViewThread(int slot) {
-    auto* thread =
-        new TViewThread(this, slot, PortHandles[slot], *SlotSensors[slot], ProgramOptions().NegativePower);
-    // Queued: the thread ends on its own; the window forgets and deletes it on its own thread. The
-    // serial number, not the address, names it: a thread deleted meanwhile may share an address
-    // with a new one.
-    const std::uint64_t serial = thread->serial();
-    connect(
-        thread, &QThread::finished, this, [this, serial] { ViewThreadFinished(serial); },
-        Qt::QueuedConnection);
-    m_viewThreads.push_back(thread);
-    ViewThreads[slot] = thread;
-    thread->start();
-}
-
-void TfrmMain::ViewThreadFinished(std::uint64_t serial) {
-    const auto it = std::find_if(m_viewThreads.begin(), m_viewThreads.end(),
-                                 [serial](const TViewThread* t) { return t->serial() == serial; });
-    if (it == m_viewThreads.end())
-        return; // already waited for and deleted
-    TViewThread* thread = *it;
-    m_viewThreads.erase(it);
-    for (TViewThread*& current : ViewThreads)
-        if (current == thread)
-            current = nullptr;
-    thread->wait();
-    delete thread;
-}
-
-void TfrmMain::RetireViewThreads(bool wait) {
-    for (TViewThread* thread : m_viewThreads)
-        thread->Abandon();
-    ViewThreads.fill(nullptr);
-    if (!wait)
-        return;
-    // Abandoned threads wait for nothing on this thread, and the closed ports end their library
-    // call, so blocking here cannot deadlock.
-    const std::vector<TViewThread*> threads = std::move(m_viewThreads);
-    m_viewThreads.clear();
-    for (TViewThread* thread : threads) {
-        thread->wait();
-        delete thread;
-    }
+CLiveReadings& TfrmMain::liveReadings() const {
+    return m_session->liveReadings();
 }

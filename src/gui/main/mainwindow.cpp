@@ -2,7 +2,10 @@
 #include "core/language/interfacewords.h"
 #include "gui/admin/calibrationwindow.h"
 #include "gui/chart/chartgraph.h"
+#include "core/session/experiment.h"
 #include "core/session/livereadings.h"
+#include "core/session/measurementsession.h"
+#include "core/sensors/sensorparams.h"
 
 #include <algorithm>
 #include <mutex>
@@ -23,6 +26,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include "core/chart/chartseries.h"
 #include "core/datafile/datafilename.h"
 #include "core/platform/programdir.h"
 #include "core/recording/recordchannel.h"
@@ -38,27 +42,13 @@
 #include "core/settings/optionlists.h"
 #include "core/settings/settings.h"
 #include "gui/chart/chartcursor.h"
+#include "gui/chart/chartsetup.h"
 #include "gui/chart/controlchart.h"
 #include "gui/sensors/controlindic.h"
 #include "gui/sensors/soundalert.h"
 #include "qcustomplot.h"
 
 namespace {
-
-// A message of the sensor-link library, queued for the user-interface thread.
-class LibraryMessageEvent final : public QEvent {
-public:
-    static QEvent::Type type() {
-        static const auto t = static_cast<QEvent::Type>(QEvent::registerEventType());
-        return t;
-    }
-    LibraryMessageEvent(std::uint32_t msg, std::int32_t w, std::int32_t l)
-        : QEvent(type()), message(msg), wParam(w), lParam(l) {}
-
-    const std::uint32_t message;
-    const std::int32_t wParam;
-    const std::int32_t lParam;
-};
 
 // The live main window, for the library's post function. The library posts from its own threads;
 // the lock keeps a post from racing the window's destruction.
@@ -72,7 +62,12 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Программа отображения результатов измерений"));
     setWindowIcon(MakeIcon(IconKind::Program));
-    m_liveReadings = new CLiveReadings(this);
+    // Before the controls, which show them.
+    m_session = new CMeasurementSession(this);
+    m_session->setSensorLookup([this](std::int32_t id, SSensorInfo& record, LookupStore* store) {
+        return CSensorParams(static_cast<const UnitWords&>(*this)).Lookup(id, record, store);
+    });
+    m_experiment = new CExperiment(this);
 
     buildMenu();
     buildTopBar();
@@ -103,13 +98,11 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     m_commandLineFile = ::CommandLineFile(arguments);
 
     Label_Model->setText(QStringLiteral("Unknown"));
-    for (auto& sensor : SlotSensors)
-        sensor.reset();
 
     SetTitle(ApplicationTitle());
 
-    PortHandles.fill(-1);
     CreateSlotObjects();
+    followSession();
 
     ResetToNewFile();
     registerLanguageGroups();
@@ -138,6 +131,8 @@ TfrmMain::~TfrmMain() {
     delete RawRecorder;
     RawRecorder = nullptr;
     DestroySlotObjects();
+    // The experiment goes with the window's children; the chart must not draw its series after.
+    ShowExperimentSeries(Chart1, nullptr);
 }
 
 const std::array<QString, 5>& TfrmMain::PowerUnitTexts() {
@@ -151,11 +146,10 @@ CChartGraph* TfrmMain::series(int index) const {
 // ---- operations ----
 
 void TfrmMain::ResetToNewFile() {
-    m_experimentSensor.reset();
+    m_experiment->clear();
     m_fileModelText.clear();
     m_fileRatedValue.reset();
     ShowOverload(false);
-    m_unsavedReadings = false;
     for (CControlIndicUpg* indicator : SlotIndicators)
         if (indicator)
             indicator->Clear();
@@ -216,7 +210,7 @@ void TfrmMain::SetTitle(const QString& text) {
 
 void TfrmMain::ApplySlotTitles() {
     for (int slot = 0; slot < kSlotCount; ++slot)
-        Chart1->graph(slot)->setName(GetSlotTitle(slot));
+        m_experiment->setTitle(Chart::TorqueSeries(slot), GetSlotTitle(slot));
 }
 
 void TfrmMain::SetFilterListEntries(const QStringList& entries) {
@@ -293,6 +287,8 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     }
     SavePlacement();
     m_closed = true;
+    // An ID wait in progress ends now; the start that waits for it gives up.
+    m_session->cancelConnect();
     event->accept();
     emit closed();
 }
@@ -300,34 +296,14 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 // ---- library messages ----
 
 void TfrmMain::PostLibraryMessage(void* target, std::uint32_t msg, std::int32_t w, std::int32_t l) {
-    std::lock_guard lock(g_liveLock);
-    if (target == nullptr || target != g_liveWindow)
-        return;
-    QCoreApplication::postEvent(g_liveWindow, new LibraryMessageEvent(msg, w, l));
-}
-
-void TfrmMain::customEvent(QEvent* event) {
-    if (event->type() != LibraryMessageEvent::type()) {
-        QMainWindow::customEvent(event);
-        return;
+    // The session opens the ports with itself as the target; a message for the window is its
+    // session's.
+    {
+        std::lock_guard lock(g_liveLock);
+        if (target != nullptr && target == g_liveWindow)
+            target = g_liveWindow->m_session;
     }
-    const auto* message = static_cast<LibraryMessageEvent*>(event);
-    switch (message->message) {
-    case UM_RECORDDONE:
-        OnRecordDone(message->wParam, message->lParam);
-        break;
-    case UM_PORTLOST:
-        OnPortLost(message->wParam, message->lParam);
-        break;
-    case UM_RECORDPROGRESS:
-        OnRecordProgress(message->wParam, message->lParam);
-        break;
-    case SENSLINK_MSG_PORT_EVENT:
-        OnPortEvent(message->wParam, message->lParam);
-        break;
-    default:
-        break;
-    }
+    CMeasurementSession::PostLibraryMessage(target, msg, w, l);
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {

@@ -38,11 +38,10 @@ class QToolBar;
 class QToolButton;
 class QWidget;
 
-// Objects that later parts of the program put into the slots. The main window only keeps the
-// pointers; whoever brings the class creates and releases the objects (see CreateSlotObjects).
+// Classes the window holds by pointer; its display objects are made and released by
+// CreateSlotObjects and DestroySlotObjects (slotobjects.cpp).
 class CControlIndicUpg;
-class TViewThread;
-class CLinkReconnector;
+class CMeasurementSession;
 class CRecordAllChannels;
 class CControlChart;
 class CChartCursor;
@@ -56,6 +55,7 @@ class TfrmMotorCurve;
 struct SLiveReading;
 enum class DataFileKind;
 class CLiveReadings;
+class CExperiment;
 struct SColorTheme;
 struct SSensorSlots;
 struct SAppWindows;
@@ -68,8 +68,8 @@ enum : std::uint32_t {
     UM_RECORDPROGRESS = SENSLINK_MSG_RECORD_PROGRESS,
 };
 
-// The main window: the four sensor slots, the chart, the indicator panel, the tool panels and the
-// status bar, and the process-wide state every other window reaches through it.
+// The main window: the chart, the indicator panel, the tool panels and the status bar, showing the
+// measurement session (session()) and the experiment on screen (experiment()), which hold the state.
 // The unit words (UnitKiloText .. UnitHertzText) are the window's own fields, replaced by the
 // interface language; as a UnitWords the window hands them to the sensor database directly.
 class TfrmMain final : public QMainWindow, public UnitWords {
@@ -86,16 +86,12 @@ public:
     explicit TfrmMain(const QStringList& arguments = {}, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
-    // ---- process-wide state ----
-    std::array<std::int32_t, kSlotCount> PortHandles{-1, -1, -1, -1};
-    std::array<std::unique_ptr<SSensorInfo>, kSlotCount> SlotSensors;
+    // ---- what the window shows ----
+    // The measurement of the slots and the experiment on screen live in the session and the
+    // experiment (session(), experiment()); these are the window's own display objects.
     std::array<CControlIndicUpg*, kSlotCount> SlotIndicators{};
-    std::array<TViewThread*, kSlotCount> ViewThreads{};
-    std::atomic<bool> Measuring{false};
     CRecordAllChannels* RawRecorder = nullptr;
     std::int32_t PendingRecordChannels = 0;
-    std::uint32_t StartTick = 0;
-    SRecInfo ExperimentHeader{};
     std::uint8_t TorqueDecimals = 0;
     QString ProgramDir;
     QString AppTitle;
@@ -111,8 +107,6 @@ public:
     // "мкВт", "мВт", "Вт", "кВт", "МВт".
     static const std::array<QString, 5>& PowerUnitTexts();
 
-    double ExperimentStart() const { return ExperimentHeader.StartTime; }
-
     // ---- operations used by other windows ----
     void ResetToNewFile();
     void SetMeasuringControls(bool on);
@@ -120,13 +114,14 @@ public:
     void ShowStatusMessage(const QString& text);
     void SetTitle(const QString& text);
     void ApplySlotTitles();
-    SSensorInfo* CurrentSensor() const { return SlotSensors[0].get(); }
+    // Slot 0's sensor record in the session, null when it holds none.
+    const SSensorInfo* CurrentSensor() const;
     // The sensor record of the experiment on screen: slot 0's record as measured (kept when ports
     // lost release the slot's record), or slot 0's record when no measurement ran since the reset.
     const SSensorInfo* ExperimentSensor() const;
-    // Replaces slot `slot`'s sensor record (a zero saved, parameters edited) and hands it, with the
-    // NegativePower option in force, to the slot's running measurement thread for its next
-    // reading. False, and nothing changed, when the slot holds no record (released or never set).
+    // Replaces slot `slot`'s sensor record in the session (a zero saved, parameters edited); a
+    // running measurement converts its next reading with it and the experiment carries it. False,
+    // and nothing changed, when the slot holds no record (released or never set).
     bool ReplaceSlotSensor(int slot, const SSensorInfo& record);
     void RefreshChartQuantity();
     void SetIndicatorsIdle();
@@ -140,20 +135,20 @@ public:
     void CloseLink();
 
     // ---- live measurement (connection.cpp, measurementcontrol.cpp, liveview.cpp) ----
+    // Connects slot 0's port through the session and waits for its ID while the window serves its
+    // events; the messages of a failed connection are shown. True when a sensor was identified.
     bool ConnectSensors();
-    void WaitSensorIDs(std::array<std::int32_t, kSlotCount>& ids);
     void AdaptToSensor(const SSensorInfo& sensor);
     void ShowSensorIDs();
     void StartMeasurement();
     void ApplyAveraging();
-    void ApplyPeriodFreq();
     void ApplyFilter();
     // Status-bar panel 2: " Начало : <date>   <time>" of a start date-time (days since 1899-12-30).
     void ShowStartTime(double startTime);
     // The options dialog was closed with OK: its values take effect at once, also while measuring.
     void OptionsAccepted(float periodTemp, float periodMoment, std::int32_t filterCode, bool soundOn,
                          bool addTochnost);
-    // Steps the measurement thread hands over (user-interface thread).
+    // What the window does with each reading the session hands on (user-interface thread).
     void ShowReading(const SLiveReading& reading);
     void ShowTorque(int slot, float torque);
     void ShowSpeed(int slot, float speed);
@@ -166,19 +161,6 @@ public:
     float RatedValueOnScreen() const;
     void ShowLinkFailure(int slot);
     void ShowMeasurementEnded();
-    // A slot's link failed while measuring (no reading, or its port lost). With RECONNECT on the
-    // experiment goes on and the port is opened again every 2 s (linkreconnect.h); else, or for a
-    // slot without a sensor, the measurement stops with the warning (StopAfterLinkFailure).
-    void LinkFailed(int slot);
-    void StopAfterLinkFailure(int slot);
-    // The slot's sensor answered again on `handle`: the link is set up as at the start, in the
-    // experiment's time base, and the slot measures on into the same experiment.
-    void ResumeSlot(int slot, std::int32_t handle);
-    bool IsReconnecting() const;
-    // True while ConnectSensors waits for the sensor's ID.
-    bool IsConnecting() const { return m_connecting; }
-    // Measurement threads not yet deleted, the current ones and any let go that still end.
-    std::size_t ViewThreadCount() const { return m_viewThreads.size(); }
 
     // ---- data files (mainwindow_files.cpp) ----
     // The experiment on screen to a data file and back; false when the file cannot be written or
@@ -195,8 +177,6 @@ public:
     // Runs `work` off the user-interface thread as file work (see FileWorkRunning) while the window
     // keeps serving its events. False when a close was asked for meanwhile: the window closes next.
     bool RunFileWork(const std::function<void()>& work);
-    // The experiment on screen holds readings that were never saved to a data file.
-    bool HasUnsavedReadings() const { return m_unsavedReadings; }
     // The experiment on screen was read from a data file (none was measured since).
     bool ShowsOpenedFile() const { return m_fileRatedValue.has_value(); }
     // Asked before a command discards the experiment on screen ("Новый", "Открыть...", a new start,
@@ -249,16 +229,22 @@ public:
     // (termination signals, session logout).
     void CloseWithoutAsking();
 
-    // The sensor-link library's post function: queues a message for the main window given as target.
-    // Safe from any thread; a target that is not the live main window is ignored.
+    // The sensor-link library's post function: queues a message for the measurement session given as
+    // target, or for the session of the live main window given as target. Safe from any thread; any
+    // other target is ignored.
     static void PostLibraryMessage(void* target, std::uint32_t msg, std::int32_t w, std::int32_t l);
 
     // Tool panels and their two state holders (view menu item, tool-bar toggle button).
     enum class ToolPanel { Control, Scale, Record };
     QDockWidget* toolPanel(ToolPanel panel) const;
 
-    // Each shown reading and every change of the measurement state, for the windows that follow them.
-    CLiveReadings& liveReadings() const { return *m_liveReadings; }
+    // Each shown reading and every change of the measurement state, for the windows that follow them
+    // (the session's publication).
+    CLiveReadings& liveReadings() const;
+
+    // The measurement of the four slots: ports, sensor records, readers, start and stop, lost
+    // links and ports, reconnecting.
+    CMeasurementSession& session() const { return *m_session; }
 
     // What the sensor windows see of the slots: their records, the replacement of a record, the
     // unit words and the live readings (mainwindow_sensorwindows.cpp).
@@ -270,18 +256,18 @@ public:
     // A graph of the chart with its points (CChartGraph::points()), or null.
     CChartGraph* series(int index) const;
 
+    // The experiment on screen: its series (the chart draws them), header, start, the slots'
+    // records as measured and its unsaved readings; its journal is attached to it.
+    CExperiment& experiment() const { return *m_experiment; }
+
 signals:
     // The window has closed for good; the application ends.
     void closed();
-    // The experiment on screen was saved whole to a data file, or the user chose to discard it in
-    // the unsaved-experiment question: its journal has done its job.
-    void experimentFinished();
     // The experiment on screen was written whole to the data file at `path`.
     void experimentSaved(const QString& path);
 
 public slots:
-    // Menu and control handlers. Commands whose windows arrive later are connected here and do
-    // nothing yet; their owners fill them in.
+    // Menu and control handlers.
     void menu_NewFileClick();
     void menu_OpenFileClick();
     void menu_SaveFileClick();
@@ -333,20 +319,17 @@ public slots:
     void LB_FilterChange();
     void CSpinEditTimeChange();
 
-    void Timer_AlertTimer();
     void Timer_WaitIDTimer();
     void Timer_ExperimentTimer();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void customEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Handlers of the library's messages.
+    // Handlers of the library's messages that the session hands on.
     void OnRecordDone(std::int32_t w, std::int32_t l);
-    void OnPortLost(std::int32_t w, std::int32_t l);
     void OnRecordProgress(std::int32_t w, std::int32_t l);
     // Message 1044, a port-thread event: forwarded to the debug window (mainwindow_diagnostics.cpp).
     void OnPortEvent(std::int32_t code, std::int32_t number);
@@ -378,7 +361,7 @@ private:
     void connectControls();
     QDockWidget* makeToolPanel(const QString& name, const QString& hint, int width, QWidget* content);
 
-    // Slot objects of later parts: chart controller, sound alert, indicators.
+    // The display objects: chart controller, chart cursor, sound alert, the slots' indicators.
     void CreateSlotObjects();
     void DestroySlotObjects();
 
@@ -391,21 +374,16 @@ private:
     QAction* panelMenuItem(ToolPanel panel) const;
     QToolButton* panelButton(ToolPanel panel) const;
 
-    // Measurement threads (viewthread.h): every one not yet deleted, current or let go.
-    void StartViewThread(int slot);
-    void ViewThreadFinished(std::uint64_t serial);
-    // Lets every thread go; with wait, also waits until each has ended and deletes it.
-    void RetireViewThreads(bool wait);
-    std::vector<TViewThread*> m_viewThreads;
     CChartCursor* m_chartCursor = nullptr;
-    CLiveReadings* m_liveReadings = nullptr;
-    // Measuring with the state's publication.
-    void setMeasuring(bool on);
-    // The running threads take their slot's record and the NegativePower option for the next reading.
-    void HandConversionToThreads();
-    std::optional<SSensorInfo> m_experimentSensor;
-    bool m_connecting = false;
-    CLinkReconnector* m_reconnector = nullptr; // made at the first link failure
+    CMeasurementSession* m_session = nullptr;
+    CExperiment* m_experiment = nullptr;
+    // The window follows the session's signals (measurementcontrol.cpp).
+    void followSession();
+    // The controls and indicators after a measurement ended (a stop, a lost link).
+    void ShowMeasurementStopped();
+    void ShowPortsLost(bool wasMeasuring);
+    // Runs file work off the user-interface thread as RunFileWork does, for the experiment's files.
+    void RunExperimentFileWork(const std::function<void()>& work);
     TfrmHelp* m_help = nullptr;
     TfrmMotorCurve* m_motorCurve = nullptr;
 
@@ -430,7 +408,6 @@ private:
     void WarnOfDamagedFile(const QString& path, DataFileKind kind);
     void ClearChartSeries();
     bool m_fileWork = false;
-    bool m_unsavedReadings = false;
     bool m_closeAfterFileWork = false;
 
     bool m_placementRequested = false;

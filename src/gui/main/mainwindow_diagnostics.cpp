@@ -4,6 +4,7 @@
 
 #include "core/diagnostics/debugfile.h"
 #include "core/platform/oledate.h"
+#include "core/session/experiment.h"
 #include "core/role/userrole.h"
 #include "gui/admin/debugwindow.h"
 #include "gui/admin/diagnosticwindow.h"
@@ -35,7 +36,7 @@ void TfrmMain::OnPortEvent(std::int32_t code, std::int32_t number) {
 
 void TfrmMain::AppendLongRunRecords() {
     TfrmDebug* debug = appWindows().frmDebug;
-    if (debug == nullptr || !IsLongDiagnosticRun(ExperimentStart(), OleNow()))
+    if (debug == nullptr || !IsLongDiagnosticRun(m_experiment->startTime(), OleNow()))
         return;
     for (int slot = 0; slot < kSlotCount; ++slot)
         debug->AppendDiagnosticRecord(slot); // nothing for a closed port

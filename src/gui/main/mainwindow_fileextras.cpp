@@ -24,6 +24,7 @@
 #include "core/platform/applocale.h"
 #include "core/platform/savefile.h"
 #include "core/platform/trace.h"
+#include "core/session/experiment.h"
 #include "core/sensors/sensorparams.h"
 #include "gui/common/backgroundwork.h"
 #include "gui/chart/chartgraph.h"
@@ -164,43 +165,13 @@ bool TfrmMain::SaveChartPicture(const QString& path) {
 bool TfrmMain::ExportCsv(const QString& path) {
     if (m_fileWork)
         return false;
-    // Copies of the graphs' points that share their full chunks: a measurement appending meanwhile
-    // copies nothing. The file is made and written on a worker while the window keeps serving its
-    // events, as for the text table.
-    ExperimentData meta;
-    meta.header = ExperimentHeader;
-    std::array<Chart::SeriesPoints, ChartSeries::kCount> points;
-    for (int i = 0; i < ChartSeries::kCount; ++i) {
-        if (const CChartGraph* graph = series(i)) {
-            meta.series[static_cast<std::size_t>(i)].title = graph->name();
-            points[static_cast<std::size_t>(i)] = graph->points();
-        }
-    }
-    const CsvStyle style = SpreadsheetCsvStyle(AppLocale::current());
-    Status written;
-    bool outOfMemory = false;
-    {
-        FileWorkScope scope(*this);
-        RunWhileResponsive([&] {
-            try {
-                ExperimentData data = meta;
-                for (std::size_t i = 0; i < data.series.size(); ++i) {
-                    data.series[i].reserve(points[i].size());
-                    for (std::size_t k = 0; k < points[i].size(); ++k)
-                        data.series[i].append(points[i].time(k), points[i].value(k));
-                }
-                written =
-                    SaveFileAtomically(path, [&](QIODevice& out) { return WriteCsv(out, data, style); });
-            } catch (const std::bad_alloc&) {
-                outOfMemory = true;
-            }
-        });
-    }
-    if (outOfMemory)
-        written = Error{QStringLiteral("out of memory")};
+    // Made and written on a worker while the window keeps serving its events, as for the text table.
+    const SFileOutcome written =
+        m_experiment->exportCsv(path, SpreadsheetCsvStyle(AppLocale::current()),
+                                [this](const std::function<void()>& work) { RunExperimentFileWork(work); });
     if (!written)
-        Trace(QStringLiteral("Сохранение CSV: ") + written.error());
-    return written.has_value();
+        Trace(QStringLiteral("Сохранение CSV: ") + written.error);
+    return static_cast<bool>(written);
 }
 
 namespace {

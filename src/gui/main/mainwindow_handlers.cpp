@@ -1,5 +1,5 @@
-// Handlers of the main window's commands and controls. Commands whose windows and models join the
-// program later are connected already and do nothing until their owners fill them in.
+// Handlers of the main window's commands and controls that belong to no area of their own, and an
+// index of the files that hold the others.
 #include "gui/main/mainwindow.h"
 
 #include <QProgressBar>
@@ -48,13 +48,7 @@ void TfrmMain::menu_AboutProgramClick() {
 
 // ---- sensor connection: connection.cpp ----
 
-// ---- timers ----
-void TfrmMain::Timer_AlertTimer() {
-    // The first tick comes 10 ms after the alert starts the timer, the following ones once a second;
-    // each calls the sound alert's tick.
-    Timer_Alert->setInterval(1000);
-}
-
+// ---- timers (Timer_Alert belongs to the sound alert, which sets its repeat itself) ----
 void TfrmMain::Timer_WaitIDTimer() {
     Gauge_WaitID->setValue(Gauge_WaitID->value() + Timer_WaitID->interval());
 }

@@ -1,6 +1,7 @@
 // Building the main window's controls: top bar, left panel with the indicators, chart, tool panels,
 // status bar, timers and file dialogs.
 #include "gui/main/mainwindow.h"
+#include "core/session/measurementsession.h"
 
 #include "gui/chart/chartsetup.h"
 
@@ -418,6 +419,7 @@ void TfrmMain::buildChart() {
 
     // The 13 series in their fixed order: 0-3 torque, 4-7 power, 8-11 speed of slots 1-4, 12 the marker.
     SetupChartSeries(Chart1);
+    ShowExperimentSeries(Chart1, m_experiment);
     m_ratedLines = new CRatedLines(
         Chart1, Chart::TorqueSeries(0), [this] { return RatedValueOnScreen(); },
         [] { return static_cast<QRgb>(CurrentColors().Alarm); }, this);
@@ -615,7 +617,7 @@ void TfrmMain::buildStatusBar() {
         StatusBar1->addWidget(panel, i == 3 ? 1 : 0);
     }
     StatusBar1->addPermanentWidget(new CLinkLossPanel(
-        *m_liveReadings, [this](int slot) { return PortHandles[slot]; }, StatusBar1));
+        liveReadings(), [this](int slot) { return m_session->slotHandle(slot); }, StatusBar1));
 }
 
 void TfrmMain::buildTimers() {

@@ -222,12 +222,11 @@ void TfrmMain::connectControls() {
             w->installEventFilter(this);
     }
 
-    connect(Timer_Alert, &QTimer::timeout, this, &TfrmMain::Timer_AlertTimer);
     connect(Timer_WaitID, &QTimer::timeout, this, &TfrmMain::Timer_WaitIDTimer);
     connect(Timer_Experiment, &QTimer::timeout, this, &TfrmMain::Timer_ExperimentTimer);
     // However a measurement ends (stop, lost ports, a silent sensor), a raw recording ends with it,
     // and an overload shown is over.
-    connect(m_liveReadings, &CLiveReadings::measuringChanged, this, [this](bool on) {
+    connect(&liveReadings(), &CLiveReadings::measuringChanged, this, [this](bool on) {
         if (!on) {
             AbortRecording();
             ShowOverload(false);

@@ -6,6 +6,7 @@
 // with copies of the slots' sensor records, so a port lost during the processing changes nothing
 // the worker reads.
 #include "gui/main/mainwindow.h"
+#include "core/session/measurementsession.h"
 #include "gui/chart/controlchart.h"
 
 #include <algorithm>
@@ -64,13 +65,13 @@ void TfrmMain::CSpinEditTimeChange() {
 }
 
 void TfrmMain::btn_StartRecordClick() {
-    if (RawRecorder || !Measuring)
+    if (RawRecorder || !m_session->measuring())
         return;
     const int seconds = CSpinEditTime->value();
     auto recorder = std::make_unique<CRecordAllChannels>();
-    PendingRecordChannels = recorder->StartAll(PortHandles, seconds * kRawSamplesPerSecond);
+    PendingRecordChannels = recorder->StartAll(m_session->handles(), seconds * kRawSamplesPerSecond);
     for (int slot = 0; slot < kSlotCount; ++slot)
-        if (!recorder->channel(slot).allocationError().isEmpty() && PortHandles[slot] >= 0)
+        if (!recorder->channel(slot).allocationError().isEmpty() && m_session->slotHandle(slot) >= 0)
             ShowExceptionBox(recorder->channel(slot).allocationError());
     if (PendingRecordChannels <= 0) {
         // No channel started, so no completion message will ever come: the recorder goes at once
@@ -126,8 +127,8 @@ void TfrmMain::ProcessRecording() {
     ShowRecordComment(QStringLiteral("...") + Text("msg_Accounts", "расчеты"));
     std::array<std::optional<SSensorInfo>, kSlotCount> records;
     for (int slot = 0; slot < kSlotCount; ++slot)
-        if (SlotSensors[slot])
-            records[slot] = *SlotSensors[slot];
+        if (const SSensorInfo* sensor = m_session->slotSensor(slot))
+            records[slot] = *sensor;
     const bool negativePower = ProgramOptions().NegativePower;
     Status made;
     Status converted;
@@ -166,7 +167,7 @@ void TfrmMain::ProcessRecording() {
     m_fileWork = false;
 
     // A measurement that ended during the processing keeps its stopped controls.
-    SetRecordingControls(Measuring.load());
+    SetRecordingControls(m_session->measuring());
     Timer_Experiment->stop();
     ShowRecordComment(QStringLiteral("OK!"));
     ShowRecordProgress(false);

@@ -1,5 +1,6 @@
 // Commands that open the sensor windows: parameters, zero setting, the about-sensor card.
 #include "gui/main/mainwindow.h"
+#include "core/session/measurementsession.h"
 
 #include "core/role/userrole.h"
 #include "gui/main/appwindows.h"
@@ -20,9 +21,7 @@ void bringUp(QWidget* window) {
 
 SSensorSlots TfrmMain::sensorSlots() {
     SSensorSlots access;
-    access.sensorAt = [this](int slot) -> const SSensorInfo* {
-        return slot >= 0 && slot < kSlotCount ? SlotSensors[static_cast<std::size_t>(slot)].get() : nullptr;
-    };
+    access.sensorAt = [this](int slot) -> const SSensorInfo* { return m_session->slotSensor(slot); };
     // A running measurement converts its next reading with the new record.
     access.replace = [this](int slot, const SSensorInfo& record) -> Status {
         if (!ReplaceSlotSensor(slot, record))
@@ -30,7 +29,7 @@ SSensorSlots TfrmMain::sensorSlots() {
         return Status::ok();
     };
     access.words = this;
-    access.liveReadings = m_liveReadings;
+    access.liveReadings = &liveReadings();
     return access;
 }
 

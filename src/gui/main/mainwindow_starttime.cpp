@@ -1,5 +1,5 @@
 // The start-time panel of the status bar; the measurement start and the opening of a data file
-// both show it. Kept in a file of its own, as the measurement control brings the same operation.
+// both show it.
 #include "gui/main/mainwindow.h"
 
 #include <QDateTime>

@@ -1,5 +1,6 @@
 // Painting the main window with a colour theme, and the window's stay-on-top choice.
 #include "gui/main/mainwindow.h"
+#include "core/session/measurementsession.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -140,7 +141,7 @@ void TfrmMain::ApplyTheme(const SColorTheme& theme) {
     // 11. The indicators show the new colours at once.
     SetIndicatorsIdle();
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        if (!SlotSensors[slot])
+        if (!m_session->slotSensor(slot))
             continue;
         SetIndicatorActive(slot);
         if (slot == 0)

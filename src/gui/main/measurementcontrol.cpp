@@ -28,13 +28,14 @@
 #include "gui/common/application.h"
 #include "gui/chart/controlchart.h"
 #include "gui/common/messagebox.h"
-#include "gui/main/viewthread.h"
+#include "core/session/experiment.h"
+#include "core/session/measurementsession.h"
 #include "gui/sensors/controlindic.h"
 #include "gui/sensors/soundalert.h"
 
 void TfrmMain::menu_StartClick() {
     // F5 reaches here even while the ID wait runs its own event loop.
-    if (m_connecting || Measuring || m_fileWork)
+    if (m_session->connecting() || m_session->measuring() || m_fileWork)
         return;
     // A new start clears the chart: the readings of a stopped experiment that was never saved go.
     if (!ConfirmDiscardUnsaved())
@@ -47,13 +48,6 @@ void TfrmMain::menu_StopClick() {
 }
 
 void TfrmMain::StartMeasurement() {
-    // Threads of an earlier measurement that ended without a stop (ports lost) are let go and
-    // waited for before the port opens again: never two threads on one slot.
-    if (!m_viewThreads.empty()) {
-        _CloseAllPorts();
-        RetireViewThreads(true);
-    }
-
     title_ConnectError->hide();
     if (SlotIndicators[0])
         SlotIndicators[0]->ShowError(false);
@@ -69,16 +63,13 @@ void TfrmMain::StartMeasurement() {
     if (!ConnectSensors()) {
         Panel_Indicator->hide();
         SetStatusText(1, QString());
-        setMeasuring(false);
         CloseLink();
         return;
     }
 
     ResetToNewFile();
-    if (SlotSensors[0])
-        m_experimentSensor = *SlotSensors[0];
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        if (PortHandles[slot] >= 0) {
+        if (m_session->slotHandle(slot) >= 0) {
             SetIndicatorActive(slot);
             ColourSeriesOfSlot(Chart1, slot, CurrentColors());
         }
@@ -98,36 +89,27 @@ void TfrmMain::StartMeasurement() {
     SetMeasuringControls(true);
     ShowSensorIDs();
 
-    StartTick = GetTickCount();
-    ExperimentHeader.StartTime = OleNow();
-    ShowStartTime(ExperimentHeader.StartTime);
-
-    ApplyFilter();
-    Trace(QStringLiteral("Установлен фильтр- SetNewTypeFilter"));
-    ApplyAveraging();
-    Trace(QStringLiteral("Запущен - SetAverageMoment"));
-    ApplyPeriodFreq();
-    Trace(QStringLiteral("Запущен - SetTimeFreq"));
-
-    for (const std::int32_t handle : PortHandles)
-        _SetStartTime(handle, StartTick);
-    Trace(QStringLiteral("Запущен - ExperimentStart"));
-
-    title_ConnectError->hide();
-    for (const std::int32_t handle : PortHandles)
-        _ClearBuffer(handle);
-
-    // Set before the threads exist rather than by each thread when it begins: a stop between the
-    // creation and the first run of a thread would otherwise be undone.
-    setMeasuring(true);
+    // The experiment begins with the records of the slots that measure, before the measurement
+    // publishes its start (its journal is headed by it).
+    std::array<const SSensorInfo*, kSlotCount> measured{};
     for (int slot = 0; slot < kSlotCount; ++slot)
-        if (PortHandles[slot] >= 0 && SlotSensors[slot])
-            StartViewThread(slot);
+        measured[static_cast<std::size_t>(slot)] =
+            m_session->slotHandle(slot) >= 0 ? m_session->slotSensor(slot) : nullptr;
+    m_experiment->begin(OleNow(), measured);
+    ShowStartTime(m_experiment->startTime());
+
+    // The session sets up every slot's link (filter, averaging, speed period, start tick) as the
+    // command line's recorder does, and starts the readers.
+    title_ConnectError->hide();
+    if (!m_session->start(LinkOptionsFrom(ProgramOptions()))) {
+        ShowMeasurementStopped();
+        return;
+    }
     MICalibration->setEnabled(true);
 }
 
 bool TfrmMain::StopMeasurement(bool ask) {
-    if (Measuring) {
+    if (m_session->measuring()) {
         if (ask) {
             const auto answer = ShowMessage(
                 this, LookupMessage(QStringLiteral("msg_Stop"), QStringLiteral("Остановить измерения?")),
@@ -136,10 +118,11 @@ bool TfrmMain::StopMeasurement(bool ask) {
             if (answer != QMessageBox::Ok)
                 return false;
         }
-        // The threads end on their own: closing the ports wakes their library call, and no stop
+        // The readers end on their own: closing the ports wakes their library call, and no stop
         // waits for them.
-        setMeasuring(false);
-        CloseLink();
+        m_session->stop();
+        if (SoundAlert)
+            SoundAlert->Reset();
         for (CControlIndicUpg* indicator : SlotIndicators)
             if (indicator)
                 indicator->Clear();
@@ -149,33 +132,75 @@ bool TfrmMain::StopMeasurement(bool ask) {
     return true;
 }
 
+void TfrmMain::ShowMeasurementStopped() {
+    if (SoundAlert)
+        SoundAlert->Reset();
+    for (CControlIndicUpg* indicator : SlotIndicators)
+        if (indicator)
+            indicator->Clear();
+    SetMeasuringControls(false);
+    MICalibration->setEnabled(false);
+}
+
 void TfrmMain::CloseLink() {
-    QCoreApplication::processEvents();
-    AppendLongRunRecords();
-    _CloseAllPorts();
+    m_session->closeLink();
     if (SoundAlert)
         SoundAlert->Reset();
 }
 
-// The library is configured through the same steps as the command line's recorder.
 void TfrmMain::ApplyAveraging() {
-    const SLinkOptions link = LinkOptionsFrom(ProgramOptions());
-    for (const std::int32_t handle : PortHandles)
-        if (handle >= 0)
-            ::ApplyAveraging(handle, link);
-}
-
-void TfrmMain::ApplyPeriodFreq() {
-    for (int slot = 0; slot < kSlotCount; ++slot)
-        if (PortHandles[slot] >= 0 && SlotSensors[slot])
-            ::ApplyPeriodFreq(PortHandles[slot], *SlotSensors[slot]);
+    m_session->applyAveraging(LinkOptionsFrom(ProgramOptions()));
 }
 
 void TfrmMain::ApplyFilter() {
-    const SLinkOptions link = LinkOptionsFrom(ProgramOptions());
-    for (const std::int32_t handle : PortHandles)
-        if (handle >= 0)
-            ::ApplyFilter(handle, link);
+    m_session->applyFilter(LinkOptionsFrom(ProgramOptions()));
+}
+
+void TfrmMain::followSession() {
+    connect(m_session, &CMeasurementSession::readingArrived, this, [this](const SLiveReading& reading) {
+        ShowReading(reading);
+        AddPoints(reading.slot, reading.time, reading.torque, reading.power, reading.speed);
+        FollowChart();
+    });
+    // The last moment to read the ports' statistics.
+    connect(m_session, &CMeasurementSession::linkClosing, this, &TfrmMain::AppendLongRunRecords,
+            Qt::DirectConnection);
+    connect(m_session, &CMeasurementSession::measurementEnded, this, [this](int) {
+        if (SoundAlert)
+            SoundAlert->Reset();
+        ShowMeasurementEnded();
+    });
+    connect(m_session, &CMeasurementSession::linkFailed, this,
+            [this](int slot, CMeasurementSession::LinkLoss, bool reconnecting) {
+                if (reconnecting) {
+                    // The experiment goes on; the slot's line breaks where its readings resume.
+                    m_experiment->breakSlotLines(slot);
+                } else {
+                    ShowMeasurementStopped();
+                }
+                ShowLinkFailure(slot);
+            });
+    connect(m_session, &CMeasurementSession::slotResumed, this, [this](int slot) {
+        title_ConnectError->hide();
+        if (slot >= 0 && slot < kSlotCount && SlotIndicators[slot])
+            SlotIndicators[slot]->ShowError(false);
+    });
+    connect(m_session, &CMeasurementSession::portsLost, this, &TfrmMain::ShowPortsLost);
+    connect(m_session, &CMeasurementSession::readerFailed, this, [this](int) {
+        ShowMessage(this,
+                    LookupMessage(QStringLiteral("msg_ThreadException"),
+                                  QStringLiteral("Программное прерывание в потоке ViewThread")),
+                    windowTitle(), QMessageBox::Critical);
+    });
+    connect(m_session, &CMeasurementSession::libraryMessage, this,
+            [this](std::uint32_t message, std::int32_t w, std::int32_t l) {
+                if (message == UM_RECORDDONE)
+                    OnRecordDone(w, l);
+                else if (message == UM_RECORDPROGRESS)
+                    OnRecordProgress(w, l);
+                else if (message == SENSLINK_MSG_PORT_EVENT)
+                    OnPortEvent(w, l);
+            });
 }
 
 void TfrmMain::OptionsAccepted(float periodTemp, float periodMoment, std::int32_t filterCode, bool soundOn,
@@ -192,7 +217,7 @@ void TfrmMain::OptionsAccepted(float periodTemp, float periodMoment, std::int32_
         SoundAlert->SetEnabled(soundOn);
     // The dialog has set NegativePower already; a running measurement converts with it from its
     // next reading on.
-    HandConversionToThreads();
+    m_session->refreshConversions();
     options.AddTochnost = addTochnost;
     if (CB_IncreaseCapacity->isChecked() != addTochnost) {
         // A change of state acts like the user's click, as everywhere the program sets the box.

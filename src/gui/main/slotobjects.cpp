@@ -14,7 +14,7 @@
 #include "gui/chart/chartcursor.h"
 #include "gui/chart/controlchart.h"
 #include "gui/main/helpwindow.h"
-#include "gui/main/viewthread.h"
+#include "core/session/measurementsession.h"
 #include "gui/sensors/controlindic.h"
 #include "gui/sensors/soundalert.h"
 
@@ -68,13 +68,8 @@ void TfrmMain::CreateSlotObjects() {
 }
 
 void TfrmMain::DestroySlotObjects() {
-    // Threads first: they read the window's state and hand steps to these objects. Closing the
-    // ports ends a library call in progress at once.
-    Measuring = false; // no publication: the windows that follow it may be gone already
-    if (!m_viewThreads.empty()) {
-        _CloseAllPorts();
-        RetireViewThreads(true);
-    }
+    // The session's signals reach these objects: nothing of it is followed any more.
+    disconnect(m_session, nullptr, this, nullptr);
     delete m_chartCursor; // before the chart whose items and layer it holds
     m_chartCursor = nullptr;
     delete ChartControl;
@@ -85,8 +80,6 @@ void TfrmMain::DestroySlotObjects() {
         delete indicator;
         indicator = nullptr;
     }
-    for (auto& sensor : SlotSensors)
-        sensor.reset();
 }
 
 void TfrmMain::SetIndicatorsIdle() {
@@ -105,6 +98,6 @@ void TfrmMain::SetIndicatorActive(int slot) {
     CControlIndicUpg& indicator = *SlotIndicators[slot];
     indicator.SetDigitColour(QColor::fromRgb(CurrentColors()[5]));
     indicator.EnableTitle(true);
-    if (const SSensorInfo* sensor = SlotSensors[slot].get())
+    if (const SSensorInfo* sensor = m_session->slotSensor(slot))
         indicator.ShowNumber(sensor->SensorID);
 }

@@ -17,6 +17,7 @@
 #include "gui/main/journalwiring.h"
 #include "gui/lab/labwiring.h"
 #include "gui/main/mainwindow.h"
+#include "core/session/measurementsession.h"
 #include "gui/common/messagebox.h"
 #include "gui/sensors/aboutsensorwindow.h"
 #include "gui/sensors/calibrzerowindow.h"
@@ -36,16 +37,13 @@
 
 namespace {
 
-// The slots as the diagnostics windows see them: handles and sensor IDs of the main window.
-SSlotLinks MainWindowSlotLinks(TfrmMain* main) {
+// The slots as the diagnostics windows see them: handles and sensor IDs of the session.
+SSlotLinks SessionSlotLinks(const CMeasurementSession& session) {
     SSlotLinks links;
-    links.portHandle = [main](int slot) {
-        return slot >= 0 && slot < TfrmMain::kSlotCount ? main->PortHandles[slot] : -1;
-    };
-    links.sensorId = [main](int slot) {
-        return slot >= 0 && slot < TfrmMain::kSlotCount && main->SlotSensors[slot]
-                   ? main->SlotSensors[slot]->SensorID
-                   : 0;
+    links.portHandle = [&session](int slot) { return session.slotHandle(slot); };
+    links.sensorId = [&session](int slot) {
+        const SSensorInfo* sensor = session.slotSensor(slot);
+        return sensor ? sensor->SensorID : 0;
     };
     return links;
 }
@@ -109,8 +107,8 @@ TStartup::TStartup(const QStringList& arguments) : m_windows(std::make_unique<CA
     w.frmChangeUser = new TfrmChangeUser(w.frmMain, m_windows->roleTargets());
 
     // 7. Debug window, diagnostics window.
-    w.frmDebug = new TfrmDebug(MainWindowSlotLinks(w.frmMain), w.frmStatErrors, w.frmMain);
-    w.frmDiagnostic = new TfrmDiagnostic(MainWindowSlotLinks(w.frmMain), w.frmComPortErr, w.frmMain);
+    w.frmDebug = new TfrmDebug(SessionSlotLinks(w.frmMain->session()), w.frmStatErrors, w.frmMain);
+    w.frmDiagnostic = new TfrmDiagnostic(SessionSlotLinks(w.frmMain->session()), w.frmComPortErr, w.frmMain);
     //    The port setup dialog's "Ошибки >>" buttons show the diagnostics of their slot.
     QObject::connect(w.frmSelectFewPorts, &TfrmSelectFewPorts::portErrorsRequested, w.frmDiagnostic,
                      &TfrmDiagnostic::ShowForSlot);

@@ -1,3 +1,4 @@
+#include "core/chart/seriesline.h"
 #include "core/chart/seriesstore.h"
 
 #include <gtest/gtest.h>
@@ -200,3 +201,25 @@ TEST(SeriesStoreTest, DisorderedTimesDrawABoundedSet) {
 }
 
 } // namespace
+
+TEST(SeriesLine, ABreakLandsBeforeTheNextPointAndEveryChangeButAnAppendCountsUp) {
+    Chart::SeriesLine line;
+    line.breakLine(); // nothing to break yet
+    line.append(1.0, 1.0);
+    const std::uint64_t afterAppend = line.revision();
+    line.append(2.0, 2.0);
+    EXPECT_EQ(line.revision(), afterAppend);
+    EXPECT_TRUE(line.breaks().empty());
+    line.breakLine();
+    line.append(5.0, 3.0);
+    EXPECT_EQ(line.breaks(), std::vector<double>{5.0});
+    EXPECT_GT(line.revision(), afterAppend);
+    const std::uint64_t afterBreak = line.revision();
+    line.replace(Chart::SeriesStore{});
+    EXPECT_TRUE(line.points().empty());
+    EXPECT_TRUE(line.breaks().empty());
+    EXPECT_GT(line.revision(), afterBreak);
+    const std::uint64_t afterReplace = line.revision();
+    line.clear();
+    EXPECT_GT(line.revision(), afterReplace);
+}

@@ -278,7 +278,7 @@ TEST_F(CalibrationWindowTest, TheItemIsOnlyForAdministratorsWhileMeasuring) {
     openWindow();
     EXPECT_EQ(openCalibration(), nullptr); // not measuring: disabled
     Control<QAction>(*window, "menu_Start")->trigger();
-    ASSERT_TRUE(window->Measuring);
+    ASSERT_TRUE(window->session().measuring());
     EXPECT_EQ(openCalibration(Operator), nullptr);
     EXPECT_NE(openCalibration(Administrator), nullptr);
 }
@@ -287,8 +287,8 @@ TEST_F(CalibrationWindowTest, LostPortsTurnTheItemOffAndWithoutARecordTheTableAc
     startMeasuring();
     ASSERT_TRUE(Control<QAction>(*window, "MICalibration")->isEnabled());
     // The lost ports come before the measurement thread has set Measuring.
-    window->Measuring = false;
-    TfrmMain::PostLibraryMessage(window.get(), UM_PORTLOST, window->PortHandles[0], 0);
+    window->session().setMeasuringState(false);
+    TfrmMain::PostLibraryMessage(window.get(), UM_PORTLOST, window->session().slotHandle(0), 0);
     ASSERT_TRUE(waitFor([&] { return window->CurrentSensor() == nullptr; }));
     EXPECT_FALSE(Control<QAction>(*window, "MICalibration")->isEnabled());
 
@@ -380,7 +380,7 @@ TEST_F(CalibrationWindowTest, AfterALostSensorTheVoltmeterTorquesStopAndAreMarke
     ASSERT_TRUE(
         waitFor([&] { return !isStale(control<QLabel>("LTekZnVL")) && calibration->sensorTorque() != 0; }));
     simulator.reset();
-    ASSERT_TRUE(waitFor([&] { return !window->Measuring; }));
+    ASSERT_TRUE(waitFor([&] { return !window->session().measuring(); }));
     EXPECT_TRUE(isStale(control<QLabel>("LTekZnVL")));
     EXPECT_TRUE(isStale(control<QLabel>("LTekZnVR")));
     EXPECT_FALSE(control<QLabel>("LTekZnVL")->toolTip().isEmpty());

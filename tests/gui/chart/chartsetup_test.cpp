@@ -1,6 +1,7 @@
 #include "chartfixture.h"
 
 #include "core/chart/chartseries.h"
+#include "core/session/experiment.h"
 
 namespace {
 
@@ -53,3 +54,57 @@ TEST_F(ChartSetupTest, AReadingGoesToTheThreeSeriesOfItsSlot) {
 }
 
 } // namespace
+
+namespace {
+
+// The graphs draw the experiment's series: what the experiment holds is what the chart shows, and
+// what a graph gets is the experiment's.
+class ChartShowsExperimentTest : public ChartFixture {
+protected:
+    void SetUp() override {
+        ChartFixture::SetUp();
+        ShowExperimentSeries(plot.get(), &experiment);
+    }
+    void TearDown() override {
+        ShowExperimentSeries(plot.get(), nullptr);
+        ChartFixture::TearDown();
+    }
+    CExperiment experiment;
+};
+
+} // namespace
+
+TEST_F(ChartShowsExperimentTest, TheGraphsDrawTheExperimentsPointsAndTitles) {
+    experiment.addReading(1, 0.5, 12.0, 300.0, 900.0);
+    EXPECT_EQ(ChartGraph(plot.get(), Chart::TorqueSeries(1))->points().size(), 1u);
+    EXPECT_EQ(ChartGraph(plot.get(), Chart::SpeedSeries(1))->points().back().value, 900.0);
+    EXPECT_TRUE(ChartGraph(plot.get(), Chart::TorqueSeries(0))->points().empty());
+    // A graph's own point goes into the experiment.
+    ChartGraph(plot.get(), Chart::kMarkerSeries)->addPoint(2.0, 7.0);
+    EXPECT_EQ(experiment.line(Chart::kMarkerSeries)->points().size(), 1u);
+
+    experiment.setTitle(Chart::TorqueSeries(1), QStringLiteral("Стенд Б"));
+    EXPECT_EQ(plot->graph(Chart::TorqueSeries(1))->name(), QStringLiteral("Стенд Б"));
+
+    experiment.clear();
+    EXPECT_TRUE(ChartGraph(plot.get(), Chart::TorqueSeries(1))->points().empty());
+}
+
+TEST_F(ChartShowsExperimentTest, AClearOrABreakOfTheExperimentIsRedrawn) {
+    for (int i = 0; i < 20; ++i)
+        experiment.addReading(0, i, i, i, i);
+    plot->graph(Chart::TorqueSeries(0))->setVisible(true);
+    plot->xAxis->setRange(0, 30);
+    plot->replot(QCustomPlot::rpImmediateRefresh);
+    EXPECT_EQ(plot->graph(Chart::TorqueSeries(0))->data()->size(), 20);
+    // The same page, other points: the drawn points follow the experiment, not the last drawing.
+    experiment.clear();
+    plot->replot(QCustomPlot::rpImmediateRefresh);
+    EXPECT_EQ(plot->graph(Chart::TorqueSeries(0))->data()->size(), 0);
+    experiment.addReading(0, 1.0, 1.0, 1.0, 1.0);
+    experiment.breakSlotLines(0);
+    experiment.addReading(0, 5.0, 2.0, 2.0, 2.0);
+    plot->replot(QCustomPlot::rpImmediateRefresh);
+    // Two points and the gap between them.
+    EXPECT_EQ(plot->graph(Chart::TorqueSeries(0))->data()->size(), 3);
+}

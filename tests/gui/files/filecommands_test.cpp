@@ -20,6 +20,8 @@
 #include "gui/chart/controlchart.h"
 #include "gui/common/filedialogs.h"
 #include "gui/chart/chartgraph.h"
+#include "core/session/experiment.h"
+#include "core/session/measurementsession.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
 #include "qcustomplot.h"
@@ -49,7 +51,7 @@ protected:
         CurrentUnits() = SCurrentUnits{QStringLiteral("Крутящий момент"), QStringLiteral("Нм"), 1};
     }
     void TearDown() override {
-        window->Measuring = false;
+        window->session().setMeasuringState(false);
         window.reset();
     }
 
@@ -63,7 +65,9 @@ protected:
             window->series(8)->addPoint(t, 150.0 - 0.5 * i);
         }
         window->series(12)->addPoint(2.5, 7.0);
-        window->ExperimentHeader.StartTime = ToOleDate(QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)));
+        SRecInfo header = window->experiment().header();
+        header.StartTime = ToOleDate(QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)));
+        window->experiment().setHeader(header);
         Control<QAction>(*window, "menu_SaveFile")->setEnabled(true);
         Control<QToolButton>(*window, "btn_Save")->setEnabled(true);
         Control<QAction>(*window, "menu_SaveAsText")->setEnabled(true);
@@ -113,14 +117,14 @@ protected:
 } // namespace
 
 TEST_F(FileCommandsTest, ASavedFileOpensAgainWithTheSamePoints) {
-    window->SlotSensors[0] = std::make_unique<SSensorInfo>(SampleSensor());
+    window->session().assignSlotSensor(0, SampleSensor());
     fillExperiment(2000);
-    window->series(1)->setName(QStringLiteral("Ровно15символов"));
+    window->experiment().setTitle(1, QStringLiteral("Ровно15символов"));
     const auto expected = reducedChart();
     std::vector<QString> titles;
     for (int i = 0; i < TfrmMain::kSeriesCount; ++i)
         titles.push_back(window->series(i)->name());
-    const double start = window->ExperimentStart();
+    const double start = window->experiment().startTime();
 
     const QString path = save(QStringLiteral("experiment.tzu"));
     ASSERT_TRUE(QFile::exists(path));
@@ -139,8 +143,8 @@ TEST_F(FileCommandsTest, ASavedFileOpensAgainWithTheSamePoints) {
     EXPECT_EQ(reducedChart(), expected);
     for (int i = 0; i < TfrmMain::kSeriesCount; ++i)
         EXPECT_EQ(window->series(i)->name(), titles[static_cast<std::size_t>(i)]) << i;
-    EXPECT_EQ(window->ExperimentStart(), start);
-    EXPECT_EQ(window->ExperimentHeader.Version, 1);
+    EXPECT_EQ(window->experiment().startTime(), start);
+    EXPECT_EQ(window->experiment().header().Version, 1);
     EXPECT_EQ(CurrentUnits().QuantityName, QStringLiteral("Усилие"));
     EXPECT_EQ(CurrentUnits().UnitText, QStringLiteral("кН"));
     EXPECT_EQ(CurrentUnits().UnitScale, 2);
@@ -241,14 +245,14 @@ TEST_F(FileCommandsTest, OpeningAMissingFileLeavesTheWindowReset) {
 TEST_F(FileCommandsTest, NewAndOpenAskToStopARunningMeasurement) {
     fillExperiment(10);
     const QString path = save(QStringLiteral("m.tzu"));
-    window->Measuring = true;
+    window->session().setMeasuringState(true);
     messages.answer = QMessageBox::Cancel;
     Control<QAction>(*window, "menu_NewFile")->trigger();
     open(path);
     ASSERT_EQ(messages.messages.size(), 2u);
     EXPECT_EQ(messages.messages[0].text, QStringLiteral("Остановить измерения?"));
     EXPECT_EQ(static_cast<int>(window->series(0)->points().size()), 10);
-    EXPECT_TRUE(window->Measuring);
+    EXPECT_TRUE(window->session().measuring());
     // The file is chosen before the question; a cancelled choice asks nothing.
     dialogs.path.clear();
     Control<QAction>(*window, "menu_OpenFile")->trigger();
@@ -256,7 +260,7 @@ TEST_F(FileCommandsTest, NewAndOpenAskToStopARunningMeasurement) {
 
     messages.answer = QMessageBox::Ok;
     Control<QAction>(*window, "menu_NewFile")->trigger();
-    EXPECT_FALSE(window->Measuring);
+    EXPECT_FALSE(window->session().measuring());
     EXPECT_TRUE(window->series(0)->points().empty());
     // "Новый" leaves the caption alone.
     EXPECT_EQ(window->windowTitle(), caption(path));
@@ -264,9 +268,9 @@ TEST_F(FileCommandsTest, NewAndOpenAskToStopARunningMeasurement) {
 
 TEST_F(FileCommandsTest, SavingDuringAMeasurementKeepsItRunning) {
     fillExperiment(10);
-    window->Measuring = true;
+    window->session().setMeasuringState(true);
     const QString path = save(QStringLiteral("running.tzu"));
-    EXPECT_TRUE(window->Measuring);
+    EXPECT_TRUE(window->session().measuring());
     EXPECT_TRUE(messages.messages.empty());
     const auto loaded = LoadDataFile(path);
     ASSERT_TRUE(loaded.has_value());
@@ -286,7 +290,7 @@ class TruncatedFileTest : public FileCommandsTest, public ::testing::WithParamIn
 
 TEST_P(TruncatedFileTest, OpensWithThePointsBeforeTheCut) {
     const CutCase& c = GetParam();
-    window->SlotSensors[0] = std::make_unique<SSensorInfo>(SampleSensor());
+    window->session().assignSlotSensor(0, SampleSensor());
     fillExperiment(100);
     const QString path = save(QStringLiteral("whole.tzu"));
     QFile file(path);
@@ -418,7 +422,7 @@ TEST_F(FileCommandsTest, TheWindowServesEventsWhileAFileIsWritten) {
 TEST_F(FileCommandsTest, OpeningShowsTheTorqueViewOfABoundChartController) {
     // The window's own controller, whose axis titles follow CurrentUnits.
     ASSERT_NE(window->ChartControl, nullptr);
-    window->SlotSensors[0] = std::make_unique<SSensorInfo>(SampleSensor());
+    window->session().assignSlotSensor(0, SampleSensor());
     fillExperiment(50);
     const QString path = save(QStringLiteral("view.tzu"));
     open(path);

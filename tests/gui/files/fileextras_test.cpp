@@ -28,6 +28,8 @@
 #include "core/sensors/sensorparams.h"
 #include "gui/common/filedialogs.h"
 #include "gui/chart/chartgraph.h"
+#include "core/session/experiment.h"
+#include "core/session/measurementsession.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
 #include "gui/main/startup.h"
@@ -85,7 +87,7 @@ protected:
         QCoreApplication::processEvents();
     }
     void TearDown() override {
-        window->Measuring = false;
+        window->session().setMeasuringState(false);
         window.reset();
     }
 
@@ -325,9 +327,9 @@ TEST_F(FileExtrasTest, DroppedFileAsksBeforeItReplacesUnsavedReadings) {
     // Readings of a measurement no one saved.
     auto sensor = std::make_unique<SSensorInfo>();
     CSensorParams::SetDefaults(*sensor);
-    window->SlotSensors[0] = std::move(sensor);
+    window->session().assignSlotSensor(0, *sensor);
     window->AddPoints(0, 1.0, 1.0f, 1.0f, 1.0f);
-    ASSERT_TRUE(window->HasUnsavedReadings());
+    ASSERT_TRUE(window->experiment().unsaved());
     messages.answer = QMessageBox::Cancel;
     window->OpenFileFromOutside(writeDataFile(QStringLiteral("second.tzu"), 9));
     ASSERT_EQ(messages.messages.size(), 1u);

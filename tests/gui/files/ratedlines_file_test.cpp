@@ -7,6 +7,7 @@
 
 #include "core/datafile/datafile.h"
 #include "core/sensors/sensorparams.h"
+#include "core/session/measurementsession.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
 #include "qcustomplot.h"
@@ -60,7 +61,7 @@ TEST_F(RatedLinesFileTest, AnOpenedFileMarksTheRatedValueOfItsOwnSensor) {
     auto connected = std::make_unique<SSensorInfo>();
     CSensorParams::SetDefaults(*connected);
     connected->RatedValue = 2000;
-    window->SlotSensors[0] = std::move(connected);
+    window->session().assignSlotSensor(0, *connected);
     EXPECT_EQ(shownLines(), (std::vector<double>{2000, -2000}));
 
     const QString path = home.file(QStringLiteral("run.tzu"));
@@ -79,7 +80,7 @@ TEST_F(RatedLinesFileTest, AFileWithoutASensorRecordMarksNoLimit) {
     auto connected = std::make_unique<SSensorInfo>();
     CSensorParams::SetDefaults(*connected);
     connected->RatedValue = 2000;
-    window->SlotSensors[0] = std::move(connected);
+    window->session().assignSlotSensor(0, *connected);
 
     // Version 0, as temp.tzu of a raw recording: no sensor record in the file.
     ExperimentData data = experiment(500);

@@ -5,7 +5,7 @@
 #include <QAction>
 
 #include "core/datafile/datafile.h"
-#include "gui/main/viewthread.h"
+#include "core/session/slotreader.h"
 #include "livefixture.h"
 
 namespace {
@@ -24,15 +24,15 @@ TEST_F(LiveTest, AZeroReplacedWhileMeasuringReachesTheNextReadingsAndTheSavedFil
     ASSERT_TRUE(waitForPoints(0, 2));
     ASSERT_NEAR(lastValue(window->series(0)), kDefaultTorque, 1.0);
 
-    SSensorInfo record = *window->SlotSensors[0];
+    SSensorInfo record = *window->session().slotSensor(0);
     record.ZeroOffset = 100.0f;
     ASSERT_TRUE(window->ReplaceSlotSensor(0, record));
-    EXPECT_EQ(window->SlotSensors[0]->ZeroOffset, 100.0f);
+    EXPECT_EQ(window->session().slotSensor(0)->ZeroOffset, 100.0f);
     ASSERT_TRUE(waitFor([&] {
         return std::abs(lastValue(window->series(0)) - (kDefaultTorque + 100)) < 1.0;
     })) << lastValue(window->series(0));
-    ASSERT_NE(window->ViewThreads[0], nullptr);
-    EXPECT_EQ(window->ViewThreads[0]->conversion().sensor.ZeroOffset, 100.0f);
+    ASSERT_NE(window->session().slotReader(0), nullptr);
+    EXPECT_EQ(window->session().slotReader(0)->conversion().sensor.ZeroOffset, 100.0f);
     ASSERT_NE(window->ExperimentSensor(), nullptr);
     EXPECT_EQ(window->ExperimentSensor()->ZeroOffset, 100.0f);
 }
@@ -40,9 +40,9 @@ TEST_F(LiveTest, AZeroReplacedWhileMeasuringReachesTheNextReadingsAndTheSavedFil
 TEST_F(LiveTest, ReplacingTheRecordOfAnEmptySlotChangesNothing) {
     startMeasuring();
     ASSERT_TRUE(waitForPoints(0, 1));
-    SSensorInfo record = *window->SlotSensors[0];
+    SSensorInfo record = *window->session().slotSensor(0);
     EXPECT_FALSE(window->ReplaceSlotSensor(1, record));
-    EXPECT_EQ(window->SlotSensors[1], nullptr);
+    EXPECT_EQ(window->session().slotSensor(1), nullptr);
     EXPECT_FALSE(window->ReplaceSlotSensor(-1, record));
     EXPECT_FALSE(window->ReplaceSlotSensor(TfrmMain::kSlotCount, record));
 }
@@ -66,10 +66,10 @@ TEST_F(LiveTest, NegativePowerChangedInTheOptionsReachesTheRunningMeasurement) {
 TEST_F(LiveTest, SavingAfterThePortsWereLostWritesTheSensorTheExperimentWasMeasuredWith) {
     startMeasuring();
     ASSERT_TRUE(waitForPoints(0, 2));
-    const SSensorInfo measured = *window->SlotSensors[0];
-    TfrmMain::PostLibraryMessage(window.get(), UM_PORTLOST, window->PortHandles[0], 0);
-    ASSERT_TRUE(waitFor([&] { return !window->Measuring; }));
-    ASSERT_EQ(window->SlotSensors[0], nullptr);
+    const SSensorInfo measured = *window->session().slotSensor(0);
+    TfrmMain::PostLibraryMessage(window.get(), UM_PORTLOST, window->session().slotHandle(0), 0);
+    ASSERT_TRUE(waitFor([&] { return !window->session().measuring(); }));
+    ASSERT_EQ(window->session().slotSensor(0), nullptr);
 
     const QString path = home.file(QStringLiteral("lost.tzu"));
     ASSERT_TRUE(window->SaveDataFile(path));

@@ -30,9 +30,9 @@ protected:
     void createDebugWindow() {
         SSlotLinks links;
         TfrmMain* main = window.get();
-        links.portHandle = [main](int slot) { return main->PortHandles[slot]; };
+        links.portHandle = [main](int slot) { return main->session().slotHandle(slot); };
         links.sensorId = [main](int slot) {
-            return main->SlotSensors[slot] ? main->SlotSensors[slot]->SensorID : 0;
+            return main->session().slotSensor(slot) ? main->session().slotSensor(slot)->SensorID : 0;
         };
         debug = std::make_unique<TfrmDebug>(links, nullptr);
         appWindows.frmDebug = debug.get();
@@ -44,7 +44,7 @@ protected:
         openWindow();
         createDebugWindow();
         Control<QAction>(*window, "menu_Start")->trigger();
-        ASSERT_TRUE(window->Measuring) << messageTexts();
+        ASSERT_TRUE(window->session().measuring()) << messageTexts();
         ASSERT_TRUE(waitForPoints(0, 2));
     }
 
@@ -82,14 +82,22 @@ TEST_F(DiagnosticsLiveTest, TheMeasuringThreadsEventsAreLogged) {
 
 TEST_F(DiagnosticsLiveTest, AStopBeforeSixHoursAppendsNothing) {
     startWithDebugWindow();
-    window->ExperimentHeader.StartTime -= 0.25 - 1.0 / 1440; // 5 h 59 min ago
+    {
+        SRecInfo header = window->experiment().header();
+        header.StartTime -= 0.25 - 1.0 / 1440; // 5 h 59 min ago
+        window->experiment().setHeader(header);
+    }
     ASSERT_TRUE(window->StopMeasurement(false));
     EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("debug.dat"))));
 }
 
 TEST_F(DiagnosticsLiveTest, AStopAfterSixHoursAppendsOneRecordPerOpenSlot) {
     startWithDebugWindow();
-    window->ExperimentHeader.StartTime -= 0.25; // started 6 hours ago
+    {
+        SRecInfo header = window->experiment().header();
+        header.StartTime -= 0.25; // started 6 hours ago
+        window->experiment().setHeader(header);
+    }
     ASSERT_TRUE(window->StopMeasurement(false));
     // Slot 0 is open, slots 1 to 3 are closed and skipped.
     ASSERT_EQ(debugDatSize(), 112);

@@ -57,7 +57,7 @@ TEST_F(EnglishLiveTest, AMeasuringSensorShowsNoRussianRussianAgainThenALostLinkI
     openWindow();
     ApplyLanguage(0);
     Control<QAction>(*window, "menu_Start")->trigger();
-    ASSERT_TRUE(window->Measuring) << messageTexts();
+    ASSERT_TRUE(window->session().measuring()) << messageTexts();
     ASSERT_TRUE(waitForPoints(0, 3));
     QCoreApplication::processEvents();
 
@@ -83,8 +83,8 @@ TEST_F(EnglishLiveTest, AMeasuringSensorShowsNoRussianRussianAgainThenALostLinkI
     ApplyLanguage(0);
     // The link goes: the warning and whatever the status bar says are English too.
     simulator.reset();
-    ASSERT_TRUE(waitFor([&] { return !window->Measuring; }));
-    ASSERT_TRUE(waitFor([&] { return window->ViewThreadCount() == 0; }));
+    ASSERT_TRUE(waitFor([&] { return !window->session().measuring(); }));
+    ASSERT_TRUE(waitFor([&] { return window->session().readerCount() == 0; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(Control<QLabel>(*window, "title_ConnectError")->text(),
               QStringLiteral("WARNING! No connection with the sensor"));

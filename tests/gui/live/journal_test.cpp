@@ -2,7 +2,7 @@
 #include "core/journal/journalfile.h"
 #include "core/journal/journalformat.h"
 #include "core/sensors/sensorparams.h"
-#include "gui/main/journalkeeper.h"
+#include "core/session/journalkeeper.h"
 #include "gui/main/journalpanel.h"
 #include "gui/main/journalwiring.h"
 #include "livefixture.h"
@@ -83,7 +83,7 @@ TEST_F(JournalTest, AMeasurementIsJournalledAsTheChartGetsItAndOnlyASaveFinishes
     openWindow();
     KeepJournalOf(*window, journalPath());
     Control<QAction>(*window, "menu_Start")->trigger();
-    ASSERT_TRUE(window->Measuring);
+    ASSERT_TRUE(window->session().measuring());
     ASSERT_TRUE(waitForPoints(0, 8));
 
     // While measuring the journal is open on disk, as a crash would leave it.
@@ -94,14 +94,14 @@ TEST_F(JournalTest, AMeasurementIsJournalledAsTheChartGetsItAndOnlyASaveFinishes
     EXPECT_FALSE(ReadJournalFile(journalPath())->header.closed);
 
     Control<QAction>(*window, "menu_Stop")->trigger();
-    ASSERT_FALSE(window->Measuring);
+    ASSERT_FALSE(window->session().measuring());
     const auto journal = ReadJournalFile(journalPath());
     ASSERT_TRUE(journal);
     // Stopped but saved nowhere: still to be offered at the next start.
     EXPECT_FALSE(journal->header.closed);
     ASSERT_TRUE(journal->header.sensor);
     EXPECT_EQ(journal->header.sensor->SensorID, window->CurrentSensor()->SensorID);
-    EXPECT_EQ(journal->header.start.StartTime, window->ExperimentStart());
+    EXPECT_EQ(journal->header.start.StartTime, window->experiment().startTime());
     // Exactly the chart's points, in time and value.
     const CChartGraph* torque = window->series(0);
     ASSERT_EQ(journal->readings.size(), static_cast<std::size_t>(static_cast<int>(torque->points().size())));
@@ -117,7 +117,7 @@ TEST_F(JournalTest, AMeasurementIsJournalledAsTheChartGetsItAndOnlyASaveFinishes
 
     // A save that fails finishes nothing; one that holds the experiment does.
     EXPECT_FALSE(window->SaveDataFile(home.file(QStringLiteral("missing/x.tzu"))));
-    EXPECT_TRUE(window->HasUnsavedReadings());
+    EXPECT_TRUE(window->experiment().unsaved());
     EXPECT_FALSE(ReadJournalFile(journalPath())->header.closed);
     ASSERT_TRUE(window->SaveDataFile(home.file(QStringLiteral("saved.tzu"))));
     EXPECT_TRUE(ReadJournalFile(journalPath())->header.closed);
@@ -130,11 +130,11 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenStopsWithANoteAndTheMeasurementGo
     openWindow();
     KeepJournalOf(*window, journalPath());
     Control<QAction>(*window, "menu_Start")->trigger();
-    ASSERT_TRUE(window->Measuring);
+    ASSERT_TRUE(window->session().measuring());
     ASSERT_TRUE(waitFor(
         [&] { return window->StatusText(3).contains(QStringLiteral("Журнал эксперимента остановлен")); }));
     ASSERT_TRUE(waitForPoints(0, 5));
-    EXPECT_TRUE(window->Measuring);
+    EXPECT_TRUE(window->session().measuring());
 }
 
 TEST_F(JournalTest, YesRecoversTheReadingsOntoTheChartAndKeepsTheJournalAside) {
@@ -152,7 +152,7 @@ TEST_F(JournalTest, YesRecoversTheReadingsOntoTheChartAndKeepsTheJournalAside) {
     EXPECT_EQ(points(8), 12);
     EXPECT_DOUBLE_EQ(window->series(0)->points().value(11), 111.0);
     EXPECT_EQ(window->series(0)->name(), QStringLiteral("Стенд"));
-    EXPECT_EQ(window->ExperimentStart(), 46000.5);
+    EXPECT_EQ(window->experiment().startTime(), 46000.5);
     EXPECT_FALSE(QFileInfo::exists(journalPath()));
     EXPECT_TRUE(QFileInfo::exists(home.file(QStringLiteral("journal-20251209-120000.tzj"))));
     EXPECT_EQ(opened, home.file(QStringLiteral("journal-20251209-120000.tzu")));
@@ -258,7 +258,7 @@ protected:
         openWindow();
         KeepJournalOf(*window, journalPath());
         Control<QAction>(*window, "menu_Start")->trigger();
-        ASSERT_TRUE(window->Measuring) << messageTexts();
+        ASSERT_TRUE(window->session().measuring()) << messageTexts();
         ASSERT_TRUE(waitForPoints(0, 3));
         ASSERT_TRUE(window->StopMeasurement(false));
         messages.messages.clear();
@@ -303,9 +303,9 @@ TEST_F(JournalEndTest, ExitAfterALostLinkAsksTooAndTheJournalKeepsTheRun) {
     openWindow();
     KeepJournalOf(*window, journalPath());
     Control<QAction>(*window, "menu_Start")->trigger();
-    ASSERT_TRUE(window->Measuring);
+    ASSERT_TRUE(window->session().measuring());
     ASSERT_TRUE(waitForPoints(0, 1));
-    ASSERT_TRUE(waitFor([&] { return !window->Measuring; }));
+    ASSERT_TRUE(waitFor([&] { return !window->session().measuring(); }));
     EXPECT_FALSE(journalFinished());
     messages.messages.clear();
     messages.answer = QMessageBox::Cancel;
@@ -349,7 +349,7 @@ TEST_F(JournalEndTest, AStartKeepsAnUnrecoveredOrUnreadableJournalAsideFirst) {
         openWindow();
         KeepJournalOf(*window, journalPath());
         Control<QAction>(*window, "menu_Start")->trigger();
-        ASSERT_TRUE(window->Measuring) << c.what;
+        ASSERT_TRUE(window->session().measuring()) << c.what;
         ASSERT_TRUE(waitFor([&] {
             const auto journal = ReadJournalFile(journalPath());
             return journal && !journal->readings.empty();
@@ -369,7 +369,7 @@ TEST_F(JournalEndTest, AStartAfterAnUnsavedRunWithTheQuestionOffKeepsTheRunAside
     const auto first = ReadJournalFile(journalPath());
     ASSERT_TRUE(first);
     Control<QAction>(*window, "menu_Start")->trigger();
-    ASSERT_TRUE(window->Measuring) << messageTexts();
+    ASSERT_TRUE(window->session().measuring()) << messageTexts();
     const QStringList aside = AsideJournals(home);
     ASSERT_EQ(aside.size(), 1);
     const auto kept = ReadJournalFile(home.file(aside[0]));
@@ -504,7 +504,7 @@ TEST_F(JournalTest, AFullDiskShowsARedPanelAndOneMessageUntilTheJournalWritesAga
     auto* panel = window->findChild<CJournalPanel*>(QStringLiteral("StatusBar1_Journal"));
     ASSERT_NE(panel, nullptr);
     Control<QAction>(*window, "menu_Start")->trigger();
-    ASSERT_TRUE(window->Measuring);
+    ASSERT_TRUE(window->session().measuring());
     ASSERT_TRUE(waitFor([&] {
         const auto journal = ReadJournalFile(journalPath());
         return journal && journal->readings.size() >= 3;
@@ -547,7 +547,7 @@ TEST_F(JournalTest, AWindowThatDoesNotRunLosesNoJournalledReading) {
     openWindow();
     KeepJournalOf(*window, journalPath());
     Control<QAction>(*window, "menu_Start")->trigger();
-    ASSERT_TRUE(window->Measuring);
+    ASSERT_TRUE(window->session().measuring());
     ASSERT_TRUE(waitForPoints(0, 3));
 
     // The window hangs: this thread processes no event while the journal on disk is watched. The

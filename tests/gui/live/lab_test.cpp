@@ -57,7 +57,7 @@ TEST_F(LabLiveTest, WithoutANetworkSectionNothingConnectsAndNoPanelShows) {
     ASSERT_NE(panel(), nullptr);
     EXPECT_TRUE(panel()->isHidden());
     Control<QAction>(*window, "menu_Start")->trigger();
-    ASSERT_TRUE(window->Measuring) << messageTexts();
+    ASSERT_TRUE(window->session().measuring()) << messageTexts();
     EXPECT_TRUE(waitForPoints(0, 3));
     EXPECT_EQ(link->publisher(), nullptr);
 }
@@ -77,10 +77,10 @@ TEST_F(LabLiveTest, EveryReadingAndTheSaveReachTheBrokerInOrder) {
     ASSERT_TRUE(waitFor([&] { return panel()->text().contains(QStringLiteral("подключён")); }))
         << panel()->text().toStdString();
     Control<QAction>(*window, "menu_Start")->trigger();
-    ASSERT_TRUE(window->Measuring) << messageTexts();
+    ASSERT_TRUE(window->session().measuring()) << messageTexts();
     ASSERT_TRUE(waitForPoints(0, 8));
     Control<QAction>(*window, "menu_Stop")->trigger();
-    ASSERT_FALSE(window->Measuring);
+    ASSERT_FALSE(window->session().measuring());
     const QString saved = home.file(QStringLiteral("gui.tzu"));
     ASSERT_TRUE(window->SaveDataFile(saved)) << messageTexts();
     ASSERT_TRUE(sub.waitFor([&](const auto&) { return hasEvent(sub, "saved"); }));
@@ -133,13 +133,13 @@ TEST_F(LabLiveTest, AWrongPasswordIsShownInThePanelAndMeasuringGoesOn) {
     startSimulator();
     openWindowWithLab();
     Control<QAction>(*window, "menu_Start")->trigger();
-    ASSERT_TRUE(window->Measuring) << messageTexts();
+    ASSERT_TRUE(window->session().measuring()) << messageTexts();
     ASSERT_TRUE(waitFor([&] { return panel()->toolTip().contains(QStringLiteral("not authorised")); }))
         << panel()->text().toStdString() << " / " << panel()->toolTip().toStdString();
     EXPECT_TRUE(panel()->text().contains(QStringLiteral("нет связи")));
     const int before = points(0);
     EXPECT_TRUE(waitForPoints(0, before + 3));
-    EXPECT_TRUE(window->Measuring);
+    EXPECT_TRUE(window->session().measuring());
     // The readings wait for the broker, and the panel counts them.
     EXPECT_TRUE(waitFor([&] { return link->publisher()->state().waiting >= 3; }));
 }

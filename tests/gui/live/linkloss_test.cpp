@@ -36,8 +36,8 @@ TEST_F(LiveTest, ASensorFallingSilentStopsTheMeasurementWithTheWarningOnce) {
     startMeasuring({"--pause-at", "2", "--pause", "600"});
     ShowCounter warnings(Control<QLabel>(*window, "title_ConnectError"));
     ASSERT_TRUE(waitForPoints(0, 1));
-    ASSERT_TRUE(waitFor([&] { return !window->Measuring; }));
-    ASSERT_TRUE(waitFor([&] { return window->ViewThreadCount() == 0; }));
+    ASSERT_TRUE(waitFor([&] { return !window->session().measuring(); }));
+    ASSERT_TRUE(waitFor([&] { return window->session().readerCount() == 0; }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(Control<QLabel>(*window, "title_ConnectError")->isVisible());
     EXPECT_EQ(warnings.shown, 1);
@@ -46,7 +46,7 @@ TEST_F(LiveTest, ASensorFallingSilentStopsTheMeasurementWithTheWarningOnce) {
     EXPECT_TRUE(Control<QAction>(*window, "menu_Start")->isEnabled());
     EXPECT_FALSE(Control<QAction>(*window, "menu_Stop")->isEnabled());
     // The port was not lost: the record stays for saving.
-    EXPECT_NE(window->SlotSensors[0], nullptr);
+    EXPECT_NE(window->session().slotSensor(0), nullptr);
     EXPECT_TRUE(messages.messages.empty()) << messageTexts();
 }
 
@@ -55,7 +55,7 @@ TEST_F(LiveTest, PortsLostWhileTheThreadStopsStillShowTheWarningOnce) {
     ShowCounter warnings(Control<QLabel>(*window, "title_ConnectError"));
     // The library's message arrives just as the thread's own stop runs: the stop lets the window
     // process its events while it closes the link, so the message is handled inside the stop.
-    const std::int32_t handle = window->PortHandles[0];
+    const std::int32_t handle = window->session().slotHandle(0);
     bool posted = false;
     const QMetaObject::Connection connection = QObject::connect(
         &window->liveReadings(), &CLiveReadings::measuringChanged, window.get(), [&](bool on) {
@@ -64,12 +64,12 @@ TEST_F(LiveTest, PortsLostWhileTheThreadStopsStillShowTheWarningOnce) {
                 TfrmMain::PostLibraryMessage(window.get(), UM_PORTLOST, handle, 0);
             }
         });
-    const bool ended = waitFor([&] { return posted && window->ViewThreadCount() == 0; });
+    const bool ended = waitFor([&] { return posted && window->session().readerCount() == 0; });
     QCoreApplication::processEvents();
     QObject::disconnect(connection);
     ASSERT_TRUE(ended);
-    EXPECT_FALSE(window->Measuring);
-    EXPECT_EQ(window->SlotSensors[0], nullptr);
+    EXPECT_FALSE(window->session().measuring());
+    EXPECT_EQ(window->session().slotSensor(0), nullptr);
     EXPECT_TRUE(Control<QLabel>(*window, "title_ConnectError")->isVisible());
     EXPECT_EQ(warnings.shown, 1);
     ASSERT_NE(window->SlotIndicators[0], nullptr);
@@ -82,7 +82,7 @@ TEST_F(LiveTest, AStopWhileAFileIsWrittenLeavesStartEnabled) {
     QMetaObject::invokeMethod(
         window.get(), [&] { window->StopMeasurement(false); }, Qt::QueuedConnection);
     ASSERT_TRUE(window->SaveDataFile(home.file(QStringLiteral("during.tzu"))));
-    EXPECT_FALSE(window->Measuring);
+    EXPECT_FALSE(window->session().measuring());
     EXPECT_TRUE(Control<QAction>(*window, "menu_Start")->isEnabled());
     EXPECT_TRUE(Control<QToolButton>(*window, "btn_Start")->isEnabled());
     EXPECT_FALSE(Control<QAction>(*window, "menu_Stop")->isEnabled());
@@ -91,9 +91,9 @@ TEST_F(LiveTest, AStopWhileAFileIsWrittenLeavesStartEnabled) {
 TEST_F(LiveTest, PortsLostWhileAFileIsWrittenLeaveStartEnabled) {
     startMeasuring();
     ASSERT_TRUE(waitForPoints(0, 2));
-    TfrmMain::PostLibraryMessage(window.get(), UM_PORTLOST, window->PortHandles[0], 0);
+    TfrmMain::PostLibraryMessage(window.get(), UM_PORTLOST, window->session().slotHandle(0), 0);
     ASSERT_TRUE(window->SaveDataFile(home.file(QStringLiteral("lost.tzu"))));
-    EXPECT_FALSE(window->Measuring);
+    EXPECT_FALSE(window->session().measuring());
     EXPECT_TRUE(Control<QAction>(*window, "menu_Start")->isEnabled());
     EXPECT_TRUE(Control<QToolButton>(*window, "btn_Start")->isEnabled());
 }
@@ -102,7 +102,7 @@ TEST_F(LiveTest, AFileWrittenWhileMeasuringKeepsStartDisabled) {
     startMeasuring();
     ASSERT_TRUE(waitForPoints(0, 2));
     ASSERT_TRUE(window->SaveDataFile(home.file(QStringLiteral("running.tzu"))));
-    EXPECT_TRUE(window->Measuring);
+    EXPECT_TRUE(window->session().measuring());
     EXPECT_FALSE(Control<QAction>(*window, "menu_Start")->isEnabled());
     EXPECT_TRUE(Control<QAction>(*window, "menu_Stop")->isEnabled());
 }
@@ -136,19 +136,19 @@ TEST_F(ReconnectTest, ALostLinkResumesIntoTheSameExperimentWhenTheSameSensorAnsw
     openWindow();
     KeepJournalOf(*window, journalPath());
     Control<QAction>(*window, "menu_Start")->trigger();
-    ASSERT_TRUE(window->Measuring) << messageTexts();
+    ASSERT_TRUE(window->session().measuring()) << messageTexts();
     ASSERT_TRUE(waitForPoints(0, 5));
 
     simulator.reset(); // the sensor goes away: its port is lost
     ASSERT_TRUE(waitFor([&] { return Control<QLabel>(*window, "title_ConnectError")->isVisible(); }));
-    EXPECT_TRUE(window->Measuring);
+    EXPECT_TRUE(window->session().measuring());
     const int before = points(0);
 
     ASSERT_NO_FATAL_FAILURE(startSensor()); // the same sensor, back on the same link
     ASSERT_TRUE(waitFor([&] {
         return !Control<QLabel>(*window, "title_ConnectError")->isVisible() && points(0) >= before + 5;
     }));
-    EXPECT_TRUE(window->Measuring);
+    EXPECT_TRUE(window->session().measuring());
     EXPECT_TRUE(messages.messages.empty()) << messageTexts();
     // The chart breaks its line over the gap, once; the times go on in the experiment's time base.
     const CChartGraph* torque = window->series(0);
@@ -160,7 +160,7 @@ TEST_F(ReconnectTest, ALostLinkResumesIntoTheSameExperimentWhenTheSameSensorAnsw
 
     // The journal kept the readings on both sides, as the chart did.
     Control<QAction>(*window, "menu_Stop")->trigger();
-    ASSERT_FALSE(window->Measuring);
+    ASSERT_FALSE(window->session().measuring());
     const auto journal = ReadJournalFile(journalPath());
     ASSERT_TRUE(journal);
     EXPECT_EQ(journal->readings.size(), torque->points().size());
@@ -176,13 +176,13 @@ TEST_F(ReconnectTest, AnotherSensorOnThePortStopsTheMeasurement) {
     ASSERT_NO_FATAL_FAILURE(startSensor());
     openWindow();
     Control<QAction>(*window, "menu_Start")->trigger();
-    ASSERT_TRUE(window->Measuring) << messageTexts();
+    ASSERT_TRUE(window->session().measuring()) << messageTexts();
     ASSERT_TRUE(waitForPoints(0, 3));
     simulator.reset();
     ASSERT_TRUE(waitFor([&] { return Control<QLabel>(*window, "title_ConnectError")->isVisible(); }));
     ASSERT_NO_FATAL_FAILURE(startSensor({"--id", "54321"}));
-    ASSERT_TRUE(waitFor([&] { return !window->Measuring; }));
+    ASSERT_TRUE(waitFor([&] { return !window->session().measuring(); }));
     EXPECT_TRUE(Control<QLabel>(*window, "title_ConnectError")->isVisible());
     EXPECT_TRUE(Control<QAction>(*window, "menu_Start")->isEnabled());
-    EXPECT_FALSE(window->IsReconnecting());
+    EXPECT_FALSE(window->session().reconnecting());
 }

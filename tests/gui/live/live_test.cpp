@@ -15,7 +15,7 @@
 #include "core/settings/optionlists.h"
 #include "gui/main/helpwindow.h"
 #include "gui/sensors/soundalert.h"
-#include "gui/main/viewthread.h"
+#include "core/session/slotreader.h"
 #include "livefixture.h"
 #include "support/control.h"
 
@@ -44,8 +44,8 @@ TEST_F(LiveTest, StartIdentifiesTheSensorAndShowsReadingsOnIndicatorsAndAllThree
     EXPECT_TRUE(window->StatusText(2).startsWith(QStringLiteral(" Начало : ")));
     EXPECT_EQ(Control<QLabel>(*window, "Label_Model")->text(), QStringLiteral("Q63-2K"));
     EXPECT_EQ(Control<QLabel>(*window, "LSensorTitle")->text(), QStringLiteral("Датчик крутящего момента"));
-    ASSERT_NE(window->SlotSensors[0], nullptr);
-    EXPECT_EQ(window->SlotSensors[0]->SensorID, 12345);
+    ASSERT_NE(window->session().slotSensor(0), nullptr);
+    EXPECT_EQ(window->session().slotSensor(0)->SensorID, 12345);
     EXPECT_EQ(window->TorqueDecimals, 0);
 
     // Torque, power and speed series of slot 1 all receive the reading's time.
@@ -123,13 +123,13 @@ TEST_P(ConnectionFailureTest, ShowsItsMessagesAndReturnsToIdle) {
         EXPECT_EQ(messages.messages[i].text, QString::fromUtf8(c.messages[i])) << i;
     EXPECT_EQ(messages.messages.back().caption, QStringLiteral("Ошибка"));
     EXPECT_EQ(messages.messages.back().icon, QMessageBox::Critical);
-    EXPECT_FALSE(window->Measuring);
+    EXPECT_FALSE(window->session().measuring());
     EXPECT_FALSE(Control<QFrame>(*window, "Panel_Indicator")->isVisible());
     EXPECT_FALSE(Control<QFrame>(*window, "Panel_WaitID")->isVisible());
     EXPECT_TRUE(window->StatusText(1).isEmpty());
     EXPECT_TRUE(Control<QAction>(*window, "menu_Start")->isEnabled());
-    EXPECT_EQ(window->PortHandles[0], -1);
-    EXPECT_EQ(window->SlotSensors[0], nullptr);
+    EXPECT_EQ(window->session().slotHandle(0), -1);
+    EXPECT_EQ(window->session().slotSensor(0), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Live, ConnectionFailureTest,
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Live, ConnectionFailureTest,
 TEST_F(LiveTest, APortLostAfterTheFirstReadingStopsWithTheWarningAndKeepsThePoints) {
     startMeasuring({"--disconnect-after", "2"});
     ASSERT_TRUE(waitForPoints(0, 1));
-    ASSERT_TRUE(waitFor([&] { return !window->Measuring; }));
+    ASSERT_TRUE(waitFor([&] { return !window->session().measuring(); }));
     ASSERT_TRUE(waitFor([&] { return Control<QLabel>(*window, "title_ConnectError")->isVisible(); }));
     EXPECT_EQ(Control<QLabel>(*window, "title_ConnectError")->text(),
               QStringLiteral("ВНИМАНИЕ! Нет связи с датчиком"));
@@ -159,17 +159,17 @@ TEST_F(LiveTest, APortLostAfterTheFirstReadingStopsWithTheWarningAndKeepsThePoin
     // A new start after the loss runs one thread on the new connection.
     startSimulator();
     Control<QAction>(*window, "menu_Start")->trigger();
-    ASSERT_TRUE(window->Measuring) << messageTexts();
+    ASSERT_TRUE(window->session().measuring()) << messageTexts();
     EXPECT_FALSE(Control<QLabel>(*window, "title_ConnectError")->isVisible());
-    EXPECT_EQ(window->ViewThreadCount(), 1u);
-    EXPECT_NE(window->ViewThreads[0], nullptr);
+    EXPECT_EQ(window->session().readerCount(), 1u);
+    EXPECT_NE(window->session().slotReader(0), nullptr);
     ASSERT_TRUE(waitForPoints(0, 2));
 }
 
 TEST_F(LiveTest, AReadingForAReleasedRecordIsDropped) {
     startMeasuring();
     ASSERT_TRUE(waitForPoints(0, 1));
-    window->SlotSensors[0].reset();
+    window->session().assignSlotSensor(0, std::nullopt);
     const int before = points(0);
     window->AddPoints(0, 1e6, 1, 1, 1);
     window->ShowTorque(0, 1e9f); // would be an overload
@@ -217,7 +217,7 @@ TEST_F(LiveTest, AveragingAndFilterChangesReachTheLibraryWhileMeasuring) {
     EXPECT_EQ(ProgramOptions().TypeFilter, 1);
     const int afterFilter = points(0);
     ASSERT_TRUE(waitForPoints(0, afterFilter + 2));
-    EXPECT_TRUE(window->Measuring);
+    EXPECT_TRUE(window->session().measuring());
 }
 
 TEST_F(LiveTest, IncreasedResolutionAddsADecimalFromTheNextReading) {
@@ -244,21 +244,23 @@ TEST_F(LiveTest, StopAsksThenBlanksTheIndicatorsAndKeepsThePoints) {
     Control<QAction>(*window, "menu_Stop")->trigger();
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text, QStringLiteral("Остановить измерения?"));
-    EXPECT_TRUE(window->Measuring);
+    EXPECT_TRUE(window->session().measuring());
 
     messages.answer = QMessageBox::Ok;
     Control<QAction>(*window, "menu_Stop")->trigger();
-    EXPECT_FALSE(window->Measuring);
+    EXPECT_FALSE(window->session().measuring());
     EXPECT_TRUE(Control<QAction>(*window, "menu_Start")->isEnabled());
     EXPECT_TRUE(Control<QAction>(*window, "menu_SaveFile")->isEnabled());
     EXPECT_FALSE(Control<QAction>(*window, "MICalibration")->isEnabled());
     // The thread ends on its own; nothing arrives after the stop.
     ASSERT_TRUE(waitFor([&] {
-        return std::all_of(window->ViewThreads.begin(), window->ViewThreads.end(),
-                           [](const TViewThread* t) { return t == nullptr; });
+        for (int slot = 0; slot < TfrmMain::kSlotCount; ++slot)
+            if (window->session().slotReader(slot) != nullptr)
+                return false;
+        return true;
     }));
     // Every step a thread posted came before its end: delivering what is queued shows them all.
-    ASSERT_TRUE(waitFor([&] { return window->ViewThreadCount() == 0; }));
+    ASSERT_TRUE(waitFor([&] { return window->session().readerCount() == 0; }));
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     const int kept = points(0);
@@ -268,7 +270,7 @@ TEST_F(LiveTest, StopAsksThenBlanksTheIndicatorsAndKeepsThePoints) {
     EXPECT_EQ(points(0), kept);
     EXPECT_TRUE(Control<QLabel>(*window, "LabelMoment1")->text().isEmpty());
     // The record stays for the windows that show it after a stop.
-    EXPECT_NE(window->SlotSensors[0], nullptr);
+    EXPECT_NE(window->session().slotSensor(0), nullptr);
 }
 
 TEST_F(LiveTest, ClosingWhileMeasuringAsksAndCancelKeepsMeasuring) {
@@ -280,19 +282,19 @@ TEST_F(LiveTest, ClosingWhileMeasuringAsksAndCancelKeepsMeasuring) {
     EXPECT_EQ(messages.messages[0].text, QStringLiteral("Остановить измерения?"));
     EXPECT_EQ(messages.messages[0].caption, QStringLiteral("Предупреждение"));
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(window->Measuring);
+    EXPECT_TRUE(window->session().measuring());
     const int before = points(0);
     ASSERT_TRUE(waitForPoints(0, before + 2));
 
     messages.answer = QMessageBox::Ok;
     EXPECT_TRUE(window->close());
-    EXPECT_FALSE(window->Measuring);
+    EXPECT_FALSE(window->session().measuring());
 }
 
 TEST_F(LiveTest, DestroyingTheWindowWhileAThreadReadsEndsTheThread) {
     startMeasuring();
     ASSERT_TRUE(waitForPoints(0, 1));
-    const QPointer<TViewThread> thread = window->ViewThreads[0];
+    const QPointer<const session::TViewThread> thread = window->session().slotReader(0);
     ASSERT_FALSE(thread.isNull());
     ASSERT_TRUE(thread->isRunning());
     window.reset(); // no stop first: the destructor ends the thread, waits for it and deletes it
@@ -314,9 +316,9 @@ TEST_F(LiveTest, TheIdWaitShowsItsPanelKeepsTheWindowWorkingAndEndsWhenTheWindow
     EXPECT_TRUE(panelShown);
     EXPECT_TRUE(startDisabled);
     EXPECT_TRUE(messages.messages.empty()) << messageTexts();
-    EXPECT_FALSE(window->Measuring);
+    EXPECT_FALSE(window->session().measuring());
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(window->PortHandles[0], -1);
+    EXPECT_EQ(window->session().slotHandle(0), -1);
 }
 
 TEST_F(LiveTest, OptionsAcceptedWhileMeasuringTakeEffectAtOnce) {
@@ -350,23 +352,23 @@ TEST_F(LiveTest, ASensorWithoutTemperatureHidesTheTemperaturePanel) {
 TEST_F(LiveTest, PortsLostEndTheMeasurementAndReleaseTheRecordButALateMessageOfAnotherPortDoesNot) {
     startMeasuring();
     ASSERT_TRUE(waitForPoints(0, 1));
-    const std::int32_t handle = window->PortHandles[0];
+    const std::int32_t handle = window->session().slotHandle(0);
     ASSERT_GE(handle, 0);
 
     TfrmMain::PostLibraryMessage(window.get(), UM_PORTLOST, handle + 100, 0);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(window->Measuring);
-    EXPECT_NE(window->SlotSensors[0], nullptr);
+    EXPECT_TRUE(window->session().measuring());
+    EXPECT_NE(window->session().slotSensor(0), nullptr);
 
     TfrmMain::PostLibraryMessage(window.get(), UM_PORTLOST, handle, 0);
-    ASSERT_TRUE(waitFor([&] { return !window->Measuring; }));
-    EXPECT_EQ(window->PortHandles[0], -1);
-    EXPECT_EQ(window->SlotSensors[0], nullptr);
+    ASSERT_TRUE(waitFor([&] { return !window->session().measuring(); }));
+    EXPECT_EQ(window->session().slotHandle(0), -1);
+    EXPECT_EQ(window->session().slotSensor(0), nullptr);
     EXPECT_FALSE(Control<QFrame>(*window, "Panel_Indicator")->isVisible());
     EXPECT_TRUE(Control<QLabel>(*window, "title_ConnectError")->isVisible());
     EXPECT_TRUE(Control<QAction>(*window, "menu_Start")->isEnabled());
     EXPECT_FALSE(Control<QAction>(*window, "menu_Stop")->isEnabled());
-    ASSERT_TRUE(waitFor([&] { return window->ViewThreadCount() == 0; }));
+    ASSERT_TRUE(waitFor([&] { return window->session().readerCount() == 0; }));
     // Every step the thread posted came before its end: nothing is left to arrive.
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();

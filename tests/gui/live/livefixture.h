@@ -9,6 +9,9 @@
 
 #include "core/settings/settings.h"
 #include "gui/chart/chartgraph.h"
+#include "core/session/experiment.h"
+#include "core/session/measurementsession.h"
+#include "core/session/measurementsession.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
 #include "support/simulatedsensor.h"
@@ -56,7 +59,7 @@ protected:
         startSimulator(std::move(arguments));
         openWindow();
         Control<QAction>(*window, "menu_Start")->trigger();
-        ASSERT_TRUE(window->Measuring) << messageTexts();
+        ASSERT_TRUE(window->session().measuring()) << messageTexts();
     }
 
     static bool waitFor(const std::function<bool()>& condition, int ms = kWaitMs) {

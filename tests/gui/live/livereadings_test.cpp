@@ -26,10 +26,10 @@ TEST_F(LiveTest, EachReadingIsPublishedOnceOnTheUserInterfaceThread) {
                      [&](bool on) { states.push_back(on); });
 
     Control<QAction>(*window, "menu_Start")->trigger();
-    ASSERT_TRUE(window->Measuring) << messageTexts();
+    ASSERT_TRUE(window->session().measuring()) << messageTexts();
     ASSERT_TRUE(waitForPoints(0, 5));
     ASSERT_TRUE(window->StopMeasurement(false));
-    ASSERT_TRUE(waitFor([&] { return window->ViewThreadCount() == 0; }));
+    ASSERT_TRUE(waitFor([&] { return window->session().readerCount() == 0; }));
     QCoreApplication::processEvents();
 
     // One publication per point of the torque series: every reading shown was plotted once.

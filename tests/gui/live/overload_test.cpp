@@ -57,7 +57,7 @@ TEST_F(LiveTest, TheOverloadBannerShowsWhileTheTorqueIsAboveTheRatedValue) {
     EXPECT_FALSE(banner->isVisible());
 
     // Shown and hidden once per change of state, not with every reading.
-    ASSERT_NE(window->SlotSensors[0], nullptr);
+    ASSERT_NE(window->session().slotSensor(0), nullptr);
     VisibilityCounter counter;
     banner->installEventFilter(&counter);
     for (const float torque : {2100.0f, 2100.0f, 2150.0f, 100.0f, -100.0f, 1999.0f, -2001.0f, -2200.0f}) {

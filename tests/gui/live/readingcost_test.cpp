@@ -46,7 +46,7 @@ protected:
         SSensorInfo sensor;
         CSensorParams params;
         ASSERT_TRUE(params.Lookup(12345, sensor)); // decoded from the ID: 2000 N·m, rotating
-        window->SlotSensors[0] = std::make_unique<SSensorInfo>(sensor);
+        window->session().assignSlotSensor(0, sensor);
         window->AdaptToSensor(sensor);
         window->SetIndicatorActive(0);
         QCoreApplication::processEvents();

@@ -19,7 +19,7 @@ protected:
         startMeasuring();
         ASSERT_TRUE(waitForPoints(0, 2));
         ASSERT_TRUE(window->StopMeasurement(false));
-        ASSERT_TRUE(window->HasUnsavedReadings());
+        ASSERT_TRUE(window->experiment().unsaved());
         messages.messages.clear();
     }
 
@@ -44,7 +44,7 @@ TEST_F(UnsavedTest, NewAsksAndCancelKeepsTheExperiment) {
     messages.answer = QMessageBox::Ok;
     Control<QAction>(*window, "menu_NewFile")->trigger();
     EXPECT_EQ(points(0), 0);
-    EXPECT_FALSE(window->HasUnsavedReadings());
+    EXPECT_FALSE(window->experiment().unsaved());
     // Nothing left to lose: the next command asks nothing.
     messages.messages.clear();
     Control<QAction>(*window, "menu_NewFile")->trigger();
@@ -57,12 +57,12 @@ TEST_F(UnsavedTest, AStartAfterAStoppedExperimentAsksAndCancelDoesNotStart) {
     messages.answer = QMessageBox::Cancel;
     Control<QAction>(*window, "menu_Start")->trigger();
     EXPECT_EQ(texts(), std::vector<QString>{kNotSaved});
-    EXPECT_FALSE(window->Measuring);
+    EXPECT_FALSE(window->session().measuring());
     EXPECT_EQ(points(0), kept);
 
     messages.answer = QMessageBox::Ok;
     Control<QAction>(*window, "menu_Start")->trigger();
-    EXPECT_TRUE(window->Measuring) << messageTexts();
+    EXPECT_TRUE(window->session().measuring()) << messageTexts();
 }
 
 TEST_F(UnsavedTest, NewWhileMeasuringAsksToStopThenAboutTheReadings) {
@@ -88,7 +88,7 @@ TEST_F(UnsavedTest, ViewingTheRawRecordingAsksFirst) {
 TEST_F(UnsavedTest, ASavedExperimentIsDiscardedWithoutAQuestion) {
     measureAndStop();
     ASSERT_TRUE(window->SaveDataFile(home.file(QStringLiteral("kept.tzu"))));
-    EXPECT_FALSE(window->HasUnsavedReadings());
+    EXPECT_FALSE(window->experiment().unsaved());
     Control<QAction>(*window, "menu_NewFile")->trigger();
     EXPECT_TRUE(messages.messages.empty()) << messageTexts();
     EXPECT_EQ(points(0), 0);
@@ -97,7 +97,7 @@ TEST_F(UnsavedTest, ASavedExperimentIsDiscardedWithoutAQuestion) {
 TEST_F(UnsavedTest, AFailedSaveLeavesTheReadingsUnsaved) {
     measureAndStop();
     EXPECT_FALSE(window->SaveDataFile(home.file(QStringLiteral("missing/folder/x.tzu"))));
-    EXPECT_TRUE(window->HasUnsavedReadings());
+    EXPECT_TRUE(window->experiment().unsaved());
 }
 
 TEST_F(UnsavedTest, TheSettingTurnsTheQuestionOff) {

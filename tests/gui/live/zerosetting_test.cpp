@@ -55,7 +55,7 @@ TEST_F(ZeroSettingLiveTest, ASavedZeroMovesTheNextReadingsByTheCorrection) {
     click("Btn_SetZero");
     click("Btn_Save");
     EXPECT_TRUE(messages.messages.empty()) << messageTexts();
-    EXPECT_NEAR(window->SlotSensors[0]->ZeroOffset, -5.0, 0.01);
+    EXPECT_NEAR(window->session().slotSensor(0)->ZeroOffset, -5.0, 0.01);
     SSensorInfo saved;
     ASSERT_TRUE(CSensorParams().ReadSensorFile(SensorFileName(sensor) + QStringLiteral(".p"), saved));
     EXPECT_NEAR(saved.ZeroOffset, -5.0, 0.01);
@@ -65,7 +65,7 @@ TEST_F(ZeroSettingLiveTest, ASavedZeroMovesTheNextReadingsByTheCorrection) {
     EXPECT_NEAR(value(), 0.0, 0.01);
     EXPECT_DOUBLE_EQ(zero->correction(), 0.0);
     ASSERT_TRUE(waitFor([&] { return std::abs(lastChartTorque()) < 0.01; }));
-    EXPECT_TRUE(window->Measuring);
+    EXPECT_TRUE(window->session().measuring());
 }
 
 } // namespace

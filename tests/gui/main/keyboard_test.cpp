@@ -7,6 +7,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "core/session/measurementsession.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
 #include "gui/sensors/controlindic.h"
@@ -24,7 +25,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
     void TearDown() override {
-        window->Measuring = false;
+        window->session().setMeasuringState(false);
         window.reset();
     }
 
@@ -36,7 +37,7 @@ protected:
 
 TEST_F(KeyboardTest, CtrlZInTheRecordTimeBoxIsTheStopCommand) {
     // As a running measurement leaves the controls; the stop's question shows the command came.
-    window->Measuring = true;
+    window->session().setMeasuringState(true);
     window->SetMeasuringControls(true);
     Control<QSpinBox>(*window, "CSpinEditTime")->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Control<QSpinBox>(*window, "CSpinEditTime")->hasFocus(); }));

@@ -20,6 +20,7 @@
 #include "core/role/userrole.h"
 #include "gui/admin/aboutwindow.h"
 #include "gui/admin/changeuser.h"
+#include "core/session/measurementsession.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
 #include "gui/main/appwindows.h"
@@ -199,14 +200,14 @@ TEST_F(LanguageTableTest, AfterALanguageChangeTheIndicatorKeepsTheSensorOfSlotZe
     force.setTitle(QStringLiteral("Датчик силы"));
     force.setQuantityName(QStringLiteral("Сила"));
     force.setUnitText(QStringLiteral("кН"));
-    main().SlotSensors[0] = std::make_unique<SSensorInfo>(force);
+    main().session().assignSlotSensor(0, force);
     main().AdaptToSensor(force);
     ApplyLanguage(0);
     // The factory table's words of a force sensor, in the language of the interface.
     EXPECT_EQ(Control<QLabel>(main(), "Title_Moment")->text(), QStringLiteral("Force"));
     EXPECT_EQ(Control<QRadioButton>(main(), "RB_VisibleMoment")->text(), QStringLiteral("Force"));
     EXPECT_EQ(Control<QLabel>(main(), "LabelMomentAmount")->text(), QStringLiteral("kN"));
-    main().SlotSensors[0].reset();
+    main().session().assignSlotSensor(0, std::nullopt);
     ApplyLanguage(0);
     EXPECT_EQ(Control<QLabel>(main(), "Title_Moment")->text(), QStringLiteral("Torque,"));
     EXPECT_EQ(Control<QLabel>(main(), "LabelMomentAmount")->text(), QStringLiteral("N"));

@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "core/role/userrole.h"
+#include "core/session/measurementsession.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
 #include "qcustomplot.h"
@@ -30,7 +31,7 @@ protected:
         QCoreApplication::processEvents();
     }
     void TearDown() override {
-        window->Measuring = false;
+        window->session().setMeasuringState(false);
         window.reset();
     }
 
@@ -215,11 +216,11 @@ TEST_F(MainWindowTest, ClosingAFloatingPanelReleasesItsButton) {
 }
 
 TEST_F(MainWindowTest, ATerminationSignalClosesWithoutAsking) {
-    window->Measuring = true;
+    window->session().setMeasuringState(true);
     window->CloseWithoutAsking();
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_FALSE(window->isVisible());
-    EXPECT_FALSE(window->Measuring);
+    EXPECT_FALSE(window->session().measuring());
     EXPECT_TRUE(QFile::exists(home.registryPath())); // the placement was saved
 }
 
@@ -262,7 +263,7 @@ protected:
 
 TEST_F(MainWindowTest, LibraryMessagesReachOnlyTheLiveWindow) {
     CustomEventCounter counter;
-    window->installEventFilter(&counter);
+    window->session().installEventFilter(&counter);
     int notAWindow = 0;
     TfrmMain::PostLibraryMessage(&notAWindow, UM_PORTLOST, 0, 0);
     TfrmMain::PostLibraryMessage(nullptr, UM_RECORDDONE, 0, 0);
@@ -275,7 +276,7 @@ TEST_F(MainWindowTest, LibraryMessagesReachOnlyTheLiveWindow) {
     library.join();
     QCoreApplication::processEvents();
     EXPECT_EQ(counter.count, 1);
-    window->removeEventFilter(&counter);
+    window->session().removeEventFilter(&counter);
 }
 
 TEST(Application, AnExceptionReachingTheEventLoopIsShownAndTheProgramGoesOn) {
@@ -302,7 +303,10 @@ TEST_F(MainWindowTest, TimersHaveTheirDesignIntervalsAndAdvanceTheirGauges) {
     for (const QTimer* timer : {alert, wait, experiment})
         EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString();
 
-    window->Timer_AlertTimer();
+    // The first tick comes 10 ms after the timer starts, the following ones once a second.
+    alert->start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alert->interval() != 10; }, 10000));
+    alert->stop();
     EXPECT_EQ(alert->interval(), 1000);
     Control<QProgressBar>(*window, "Gauge_WaitID")->setValue(0);
     window->Timer_WaitIDTimer();

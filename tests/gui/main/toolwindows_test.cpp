@@ -23,6 +23,7 @@
 #include "gui/admin/debugwindow.h"
 #include "gui/admin/diagnosticwindow.h"
 #include "gui/admin/staterrorswindow.h"
+#include "core/session/measurementsession.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/appwindows.h"
 #include "gui/main/startup.h"
@@ -47,7 +48,7 @@ class ToolWindowsTest : public TempHomeTest {
 protected:
     void TearDown() override {
         if (startup) {
-            main().Measuring = false;
+            main().session().setMeasuringState(false);
             main().SetMeasuringControls(false);
         }
         startup.reset();
@@ -146,7 +147,7 @@ TEST_F(ToolWindowsTest, EveryDialogOpenedWhileAToolWindowShowsComesUpInFrontOfIt
             {"language", [&] { Control<QAction>(main(), "menu_SelectLanguage")->trigger(); }, &main()},
             {"stop question",
              [&] {
-                 main().Measuring = true;
+                 main().session().setMeasuringState(true);
                  main().SetMeasuringControls(true);
                  main().activateWindow();
                  ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
@@ -155,7 +156,7 @@ TEST_F(ToolWindowsTest, EveryDialogOpenedWhileAToolWindowShowsComesUpInFrontOfIt
              &main()},
             {"port error",
              [&] {
-                 main().Measuring = false;
+                 main().session().setMeasuringState(false);
                  main().SetMeasuringControls(false);
                  Control<QAction>(main(), "menu_Start")->trigger();
              },
@@ -175,7 +176,7 @@ TEST_F(ToolWindowsTest, EveryDialogOpenedWhileAToolWindowShowsComesUpInFrontOfIt
             EXPECT_EQ(seen.opener, d.opener);
             EXPECT_TRUE(seen.keptAbove.isEmpty()) << seen.keptAbove.join(QStringLiteral(", ")).toStdString();
         }
-        EXPECT_FALSE(main().Measuring); // the port could not be opened
+        EXPECT_FALSE(main().session().measuring()); // the port could not be opened
     }
     // The statistics window went back to its owner once closed.
     EXPECT_EQ(w.frmStatErrors->parentWidget(), &main());

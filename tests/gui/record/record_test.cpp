@@ -56,7 +56,7 @@ std::vector<QByteArray> Lines(const QString& path) {
 
 TEST_F(RecordTest, TwoSecondBurstWritesTheTextFileAndTheSummaryWithTheSimulatedSpeed) {
     startMeasuring({"--rpm", "1200"}); // one tooth, as the decoded record of ID 12345
-    ASSERT_EQ(window->SlotSensors[0]->ToothCount, 1);
+    ASSERT_EQ(window->session().slotSensor(0)->ToothCount, 1);
     startRecording(2);
     ASSERT_TRUE(window->RecordingRunning());
     EXPECT_EQ(window->PendingRecordChannels, 1);
@@ -80,7 +80,7 @@ TEST_F(RecordTest, TwoSecondBurstWritesTheTextFileAndTheSummaryWithTheSimulatedS
     EXPECT_FALSE(Control<QTimer>(*window, "Timer_Experiment")->isActive());
     EXPECT_TRUE(Control<QToolButton>(*window, "btn_StartRecord")->isEnabled());
     EXPECT_TRUE(Control<QToolButton>(*window, "btn_Stop")->isEnabled());
-    EXPECT_TRUE(window->Measuring);
+    EXPECT_TRUE(window->session().measuring());
     EXPECT_TRUE(messages.messages.empty()) << messageTexts();
 
     const auto lines = Lines(home.file(QStringLiteral("Record1.txt")));
@@ -115,12 +115,12 @@ TEST_F(RecordTest, ViewingWhileMeasuringAsksAndCancelKeepsMeasuringThenOkShowsTh
     Control<QToolButton>(*window, "btn_ViewData")->click();
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text, QStringLiteral("Остановить измерения?"));
-    EXPECT_TRUE(window->Measuring);
+    EXPECT_TRUE(window->session().measuring());
     EXPECT_EQ(window->windowTitle().contains(QStringLiteral("temp.tzu")), false);
 
     messages.answer = QMessageBox::Ok;
     Control<QToolButton>(*window, "btn_ViewData")->click();
-    EXPECT_FALSE(window->Measuring);
+    EXPECT_FALSE(window->session().measuring());
     EXPECT_EQ(points(0), 2 * 5236);
     EXPECT_EQ(points(8), 2 * 5236);
     EXPECT_EQ(points(1), 0);
@@ -155,7 +155,7 @@ TEST_F(RecordTest, StopDuringTheRecordingEndsItAndItsLateMessagesChangeNothing) 
     ASSERT_TRUE(window->RecordingRunning());
     // "Новый" asks to stop the measurement; the recording ends with it.
     Control<QAction>(*window, "menu_NewFile")->trigger();
-    EXPECT_FALSE(window->Measuring);
+    EXPECT_FALSE(window->session().measuring());
     EXPECT_FALSE(window->RecordingRunning());
     EXPECT_EQ(window->PendingRecordChannels, 0);
     EXPECT_FALSE(Control<QTimer>(*window, "Timer_Experiment")->isActive());
@@ -202,7 +202,7 @@ TEST_F(RecordTest, DestroyingTheWindowDuringARecordingReleasesItOnlyAfterItsPort
     startMeasuring();
     startRecording(30);
     ASSERT_TRUE(window->RecordingRunning());
-    const std::int32_t handle = window->PortHandles[0];
+    const std::int32_t handle = window->session().slotHandle(0);
     ASSERT_GE(handle, 0);
     ASSERT_NE(_GetSensorID(handle), 0);
     // Neither a leak nor a write into freed buffers (the sanitizer run checks both).
@@ -217,7 +217,7 @@ TEST_F(RecordTest, LostLinkDuringTheRecordingEndsItCleanly) {
     startMeasuring({"--disconnect-after", "3"});
     startRecording(20);
     ASSERT_TRUE(window->RecordingRunning());
-    ASSERT_TRUE(waitFor([&] { return !window->Measuring; }));
+    ASSERT_TRUE(waitFor([&] { return !window->session().measuring(); }));
     EXPECT_FALSE(window->RecordingRunning());
     EXPECT_FALSE(Control<QTimer>(*window, "Timer_Experiment")->isActive());
     EXPECT_FALSE(Control<QProgressBar>(*window, "GaugeRecord")->isVisible());
@@ -231,9 +231,9 @@ TEST_F(RecordTest, NoChannelStartedLeavesTheControlsAndSaysSo) {
     // The port records for someone else already: the library refuses a second recording.
     std::vector<SRawSample> other(30 * 5236);
     SRecInfo otherInfo{};
-    ASSERT_EQ(
-        _StartRec(window->PortHandles[0], other.data(), &otherInfo, static_cast<std::int32_t>(other.size())),
-        1);
+    ASSERT_EQ(_StartRec(window->session().slotHandle(0), other.data(), &otherInfo,
+                        static_cast<std::int32_t>(other.size())),
+              1);
     startRecording(2);
     EXPECT_FALSE(window->RecordingRunning());
     EXPECT_EQ(window->PendingRecordChannels, 0);
@@ -244,7 +244,7 @@ TEST_F(RecordTest, NoChannelStartedLeavesTheControlsAndSaysSo) {
     EXPECT_EQ(status(), QStringLiteral("Запись не начата: датчик не ответил"));
     // The other recording's completion (the port closes) reaches a window with no recording.
     Control<QAction>(*window, "menu_Stop")->trigger();
-    EXPECT_FALSE(window->Measuring);
+    EXPECT_FALSE(window->session().measuring());
     _CloseAllPorts(); // posts the completion on its way out
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();

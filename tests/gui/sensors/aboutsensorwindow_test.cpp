@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "core/sensors/sensorparams.h"
+#include "core/session/measurementsession.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/appwindows.h"
 #include "support/temphome.h"
@@ -94,7 +95,7 @@ TEST_F(AboutSensorTest, TheMenuItemShowsTheCardOnlyWithASensorInSlotZero) {
     main.SetAppWindows(&windows);
     Control<QAction>(main, "menu_AboutSensor")->trigger();
     EXPECT_FALSE(card.isVisible());
-    main.SlotSensors[0] = std::make_unique<SSensorInfo>(decoded(12345));
+    main.session().assignSlotSensor(0, decoded(12345));
     Control<QAction>(main, "menu_AboutSensor")->trigger();
     EXPECT_TRUE(card.isVisible());
     EXPECT_EQ(text("LabelSensorType"), QStringLiteral("Q63-2K"));

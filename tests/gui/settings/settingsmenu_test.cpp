@@ -16,6 +16,7 @@
 #include "core/theme/colortheme.h"
 #include "core/theme/currentcolors.h"
 #include "gui/chart/chartgraph.h"
+#include "core/session/measurementsession.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
 #include "gui/main/appwindows.h"
@@ -224,7 +225,7 @@ TEST_F(SettingsMenuTest, ADevicePickedInThePortSetupIsTheOneTheNextStartOpens) {
     EXPECT_EQ(SlotDevices()[0], pty);
 
     Control<QAction>(main(), "menu_Start")->trigger();
-    ASSERT_TRUE(main().Measuring);
+    ASSERT_TRUE(main().session().measuring());
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return static_cast<int>(main().series(0)->points().size()) >= 2; }, 30000));
     main().StopMeasurement(false);
@@ -245,7 +246,7 @@ TEST_F(SettingsMenuTest, ANewMeasurementAndAnOpenedFileTakeTheGraphColoursInForc
     const QColor third = QColor::fromRgb(CurrentColors().ThirdGraph);
 
     Control<QAction>(main(), "menu_Start")->trigger();
-    ASSERT_TRUE(main().Measuring);
+    ASSERT_TRUE(main().session().measuring());
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return static_cast<int>(main().series(0)->points().size()) >= 2; }, 30000));
     main().StopMeasurement(false);

@@ -13,14 +13,14 @@ class CJournalWriter;
 class CLiveReadings;
 struct SLiveReading;
 
-// Keeps the journal of the window's experiment while measurements run: a new journal when they
-// start, every reading appended on the measurement thread as it is measured (a frozen or hung
-// window holds up nothing). When they end the journal is written out and left as a crash would
-// leave it; it is marked finished only when Finish() says that its experiment was saved or
-// discarded, so any other end (a signal, "Выход", a lost link, an error) is offered for recovery at
-// the next start. A start never replaces a journal that is not finished: it is kept aside first. A
-// journal that cannot write (a full disk) keeps its readings and tries again; the measurement goes
-// on, journalStopped says why it is not writing and journalResumed that it writes again.
+// Keeps the journal of an experiment (CExperiment::keepJournal) while measurements run: a new journal when
+// they start, every reading appended on the measurement thread as it is measured (a frozen or hung window
+// holds up nothing). When they end the journal is written out and left as a crash would leave it; it is
+// marked finished only when Finish() says that its experiment was saved or discarded, so any other end (a
+// signal, "Выход", a lost link, an error) is offered for recovery at the next start. A start never replaces a
+// journal that is not finished: it is kept aside first. A journal that cannot write (a full disk) keeps its
+// readings and tries again; the measurement goes on, journalStopped says why it is not writing and
+// journalResumed that it writes again.
 class CJournalKeeper final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CJournalKeeper)

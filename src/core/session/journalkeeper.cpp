@@ -1,4 +1,4 @@
-#include "gui/main/journalkeeper.h"
+#include "core/session/journalkeeper.h"
 
 #include <QMetaObject>
 
