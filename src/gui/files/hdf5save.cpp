@@ -10,6 +10,8 @@
 #include "core/datafile/hdf5export.h"
 #include "core/platform/trace.h"
 #include "core/settings/benchslots.h"
+#include "core/session/experiment.h"
+#include "core/session/measurementsession.h"
 #include "core/settings/settings.h"
 #include "gui/chart/chartgraph.h"
 #include "gui/common/filedialogs.h"
@@ -82,7 +84,7 @@ bool CHdf5Save::save(const QString& path) {
     // Copies of the graphs' points that share their full chunks with the chart: a measurement
     // appending meanwhile copies nothing.
     ExperimentData meta;
-    meta.header = m_window.ExperimentHeader;
+    meta.header = m_window.experiment().header();
     if (const SSensorInfo* sensor = m_window.ExperimentSensor())
         meta.sensor = *sensor;
     std::array<Chart::SeriesPoints, ChartSeries::kCount> points;
@@ -97,7 +99,7 @@ bool CHdf5Save::save(const QString& path) {
     Hdf5Extras extras;
     if (!m_window.ShowsOpenedFile()) {
         for (int slot = 1; slot < TfrmMain::kSlotCount; ++slot)
-            if (const auto& record = m_window.SlotSensors[static_cast<std::size_t>(slot)])
+            if (const SSensorInfo* record = m_window.session().slotSensor(slot))
                 meta.moreSensors[static_cast<std::size_t>(slot - 1)] = *record;
         meta.pair = ReadDerivedPair();
         extras.averagingSeconds = ProgramOptions().PeriodMomentSec;

@@ -11,6 +11,7 @@
 #include "core/language/language.h"
 #include "core/platform/oledate.h"
 #include "core/sensors/sensorparams.h"
+#include "core/session/measurementsession.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
 #include "support/clirun.h"
@@ -65,7 +66,7 @@ protected:
     }
     void TearDown() override {
         ResetActiveLanguage();
-        window->Measuring = false;
+        window->session().setMeasuringState(false);
         window.reset();
     }
 

@@ -24,7 +24,7 @@ TEST_F(Hdf5LiveTest, AMeasuredExperimentCarriesTheAveragingTheFilterAndTheSensor
     startMeasuring();
     ASSERT_TRUE(waitForPoints(0, 5));
     Control<QAction>(*window, "menu_Stop")->trigger(); // its question is answered yes
-    ASSERT_FALSE(window->Measuring);
+    ASSERT_FALSE(window->session().measuring());
     messages.messages.clear();
     const int count = points(0);
 
