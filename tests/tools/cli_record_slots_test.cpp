@@ -303,6 +303,10 @@ TEST_F(CliRecordSlotsTest, AKilledTwoSlotRecordIsRecoveredFromItsJournalWithBoth
         EXPECT_EQ(loaded->data.series[ChartSeries::kSpeed + slot].count(), perSlot[slot]) << slot;
         EXPECT_EQ(loaded->data.series[ChartSeries::kPower + slot].count(), perSlot[slot]) << slot;
     }
+    // The journal kept slot 2's record and the pair: the recovered file derives as the saved one.
+    ASSERT_TRUE(loaded->data.moreSensors[0]);
+    EXPECT_EQ(loaded->data.moreSensors[0]->SensorID, 12346u);
+    EXPECT_TRUE(loaded->data.measuredPair());
     // The first readings of both slots as they were printed.
     const std::vector<QStringList> rows = Rows(out);
     EXPECT_NEAR(loaded->data.series[ChartSeries::kTorque].y(0), rows[0][1].toDouble(), 0.001);

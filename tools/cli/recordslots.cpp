@@ -119,10 +119,14 @@ int RunRecordSlots(const RecordArgs& a, AtomicSave save, const SLinkOptions& lin
     rows.printHeader();
 
     const QString journalPath = a.out + QStringLiteral(".tzj");
-    auto journal =
-        CJournalWriter::Create(journalPath, JournalHeaderOf(data, link), [](const QString& reason) {
-            std::fprintf(stderr, "the journal stopped: %s\n", qUtf8Printable(reason));
-        });
+    // The journal keeps the records of slots 2 to 4 and the pair too, so a recovered file shows
+    // the derived channels as the saved one does.
+    JournalHeader journalHeader = JournalHeaderOf(data, link);
+    journalHeader.moreSensors = data.moreSensors;
+    journalHeader.pair = data.pair;
+    auto journal = CJournalWriter::Create(journalPath, journalHeader, [](const QString& reason) {
+        std::fprintf(stderr, "the journal stopped: %s\n", qUtf8Printable(reason));
+    });
     if (!journal)
         std::fprintf(stderr, "no journal: %s\n", qUtf8Printable(journal.error()));
 
