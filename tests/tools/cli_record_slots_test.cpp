@@ -145,14 +145,28 @@ TEST_F(CliRecordSlotsTest, AGearboxGivesAFileWhoseExportShowsTheSimulatedEfficie
     EXPECT_EQ(lines[1], QStringLiteral("Slot 2: port 2 (%1), ID: 12346 (decoded)")
                             .arg(QString::fromStdString(follower->path()))
                             .toLocal8Bit());
-    // The printed rows: both slots on one time axis, η and i once the speed gate has passed.
+    // The printed rows: both slots on one time axis, η and i once the speed gate has passed. A
+    // reading that arrives during the stop is dropped, so the last row may hold one slot alone.
     const std::vector<QStringList> rows = Rows(out);
     ASSERT_GE(rows.size(), 3u) << out.toStdString();
-    for (const QStringList& row : rows)
-        EXPECT_EQ(row[0], row[5]) << "one time axis: " << row.join(QLatin1Char(' ')).toStdString();
-    ASSERT_EQ(rows.back().size(), 12);
-    EXPECT_NEAR(rows.back()[10].toDouble(), kEfficiencyPct, kEfficiencyPct * 0.001);
-    EXPECT_NEAR(rows.back()[11].toDouble(), kRatio, kRatio * 0.001);
+    std::size_t printed1 = 0;
+    std::size_t printed2 = 0;
+    const QStringList* derived = nullptr;
+    for (const QStringList& row : rows) {
+        ASSERT_EQ(row.size(), 12) << row.join(QLatin1Char(' ')).toStdString();
+        const bool one = row[0] != QLatin1String("-");
+        const bool two = row[5] != QLatin1String("-");
+        printed1 += one ? 1 : 0;
+        printed2 += two ? 1 : 0;
+        if (one && two) {
+            EXPECT_EQ(row[0], row[5]) << "one time axis: " << row.join(QLatin1Char(' ')).toStdString();
+        }
+        if (row[10] != QLatin1String("-"))
+            derived = &row;
+    }
+    ASSERT_TRUE(derived) << out.toStdString();
+    EXPECT_NEAR((*derived)[10].toDouble(), kEfficiencyPct, kEfficiencyPct * 0.001);
+    EXPECT_NEAR((*derived)[11].toDouble(), kRatio, kRatio * 0.001);
 
     // The file holds both slots, slot 2's record and the pair; its export shows η and i.
     const auto loaded = LoadDataFile(file);
@@ -162,8 +176,8 @@ TEST_F(CliRecordSlotsTest, AGearboxGivesAFileWhoseExportShowsTheSimulatedEfficie
     EXPECT_EQ(loaded->data.sensor->SensorID, 12345u);
     EXPECT_EQ(loaded->data.moreSensors[0]->SensorID, 12346u);
     ASSERT_TRUE(loaded->data.measuredPair());
-    EXPECT_EQ(loaded->data.series[ChartSeries::kTorque].count(), rows.size());
-    EXPECT_EQ(loaded->data.series[ChartSeries::kTorque + 1].count(), rows.size());
+    EXPECT_EQ(loaded->data.series[ChartSeries::kTorque].count(), printed1);
+    EXPECT_EQ(loaded->data.series[ChartSeries::kTorque + 1].count(), printed2);
 
     const QString text = home.file(QStringLiteral("gear.txt"));
     ASSERT_EQ(runCli({QStringLiteral("tzu"), QStringLiteral("export"), file, text}), 0);
