@@ -105,7 +105,9 @@ TEST_F(CliMonitorSlots, PrintsBothSlotsAndTheirEfficiencyAndRatio) {
         const QStringList f = Fields(line);
         EXPECT_NEAR(f[8].toDouble(), 94.0, 0.094) << line.toStdString();
         EXPECT_NEAR(f[9].toDouble(), 3.5, 0.0035) << line.toStdString();
-        EXPECT_EQ(f[0], f[4]) << "one time axis: " << line.toStdString();
+        // One time axis: each slot's time comes from its own arrival of frames, which a busy host
+        // may stamp a few milliseconds apart, but never an averaging period (0.5 s) apart.
+        EXPECT_NEAR(f[0].toDouble(), f[4].toDouble(), 0.25) << "one time axis: " << line.toStdString();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "commands.h"
 #include "debugdat.h"
 #include "journal.h"
+#include "lab.h"
 #include "language.h"
 #include "ports.h"
 #include "rawcalc.h"
@@ -66,6 +67,8 @@ const Command kCommands[] = {
      "serial ports and slot devices: ports [--json], ports set SLOT DEVICE [--port N]"},
     {"language", [](int argc, char** argv) { return RunLanguageCommand(ArgumentList(argc, argv)); },
      "interface languages: language (the files and the stored number), language set N"},
+    {"lab", [](int argc, char** argv) { return RunLabCommand(ArgumentList(argc, argv)); },
+     "the lab's broker: lab listen URL [--bench NAME] [--archive DIR]"},
     {"passwd", RunPasswd, "set a role's password (only its hash is stored): passwd admin|developer"},
 };
 

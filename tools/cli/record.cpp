@@ -15,6 +15,8 @@
 
 #include "core/datafile/datafile.h"
 #include "core/journal/journalwriter.h"
+#include "core/lab/labconnection.h"
+#include "core/lab/labpublisher.h"
 #include "core/language/interfacewords.h"
 #include "core/measurement/linksetup.h"
 #include "core/measurement/reading.h"
@@ -40,13 +42,15 @@ namespace {
 int RecordUsage() {
     std::fprintf(stderr, "usage: momentrix-cli record --port N --seconds S --out FILE.tzu\n"
                          "                            [--device PATH] [--average S] [--filter 1|2|3]\n"
-                         "                            [--reconnect]\n"
+                         "                            [--reconnect] [--mqtt URL] [--bench NAME]\n"
                          "       momentrix-cli record --port N [--device PATH] --port M [--device PATH] ...\n"
                          "                            (up to four ports, one slot each)\n"
                          "  --seconds 0 records until Ctrl+C, else 0.1 to 31536000. --average 0.01 to\n"
                          "  3600. Averaging, filter and reconnecting default to the program's options\n"
                          "  (Settings.INI). --reconnect: after a lost link, open the port again every\n"
-                         "  2 s and go on when the same sensor answers.\n");
+                         "  2 s and go on when the same sensor answers. --mqtt: publish the readings\n"
+                         "  to the lab's broker (mqtt://host:1883, mqtts://host:8883) as bench NAME;\n"
+                         "  both default to section [Network] of Settings.INI (docs/lab.md).\n");
     return 2;
 }
 
@@ -78,6 +82,10 @@ std::optional<RecordArgs> ParseArgs(const QStringList& args) {
             ok = parsed.average.has_value();
         } else if (name == QLatin1String("--filter"))
             parsed.filter = value.toInt(&ok);
+        else if (name == QLatin1String("--mqtt"))
+            parsed.mqtt = value;
+        else if (name == QLatin1String("--bench"))
+            parsed.bench = value;
         else
             return std::nullopt;
         if (!ok)
@@ -120,6 +128,53 @@ ExperimentData NewExperiment(double startTime) {
     return data;
 }
 
+namespace {
+
+// The lab's broker of the settings, the options winning; no publisher when no URL is set.
+Expected<std::unique_ptr<CLabPublisher>> LabPublisherFor(const RecordArgs& a) {
+    SLabSettings settings = ReadLabSettings();
+    if (a.mqtt)
+        settings.url = *a.mqtt;
+    if (a.bench)
+        settings.bench = *a.bench;
+    if (settings.url.isEmpty())
+        return std::unique_ptr<CLabPublisher>();
+    Expected<SLabConnection> connection = LabConnectionOf(settings, QStringLiteral("momentrix-cli"));
+    if (!connection)
+        return Error{connection.error()};
+    const QString url = settings.url;
+    // Said once per change, on the publisher's thread; the measurement never waits for it.
+    auto said = std::make_shared<std::pair<int, QString>>(-1, QString());
+    return std::make_unique<CLabPublisher>(*connection, [url, said](const SLabState& state) {
+        const int now = state.connected ? 1 : 0;
+        if (said->first == now && said->second == state.error)
+            return;
+        *said = {now, state.error};
+        if (state.connected)
+            std::fprintf(stderr, "lab: connected to %s\n", qUtf8Printable(url));
+        else if (!state.error.isEmpty())
+            std::fprintf(stderr, "lab: not connected to %s: %s (%zu readings wait)\n", qUtf8Printable(url),
+                         qUtf8Printable(state.error), state.waiting);
+    });
+}
+
+SLabExperiment LabExperimentOf(const ExperimentData& data, const SLinkOptions& link) {
+    SLabExperiment x;
+    x.header = data.header;
+    x.sensor = data.sensor;
+    for (std::size_t i = 0; i < x.titles.size(); ++i)
+        x.titles[i] = data.series[i].title;
+    x.averaging = static_cast<float>(link.AveragingSeconds);
+    x.filter = link.FilterCode;
+    x.negativePower = ProgramOptions().NegativePower;
+    return x;
+}
+
+// How long the end of a run waits for the broker to take the readings still queued.
+constexpr auto kLabDrain = std::chrono::seconds(10);
+
+} // namespace
+
 int RunRecordCommand(const QStringList& args) {
     const std::optional<RecordArgs> parsed = ParseArgs(args);
     if (!parsed)
@@ -140,6 +195,15 @@ int RunRecordCommand(const QStringList& args) {
         return 1;
     }
 
+    // A wrong broker setting (a bad URL, a bench name that would steer topics, a password file
+    // others may read) is found before the sensor is opened.
+    Expected<std::unique_ptr<CLabPublisher>> lab = LabPublisherFor(a);
+    if (!lab) {
+        std::fprintf(stderr, "lab: %s\n", qUtf8Printable(lab.error()));
+        return 1;
+    }
+    CLabPublisher* const publisher = lab->get();
+
     LoadProgramOptions();
     // The slot setup names the torque series, as in the window.
     LoadSlotSetup();
@@ -153,8 +217,12 @@ int RunRecordCommand(const QStringList& args) {
     for (const PortArg& port : a.ports)
         if (!port.device.isEmpty())
             SenslinkSetPortDevice(port.port, NativeFileName(port.device).constData());
-    if (a.ports.size() > 1)
+    if (a.ports.size() > 1) {
+        // The lab's messages describe one sensor's experiment; a run over several is not sent.
+        if (publisher)
+            std::fprintf(stderr, "lab: a record over several ports is not published\n");
         return RunRecordSlots(a, std::move(*save), link, reconnect);
+    }
     const int port = a.ports.front().port;
     // The library's messages (a lost port) reach the session that opened the port.
     SenslinkSetPostFunction(&CMeasurementSession::PostLibraryMessage);
@@ -212,6 +280,10 @@ int RunRecordCommand(const QStringList& args) {
         });
     if (!journal)
         std::fprintf(stderr, "no journal: %s\n", qUtf8Printable(journal.error()));
+    if (publisher) {
+        publisher->publishSensor(0, sensor);
+        publisher->experimentStarted(LabExperimentOf(data, link));
+    }
 
     int result = 0;
     std::size_t readings = 0;
@@ -228,6 +300,8 @@ int RunRecordCommand(const QStringList& args) {
         AppendReading(data, 0, reading);
         if (journal)
             (*journal)->append({reading.Time, reading.Torque, reading.Power, reading.Speed, 0});
+        if (publisher)
+            publisher->append(live);
         ++readings;
         if (reading.hasTemperature())
             out.print("%10.3f %12.4f %10.1f %12.3f %8.1f\n", reading.Time, reading.Torque, reading.Speed,
@@ -276,6 +350,8 @@ int RunRecordCommand(const QStringList& args) {
     // stop was dropped, as in the program.
     ServeUntil([&] { return session.readerCount() == 0; });
     stopper.reset();
+    if (publisher)
+        publisher->experimentStopped();
 
     SSensorInfo defaults;
     CSensorParams::SetDefaults(defaults);
@@ -292,6 +368,14 @@ int RunRecordCommand(const QStringList& args) {
         return 1;
     }
     out.print("%zu readings written to %s\n", readings, qUtf8Printable(a.out));
+    if (publisher) {
+        publisher->experimentSaved(a.out);
+        // Waited for only while the broker is there: a bench that could not reach it says so and ends.
+        if (!publisher->state().connected || !publisher->drain(kLabDrain))
+            std::fprintf(stderr,
+                         "lab: not everything reached the broker (%zu readings wait); %s holds them all\n",
+                         publisher->state().waiting, qUtf8Printable(a.out));
+    }
     if (const std::uint64_t missingSamples = session.missingSamples(); missingSamples > 0)
         std::fprintf(stderr,
                      "%llu samples were lost on the line; each reading is the mean of those that arrived\n",

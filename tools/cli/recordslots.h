@@ -17,6 +17,8 @@ struct RecordArgs {
     std::optional<double> average;
     std::optional<int> filter;
     bool reconnect = false;
+    std::optional<QString> mqtt;  // the lab's broker (one port only)
+    std::optional<QString> bench; // the bench name there
 };
 
 // An experiment starting at `startTime` with the window's series titles.

@@ -26,6 +26,7 @@ SRoleRights RoleRights(std::uint8_t role) {
         rights.portState = true;
         rights.panelAdmin = true;
         rights.portErrorButtons = true;
+        rights.labNetwork = true;
         rights.filterList = FilterListForm::Full;
     }
     if (role == Developer) {

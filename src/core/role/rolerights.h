@@ -15,6 +15,7 @@ struct SRoleRights {
     bool panelRoot = false;          // Panel_Root with the "Debug" button
     bool colorNumber = false;        // Edit_Color of the colour dialog
     bool portErrorButtons = false;   // the "Ошибки >>" column of the port setup dialog
+    bool labNetwork = false;         // the lab broker's settings in the program settings window
     FilterListForm filterList = FilterListForm::Short; // the options dialog's filter choice
 };
 

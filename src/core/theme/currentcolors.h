@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // The seven colours of the theme in force that the chart and the indicators read. Values are in
@@ -19,6 +20,18 @@ struct SCurrentColors {
     Rgb Alarm = rgb(255, 0, 0);
     Rgb LitDigit = rgb(0, 255, 0);
     Rgb UnlitDigit = rgb(63, 63, 63);
+    // The series of slots 2 to 4 on a bench with several sensors, one colour per slot whatever the
+    // quantity. Slot 1 keeps the graph colours above, so a one-sensor chart is what it always was.
+    // Not part of a stored theme: these are the program's own, readable on dark and light charts.
+    std::array<Rgb, 3> SlotGraphs = {rgb(255, 140, 0), rgb(230, 0, 230), rgb(0, 190, 230)};
+
+    // The colour of a slot's series of a quantity (0 torque, 1 power, 2 speed, as the graphs list
+    // them): slot 0 by quantity, slots 1 to 3 their own.
+    Rgb SlotGraph(int slot, int quantity) const {
+        if (slot >= 1 && slot <= 3)
+            return SlotGraphs[static_cast<std::size_t>(slot - 1)];
+        return (*this)[quantity < 0 || quantity > 2 ? 0 : quantity];
+    }
 
     // By position, as the theme lists them: 0..3 graphs, 4 alarm, 5 lit digit, 6 unlit digit.
     Rgb operator[](int index) const {

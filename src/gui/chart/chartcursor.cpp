@@ -17,7 +17,9 @@
 #include "core/chart/charttitles.h"
 #include "core/chart/statisticstext.h"
 #include "core/language/language.h"
+#include "core/settings/settings.h"
 #include "gui/chart/rangestatspanel.h"
+#include "gui/chart/slotseries.h"
 
 namespace {
 
@@ -234,9 +236,32 @@ void CChartCursor::placeItems() {
     placeBand();
 }
 
+QString CChartCursor::slotTitle(int slot) const {
+    const QString title = m_slotTitles ? m_slotTitles(slot) : GetSlotTitle(slot);
+    return title.isEmpty() ? QString::number(slot + 1) : title;
+}
+
 QString CChartCursor::ReadoutText() const {
     if (!m_cursorShown)
         return {};
+    if (m_slotReadings.size() >= 2) {
+        // Each slot under its title; the time is the first slot's, the others' nearest to it.
+        QString text = m_timeTitle + QStringLiteral(": ") +
+                       Chart::FormatStatistic(m_slotReadings.front().reading.time, Chart::kShownDigits);
+        for (const SSlotChartReading& slot : m_slotReadings) {
+            const SChartReading& r = slot.reading;
+            text += QLatin1Char('\n') + slotTitle(slot.slot) + QLatin1Char(':');
+            text += QStringLiteral("\n  ") + m_torqueTitle + QStringLiteral(": ") +
+                    Chart::FormatStatistic(r.torque, Chart::kShownDigits);
+            if (r.speed)
+                text += QStringLiteral("\n  ") + m_speedTitle + QStringLiteral(": ") +
+                        Chart::FormatStatistic(*r.speed, Chart::kShownDigits);
+            if (r.power)
+                text += QStringLiteral("\n  ") + m_powerTitle + QStringLiteral(": ") +
+                        Chart::FormatStatistic(*r.power, Chart::kShownDigits);
+        }
+        return text;
+    }
     const double time = m_reading ? m_reading->time : m_chart->xAxis->pixelToCoord(m_mouse->x());
     QString text = m_timeTitle + QStringLiteral(": ") + Chart::FormatStatistic(time, Chart::kShownDigits);
     if (!m_reading)
@@ -255,10 +280,22 @@ QString CChartCursor::ReadoutText() const {
 void CChartCursor::placeCursor() {
     m_cursorShown = m_mouse.has_value() && overPlot(*m_mouse);
     m_reading.reset();
+    m_slotReadings.clear();
     if (m_cursorShown) {
         const QCPRange shown = m_chart->xAxis->range();
         const double time = m_chart->xAxis->pixelToCoord(m_mouse->x());
-        m_reading = ReadingNear(m_chart, time);
+        if (SlotSeries::SlotsWithPoints(m_chart).size() >= 2) {
+            m_slotReadings = SlotReadingsNear(m_chart, time);
+            // A reading off the page is no reading of the place under the mouse.
+            std::erase_if(m_slotReadings,
+                          [&shown](const SSlotChartReading& r) { return !shown.contains(r.reading.time); });
+            if (!m_slotReadings.empty())
+                m_reading = m_slotReadings.front().reading;
+            if (m_slotReadings.size() < 2)
+                m_slotReadings.clear();
+        } else {
+            m_reading = ReadingNear(m_chart, time);
+        }
         // A reading off the page is no reading of the place under the mouse.
         if (m_reading && !shown.contains(m_reading->time))
             m_reading.reset();
@@ -322,19 +359,31 @@ void CChartCursor::finishSelection(const QPointF& at) {
 void CChartCursor::computeStatistics() {
     if (!m_selection)
         return;
-    const int series[] = {Chart::TorqueSeries(0), Chart::SpeedSeries(0), Chart::PowerSeries(0)};
     const QString titles[] = {m_torqueTitle, m_speedTitle, m_powerTitle};
-    std::array<Chart::StatisticsRow, TRangeStatsPanel::kRows> rows;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const CSeriesPoints points(m_chart, series[i]);
-        m_statistics[i] = Chart::StatisticsOver(
-            points, Chart::PointsBetween(points, m_selection->lower, m_selection->upper));
-        rows[i] = {titles[i], m_statistics[i]};
+    // Slot 0 as ever; with several shownSlots holding points, every one of them, each row named with
+    // its slot's title.
+    std::vector<int> shownSlots = SlotSeries::SlotsWithPoints(m_chart);
+    const bool several = shownSlots.size() >= 2;
+    if (!several)
+        shownSlots = {0};
+    m_rows.clear();
+    m_statistics = {};
+    for (const int slot : shownSlots) {
+        const int series[] = {Chart::TorqueSeries(slot), Chart::SpeedSeries(slot), Chart::PowerSeries(slot)};
+        for (std::size_t i = 0; i < std::size(series); ++i) {
+            const CSeriesPoints points(m_chart, series[i]);
+            const Chart::RangeStatistics stats = Chart::StatisticsOver(
+                points, Chart::PointsBetween(points, m_selection->lower, m_selection->upper));
+            if (slot == 0)
+                m_statistics[i] = stats;
+            m_rows.push_back(
+                {several ? slotTitle(slot) + QStringLiteral(": ") + titles[i] : titles[i], stats});
+        }
     }
     const CSeriesPoints torque(m_chart, Chart::TorqueSeries(0));
     m_pointsCounted = torque.size();
     m_lastTimeCounted = m_pointsCounted > 0 ? torque.time(m_pointsCounted - 1) : 0;
-    m_panel->Fill(m_selection->lower, m_selection->upper, rows);
+    m_panel->Fill(m_selection->lower, m_selection->upper, m_rows);
     m_panel->show();
     m_panel->raise();
     placePanel();
@@ -361,6 +410,7 @@ void CChartCursor::ClearSelection() {
     const bool had = m_selection.has_value() || m_panel->isVisible();
     m_selection.reset();
     m_statistics = {};
+    m_rows.clear();
     m_pointsCounted = 0;
     m_panel->hide();
     m_pacer.request();

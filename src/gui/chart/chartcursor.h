@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <QList>
 #include <QObject>
@@ -13,6 +14,7 @@
 #include "core/chart/chartview.h"
 #include "core/chart/framepacer.h"
 #include "core/chart/rangestatistics.h"
+#include "core/chart/statisticstext.h"
 #include "gui/chart/chartpoints.h"
 
 class QAction;
@@ -58,16 +60,24 @@ public:
     CChartCursor(QCustomPlot* chart, Titles titles, Commands commands, QObject* parent = nullptr);
     ~CChartCursor() override;
 
+    // The title of a slot 0..3 in the read-out and the table of a chart with several slots;
+    // without one, GetSlotTitle of the settings.
+    void SetSlotTitles(std::function<QString(int)> titles) { m_slotTitles = std::move(titles); }
+
     // Forgets the selected range and hides its table (the experiment on screen was replaced).
     void ClearSelection();
 
     // ---- what is shown ----
     bool CursorShown() const { return m_cursorShown; }
     const std::optional<SChartReading>& CursorReading() const { return m_reading; }
+    // With two or more slots holding points: the reading of each of them under the cursor.
+    const std::vector<SSlotChartReading>& CursorSlotReadings() const { return m_slotReadings; }
     QString ReadoutText() const;
     std::optional<Chart::AxisRange> Selection() const { return m_selection; }
     // Torque, speed and power over the selected range.
     const std::array<Chart::RangeStatistics, 3>& Statistics() const { return m_statistics; }
+    // Every row of the table: torque, speed and power of each slot that holds points.
+    const std::vector<Chart::StatisticsRow>& StatisticsRows() const { return m_rows; }
     TRangeStatsPanel* StatsPanel() const { return m_panel; }
     QMenu* ContextMenu() const { return m_menu; }
     // Redraws of the cursor layer alone (full replots of the chart are the chart's to count).
@@ -95,9 +105,11 @@ private:
     void showContextMenu(const QPoint& globalPos);
     bool overPlot(const QPointF& pos) const;
     void requestReplot();
+    QString slotTitle(int slot) const;
 
     QCustomPlot* m_chart;
     Titles m_titles;
+    std::function<QString(int)> m_slotTitles;
     Commands m_commands;
     QString m_torqueTitle;
     QString m_speedTitle;
@@ -117,6 +129,7 @@ private:
     std::optional<QPointF> m_mouse; // over the plotting area
     bool m_cursorShown = false;
     std::optional<SChartReading> m_reading;
+    std::vector<SSlotChartReading> m_slotReadings;
 
     bool m_selecting = false;
     double m_anchorTime = 0;
@@ -124,6 +137,7 @@ private:
     double m_edgeTime = 0;
     std::optional<Chart::AxisRange> m_selection;
     std::array<Chart::RangeStatistics, 3> m_statistics{};
+    std::vector<Chart::StatisticsRow> m_rows;
     // The number of torque points when the statistics were computed: a range that reaches past the
     // newest reading takes in the readings that arrive later.
     std::size_t m_pointsCounted = 0;

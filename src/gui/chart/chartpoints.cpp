@@ -18,17 +18,34 @@ std::optional<double> ValueAt(const QCustomPlot* chart, int series, double time)
     return std::nullopt;
 }
 
-} // namespace
-
-std::optional<SChartReading> ReadingNear(const QCustomPlot* chart, double time) {
-    const CSeriesPoints torque(chart, Chart::TorqueSeries(0));
+std::optional<SChartReading> SlotReadingNear(const QCustomPlot* chart, int slot, double time) {
+    const CSeriesPoints torque(chart, Chart::TorqueSeries(slot));
     const std::optional<std::size_t> index = Chart::NearestIndex(torque, time);
     if (!index)
         return std::nullopt;
     SChartReading reading;
     reading.time = torque.time(*index);
     reading.torque = torque.value(*index);
-    reading.speed = ValueAt(chart, Chart::SpeedSeries(0), reading.time);
-    reading.power = ValueAt(chart, Chart::PowerSeries(0), reading.time);
+    reading.speed = ValueAt(chart, Chart::SpeedSeries(slot), reading.time);
+    reading.power = ValueAt(chart, Chart::PowerSeries(slot), reading.time);
     return reading;
+}
+
+} // namespace
+
+std::optional<SChartReading> ReadingNear(const QCustomPlot* chart, double time) {
+    return SlotReadingNear(chart, 0, time);
+}
+
+std::vector<SSlotChartReading> SlotReadingsNear(const QCustomPlot* chart, double time) {
+    std::vector<SSlotChartReading> readings;
+    std::optional<double> at;
+    for (int slot = 0; slot < Chart::kSlotCount; ++slot) {
+        if (const std::optional<SChartReading> reading = SlotReadingNear(chart, slot, at.value_or(time))) {
+            if (!at)
+                at = reading->time;
+            readings.push_back({slot, *reading});
+        }
+    }
+    return readings;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 #include <qcustomplot.h>
 
@@ -36,3 +37,11 @@ struct SChartReading {
     std::optional<double> power;
 };
 std::optional<SChartReading> ReadingNear(const QCustomPlot* chart, double time);
+
+// The reading nearest in time of every slot that holds points, in slot order: the first such slot's
+// reading nearest to `time`, every other slot's reading nearest to that reading's time.
+struct SSlotChartReading {
+    int slot = 0;
+    SChartReading reading;
+};
+std::vector<SSlotChartReading> SlotReadingsNear(const QCustomPlot* chart, double time);

@@ -90,12 +90,18 @@ void SetSeriesColour(QCustomPlot* chart, int series, std::uint32_t rgb) {
 void ColourSeriesOfSlot(QCustomPlot* chart, int slot, const SCurrentColors& colours) {
     if (slot < 0 || slot >= Chart::kSlotCount)
         return;
-    SetSeriesColour(chart, Chart::TorqueSeries(slot), colours.FirstGraph);
-    SetSeriesColour(chart, Chart::PowerSeries(slot), colours.SecondGraph);
-    SetSeriesColour(chart, Chart::SpeedSeries(slot), colours.ThirdGraph);
+    SetSeriesColour(chart, Chart::TorqueSeries(slot), colours.SlotGraph(slot, 0));
+    SetSeriesColour(chart, Chart::PowerSeries(slot), colours.SlotGraph(slot, 1));
+    SetSeriesColour(chart, Chart::SpeedSeries(slot), colours.SlotGraph(slot, 2));
 }
 
 void ColourSeriesOfFile(QCustomPlot* chart, const SCurrentColors& colours) {
-    for (int series = 0; series < Chart::kSeriesCount; ++series)
-        SetSeriesColour(chart, series, colours[series / 4]);
+    for (int series = 0; series < Chart::kSeriesCount; ++series) {
+        // Slots 2 to 4 that the file measured take their own colour; the empty series of a
+        // one-sensor file keep the colour of their quantity.
+        const int slot = series % 4;
+        const bool ownColour = series != Chart::kMarkerSeries && slot > 0 &&
+                               !ChartPoints(chart, Chart::TorqueSeries(slot)).empty();
+        SetSeriesColour(chart, series, ownColour ? colours.SlotGraph(slot, 0) : colours[series / 4]);
+    }
 }

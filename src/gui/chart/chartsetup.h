@@ -16,9 +16,11 @@ void AppendReading(QCustomPlot* chart, int slot, double time, double torque, dou
 
 struct SCurrentColors;
 
-// The graph colours of the theme in force for the series that readings fill: a measured slot's
-// torque, power and speed take the first, second and third graph colour; the series of an opened
-// data file take them by quantity (series i the colour i div 4, the marker series the fourth).
+// The graph colours of the theme in force for the series that readings fill: slot 0's torque, power
+// and speed take the first, second and third graph colour, each further slot its own colour
+// (SCurrentColors::SlotGraphs); the series of an opened data file take them by quantity (series i
+// the colour i div 4, the marker series the fourth), except those of slots 2 to 4 that hold
+// points, which take their slot's colour.
 void ColourSeriesOfSlot(QCustomPlot* chart, int slot, const SCurrentColors& colours);
 void ColourSeriesOfFile(QCustomPlot* chart, const SCurrentColors& colours);
 // The pen colour of one series, its width and style kept.

@@ -10,6 +10,7 @@
 
 #include "core/chart/chartseries.h"
 #include "gui/chart/chartgraph.h"
+#include "gui/chart/slotseries.h"
 
 using Chart::AxisRange;
 
@@ -87,6 +88,8 @@ void CControlChart::scrollTo(AxisRange range) {
 void CControlChart::showOnly(int series) {
     for (int i = 0; i < m_chart->graphCount(); ++i)
         m_chart->graph(i)->setVisible(i == series);
+    // The same quantity of every further slot that holds points.
+    SlotSeries::FollowSlotZero(m_chart);
 }
 
 void CControlChart::ClearSeries() {

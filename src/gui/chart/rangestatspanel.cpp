@@ -27,10 +27,12 @@ TRangeStatsPanel::TRangeStatsPanel(QWidget* parent)
 
 TRangeStatsPanel::~TRangeStatsPanel() = default;
 
-void TRangeStatsPanel::Fill(double from, double to, const std::array<Chart::StatisticsRow, kRows>& rows) {
+void TRangeStatsPanel::Fill(double from, double to, std::span<const Chart::StatisticsRow> rows) {
     m_from = from;
     m_to = to;
-    m_rows = rows;
+    // A copy first: a language change fills the panel again from its own rows.
+    std::vector<Chart::StatisticsRow> copy(rows.begin(), rows.end());
+    m_rows = std::move(copy);
     // Looked up when a range is chosen, not at every mouse move: a lookup reads the language file.
     m_rangeCaption = LookupMessage(QStringLiteral("msg_RangeStats"), QStringLiteral("Участок, сек"));
     m_columns = {LookupMessage(QStringLiteral("msg_StatQuantity"), QStringLiteral("Величина")),
@@ -50,10 +52,14 @@ void TRangeStatsPanel::Fill(double from, double to, const std::array<Chart::Stat
     const QString titles[] = {m_columns.min, m_columns.max, m_columns.mean, m_columns.rms, m_columns.count};
     for (int column = 0; column < table->columnCount(); ++column)
         table->horizontalHeaderItem(column)->setText(titles[column]);
-    for (int row = 0; row < kRows; ++row) {
-        table->verticalHeaderItem(row)->setText(rows[static_cast<std::size_t>(row)].quantity);
+    const int rowCount = static_cast<int>(m_rows.size());
+    table->setRowCount(rowCount);
+    for (int row = 0; row < rowCount; ++row) {
+        if (!table->verticalHeaderItem(row))
+            table->setVerticalHeaderItem(row, new QTableWidgetItem);
+        table->verticalHeaderItem(row)->setText(m_rows[static_cast<std::size_t>(row)].quantity);
         const Chart::StatisticsCells cells =
-            Chart::CellsOf(rows[static_cast<std::size_t>(row)].stats, Chart::kShownDigits);
+            Chart::CellsOf(m_rows[static_cast<std::size_t>(row)].stats, Chart::kShownDigits);
         const QString values[] = {cells.min, cells.max, cells.mean, cells.rms, cells.count};
         for (int column = 0; column < table->columnCount(); ++column) {
             QTableWidgetItem* item = table->item(row, column);
@@ -72,7 +78,7 @@ void TRangeStatsPanel::Fill(double from, double to, const std::array<Chart::Stat
     for (int column = 0; column < table->columnCount(); ++column)
         width += table->columnWidth(column);
     int height = table->horizontalHeader()->sizeHint().height() + 2 * table->frameWidth();
-    for (int row = 0; row < kRows; ++row)
+    for (int row = 0; row < rowCount; ++row)
         height += table->rowHeight(row);
     table->setFixedSize(width, height);
     adjustSize();

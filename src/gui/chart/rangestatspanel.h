@@ -2,6 +2,8 @@
 
 #include <array>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include <QFrame>
 #include <QString>
@@ -20,13 +22,14 @@ class TRangeStatsPanel final : public QFrame {
     Q_DISABLE_COPY_MOVE(TRangeStatsPanel)
 
 public:
-    static constexpr int kRows = 3; // torque, speed, power
+    static constexpr int kRows = 3; // torque, speed, power of one slot
 
     explicit TRangeStatsPanel(QWidget* parent = nullptr);
     ~TRangeStatsPanel() override;
 
-    // The range [from, to] in seconds and one row per quantity; texts of the language in force.
-    void Fill(double from, double to, const std::array<Chart::StatisticsRow, kRows>& rows);
+    // The range [from, to] in seconds and one row per quantity (of each slot shown); texts of the
+    // language in force.
+    void Fill(double from, double to, std::span<const Chart::StatisticsRow> rows);
     // What the copy button puts on the clipboard.
     QString ClipboardText() const;
 
@@ -39,7 +42,7 @@ private:
     std::unique_ptr<Ui::TRangeStatsPanel> ui;
     double m_from = 0;
     double m_to = 0;
-    std::array<Chart::StatisticsRow, kRows> m_rows;
+    std::vector<Chart::StatisticsRow> m_rows = std::vector<Chart::StatisticsRow>(kRows);
     Chart::StatisticsColumns m_columns;
     QString m_rangeCaption;
 };

@@ -274,6 +274,8 @@ signals:
     // The experiment on screen was saved whole to a data file, or the user chose to discard it in
     // the unsaved-experiment question: its journal has done its job.
     void experimentFinished();
+    // The experiment on screen was written whole to the data file at `path`.
+    void experimentSaved(const QString& path);
 
 public slots:
     // Menu and control handlers. Commands whose windows arrive later are connected here and do

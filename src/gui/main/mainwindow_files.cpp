@@ -180,6 +180,7 @@ bool TfrmMain::SaveDataFile(const QString& path) {
         ReportNotSaved(this, path, saved.error());
         return false;
     }
+    emit experimentSaved(path);
     // Saved while measuring, or with readings that came during the save, the experiment still
     // has readings no file holds.
     if (!m_unsavedReadings && !Measuring)

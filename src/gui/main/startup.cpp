@@ -15,6 +15,7 @@
 #include "gui/common/application.h"
 #include "gui/main/appwindows.h"
 #include "gui/main/journalwiring.h"
+#include "gui/lab/labwiring.h"
 #include "gui/main/mainwindow.h"
 #include "gui/common/messagebox.h"
 #include "gui/sensors/aboutsensorwindow.h"
@@ -84,6 +85,8 @@ TStartup::TStartup(const QStringList& arguments) : m_windows(std::make_unique<CA
     //    Program options dialog: applies the stored stay-on-top choice.
     w.frmProgramOptions =
         new TfrmProgramOptions([main = w.frmMain](bool on) { main->SetStayOnTop(on); }, w.frmMain);
+    // The bench's live readings to the lab's broker, when section [Network] names one.
+    PublishToLab(*w.frmMain, *w.frmProgramOptions);
 
     //    Colour dialog: paints the main window with the stored theme. Save-theme dialog.
     w.frmColorSheme = new TfrmColorSheme(

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+class QLineEdit;
+
 namespace Ui {
 class TfrmProgramOptions;
 }
@@ -18,6 +20,10 @@ class TfrmProgramOptions;
 // the settings file; staying on top is applied at start and on OK, reconnecting at the next link
 // failure, the sensors at the next opening of the port setup and the next start. The pair and the
 // lost-link choice mean nothing to a one-sensor bench and are shown only for two sensors or more.
+// For the Administrator and the Developer it also edits section [Network], the lab's MQTT broker
+// (docs/lab.md): the address, the bench name, the user, the password's FILE (the password itself is
+// never shown nor asked for here) and the TLS authority; OK checks them and announces the change,
+// so the bench connects anew at once.
 class TfrmProgramOptions final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TfrmProgramOptions)
@@ -30,6 +36,8 @@ public:
     ~TfrmProgramOptions() override;
 
 signals:
+    // OK changed section [Network].
+    void networkSettingsChanged();
     // OK stored another number of sensors, pair or lost-link choice.
     void benchSlotsChanged();
 
@@ -38,6 +46,9 @@ protected:
 
 private:
     void btn_OKClick();
+    // The [Network] keys as typed; false (with a message) when they cannot be used.
+    bool checkNetwork();
+    void chooseFile(QLineEdit* edit);
     // The pair lists offer the slots 1 .. count, each with its title; the pair stays where it can.
     void fillPairLists(int count, const SlotPair& pair);
     void EditSensorCountChange(int count);
@@ -48,5 +59,6 @@ private:
     std::unique_ptr<Ui::TfrmProgramOptions> ui;
     StayOnTopSetter m_setStayOnTop;
     bool m_stayOnTop = false;
+    int m_roleHook = 0;
     SlotPair m_pair; // as shown, to swap back to
 };
