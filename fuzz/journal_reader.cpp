@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto journal = ParseJournal(bytes);
     if (!journal)
         return 0;
-    const std::size_t used = JournalHeader::kSize + journal->blocks * JournalBlockHeader::kSize +
+    const std::size_t used = journal->headerBytes + journal->blocks * JournalBlockHeader::kSize +
                              journal->readings.size() * JournalReading::kSize;
     if (used + journal->droppedBytes != size)
         __builtin_trap();
@@ -25,6 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Written again, the header reads back as the same header.
     const auto header = journal->header.encode();
     if (!JournalHeader::decode(header))
+        __builtin_trap();
+    // And its slot records, when it holds any, read back as the same records.
+    JournalHeader again = *JournalHeader::decode(header);
+    if (journal->header.holdsSlots() &&
+        (!again.decodeSlots(journal->header.encodeSlots()) || again.pair != journal->header.pair))
         __builtin_trap();
     return 0;
 }

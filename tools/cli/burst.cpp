@@ -4,6 +4,7 @@
 #include "burst.h"
 
 #include "burstoutput.h"
+#include "portargs.h"
 #include "sessionloop.h"
 #include "core/platform/filelock.h"
 #include "core/platform/programdir.h"
@@ -21,6 +22,8 @@
 #include <csignal>
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -33,21 +36,24 @@ extern "C" void OnBurstStopSignal(int) {
 int BurstUsage() {
     std::fprintf(stderr,
                  "usage: momentrix-cli burst --port N --seconds S --out DIR [--device PATH] [--raw FILE]\n"
+                 "       momentrix-cli burst --port N [--device PATH] --port M [--device PATH] ...\n"
+                 "                           --seconds S --out DIR (up to four ports, one slot each)\n"
                  "  S is 2 to 60. Writes DIR/Record1.txt and DIR/temp.tzu; --raw also keeps the\n"
-                 "  samples as a raw sample file for 'raw calc'.\n");
+                 "  samples as a raw sample file for 'raw calc' (slot 1's). With several ports\n"
+                 "  every slot whose sensor answers is recorded: DIR/RecordN.txt per slot.\n");
     return 2;
 }
 
 struct BurstArgs {
-    int port = 0;
+    std::vector<PortArg> ports; // slot 1 first
     int seconds = 0;
     QString out;
-    QString device;
     QString raw;
 };
 
 std::optional<BurstArgs> ParseArgs(const QStringList& args) {
     BurstArgs parsed;
+    PortArgs ports;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& name = args[i];
         if (i + 1 >= args.size())
@@ -55,13 +61,13 @@ std::optional<BurstArgs> ParseArgs(const QStringList& args) {
         const QString value = args[++i];
         bool ok = true;
         if (name == QLatin1String("--port"))
-            parsed.port = value.toInt(&ok);
+            ok = ports.addPort(value, 255);
         else if (name == QLatin1String("--seconds"))
             parsed.seconds = value.toInt(&ok);
         else if (name == QLatin1String("--out"))
             parsed.out = value;
         else if (name == QLatin1String("--device"))
-            parsed.device = value;
+            ok = ports.addDevice(value);
         else if (name == QLatin1String("--raw"))
             parsed.raw = value;
         else
@@ -69,8 +75,8 @@ std::optional<BurstArgs> ParseArgs(const QStringList& args) {
         if (!ok)
             return std::nullopt;
     }
-    if (parsed.port <= 0 || parsed.port > 255 || parsed.seconds < 2 || parsed.seconds > 60 ||
-        parsed.out.isEmpty())
+    parsed.ports = ports.ports();
+    if (parsed.ports.empty() || parsed.seconds < 2 || parsed.seconds > 60 || parsed.out.isEmpty())
         return std::nullopt;
     return parsed;
 }
@@ -95,41 +101,91 @@ int RunBurstCommand(const QStringList& args) {
     }
 
     LoadProgramOptions();
-    if (!a.device.isEmpty())
-        SenslinkSetPortDevice(a.port, a.device.toLocal8Bit().constData());
+    std::array<int, CMeasurementSession::kSlotCount> portOf{};
+    std::array<std::string, CMeasurementSession::kSlotCount> deviceOf;
+    for (std::size_t s = 0; s < a.ports.size(); ++s) {
+        portOf[s] = a.ports[s].port;
+        if (!a.ports[s].device.isEmpty())
+            SenslinkSetPortDevice(portOf[s], a.ports[s].device.toLocal8Bit().constData());
+        char device[256] = {};
+        SenslinkGetPortDevice(portOf[s], device, sizeof device);
+        deviceOf[s] = device;
+    }
+    const bool several = a.ports.size() > 1;
     // The library's messages (the recording's end, a lost port) reach the session that opened the
     // port.
     SenslinkSetPostFunction(&CMeasurementSession::PostLibraryMessage);
-    char device[256] = {};
-    SenslinkGetPortDevice(a.port, device, sizeof device);
 
-    // The port is opened and the sensor identified by the same session the window measures with.
+    // The ports are opened and the sensors identified by the same session the window measures with.
     CMeasurementSession session;
-    if (!session.connectSensors({a.port, 0, 0, 0})) {
-        std::fprintf(stderr, "cannot open port %d (%s)\n", a.port, device);
+    if (!session.connectSensors(portOf)) {
+        if (!several)
+            std::fprintf(stderr, "cannot open port %d (%s)\n", portOf[0], deviceOf[0].c_str());
+        else
+            for (std::size_t s = 0; s < a.ports.size(); ++s) {
+                const std::int32_t tried = _OpenPort(portOf[s], nullptr);
+                if (tried < 0)
+                    std::fprintf(stderr, "cannot open port %d (%s)\n", portOf[s], deviceOf[s].c_str());
+                else
+                    _ClosePort(tried);
+            }
         return 1;
     }
     ServeUntil([&] { return !session.connecting(); });
-    const CMeasurementSession::SSlotConnect identity = session.lastConnect().perSlot[0];
-    if (identity.state == CMeasurementSession::SlotState::NoAnswer) {
-        std::fprintf(stderr, "no answer from the sensor on port %d (%s)\n", a.port, device);
-        return 1;
+    // Each slot as one port is told; with several ports a slot that does not answer is left out.
+    int result = 0;
+    std::array<std::optional<SSensorInfo>, CMeasurementSession::kSlotCount> sensors;
+    std::array<std::int32_t, CMeasurementSession::kSlotCount> handles{-1, -1, -1, -1};
+    std::int32_t id = 0;
+    for (std::size_t s = 0; s < a.ports.size(); ++s) {
+        const CMeasurementSession::SSlotConnect identity = session.lastConnect().perSlot[s];
+        const std::string slotText = several ? "slot " + std::to_string(s + 1) + ": " : std::string();
+        if (identity.state == CMeasurementSession::SlotState::NoAnswer) {
+            std::fprintf(stderr, "%sno answer from the sensor on port %d (%s)\n", slotText.c_str(), portOf[s],
+                         deviceOf[s].c_str());
+            result = 1;
+            continue;
+        }
+        if (identity.state != CMeasurementSession::SlotState::Identified ||
+            !session.slotSensor(static_cast<int>(s))) {
+            std::fprintf(stderr, "%sunknown sensor parameters [ID=%d]\n", slotText.c_str(),
+                         identity.sensorId);
+            result = 1;
+            continue;
+        }
+        sensors[s] = *session.slotSensor(static_cast<int>(s));
+        handles[s] = session.slotHandle(static_cast<int>(s));
+        if (s == 0 || id == 0)
+            id = identity.sensorId;
+        if (several)
+            std::printf("slot %zu: port %d, ID: %d\n", s + 1, portOf[s], identity.sensorId);
     }
-    if (identity.state != CMeasurementSession::SlotState::Identified || !session.slotSensor(0)) {
-        std::fprintf(stderr, "unknown sensor parameters [ID=%d]\n", identity.sensorId);
+    if (session.lastConnect().end != CMeasurementSession::ConnectEnd::Connected)
         return 1;
-    }
-    const SSensorInfo sensor = *session.slotSensor(0);
-    const std::int32_t id = identity.sensorId;
-    const std::int32_t handle = session.slotHandle(0);
 
-    std::optional<std::int32_t> recorded; // lParam of the completion message
+    // The completion message of every slot's channel: wParam its handle, lParam the samples recorded.
+    std::array<std::optional<std::int32_t>, CMeasurementSession::kSlotCount> recorded;
     bool lost = false;
     QObject::connect(&session, &CMeasurementSession::libraryMessage, &session,
-                     [&](std::uint32_t message, std::int32_t, std::int32_t lParam) {
-                         if (message == SENSLINK_MSG_RECORD_DONE)
-                             recorded = lParam;
+                     [&](std::uint32_t message, std::int32_t wParam, std::int32_t lParam) {
+                         if (message != SENSLINK_MSG_RECORD_DONE)
+                             return;
+                         for (std::size_t s = 0; s < handles.size(); ++s)
+                             if (handles[s] >= 0 && handles[s] == wParam)
+                                 recorded[s] = lParam;
                      });
+    const auto allRecorded = [&] {
+        for (std::size_t s = 0; s < handles.size(); ++s)
+            if (handles[s] >= 0 && !recorded[s])
+                return false;
+        return true;
+    };
+    const auto anyShort = [&](std::int32_t count) {
+        for (std::size_t s = 0; s < handles.size(); ++s)
+            if (handles[s] >= 0 && (!recorded[s] || *recorded[s] < count))
+                return true;
+        return false;
+    };
     QObject::connect(&session, &CMeasurementSession::portsLost, &session, [&](bool) { lost = true; });
 
     struct sigaction action {};
@@ -142,39 +198,54 @@ int RunBurstCommand(const QStringList& args) {
 
     CRecordAllChannels recorder;
     const std::int32_t count = a.seconds * kRawSamplesPerSecond;
-    int result = 0;
-    if (recorder.StartAll(session.handles(), count) != 1) {
-        const QString& why = recorder.channel(0).allocationError();
+    int started = 0;
+    for (const std::int32_t handle : handles)
+        started += handle >= 0 ? 1 : 0;
+    if (recorder.StartAll(handles, count) != started) {
+        QString why;
+        for (int slot = 0; slot < CRecordAllChannels::kSlotCount && why.isEmpty(); ++slot)
+            why = recorder.channel(slot).allocationError();
         std::fprintf(stderr, "the recording did not start%s%s\n", why.isEmpty() ? "" : ": ",
                      qUtf8Printable(why));
         result = 1;
     } else {
-        std::printf("ID: %d, recording %d samples (%d s)...\n", id, count, a.seconds);
+        if (several)
+            std::printf("recording %d samples (%d s) on %d slots...\n", count, a.seconds, started);
+        else
+            std::printf("ID: %d, recording %d samples (%d s)...\n", id, count, a.seconds);
         std::fflush(stdout);
         // The samples take S seconds to arrive; a stalled line gets a generous margin on top.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(a.seconds + 30);
         ServeUntil([&] {
-            return recorded || lost || g_stopRequested || std::chrono::steady_clock::now() >= deadline;
+            return allRecorded() || lost || g_stopRequested || std::chrono::steady_clock::now() >= deadline;
         });
-        if (lost || g_stopRequested || !recorded || *recorded < count) {
+        if (lost || g_stopRequested || anyShort(count)) {
             std::fprintf(stderr, "%s\n",
                          lost              ? "the sensor's port was lost during the recording"
                          : g_stopRequested ? "the recording was interrupted"
-                         : !recorded       ? "the recording did not complete in time"
+                         : !allRecorded()  ? "the recording did not complete in time"
                                            : "the recording was cut short");
             result = 1;
         } else {
-            recorder.Finish(handle, *recorded);
+            for (std::size_t s = 0; s < handles.size(); ++s)
+                if (handles[s] >= 0)
+                    recorder.Finish(handles[s], *recorded[s]);
         }
     }
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGTERM, &oldTerm, nullptr);
     // Closed before anything is written: after this the library no longer touches the buffers.
     session.closeLink();
-    if (result != 0)
+    if (result != 0 && !several)
         return result;
+    if (!allRecorded() || anyShort(count))
+        return 1;
 
-    const CRecordChannel& channel = recorder.channel(0);
+    // The raw sample file holds one channel: slot 1's, or the first slot that recorded.
+    std::size_t first = 0;
+    while (first + 1 < handles.size() && handles[first] < 0)
+        ++first;
+    const CRecordChannel& channel = recorder.channel(static_cast<int>(first));
     if (!a.raw.isEmpty()) {
         const Status saved = SaveRawSampleFile(
             a.raw, channel.info()->StartTime, channel.info()->SampleInterval,
@@ -187,6 +258,14 @@ int RunBurstCommand(const QStringList& args) {
             std::printf("written: %s\n", qUtf8Printable(a.raw));
         }
     }
-    const int written = CalculateAndWriteBurst(recorder, sensor, ProgramOptions().NegativePower, a.out);
+    if (!several) {
+        const int written =
+            CalculateAndWriteBurst(recorder, *sensors[0], ProgramOptions().NegativePower, a.out);
+        return result != 0 ? result : written;
+    }
+    std::array<const SSensorInfo*, CRecordAllChannels::kSlotCount> records{};
+    for (std::size_t s = 0; s < records.size(); ++s)
+        records[s] = sensors[s] ? &*sensors[s] : nullptr;
+    const int written = CalculateAndWriteBurst(recorder, records, ProgramOptions().NegativePower, a.out);
     return result != 0 ? result : written;
 }

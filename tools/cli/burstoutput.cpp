@@ -8,14 +8,20 @@
 
 int CalculateAndWriteBurst(CRecordAllChannels& recorder, const SSensorInfo& sensor, bool negativePower,
                            const QString& dir) {
+    const std::array<const SSensorInfo*, CRecordAllChannels::kSlotCount> records{&sensor, nullptr, nullptr,
+                                                                                 nullptr};
+    return CalculateAndWriteBurst(recorder, records, negativePower, dir);
+}
+
+int CalculateAndWriteBurst(CRecordAllChannels& recorder,
+                           std::span<const SSensorInfo* const, CRecordAllChannels::kSlotCount> records,
+                           bool negativePower, const QString& dir) {
     int result = 0;
     const Status made = recorder.MakeCalculations();
     if (!made) {
         std::fprintf(stderr, "calculation failed: %s\n", qUtf8Printable(made.error()));
         result = 1;
     }
-    const std::array<const SSensorInfo*, CRecordAllChannels::kSlotCount> records{&sensor, nullptr, nullptr,
-                                                                                 nullptr};
     const Status converted = recorder.CalculateAll(records, negativePower);
     if (!converted) {
         std::fprintf(stderr, "conversion failed: %s\n", qUtf8Printable(converted.error()));
@@ -40,7 +46,13 @@ int CalculateAndWriteBurst(CRecordAllChannels& recorder, const SSensorInfo& sens
         result = 1;
     }
 
-    if (const CAccountSimple* calculation = recorder.channel(0).calculation()) {
+    bool several = false;
+    for (int slot = 1; slot < CRecordAllChannels::kSlotCount; ++slot)
+        several = several || records[static_cast<std::size_t>(slot)] != nullptr;
+    for (int slot = 0; slot < CRecordAllChannels::kSlotCount; ++slot) {
+        const CAccountSimple* calculation = recorder.channel(slot).calculation();
+        if (!calculation || !records[static_cast<std::size_t>(slot)])
+            continue;
         double torque = 0;
         double speed = 0;
         std::size_t moving = 0;
@@ -52,6 +64,8 @@ int CalculateAndWriteBurst(CRecordAllChannels& recorder, const SSensorInfo& sens
             }
         }
         const auto n = calculation->samples().size();
+        if (several)
+            std::printf("slot %d: ", slot + 1);
         std::printf("samples: %zu, dTime %.12f s, mean torque %.4f, mean speed %.3f rpm over %zu samples\n",
                     n, static_cast<double>(calculation->dTime()), n ? torque / static_cast<double>(n) : 0.0,
                     moving ? speed / static_cast<double>(moving) : 0.0, moving);

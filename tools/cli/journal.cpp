@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <array>
 #include <cstdio>
 
 namespace {
@@ -36,7 +37,26 @@ void PrintSummary(const JournalContents& journal) {
     if (journal.header.sensor)
         std::printf("Sensor: %u %s\n", journal.header.sensor->SensorID,
                     qUtf8Printable(journal.header.sensor->typeName()));
+    // Several sensors: the records of the other slots, the pair and each slot's readings.
+    if (journal.header.holdsSlots()) {
+        for (std::size_t slot = 1; slot <= journal.header.moreSensors.size(); ++slot)
+            if (const auto& record = journal.header.moreSensors[slot - 1])
+                std::printf("Sensor of slot %zu: %u %s\n", slot + 1, record->SensorID,
+                            qUtf8Printable(record->typeName()));
+        if (journal.header.pair)
+            std::printf("Pair: input slot %d, output slot %d\n", journal.header.pair->input + 1,
+                        journal.header.pair->output + 1);
+    }
     std::printf("Readings: %zu in %zu blocks\n", journal.readings.size(), journal.blocks);
+    if (journal.header.holdsSlots()) {
+        std::array<std::size_t, 4> perSlot{};
+        for (const JournalReading& r : journal.readings)
+            if (r.slot < perSlot.size())
+                ++perSlot[r.slot];
+        for (std::size_t slot = 0; slot < perSlot.size(); ++slot)
+            if (perSlot[slot] > 0)
+                std::printf("  slot %zu: %zu readings\n", slot + 1, perSlot[slot]);
+    }
     if (!journal.readings.empty())
         std::printf("Time: %.3f .. %.3f s\n", journal.readings.front().time, journal.readings.back().time);
     if (journal.droppedBytes > 0)

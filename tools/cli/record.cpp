@@ -7,6 +7,8 @@
 // the file is written all the same. The output's place is checked before the sensor is opened.
 #include "record.h"
 
+#include "portargs.h"
+#include "recordslots.h"
 #include "runoptions.h"
 #include "runstop.h"
 #include "sessionloop.h"
@@ -41,6 +43,8 @@ int RecordUsage() {
     std::fprintf(stderr, "usage: momentrix-cli record --port N --seconds S --out FILE.tzu\n"
                          "                            [--device PATH] [--average S] [--filter 1|2|3]\n"
                          "                            [--reconnect] [--mqtt URL] [--bench NAME]\n"
+                         "       momentrix-cli record --port N [--device PATH] --port M [--device PATH] ...\n"
+                         "                            (up to four ports, one slot each)\n"
                          "  --seconds 0 records until Ctrl+C, else 0.1 to 31536000. --average 0.01 to\n"
                          "  3600. Averaging, filter and reconnecting default to the program's options\n"
                          "  (Settings.INI). --reconnect: after a lost link, open the port again every\n"
@@ -50,20 +54,9 @@ int RecordUsage() {
     return 2;
 }
 
-struct RecordArgs {
-    int port = 0;
-    double seconds = -1;
-    QString out;
-    QString device;
-    std::optional<double> average;
-    std::optional<int> filter;
-    bool reconnect = false;
-    std::optional<QString> mqtt;
-    std::optional<QString> bench;
-};
-
 std::optional<RecordArgs> ParseArgs(const QStringList& args) {
     RecordArgs parsed;
+    PortArgs ports;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& name = args[i];
         if (name == QLatin1String("--reconnect")) {
@@ -75,7 +68,7 @@ std::optional<RecordArgs> ParseArgs(const QStringList& args) {
         const QString value = args[++i];
         bool ok = true;
         if (name == QLatin1String("--port"))
-            parsed.port = value.toInt(&ok);
+            ok = ports.addPort(value);
         else if (name == QLatin1String("--seconds")) {
             const std::optional<double> seconds = ParseRunSeconds(value);
             ok = seconds.has_value();
@@ -83,7 +76,7 @@ std::optional<RecordArgs> ParseArgs(const QStringList& args) {
         } else if (name == QLatin1String("--out"))
             parsed.out = value;
         else if (name == QLatin1String("--device"))
-            parsed.device = value;
+            ok = ports.addDevice(value);
         else if (name == QLatin1String("--average")) {
             parsed.average = ParseAverageSeconds(value);
             ok = parsed.average.has_value();
@@ -98,7 +91,8 @@ std::optional<RecordArgs> ParseArgs(const QStringList& args) {
         if (!ok)
             return std::nullopt;
     }
-    if (parsed.port <= 0 || parsed.seconds < 0 || parsed.out.isEmpty())
+    parsed.ports = ports.ports();
+    if (parsed.ports.empty() || parsed.seconds < 0 || parsed.out.isEmpty())
         return std::nullopt;
     if (parsed.average && !(*parsed.average > 0 && std::isfinite(*parsed.average)))
         return std::nullopt;
@@ -108,6 +102,8 @@ std::optional<RecordArgs> ParseArgs(const QStringList& args) {
         return std::nullopt;
     return parsed;
 }
+
+} // namespace
 
 JournalHeader JournalHeaderOf(const ExperimentData& data, const SLinkOptions& link) {
     JournalHeader header;
@@ -131,6 +127,8 @@ ExperimentData NewExperiment(double startTime) {
             i < ChartSeries::kPower ? GetSlotTitle(i) : DesignSeriesTitle(i);
     return data;
 }
+
+namespace {
 
 // The lab's broker of the settings, the options winning; no publisher when no URL is set.
 Expected<std::unique_ptr<CLabPublisher>> LabPublisherFor(const RecordArgs& a) {
@@ -216,19 +214,27 @@ int RunRecordCommand(const QStringList& args) {
     if (a.filter)
         link.FilterCode = *a.filter;
 
-    if (!a.device.isEmpty())
-        SenslinkSetPortDevice(a.port, NativeFileName(a.device).constData());
+    for (const PortArg& port : a.ports)
+        if (!port.device.isEmpty())
+            SenslinkSetPortDevice(port.port, NativeFileName(port.device).constData());
+    if (a.ports.size() > 1) {
+        // The lab's messages describe one sensor's experiment; a run over several is not sent.
+        if (publisher)
+            std::fprintf(stderr, "lab: a record over several ports is not published\n");
+        return RunRecordSlots(a, std::move(*save), link, reconnect);
+    }
+    const int port = a.ports.front().port;
     // The library's messages (a lost port) reach the session that opened the port.
     SenslinkSetPostFunction(&CMeasurementSession::PostLibraryMessage);
     char device[256] = {};
-    SenslinkGetPortDevice(a.port, device, sizeof device);
+    SenslinkGetPortDevice(port, device, sizeof device);
 
     // The measurement runs as in the window: the same session opens the port, waits for the ID,
     // configures the link, reads, reconnects and stops.
     CMeasurementSession session;
     session.setAlwaysReconnect(reconnect);
-    if (!session.connectSensors({a.port, 0, 0, 0})) {
-        std::fprintf(stderr, "cannot open port %d (%s)\n", a.port, device);
+    if (!session.connectSensors({port, 0, 0, 0})) {
+        std::fprintf(stderr, "cannot open port %d (%s)\n", port, device);
         return 1;
     }
     // From here on a stop (signal or time) is passed to the session, which closes the port: that
@@ -248,7 +254,7 @@ int RunRecordCommand(const QStringList& args) {
         return 1;
     }
     if (identity.state == CMeasurementSession::SlotState::NoAnswer) {
-        std::fprintf(stderr, "no answer from the sensor on port %d (%s)\n", a.port, device);
+        std::fprintf(stderr, "no answer from the sensor on port %d (%s)\n", port, device);
         return 1;
     }
     if (identity.state != CMeasurementSession::SlotState::Identified || !session.slotSensor(0)) {
@@ -316,19 +322,18 @@ int RunRecordCommand(const QStringList& args) {
                              return;
                          }
                          // The experiment is kept: the readings so far stay, the next ones follow them.
-                         std::fprintf(stderr, "reconnecting to port %d every 2 s\n", a.port);
+                         std::fprintf(stderr, "reconnecting to port %d every 2 s\n", port);
                      });
     QObject::connect(&session, &CMeasurementSession::slotResumed, &session, [&](int) {
-        std::fprintf(stderr, "reconnected to sensor %d on port %d\n", id, a.port);
+        std::fprintf(stderr, "reconnected to sensor %d on port %d\n", id, port);
         ++reconnects;
     });
-    QObject::connect(&session, &CMeasurementSession::otherSensorAnswered, &session,
-                     [&](int, std::int32_t otherId) {
-                         std::fprintf(stderr, "another sensor (ID %d) on port %d: the measurement stops\n",
-                                      otherId, a.port);
-                         otherSensor = true;
-                         result = 1;
-                     });
+    QObject::connect(
+        &session, &CMeasurementSession::otherSensorAnswered, &session, [&](int, std::int32_t otherId) {
+            std::fprintf(stderr, "another sensor (ID %d) on port %d: the measurement stops\n", otherId, port);
+            otherSensor = true;
+            result = 1;
+        });
     QObject::connect(&session, &CMeasurementSession::portsLost, &session, [&](bool wasMeasuring) {
         if (!wasMeasuring)
             return;
@@ -380,7 +385,7 @@ int RunRecordCommand(const QStringList& args) {
                      "the link was lost and regained %d time(s); the readings go on across each gap\n",
                      reconnects);
     if (readings == 0) {
-        std::fprintf(stderr, "no reading from the sensor on port %d (%s)\n", a.port, device);
+        std::fprintf(stderr, "no reading from the sensor on port %d (%s)\n", port, device);
         return 1;
     }
     return result;

@@ -44,6 +44,8 @@ ExperimentData ExperimentFromJournal(const JournalContents& journal) {
     data.header = journal.header.start;
     data.header.Version = kDataFileVersion;
     data.sensor = journal.header.sensor;
+    data.moreSensors = journal.header.moreSensors;
+    data.pair = journal.header.pair;
     for (int i = 0; i < ChartSeries::kCount; ++i)
         data.series[static_cast<std::size_t>(i)].title =
             i < ChartSeries::kPower ? journal.header.titles[static_cast<std::size_t>(i)]
@@ -93,7 +95,9 @@ JournalPeek PeekJournal(const QString& path) {
         ::pread(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size())) {
         if (const auto header = JournalHeader::decode(bytes)) {
             // A header with no reading behind it holds nothing to recover.
-            const bool empty = status.st_size <= static_cast<off_t>(JournalHeader::kSize);
+            const std::size_t head = header->slotsFollow ? JournalHeader::kSize + JournalHeader::slotsSize()
+                                                         : JournalHeader::kSize;
+            const bool empty = status.st_size <= static_cast<off_t>(head);
             peek.state = header->closed ? JournalState::Finished
                          : empty        ? JournalState::None
                                         : JournalState::Unfinished;

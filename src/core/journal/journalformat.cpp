@@ -2,6 +2,7 @@
 
 #include "core/binary.h"
 #include "core/datafile/recinfo.h"
+#include "core/datafile/slottrailer.h"
 #include "core/journal/crc32.h"
 #include "core/platform/cp1251.h"
 
@@ -12,6 +13,8 @@ namespace {
 constexpr char kHeaderMagic[4] = {'M', 'X', 'J', '1'};
 constexpr char kBlockMagic[4] = {'M', 'X', 'J', 'B'};
 constexpr std::uint32_t kFormatVersion = 1;
+// The version of a journal whose header is followed by the slot records.
+constexpr std::uint32_t kSlotsFormatVersion = 2;
 
 // Header offsets.
 constexpr std::size_t kVersionAt = 4;
@@ -54,10 +57,52 @@ JournalReading GetReading(std::span<const char> in) {
 
 } // namespace
 
+bool JournalHeader::holdsSlots() const {
+    SlotTrailer trailer;
+    trailer.moreSensors = moreSensors;
+    trailer.pair = pair;
+    return !trailer.empty();
+}
+
+std::size_t JournalHeader::slotsSize() {
+    return kSlotTrailerSize + 4;
+}
+
+std::size_t JournalHeader::encodedSize() const {
+    return holdsSlots() ? kSize + slotsSize() : kSize;
+}
+
+std::vector<char> JournalHeader::encodeSlots() const {
+    if (!holdsSlots())
+        return {};
+    SlotTrailer trailer;
+    trailer.moreSensors = moreSensors;
+    trailer.pair = pair;
+    const auto bytes = EncodeSlotTrailer(trailer);
+    std::vector<char> out(slotsSize());
+    std::copy(bytes.begin(), bytes.end(), out.begin());
+    le::put<std::uint32_t>(out, kSlotTrailerSize, Crc32(bytes));
+    return out;
+}
+
+bool JournalHeader::decodeSlots(std::span<const char> bytes) {
+    if (bytes.size() < slotsSize())
+        return false;
+    const std::span<const char> trailerBytes = bytes.first(kSlotTrailerSize);
+    if (le::get<std::uint32_t>(bytes, kSlotTrailerSize) != Crc32(trailerBytes))
+        return false;
+    const std::optional<SlotTrailer> trailer = DecodeSlotTrailer(trailerBytes);
+    if (!trailer)
+        return false;
+    moreSensors = trailer->moreSensors;
+    pair = trailer->pair;
+    return true;
+}
+
 std::array<char, JournalHeader::kSize> JournalHeader::encode() const {
     std::array<char, kSize> out{};
     std::copy_n(kHeaderMagic, 4, out.begin());
-    le::put<std::uint32_t>(out, kVersionAt, kFormatVersion);
+    le::put<std::uint32_t>(out, kVersionAt, holdsSlots() ? kSlotsFormatVersion : kFormatVersion);
     le::put<std::uint8_t>(out, kClosedOffset, closed ? 1 : 0);
     le::put<std::uint32_t>(out, kSizeAt, static_cast<std::uint32_t>(kSize));
     const auto start = EncodeRecInfo(this->start);
@@ -81,7 +126,8 @@ std::array<char, JournalHeader::kSize> JournalHeader::encode() const {
 std::optional<JournalHeader> JournalHeader::decode(std::span<const char, kSize> bytes) {
     if (!std::equal(kHeaderMagic, kHeaderMagic + 4, bytes.begin()))
         return std::nullopt;
-    if (le::get<std::uint32_t>(bytes, kVersionAt) != kFormatVersion ||
+    const std::uint32_t version = le::get<std::uint32_t>(bytes, kVersionAt);
+    if ((version != kFormatVersion && version != kSlotsFormatVersion) ||
         le::get<std::uint32_t>(bytes, kSizeAt) != kSize ||
         le::get<std::uint32_t>(bytes, kCrcAt) != HeaderCrc(bytes))
         return std::nullopt;
@@ -95,6 +141,7 @@ std::optional<JournalHeader> JournalHeader::decode(std::span<const char, kSize> 
     h.options.NegativePower = le::get<std::uint8_t>(bytes, kNegativePowerAt) != 0;
     for (std::size_t i = 0; i < h.titles.size(); ++i)
         h.titles[i] = ReadFixedText(bytes.subspan(kTitlesAt + i * kTitleSize, kTitleSize));
+    h.slotsFollow = version == kSlotsFormatVersion;
     return h;
 }
 
@@ -124,6 +171,18 @@ std::optional<JournalContents> ParseJournal(std::span<const char> bytes) {
     JournalContents contents;
     contents.header = *header;
     std::size_t at = JournalHeader::kSize;
+    if (header->slotsFollow) {
+        // The blocks start after the slot records, whatever they hold: damaged ones only lose the
+        // records, never the readings.
+        if (bytes.size() - at < JournalHeader::slotsSize()) {
+            contents.headerBytes = at;
+            contents.droppedBytes = bytes.size() - at;
+            return contents;
+        }
+        contents.header.decodeSlots(bytes.subspan(at, JournalHeader::slotsSize()));
+        at += JournalHeader::slotsSize();
+    }
+    contents.headerBytes = at;
     std::uint32_t running = 0;
     for (std::uint32_t sequence = 0;; ++sequence) {
         const std::span<const char> rest = bytes.subspan(at);

@@ -61,15 +61,18 @@ CJournalWriter::Create(const QString& path, const JournalHeader& header, Failure
     }
     JournalHeader open = header;
     open.closed = false;
-    return std::unique_ptr<CJournalWriter>(
-        new CJournalWriter(fd, path, open.encode(), std::move(onFailure), flushEvery, std::move(onResume)));
+    const auto head = open.encode();
+    std::vector<char> bytes(head.begin(), head.end());
+    const std::vector<char> slotRecords = open.encodeSlots();
+    bytes.insert(bytes.end(), slotRecords.begin(), slotRecords.end());
+    return std::unique_ptr<CJournalWriter>(new CJournalWriter(
+        fd, path, std::move(bytes), std::move(onFailure), flushEvery, std::move(onResume)));
 }
 
-CJournalWriter::CJournalWriter(int fd, QString path, std::array<char, JournalHeader::kSize> header,
-                               FailureHandler onFailure, std::chrono::milliseconds flushEvery,
-                               ResumeHandler onResume)
+CJournalWriter::CJournalWriter(int fd, QString path, std::vector<char> header, FailureHandler onFailure,
+                               std::chrono::milliseconds flushEvery, ResumeHandler onResume)
     : m_fd(fd), m_path(std::move(path)), m_onFailure(std::move(onFailure)), m_onResume(std::move(onResume)),
-      m_flushEvery(flushEvery), m_header(header) {
+      m_flushEvery(flushEvery), m_header(std::move(header)) {
     m_thread = std::thread([this] { run(); });
 }
 
@@ -123,7 +126,7 @@ int CJournalWriter::flush() {
     if (!m_headerWritten) {
         if (const int error = WriteAll(m_fd, m_header, 0); error != 0)
             return error;
-        end = JournalHeader::kSize;
+        end = static_cast<off_t>(m_header.size());
     }
     std::uint32_t sequence = m_sequence;
     std::uint32_t runningCrc = m_runningCrc;

@@ -67,8 +67,8 @@ public:
     std::size_t written() const { return m_written.load(); }
 
 private:
-    CJournalWriter(int fd, QString path, std::array<char, JournalHeader::kSize> header,
-                   FailureHandler onFailure, std::chrono::milliseconds flushEvery, ResumeHandler onResume);
+    CJournalWriter(int fd, QString path, std::vector<char> header, FailureHandler onFailure,
+                   std::chrono::milliseconds flushEvery, ResumeHandler onResume);
     void run();
     // Writes the header when it is not yet on the disk, then the unwritten readings as blocks, and
     // syncs; the system's error number on failure, when nothing of this try counts as written.
@@ -81,7 +81,7 @@ private:
     const FailureHandler m_onFailure;
     const ResumeHandler m_onResume;
     const std::chrono::milliseconds m_flushEvery;
-    const std::array<char, JournalHeader::kSize> m_header;
+    const std::vector<char> m_header; // the header and, with several sensors, the slot records
 
     std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -352,13 +352,17 @@ void CMeasurementSession::onPortLost(std::int32_t handle) {
     if (handle >= 0 && std::find(m_handles.begin(), m_handles.end(), handle) == m_handles.end())
         return;
     const bool wasMeasuring = measuring();
-    if (wasMeasuring && handle >= 0 && reconnectOn()) {
-        // The experiment goes on: only the lost port's slot waits for its sensor to come back.
+    if (wasMeasuring && handle >= 0 && (reconnectOn() || !m_stopAllOnLoss)) {
+        // The experiment goes on: only the lost port's slot waits for its sensor to come back, or
+        // is left out while the others measure.
         for (int slot = 0; slot < kSlotCount; ++slot)
             if (m_handles[static_cast<std::size_t>(slot)] == handle)
                 handleLinkFailure(slot, LinkLoss::PortLost);
         return;
     }
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        if (handle >= 0 && m_handles[static_cast<std::size_t>(slot)] == handle)
+            emit slotPortLost(slot);
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const auto index = static_cast<std::size_t>(slot);
         _ClosePort(m_handles[index]);
@@ -379,7 +383,19 @@ void CMeasurementSession::handleLinkFailure(int slot, LinkLoss cause) {
     if (!measuring())
         return;
     if (!reconnectOn() || !slotSensor(slot)) {
-        stopAfterLinkFailure(slot, cause);
+        const auto index = static_cast<std::size_t>(slot);
+        // A slot already left out: its reader's own report of the same loss comes after the port's.
+        if (!m_stopAllOnLoss && !m_current[index] && m_handles[index] < 0)
+            return;
+        if (m_stopAllOnLoss || !otherSlotMeasures(slot)) {
+            stopAfterLinkFailure(slot, cause);
+            return;
+        }
+        // The slot's reader ends by itself once its port is closed; what it read before still
+        // arrives. Its record stays: the experiment keeps the slot's readings so far.
+        m_current[index] = nullptr;
+        closePort(slot);
+        emit slotLeftOut(slot, cause);
         return;
     }
     if (!m_reconnector)
@@ -391,6 +407,14 @@ void CMeasurementSession::handleLinkFailure(int slot, LinkLoss cause) {
     closePort(slot);
     emit linkFailed(slot, cause, true);
     m_reconnector->Begin(slot, slotSensor(slot)->SensorID);
+}
+
+bool CMeasurementSession::otherSlotMeasures(int slot) const {
+    for (int other = 0; other < kSlotCount; ++other)
+        if (other != slot && m_current[static_cast<std::size_t>(other)] &&
+            m_handles[static_cast<std::size_t>(other)] >= 0)
+            return true;
+    return m_reconnector && m_reconnector->IsAnyActive() && !m_reconnector->IsActive(slot);
 }
 
 void CMeasurementSession::stopAfterLinkFailure(int slot, LinkLoss cause) {

@@ -89,6 +89,9 @@ public:
     // True: a lost link is reconnected whatever RECONNECT says (the command line's --reconnect).
     // False (the default): RECONNECT of the settings decides at each lost link.
     void setAlwaysReconnect(bool on) { m_alwaysReconnect = on; }
+    // STOP_ALL_ON_LOSS: true (the default) stops every slot when one slot's link fails and is not
+    // reconnected; false leaves that slot out (slotLeftOut) while another slot still measures.
+    void setStopAllOnLoss(bool on) { m_stopAllOnLoss = on; }
 
     // ---- state ----
     bool measuring() const { return m_measuring.load(); }
@@ -181,6 +184,10 @@ signals:
     // The slot's link failed while measuring. reconnecting: the measurement goes on and the slot is
     // reopened every kReconnectRetryMs; else the measurement was stopped first.
     void linkFailed(int slot, CMeasurementSession::LinkLoss cause, bool reconnecting);
+    // The slot's link failed while measuring, it is not reconnected and STOP_ALL_ON_LOSS is off:
+    // its port is closed and the other slots measure on. When it was the last slot measuring, the
+    // measurement stops instead (linkFailed, not reconnecting).
+    void slotLeftOut(int slot, CMeasurementSession::LinkLoss cause);
     // The slot's sensor answered again: its link is set up in the experiment's time base and a new
     // reader measures on into the same experiment.
     void slotResumed(int slot);
@@ -190,6 +197,8 @@ signals:
     // The library reported the ports lost (without reconnecting): every port is closed, every
     // record released, every reader let go; wasMeasuring: the measurement was stopped by it.
     void portsLost(bool wasMeasuring);
+    // Just before portsLost, when the lost port was that of a slot: which one.
+    void slotPortLost(int slot);
     void slotSensorReplaced(int slot, const SSensorInfo& record);
     // Just before the session's ports close (direct connections only).
     void linkClosing();
@@ -217,6 +226,8 @@ private:
     void onPortLost(std::int32_t handle);
     void handleLinkFailure(int slot, LinkLoss cause);
     bool reconnectOn() const;
+    // Another slot than `slot` has a reader measuring.
+    bool otherSlotMeasures(int slot) const;
     void pollIds();
     void finishConnect(ConnectEnd end);
     void setMeasuring(bool on);
@@ -230,6 +241,7 @@ private:
     CLiveReadings m_liveReadings;
     SensorLookup m_lookup;
     bool m_alwaysReconnect = false;
+    bool m_stopAllOnLoss = true;
     std::atomic<bool> m_measuring{false};
     bool m_connecting = false;
     std::array<std::int32_t, kSlotCount> m_handles{-1, -1, -1, -1};

@@ -556,3 +556,104 @@ TEST(JournalFormat, LongJournalsReadBackWholeAndInOrder) {
         EXPECT_EQ(contents->readings, all) << blocks;
     }
 }
+
+namespace {
+
+// A gearbox bench: slot 1's record and the pair follow the header (version 2).
+JournalHeader TwoSensorHeader() {
+    JournalHeader header = SampleHeader();
+    SSensorInfo output;
+    CSensorParams::SetDefaults(output);
+    output.SensorID = 12346;
+    header.moreSensors[0] = output;
+    header.pair = SlotPair{0, 1};
+    return header;
+}
+
+std::vector<char> TwoSensorJournal(const std::vector<JournalReading>& readings) {
+    const JournalHeader header = TwoSensorHeader();
+    const auto head = header.encode();
+    std::vector<char> bytes(head.begin(), head.end());
+    const std::vector<char> records = header.encodeSlots();
+    bytes.insert(bytes.end(), records.begin(), records.end());
+    std::uint32_t crc = 0;
+    const auto block = EncodeJournalBlock(0, readings, 0, crc);
+    bytes.insert(bytes.end(), block.begin(), block.end());
+    return bytes;
+}
+
+} // namespace
+
+TEST(JournalFormat, SeveralSensorsKeepTheirRecordsAndPairWhileOneSensorStaysVersionOne) {
+    // One sensor: version 1, nothing after the header.
+    EXPECT_FALSE(SampleHeader().holdsSlots());
+    EXPECT_EQ(SampleHeader().encodedSize(), JournalHeader::kSize);
+    EXPECT_TRUE(SampleHeader().encodeSlots().empty());
+    EXPECT_EQ(SampleHeader().encode()[4], 1);
+
+    const auto readings = Readings(6);
+    const std::vector<char> bytes = TwoSensorJournal(readings);
+    EXPECT_EQ(bytes[4], 2);
+    const auto contents = ParseJournal(Span(bytes));
+    ASSERT_TRUE(contents);
+    EXPECT_EQ(contents->headerBytes, JournalHeader::kSize + JournalHeader::slotsSize());
+    ASSERT_TRUE(contents->header.moreSensors[0]);
+    EXPECT_EQ(contents->header.moreSensors[0]->SensorID, 12346u);
+    EXPECT_FALSE(contents->header.moreSensors[1]);
+    EXPECT_EQ(contents->header.pair, (SlotPair{0, 1}));
+    EXPECT_EQ(contents->readings, readings);
+    EXPECT_EQ(contents->droppedBytes, 0u);
+
+    // The recovered experiment holds both slots' records and the pair, so its exports derive.
+    const ExperimentData data = ExperimentFromJournal(*contents);
+    ASSERT_TRUE(data.sensorOf(1));
+    EXPECT_EQ(data.sensorOf(1)->SensorID, 12346u);
+    EXPECT_EQ(data.measuredPair(), (SlotPair{0, 1}));
+}
+
+TEST(JournalFormat, DamagedOrCutSlotRecordsLoseOnlyTheRecords) {
+    const auto readings = Readings(4);
+    const std::vector<char> good = TwoSensorJournal(readings);
+    // A damaged byte anywhere in the slot records or their checksum: the readings still count.
+    for (std::size_t at = JournalHeader::kSize; at < JournalHeader::kSize + JournalHeader::slotsSize();
+         at += 37) {
+        std::vector<char> bytes = good;
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x5a);
+        const auto contents = ParseJournal(Span(bytes));
+        ASSERT_TRUE(contents) << at;
+        EXPECT_FALSE(contents->header.moreSensors[0]) << at;
+        EXPECT_FALSE(contents->header.pair) << at;
+        EXPECT_EQ(contents->readings, readings) << at;
+    }
+    // Cut inside the slot records: a journal with nothing to read, every byte accounted for.
+    for (std::size_t size = JournalHeader::kSize; size < JournalHeader::kSize + JournalHeader::slotsSize();
+         size += 29) {
+        const auto contents = ParseJournal(Span(good).first(size));
+        ASSERT_TRUE(contents) << size;
+        EXPECT_TRUE(contents->readings.empty()) << size;
+        EXPECT_EQ(contents->headerBytes + contents->droppedBytes, size) << size;
+    }
+}
+
+TEST_F(JournalWriterTest, AJournalOfSeveralSensorsIsWrittenAndPeekedWithItsRecords) {
+    const QString path = home.file(QStringLiteral("journal.tzj"));
+    auto writer = CJournalWriter::Create(path, TwoSensorHeader(), {}, 20ms);
+    ASSERT_TRUE(writer) << qPrintable(writer.error());
+    ASSERT_TRUE(WaitUntil(
+        [&] { return QFileInfo(path).size() == static_cast<qint64>(TwoSensorHeader().encodedSize()); }));
+    // The header and the records alone hold nothing to recover.
+    EXPECT_EQ(PeekJournal(path).state, JournalState::None);
+    const auto readings = Readings(5);
+    for (const JournalReading& r : readings)
+        (*writer)->append(r);
+    ASSERT_TRUE(WaitUntil([&] { return (*writer)->written() == readings.size(); }));
+    EXPECT_EQ(PeekJournal(path).state, JournalState::Unfinished);
+    ASSERT_TRUE((*writer)->close());
+    EXPECT_EQ(PeekJournal(path).state, JournalState::Finished);
+    const auto done = ReadJournalFile(path);
+    ASSERT_TRUE(done) << qPrintable(done.error());
+    EXPECT_TRUE(done->header.closed);
+    EXPECT_EQ(done->readings, readings);
+    ASSERT_TRUE(done->header.moreSensors[0]);
+    EXPECT_EQ(done->header.pair, (SlotPair{0, 1}));
+}
