@@ -16,6 +16,7 @@ public:
 
     bool started() const { return !m_path.empty(); }
     const std::string& path() const { return m_path; }
+    pid_t pid() const { return m_pid; }
     void stop();
 
 private:
