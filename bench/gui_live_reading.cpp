@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 
 #include <QApplication>
+#include <QFrame>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -41,7 +42,7 @@ struct Live {
         window->SlotSensors[0] = std::make_unique<SSensorInfo>(sensor);
         window->AdaptToSensor(sensor);
         window->SetIndicatorActive(0);
-        window->Panel_Indicator->show();
+        window->findChild<QFrame*>(QStringLiteral("Panel_Indicator"))->show();
         window->resize(1280, 800);
         window->show();
         QApplication::processEvents();

@@ -61,6 +61,6 @@ int main(int argc, char* argv[]) {
         return 0;
     // Demonstrations and the CPU measurement start measuring as F5 does, without a keyboard.
     if (qEnvironmentVariableIntValue("MOMENTRIX_AUTOSTART") == 1)
-        QTimer::singleShot(1000, &main, [&main] { main.menu_Start->trigger(); });
+        QTimer::singleShot(1000, &main, [&main] { main.TriggerStart(); });
     return app.exec();
 }

@@ -57,8 +57,15 @@ void SimulatorProcess::stop() {
     if (m_pid <= 0)
         return;
     ::kill(m_pid, SIGTERM);
+    // A suspended simulator only takes the signal once it runs again.
+    ::kill(m_pid, SIGCONT);
     int status = 0;
     while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
     }
     m_pid = -1;
+}
+
+void SimulatorProcess::suspend() {
+    if (m_pid > 0)
+        ::kill(m_pid, SIGSTOP);
 }

@@ -18,6 +18,9 @@ public:
     const std::string& path() const { return m_path; }
     pid_t pid() const { return m_pid; }
     void stop();
+    // The simulator falls silent at once (stopped by SIGSTOP) while its pseudo-terminal stays open:
+    // a silent sensor, whatever the machine's load, with no timing in the simulator's arguments.
+    void suspend();
 
 private:
     pid_t m_pid = -1;

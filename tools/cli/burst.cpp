@@ -4,12 +4,12 @@
 #include "burst.h"
 
 #include "burstoutput.h"
-#include "core/measurement/sensorwait.h"
+#include "sessionloop.h"
 #include "core/platform/filelock.h"
 #include "core/platform/programdir.h"
 #include "core/recording/rawsamplefile.h"
 #include "core/recording/recordchannel.h"
-#include "core/sensors/sensorparams.h"
+#include "core/session/measurementsession.h"
 #include "core/settings/settings.h"
 #include "senslink/senslink.h"
 
@@ -17,40 +17,17 @@
 #include <QString>
 
 #include <chrono>
-#include <condition_variable>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 namespace {
 
-// The library's messages, posted from its threads, waited for on the main thread.
-struct Messages {
-    std::mutex lock;
-    std::condition_variable changed;
-    std::optional<std::int32_t> recorded; // lParam of the completion message
-    bool portLost = false;
-};
-Messages g_messages;
 std::atomic<bool> g_stopRequested{false};
 
 extern "C" void OnBurstStopSignal(int) {
     g_stopRequested = true;
-}
-
-void OnLibraryMessage(void*, std::uint32_t message, std::int32_t, std::int32_t lParam) {
-    {
-        std::lock_guard guard(g_messages.lock);
-        if (message == SENSLINK_MSG_RECORD_DONE)
-            g_messages.recorded = lParam;
-        else if (message == SENSLINK_MSG_PORT_LOST)
-            g_messages.portLost = true;
-        else
-            return;
-    }
-    g_messages.changed.notify_all();
 }
 
 int BurstUsage() {
@@ -120,28 +97,40 @@ int RunBurstCommand(const QStringList& args) {
     LoadProgramOptions();
     if (!a.device.isEmpty())
         SenslinkSetPortDevice(a.port, a.device.toLocal8Bit().constData());
-    SenslinkSetPostFunction(OnLibraryMessage);
+    // The library's messages (the recording's end, a lost port) reach the session that opened the
+    // port.
+    SenslinkSetPostFunction(&CMeasurementSession::PostLibraryMessage);
     char device[256] = {};
     SenslinkGetPortDevice(a.port, device, sizeof device);
 
-    const std::int32_t handle = _OpenPort(a.port, nullptr);
-    if (handle < 0) {
+    // The port is opened and the sensor identified by the same session the window measures with.
+    CMeasurementSession session;
+    if (!session.connectSensors({a.port, 0, 0, 0})) {
         std::fprintf(stderr, "cannot open port %d (%s)\n", a.port, device);
         return 1;
     }
-    const std::int32_t id = WaitForSensorId(
-        handle, kSensorIdTimeoutMs, [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
-    if (id <= 0) {
+    ServeUntil([&] { return !session.connecting(); });
+    const CMeasurementSession::SSlotConnect identity = session.lastConnect().perSlot[0];
+    if (identity.state == CMeasurementSession::SlotState::NoAnswer) {
         std::fprintf(stderr, "no answer from the sensor on port %d (%s)\n", a.port, device);
-        _ClosePort(handle);
         return 1;
     }
-    SSensorInfo sensor;
-    if (!CSensorParams().Lookup(id, sensor)) {
-        std::fprintf(stderr, "unknown sensor parameters [ID=%d]\n", id);
-        _ClosePort(handle);
+    if (identity.state != CMeasurementSession::SlotState::Identified || !session.slotSensor(0)) {
+        std::fprintf(stderr, "unknown sensor parameters [ID=%d]\n", identity.sensorId);
         return 1;
     }
+    const SSensorInfo sensor = *session.slotSensor(0);
+    const std::int32_t id = identity.sensorId;
+    const std::int32_t handle = session.slotHandle(0);
+
+    std::optional<std::int32_t> recorded; // lParam of the completion message
+    bool lost = false;
+    QObject::connect(&session, &CMeasurementSession::libraryMessage, &session,
+                     [&](std::uint32_t message, std::int32_t, std::int32_t lParam) {
+                         if (message == SENSLINK_MSG_RECORD_DONE)
+                             recorded = lParam;
+                     });
+    QObject::connect(&session, &CMeasurementSession::portsLost, &session, [&](bool) { lost = true; });
 
     struct sigaction action {};
     action.sa_handler = OnBurstStopSignal;
@@ -152,10 +141,9 @@ int RunBurstCommand(const QStringList& args) {
     sigaction(SIGTERM, &action, &oldTerm);
 
     CRecordAllChannels recorder;
-    const std::array<std::int32_t, CRecordAllChannels::kSlotCount> handles{handle, -1, -1, -1};
     const std::int32_t count = a.seconds * kRawSamplesPerSecond;
     int result = 0;
-    if (recorder.StartAll(handles, count) != 1) {
+    if (recorder.StartAll(session.handles(), count) != 1) {
         const QString& why = recorder.channel(0).allocationError();
         std::fprintf(stderr, "the recording did not start%s%s\n", why.isEmpty() ? "" : ": ",
                      qUtf8Printable(why));
@@ -165,13 +153,9 @@ int RunBurstCommand(const QStringList& args) {
         std::fflush(stdout);
         // The samples take S seconds to arrive; a stalled line gets a generous margin on top.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(a.seconds + 30);
-        std::unique_lock guard(g_messages.lock);
-        while (!g_messages.recorded && !g_messages.portLost && !g_stopRequested &&
-               std::chrono::steady_clock::now() < deadline)
-            g_messages.changed.wait_for(guard, std::chrono::milliseconds(100));
-        const std::optional<std::int32_t> recorded = g_messages.recorded;
-        const bool lost = g_messages.portLost;
-        guard.unlock();
+        ServeUntil([&] {
+            return recorded || lost || g_stopRequested || std::chrono::steady_clock::now() >= deadline;
+        });
         if (lost || g_stopRequested || !recorded || *recorded < count) {
             std::fprintf(stderr, "%s\n",
                          lost              ? "the sensor's port was lost during the recording"
@@ -186,7 +170,7 @@ int RunBurstCommand(const QStringList& args) {
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGTERM, &oldTerm, nullptr);
     // Closed before anything is written: after this the library no longer touches the buffers.
-    _ClosePort(handle);
+    session.closeLink();
     if (result != 0)
         return result;
 

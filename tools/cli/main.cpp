@@ -42,7 +42,7 @@ struct Command {
 const Command kCommands[] = {
     {"version", RunVersion, "print the program version"},
     {"monitor", RunMonitor,
-     "print a sensor's averaged readings: monitor --port N [--device PATH] [--seconds S]"},
+     "print a sensor's averaged readings: monitor --port N [--device PATH] [--seconds S] (a pair per slot)"},
     {"record", [](int argc, char** argv) { return RunRecordCommand(ArgumentList(argc, argv)); },
      "measure and write a data file: record --port N --seconds S --out FILE.tzu"},
     {"sensor", [](int argc, char** argv) { return RunSensorCommand(ArgumentList(argc, argv)); },

@@ -1,6 +1,7 @@
 // monitor: opens a sensor port through the sensor-link library, waits for the sensor's ID as the program
 // does, and prints the averaged readings, one per line.
 #include "commands.h"
+#include "monitorslots.h"
 #include "runoptions.h"
 #include "runstop.h"
 
@@ -19,12 +20,16 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
 int MonitorUsage() {
-    std::fprintf(stderr, "usage: momentrix-cli monitor --port N [--device PATH] [--seconds S] [--average S]\n"
-                         "                             [--filter 1|2|3]\n");
+    std::fprintf(stderr,
+                 "usage: momentrix-cli monitor --port N [--device PATH] [--seconds S] [--average S]\n"
+                 "                             [--filter 1|2|3]\n"
+                 "       momentrix-cli monitor --port N [--device PATH] --port M [--device PATH] ...\n"
+                 "                             (up to four ports, one slot each)\n");
     return 2;
 }
 
@@ -49,6 +54,10 @@ bool ParseInt(const char* text, int& value) {
 int RunMonitor(int argc, char** argv) {
     int port = 0;
     const char* device = nullptr;
+    // Every --port opens a slot; a --device belongs to the --port before it (one given before any
+    // --port to the first), so one port reads as it always did.
+    std::vector<MonitorSlot> bench;
+    const char* leadingDevice = nullptr;
     double seconds = 0; // 0: until interrupted
     double average = 0.5;
     int filter = 3;
@@ -58,11 +67,18 @@ int RunMonitor(int argc, char** argv) {
             return MonitorUsage();
         const char* value = argv[++i];
         bool ok = true;
-        if (name == "--port")
-            ok = ParseInt(value, port);
-        else if (name == "--device")
+        if (name == "--port") {
+            ok = ParseInt(value, port) && port > 0 && bench.size() < 4;
+            for (const MonitorSlot& s : bench)
+                ok = ok && s.port != port;
+            if (ok)
+                bench.push_back({port, bench.empty() ? leadingDevice : nullptr});
+        } else if (name == "--device") {
+            const char** target = bench.empty() ? &leadingDevice : &bench.back().device;
+            ok = *target == nullptr;
+            *target = value;
             device = value;
-        else if (name == "--seconds") {
+        } else if (name == "--seconds") {
             const std::optional<double> parsed = ParseRunSeconds(QString::fromLocal8Bit(value));
             if (!parsed)
                 return MonitorUsage();
@@ -82,6 +98,8 @@ int RunMonitor(int argc, char** argv) {
     // As record checks them: a port, no negative time, a positive averaging period, a filter code.
     if (port <= 0 || seconds < 0 || average <= 0 || filter < 1 || filter > 3)
         return MonitorUsage();
+    if (bench.size() > 1)
+        return RunMonitorSlots(bench, seconds, average, filter);
     if (device)
         SenslinkSetPortDevice(port, device);
     SenslinkSetPostFunction(OnMessage);

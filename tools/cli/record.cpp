@@ -1,26 +1,27 @@
-// record: a measurement without the window. Opens the sensor's port through the sensor-link library,
-// identifies the sensor as the program does (ID wait, sensor files, sensors.dat, the digits of the
-// ID), configures the link with the program's options, converts every averaged reading into torque,
-// speed and power, prints it, and writes the experiment as a data file the program opens. Ctrl+C,
+// record: a measurement without the window, run by the same measurement session the window uses.
+// The session opens the sensor's port through the sensor-link library, identifies the sensor as the
+// program does (ID wait, sensor files, sensors.dat, the digits of the ID), configures the link with
+// the program's options and converts every averaged reading into torque, speed and power; this
+// command prints each reading and writes the experiment as a data file the program opens. Ctrl+C,
 // SIGTERM, a closed terminal (SIGHUP) or a closed output pipe (SIGPIPE) end the measurement early;
 // the file is written all the same. The output's place is checked before the sensor is opened.
 #include "record.h"
 
 #include "runoptions.h"
 #include "runstop.h"
+#include "sessionloop.h"
 
 #include "core/datafile/datafile.h"
 #include "core/journal/journalwriter.h"
 #include "core/language/interfacewords.h"
 #include "core/measurement/linksetup.h"
 #include "core/measurement/reading.h"
-#include "core/measurement/sensorwait.h"
 #include "core/platform/filelock.h"
 #include "core/platform/filename.h"
 #include "core/platform/oledate.h"
 #include "core/platform/programdir.h"
 #include "core/platform/savefile.h"
-#include "core/platform/tickcount.h"
+#include "core/session/measurementsession.h"
 #include "core/sensors/currentunits.h"
 #include "core/sensors/sensorparams.h"
 #include "core/settings/settings.h"
@@ -28,22 +29,11 @@
 
 #include <QString>
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <optional>
-#include <thread>
 
 namespace {
-
-std::atomic<bool> g_portLost{false};
-
-void OnLibraryMessage(void*, std::uint32_t message, std::int32_t, std::int32_t) {
-    if (message == SENSLINK_MSG_PORT_LOST)
-        g_portLost = true;
-}
 
 int RecordUsage() {
     std::fprintf(stderr, "usage: momentrix-cli record --port N --seconds S --out FILE.tzu\n"
@@ -132,51 +122,6 @@ ExperimentData NewExperiment(double startTime) {
     return data;
 }
 
-constexpr auto kReconnectEvery = std::chrono::seconds(2);
-
-// Waits up to `span`, ending early on a stop.
-void WaitUnlessStopped(const RunStopper& stopper, std::chrono::steady_clock::duration span) {
-    const auto until = std::chrono::steady_clock::now() + span;
-    while (!stopper.stopped() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-}
-
-enum class Reconnect { Same, Other, Stopped };
-
-// After a lost link: opens the port again every 2 s until a sensor answers. The same sensor gets the
-// link set up as at the start, with the same start tick, so the readings go on in the same time base.
-Reconnect ReconnectPort(int port, std::int32_t expectedId, std::int32_t& handle, RunStopper& stopper,
-                        const SLinkOptions& link, const SSensorInfo& sensor, std::uint32_t startTick,
-                        std::int32_t& otherId) {
-    for (;;) {
-        WaitUnlessStopped(stopper, kReconnectEvery);
-        if (stopper.stopped())
-            return Reconnect::Stopped;
-        g_portLost = false;
-        handle = _OpenPort(port, nullptr);
-        if (handle < 0)
-            continue;
-        stopper.watchPort(handle);
-        std::int32_t id = 0;
-        const std::uint32_t waitStart = GetTickCount();
-        while (!stopper.stopped() && !g_portLost && (id = _GetSensorID(handle)) <= 0 &&
-               static_cast<std::uint32_t>(GetTickCount() - waitStart) <= kSensorIdTimeoutMs)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (stopper.stopped())
-            return Reconnect::Stopped;
-        if (id == expectedId) {
-            ConfigureLink(handle, link, sensor, startTick);
-            return Reconnect::Same;
-        }
-        _ClosePort(handle);
-        handle = -1;
-        if (id > 0) {
-            otherId = id;
-            return Reconnect::Other;
-        }
-    }
-}
-
 } // namespace
 
 int RunRecordCommand(const QStringList& args) {
@@ -202,8 +147,7 @@ int RunRecordCommand(const QStringList& args) {
     LoadProgramOptions();
     // The slot setup names the torque series, as in the window.
     LoadSlotSetup();
-    const SProgramOptions& options = ProgramOptions();
-    SLinkOptions link = LinkOptionsFrom(options);
+    SLinkOptions link = LinkOptionsFrom(ProgramOptions());
     const bool reconnect = a.reconnect || ReadReconnect();
     if (a.average)
         link.AveragingSeconds = *a.average;
@@ -212,44 +156,47 @@ int RunRecordCommand(const QStringList& args) {
 
     if (!a.device.isEmpty())
         SenslinkSetPortDevice(a.port, NativeFileName(a.device).constData());
-    SenslinkSetPostFunction(OnLibraryMessage);
+    // The library's messages (a lost port) reach the session that opened the port.
+    SenslinkSetPostFunction(&CMeasurementSession::PostLibraryMessage);
     char device[256] = {};
     SenslinkGetPortDevice(a.port, device, sizeof device);
 
-    std::int32_t handle = _OpenPort(a.port, nullptr);
-    if (handle < 0) {
+    // The measurement runs as in the window: the same session opens the port, waits for the ID,
+    // configures the link, reads, reconnects and stops.
+    CMeasurementSession session;
+    session.setAlwaysReconnect(reconnect);
+    if (!session.connectSensors({a.port, 0, 0, 0})) {
         std::fprintf(stderr, "cannot open port %d (%s)\n", a.port, device);
         return 1;
     }
-    // From here on a stop (signal or time) closes the port, which ends a waiting _ReadItem.
+    // From here on a stop (signal or time) is passed to the session, which closes the port: that
+    // ends a waiting library call at once.
     std::optional<RunStopper> stopper;
-    stopper.emplace(handle);
-    // A console has no events to serve; a short sleep keeps the wait from spinning a core. A stop
-    // ends the wait at once: the watcher closed the port.
-    std::int32_t id = 0;
-    const std::uint32_t waitStart = GetTickCount();
-    while (!stopper->stopped() && (id = _GetSensorID(handle)) <= 0 &&
-           static_cast<std::uint32_t>(GetTickCount() - waitStart) <= kSensorIdTimeoutMs)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (stopper->stopped()) {
+    stopper.emplace(-1);
+    const auto passStop = [&] {
+        if (!stopper->stopped())
+            return;
+        session.cancelConnect();
+        session.stop();
+    };
+    ServeUntil([&] { return !session.connecting(); }, passStop);
+    const CMeasurementSession::SSlotConnect identity = session.lastConnect().perSlot[0];
+    if (session.lastConnect().end == CMeasurementSession::ConnectEnd::Cancelled) {
         std::fprintf(stderr, "stopped before the sensor answered\n");
-        _ClosePort(handle);
         return 1;
     }
-    if (id <= 0) {
+    if (identity.state == CMeasurementSession::SlotState::NoAnswer) {
         std::fprintf(stderr, "no answer from the sensor on port %d (%s)\n", a.port, device);
-        _ClosePort(handle);
         return 1;
     }
-    SSensorInfo sensor;
-    LookupStore store = LookupStore::Unknown;
-    if (!CSensorParams().Lookup(id, sensor, &store)) {
-        std::fprintf(stderr, "unknown sensor parameters [ID=%d]\n", id);
-        _ClosePort(handle);
+    if (identity.state != CMeasurementSession::SlotState::Identified || !session.slotSensor(0)) {
+        std::fprintf(stderr, "unknown sensor parameters [ID=%d]\n", identity.sensorId);
         return 1;
     }
+    const SSensorInfo sensor = *session.slotSensor(0);
+    const std::int32_t id = identity.sensorId;
     OutputLine out;
-    out.print("ID: %d (%s), %s, %s\n", id, qUtf8Printable(LookupStoreName(store)),
+    out.print("ID: %d (%s), %s, %s\n", id, qUtf8Printable(LookupStoreName(identity.store)),
               qUtf8Printable(ShownSensorText(CurrentUnits().QuantityName)),
               qUtf8Printable(ShownSensorText(CurrentUnits().UnitText)));
     out.print("%10s %12s %10s %12s %8s\n", "time_s", "torque", "speed_rpm", "power_W", "temp_C");
@@ -265,67 +212,70 @@ int RunRecordCommand(const QStringList& args) {
         });
     if (!journal)
         std::fprintf(stderr, "no journal: %s\n", qUtf8Printable(journal.error()));
-    const std::uint32_t startTick = GetTickCount();
-    ConfigureLink(handle, link, sensor, startTick);
 
-    bool first = true;
     int result = 0;
     std::size_t readings = 0;
-    std::uint64_t missingSamples = 0;
     int reconnects = 0;
-    {
+    bool otherSensor = false;
+    QObject::connect(&session, &CMeasurementSession::readingArrived, &session, [&](const SLiveReading& live) {
+        SReading reading;
+        reading.Time = live.time;
+        reading.RawTorque = live.rawTorque;
+        reading.Speed = live.speed;
+        reading.Temperature = live.temperature;
+        reading.Torque = live.torque;
+        reading.Power = live.power;
+        AppendReading(data, 0, reading);
+        if (journal)
+            (*journal)->append({reading.Time, reading.Torque, reading.Power, reading.Speed, 0});
+        ++readings;
+        if (reading.hasTemperature())
+            out.print("%10.3f %12.4f %10.1f %12.3f %8.1f\n", reading.Time, reading.Torque, reading.Speed,
+                      reading.Power, reading.Temperature);
+        else
+            out.print("%10.3f %12.4f %10.1f %12.3f %8s\n", reading.Time, reading.Torque, reading.Speed,
+                      reading.Power, "-");
+    });
+    QObject::connect(&session, &CMeasurementSession::linkFailed, &session,
+                     [&](int, CMeasurementSession::LinkLoss cause, bool reconnecting) {
+                         if (otherSensor)
+                             return; // said already
+                         std::fprintf(stderr, cause == CMeasurementSession::LinkLoss::PortLost
+                                                  ? "the sensor's port was closed or lost\n"
+                                                  : "no reading from the sensor: link lost\n");
+                         if (!reconnecting) {
+                             result = 1;
+                             return;
+                         }
+                         // The experiment is kept: the readings so far stay, the next ones follow them.
+                         std::fprintf(stderr, "reconnecting to port %d every 2 s\n", a.port);
+                     });
+    QObject::connect(&session, &CMeasurementSession::slotResumed, &session, [&](int) {
+        std::fprintf(stderr, "reconnected to sensor %d on port %d\n", id, a.port);
+        ++reconnects;
+    });
+    QObject::connect(&session, &CMeasurementSession::otherSensorAnswered, &session,
+                     [&](int, std::int32_t otherId) {
+                         std::fprintf(stderr, "another sensor (ID %d) on port %d: the measurement stops\n",
+                                      otherId, a.port);
+                         otherSensor = true;
+                         result = 1;
+                     });
+    QObject::connect(&session, &CMeasurementSession::portsLost, &session, [&](bool wasMeasuring) {
+        if (!wasMeasuring)
+            return;
+        std::fprintf(stderr, "the sensor's port was closed or lost\n");
+        result = 1;
+    });
+
+    if (!stopper->stopped() && session.start(link)) {
         stopper->limitTo(a.seconds);
-        while (!stopper->stopped()) {
-            SReadItem item{};
-            std::uint32_t missing = 0;
-            const std::int32_t r = SenslinkReadItemWithLoss(handle, &item, &missing);
-            if (stopper->stopped())
-                break; // a reading that arrives during the stop is dropped, as in the program
-            const bool lost = r == -1 || g_portLost;
-            if (r == 0 && !lost && first)
-                continue; // the first reading may take its time
-            if (lost || r == 0) {
-                std::fprintf(stderr, lost ? "the sensor's port was closed or lost\n"
-                                          : "no reading from the sensor: link lost\n");
-                if (!reconnect) {
-                    result = 1;
-                    break;
-                }
-                // The experiment is kept: the readings so far stay, the next ones follow them.
-                std::fprintf(stderr, "reconnecting to port %d every 2 s\n", a.port);
-                _ClosePort(handle);
-                std::int32_t otherId = 0;
-                const Reconnect again =
-                    ReconnectPort(a.port, id, handle, *stopper, link, sensor, startTick, otherId);
-                if (again == Reconnect::Stopped)
-                    break;
-                if (again == Reconnect::Other) {
-                    std::fprintf(stderr, "another sensor (ID %d) on port %d: the measurement stops\n",
-                                 otherId, a.port);
-                    result = 1;
-                    break;
-                }
-                std::fprintf(stderr, "reconnected to sensor %d on port %d\n", id, a.port);
-                ++reconnects;
-                first = true;
-                continue;
-            }
-            first = false;
-            missingSamples += missing;
-            const SReading reading = ConvertReading(item, sensor, options.NegativePower);
-            AppendReading(data, 0, reading);
-            if (journal)
-                (*journal)->append({reading.Time, reading.Torque, reading.Power, reading.Speed, 0});
-            ++readings;
-            if (reading.hasTemperature())
-                out.print("%10.3f %12.4f %10.1f %12.3f %8.1f\n", reading.Time, reading.Torque, reading.Speed,
-                          reading.Power, reading.Temperature);
-            else
-                out.print("%10.3f %12.4f %10.1f %12.3f %8s\n", reading.Time, reading.Torque, reading.Speed,
-                          reading.Power, "-");
-        }
+        ServeUntil([&] { return !session.measuring(); }, passStop);
     }
-    _ClosePort(handle);
+    session.stop();
+    // Every reading the reader handed over before it ended is taken; one that arrived during the
+    // stop was dropped, as in the program.
+    ServeUntil([&] { return session.readerCount() == 0; });
     stopper.reset();
 
     SSensorInfo defaults;
@@ -343,7 +293,7 @@ int RunRecordCommand(const QStringList& args) {
         return 1;
     }
     out.print("%zu readings written to %s\n", readings, qUtf8Printable(a.out));
-    if (missingSamples > 0)
+    if (const std::uint64_t missingSamples = session.missingSamples(); missingSamples > 0)
         std::fprintf(stderr,
                      "%llu samples were lost on the line; each reading is the mean of those that arrived\n",
                      static_cast<unsigned long long>(missingSamples));

@@ -54,6 +54,14 @@ void RunStopper::limitTo(double seconds) {
     m_deadlineNs = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch()).count();
 }
 
+void RunStopper::alsoClose(std::int32_t handle) {
+    for (auto& more : m_more) {
+        std::int32_t none = -1;
+        if (more.compare_exchange_strong(none, handle))
+            return;
+    }
+}
+
 void RunStopper::watch() {
     while (!m_finished) {
         const std::int64_t deadline = m_deadlineNs;
@@ -62,6 +70,9 @@ void RunStopper::watch() {
         if (g_signal != 0 || (deadline != 0 && now >= deadline)) {
             m_stopped = true;
             _ClosePort(m_handle);
+            for (const auto& more : m_more)
+                if (more >= 0)
+                    _ClosePort(more);
             return;
         }
         std::this_thread::sleep_for(kPoll);

@@ -6,9 +6,10 @@
 
 // Ends a measurement run promptly: on SIGINT, SIGTERM, SIGHUP (the terminal closed, the ssh link
 // dropped) or SIGPIPE (the reader of the output went away), and when the run's time is up. A
-// watcher thread closes the sensor's port at once, so a _ReadItem waiting out a long averaging
-// window returns -1 then instead of seconds later. While it lives, SIGPIPE never kills the
-// process: a write to a closed pipe fails and the run stops printing.
+// watcher thread closes the given port at once, so a _ReadItem waiting out a long averaging window
+// returns -1 then instead of seconds later (-1: no port; a command that measures through the
+// measurement session passes the stop on to it, which closes its ports). While it lives, SIGPIPE never kills
+// the process: a write to a closed pipe fails and the run stops printing.
 class RunStopper final {
 public:
     explicit RunStopper(std::int32_t handle);
@@ -22,11 +23,14 @@ public:
     void limitTo(double seconds);
     // The port a stop closes from now on (the port was opened again after a lost link).
     void watchPort(std::int32_t handle) { m_handle = handle; }
+    // Further ports a stop closes too (a run over several slots), up to three.
+    void alsoClose(std::int32_t handle);
 
 private:
     void watch();
 
     std::atomic<std::int32_t> m_handle;
+    std::atomic<std::int32_t> m_more[3] = {-1, -1, -1};
     std::atomic<bool> m_stopped{false};
     std::atomic<bool> m_finished{false};
     std::atomic<std::int64_t> m_deadlineNs{0}; // steady clock; 0: none

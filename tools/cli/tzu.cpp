@@ -134,6 +134,22 @@ QJsonObject infoJson(const DataFileOutline& data) {
     } else {
         root[QStringLiteral("Sensor")] = QJsonValue::Null;
     }
+    // What a file of several sensors adds; a one-sensor file shows what it always showed.
+    QJsonArray slotSensors;
+    for (std::size_t i = 0; i < data.moreSensors.size(); ++i) {
+        if (!data.moreSensors[i])
+            continue;
+        QJsonObject sensor;
+        for (const auto& [name, value] : sensorFields(*data.moreSensors[i]))
+            sensor[name] = value;
+        slotSensors.append(QJsonObject{{QStringLiteral("slot"), static_cast<int>(i) + 2},
+                                       {QStringLiteral("Sensor"), sensor}});
+    }
+    if (!slotSensors.isEmpty())
+        root[QStringLiteral("SlotSensors")] = slotSensors;
+    if (data.pair)
+        root[QStringLiteral("Pair")] = QJsonObject{{QStringLiteral("input"), data.pair->input + 1},
+                                                   {QStringLiteral("output"), data.pair->output + 1}};
     QJsonArray series;
     for (int i = 0; i < ChartSeries::kCount; ++i) {
         const SeriesOutline& s = data.series[static_cast<std::size_t>(i)];
@@ -165,6 +181,16 @@ void printInfoText(const QString& path, const DataFileOutline& data) {
     } else {
         out << "Sensor: none\n";
     }
+    for (std::size_t i = 0; i < data.moreSensors.size(); ++i) {
+        if (!data.moreSensors[i])
+            continue;
+        out << "Sensor of slot " << i + 2 << ":\n";
+        for (const auto& [name, value] : sensorFields(*data.moreSensors[i]))
+            out << "  " << name << ": " << printable(jsonValueText(value)) << '\n';
+    }
+    if (data.pair)
+        out << "Pair: input slot " << data.pair->input + 1 << ", output slot " << data.pair->output + 1
+            << '\n';
     out << "Series:\n";
     out << QStringLiteral("  %1 %2 %3 %4  %5\n")
                .arg(QStringLiteral("index"), 5)

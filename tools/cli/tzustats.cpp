@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include <QLocale>
 
 #include "core/chart/rangestatistics.h"
 #include "core/chart/statisticstext.h"
 #include "core/datafile/datafile.h"
+#include "core/datafile/derivedrows.h"
 #include "core/datafile/loadcheck.h"
 #include "core/platform/applocale.h"
 
@@ -67,22 +69,50 @@ int RunTzuStats(const QStringList& args) {
     // A file's points need not be in time order (it may be damaged), so each is tested on its own.
     const double lower = from.value_or(-std::numeric_limits<double>::infinity());
     const double upper = to.value_or(std::numeric_limits<double>::infinity());
+    const auto inRange = [&](double x) { return x >= std::min(lower, upper) && x <= std::max(lower, upper); };
     const std::array<std::pair<const char*, int>, 3> quantities = {std::pair{"torque", ChartSeries::kTorque},
                                                                    std::pair{"speed", ChartSeries::kSpeed},
                                                                    std::pair{"power", ChartSeries::kPower}};
-    std::array<Chart::StatisticsRow, 3> rows;
+    std::vector<Chart::StatisticsRow> rows;
     Chart::StatisticsAccumulator times;
-    for (std::size_t q = 0; q < quantities.size(); ++q) {
-        const SeriesData& series = data.series[static_cast<std::size_t>(quantities[q].second)];
-        Chart::StatisticsAccumulator values;
-        for (std::size_t i = 0; i < series.count(); ++i) {
-            const double x = series.x(i);
-            if (x >= std::min(lower, upper) && x <= std::max(lower, upper)) {
-                values.add(static_cast<double>(series.y(i)));
-                times.add(x);
+    // Slot 1 always, as for a one-sensor bench; every other slot that was measured after it, its
+    // quantities numbered ("torque 2").
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        if (slot > 0 && !data.slotHoldsPoints(slot))
+            continue;
+        for (const auto& [name, first] : quantities) {
+            const SeriesData& series = data.series[static_cast<std::size_t>(first + slot)];
+            Chart::StatisticsAccumulator values;
+            for (std::size_t i = 0; i < series.count(); ++i) {
+                const double x = series.x(i);
+                if (inRange(x)) {
+                    values.add(static_cast<double>(series.y(i)));
+                    times.add(x);
+                }
             }
+            const QString quantity = QString::fromLatin1(name);
+            rows.push_back({slot == 0 ? quantity : QStringLiteral("%1 %2").arg(quantity).arg(slot + 1),
+                            values.result()});
         }
-        rows[q] = {QString::fromLatin1(quantities[q].first), values.result()};
+    }
+    // The derived channels of the pair, over the rows whose values are not blank.
+    if (const auto pair = data.measuredPair()) {
+        DerivedRows derived(data, *pair);
+        Chart::StatisticsAccumulator efficiency, speedRatio, torqueRatio;
+        for (std::size_t j = 0; j < derived.count(); ++j) {
+            if (!inRange(derived.time(j)))
+                continue;
+            const DerivedValues v = derived.at(j);
+            if (v.efficiency)
+                efficiency.add(*v.efficiency);
+            if (v.speedRatio)
+                speedRatio.add(*v.speedRatio);
+            if (v.torqueRatio)
+                torqueRatio.add(*v.torqueRatio);
+        }
+        rows.push_back({QStringLiteral("efficiency, %"), efficiency.result()});
+        rows.push_back({QStringLiteral("speed ratio"), speedRatio.result()});
+        rows.push_back({QStringLiteral("torque ratio"), torqueRatio.result()});
     }
     // The range as given, or where the readings in it lie.
     const Chart::RangeStatistics span = times.result();

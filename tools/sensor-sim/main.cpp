@@ -1,11 +1,13 @@
 // momentrix-sensor-sim: a torque sensor in software, for demos and tests without hardware.
 #include "line.h"
+#include "load_profile.h"
 #include "sensor_model.h"
 #include "sim_options.h"
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -57,10 +59,22 @@ int main(int argc, char** argv) {
     const auto options = sim::ParseOptions(argc, argv);
     if (!options)
         return 2;
-    const sim::Options& o = *options;
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const long long startNs =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
+    std::string error;
+    sim::Options o = *options;
+    if (!o.follow.empty()) {
+        const auto leader = sim::ReadLoadProfile(o.follow, o.followWait, error);
+        if (!leader) {
+            std::fprintf(stderr, "momentrix-sensor-sim: %s\n", error.c_str());
+            return 1;
+        }
+        o = sim::FollowerOptions(o, *leader, static_cast<double>(startNs - leader->startNs) / 1e9);
+    }
 
     sim::Line line;
-    std::string error;
     const bool opened = o.device.empty() ? line.openPseudoTerminal(error) : line.openDevice(o.device, error);
     if (!opened) {
         std::fprintf(stderr, "momentrix-sensor-sim: %s\n", error.c_str());
@@ -70,6 +84,17 @@ int main(int argc, char** argv) {
         ::unlink(o.link.c_str());
         if (::symlink(line.hostPath().c_str(), o.link.c_str()) != 0) {
             std::fprintf(stderr, "momentrix-sensor-sim: cannot link %s\n", o.link.c_str());
+            return 1;
+        }
+    }
+    if (!o.publish.empty()) {
+        // Written before the path is printed, so whoever reads the path may start a follower at once.
+        // A follower that publishes in turn passes on the leader's time base.
+        sim::LoadProfile profile{
+            o.waveform,  o.amplitude, o.offset,
+            o.frequency, o.rpm,       startNs - static_cast<long long>(std::llround(o.timeShift * 1e9))};
+        if (!sim::WriteLoadProfile(o.publish, profile, error)) {
+            std::fprintf(stderr, "momentrix-sensor-sim: %s\n", error.c_str());
             return 1;
         }
     }
@@ -88,8 +113,6 @@ int main(int argc, char** argv) {
     sim::SensorModel model(o);
     std::vector<std::uint8_t> out;
     std::uint8_t in[512];
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
     // Bursts every 10 ms keep the stream in real time at a small cost in wake-ups.
     constexpr auto kTick = std::chrono::milliseconds(10);
     auto next = start;
@@ -145,5 +168,7 @@ int main(int argc, char** argv) {
     }
     if (!o.link.empty())
         ::unlink(o.link.c_str());
+    if (!o.publish.empty())
+        ::unlink(o.publish.c_str());
     return 0;
 }

@@ -35,7 +35,7 @@ std::uint32_t SensorModel::sensorIdAt(double now) const {
 }
 
 std::int16_t SensorModel::torqueAt(std::uint64_t k) {
-    const double t = static_cast<double>(k) / wire::kSampleRate;
+    const double t = static_cast<double>(k) / wire::kSampleRate + m_o.timeShift;
     const double phase = m_o.frequency * t;
     double w = 1.0;
     switch (m_o.waveform) {

@@ -48,6 +48,14 @@ void PrintUsage() {
         "                         default gate)\n"
         "  --gate-ms N            initial speed gate time (default 2000)\n"
         "  --seed N               random seed (default 1)\n"
+        "  --publish PATH         write this sensor's load (waveform, speed, time base) to PATH for a\n"
+        "                         follower\n"
+        "  --follow PATH          follow the load a leader published at PATH: the leader's waveform\n"
+        "                         with torque x ratio x efficiency and speed / ratio, on its time base\n"
+        "                         (--waveform, --amplitude, --offset, --frequency, --rpm are ignored)\n"
+        "  --ratio I              follower: input speed / output speed (default 1)\n"
+        "  --efficiency E         follower: output power / input power, 0 < E <= 1 (default 1)\n"
+        "  --follow-wait S        follower: seconds to wait for the profile (default 10)\n"
         "  --quiet                no log on stderr\n",
         stderr);
 }
@@ -81,6 +89,10 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             o.device = value;
         } else if (name == "--link") {
             o.link = value;
+        } else if (name == "--publish") {
+            o.publish = value;
+        } else if (name == "--follow") {
+            o.follow = value;
         } else if (name == "--waveform") {
             const std::string_view w = value;
             if (w == "constant")
@@ -130,6 +142,9 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
                 {"--disconnect-after", &o.disconnectAfter, 0, any},
                 {"--id-delay", &o.idDelay, 0, any},
                 {"--reboot-at", &o.rebootAt, 0, any},
+                {"--ratio", &o.ratio, 1e-6, 1e6},
+                {"--efficiency", &o.efficiency, 1e-6, 1},
+                {"--follow-wait", &o.followWait, 0, 3600},
             };
             const Real* option = nullptr;
             for (const Real& r : reals)
@@ -147,6 +162,10 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             std::fprintf(stderr, "momentrix-sensor-sim: bad value for %s: %s\n", argv[i - 1], value);
             return std::nullopt;
         }
+    }
+    if (!o.follow.empty() && !o.publish.empty() && o.follow == o.publish) {
+        std::fprintf(stderr, "momentrix-sensor-sim: --publish and --follow name the same file\n");
+        return std::nullopt;
     }
     return o;
 }

@@ -31,6 +31,13 @@ struct Options {
     std::uint32_t gateMs = 2000;
     std::uint64_t seed = 1;
     bool quiet = false;
+    // A gearbox on the bench: the leader publishes its load, a follower derives its own from it.
+    std::string publish;    // leader: write the load profile here
+    std::string follow;     // follower: read the leader's load profile from here
+    double ratio = 1;       // follower: input speed / output speed
+    double efficiency = 1;  // follower: output power / input power
+    double followWait = 10; // follower: seconds to wait for the profile to appear
+    double timeShift = 0;   // seconds added to the sample clock for the torque waveform
 };
 
 // Parses the command line; on a mistake prints the problem and usage to stderr and returns nullopt.

@@ -6,7 +6,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <optional>
 #include <vector>
+
+#include "core/datafile/derivedrows.h"
 
 #include "core/language/interfacewords.h"
 
@@ -20,6 +24,12 @@ void appendNumber(QByteArray& out, float value, char decimalMark) {
     if (decimalMark != '.')
         std::replace(text, end, '.', decimalMark);
     out.append(text, end - text);
+}
+
+// A blank derived value, and one no 32-bit real holds, leaves its field empty.
+void appendDerived(QByteArray& out, const std::optional<double>& value, char decimalMark) {
+    if (value && std::isfinite(static_cast<float>(*value)))
+        appendNumber(out, static_cast<float>(*value), decimalMark);
 }
 
 } // namespace
@@ -55,10 +65,20 @@ bool WriteCsv(QIODevice& out, const ExperimentData& data, const CsvStyle& style)
         const QString title = ShownSeriesTitle(columns[c]->title);
         text += CsvField(title + QStringLiteral(" time"), sep) + sep + CsvField(title, sep);
     }
+    std::optional<DerivedRows> derived;
+    if (const auto pair = data.measuredPair()) {
+        derived.emplace(data, *pair);
+        for (const char* heading : {"Derived time", "Efficiency, %", "Speed ratio", "Torque ratio"}) {
+            text += sep;
+            text += CsvField(QString::fromLatin1(heading), sep);
+        }
+    }
     text += "\r\n";
     std::size_t rows = 0;
     for (const SeriesData* s : columns)
         rows = std::max(rows, s->count());
+    if (derived)
+        rows = std::max(rows, derived->count());
     for (std::size_t j = 0; j < rows; ++j) {
         for (std::size_t c = 0; c < columns.size(); ++c) {
             if (c > 0)
@@ -68,6 +88,23 @@ bool WriteCsv(QIODevice& out, const ExperimentData& data, const CsvStyle& style)
                 text += sep;
                 appendNumber(text, columns[c]->y(j), style.decimalMark);
             } else {
+                text += sep;
+            }
+        }
+        if (derived) {
+            text += sep;
+            if (j < derived->count()) {
+                const DerivedValues v = derived->at(j);
+                appendNumber(text, derived->time(j), style.decimalMark);
+                text += sep;
+                appendDerived(text, v.efficiency, style.decimalMark);
+                text += sep;
+                appendDerived(text, v.speedRatio, style.decimalMark);
+                text += sep;
+                appendDerived(text, v.torqueRatio, style.decimalMark);
+            } else {
+                text += sep;
+                text += sep;
                 text += sep;
             }
         }

@@ -28,8 +28,10 @@ CsvStyle SpreadsheetCsvStyle(const QLocale& locale);
 // The experiment as comma-separated values (RFC 4180 in the default style: CRLF line ends, fields
 // with the separator, a quote or a line break quoted, quotes doubled), UTF-8. Every series holding
 // points contributes two columns, its own time and its values, headed "<title> time" and
-// "<title>"; shorter series leave their fields empty below their last point. Numbers are the
-// shortest text that reads back as the same 32-bit real, with the style's decimal mark.
+// "<title>"; shorter series leave their fields empty below their last point. When the experiment's
+// pair has both slots measured, four derived columns follow: "Derived time" (the input slot's time),
+// "Efficiency, %", "Speed ratio" and "Torque ratio" (DerivedRows); a blank value is an empty field. Numbers
+// are the shortest text that reads back as the same 32-bit real, with the style's decimal mark.
 bool WriteCsv(QIODevice& out, const ExperimentData& data, const CsvStyle& style = {});
 
 // One field, quoted when RFC 4180 requires it (the separator given counts as the comma).

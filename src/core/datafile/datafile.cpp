@@ -136,10 +136,19 @@ LoadEnd readPoints(QIODevice& in, qint64 count, UninitializedVector<float>& xy, 
     return limit < wantFloats ? LoadEnd::ShortPoints : LoadEnd::Complete;
 }
 
+// The slot trailer after the blocks, if the bytes there are one.
+std::optional<SlotTrailer> readTrailer(QIODevice& in) {
+    std::array<char, kSlotTrailerSize> bytes{};
+    if (readUpTo(in, bytes.data(), bytes.size()) < static_cast<qint64>(bytes.size()))
+        return std::nullopt;
+    return DecodeSlotTrailer(bytes);
+}
+
 } // namespace
 
 bool WriteDataFile(QIODevice& out, const SRecInfo& header, const SSensorInfo* sensor,
-                   std::span<const SeriesData> series, const DataFileProgress& progress) {
+                   std::span<const SeriesData> series, const DataFileProgress& progress,
+                   const SlotTrailer* trailer) {
     if (header.Version == kDataFileVersion && !sensor)
         return false; // a reader would take the first block for the record
     const auto head = EncodeRecInfo(header);
@@ -168,6 +177,11 @@ bool WriteDataFile(QIODevice& out, const SRecInfo& header, const SSensorInfo* se
         if (!writeFloats(out, std::span<const float>(s.xy.data(), 2 * n), done, total, progress))
             return false;
     }
+    if (trailer) {
+        const auto bytes = EncodeSlotTrailer(*trailer);
+        if (!writeAll(out, bytes.data(), bytes.size()))
+            return false;
+    }
     return true;
 }
 
@@ -179,7 +193,9 @@ std::function<bool(QIODevice&)> dataFileWriter(const ExperimentData& data, const
         SRecInfo header = data.header;
         header.Version = kDataFileVersion;
         const SSensorInfo& sensor = data.sensor ? *data.sensor : fallbackSensor;
-        return WriteDataFile(out, header, &sensor, std::span<const SeriesData>(data.series), progress);
+        const SlotTrailer trailer = TrailerOf(data);
+        return WriteDataFile(out, header, &sensor, std::span<const SeriesData>(data.series), progress,
+                             trailer.empty() ? nullptr : &trailer);
     };
 }
 
@@ -244,6 +260,10 @@ LoadedDataFile ReadDataFile(QIODevice& in, const DataFileProgress& progress) {
         }
     }
     result.endSeries = -1;
+    if (const auto trailer = readTrailer(in)) {
+        data.moreSensors = trailer->moreSensors;
+        data.pair = trailer->pair;
+    }
     return result;
 }
 
@@ -336,6 +356,10 @@ DataFileOutline ReadDataFileOutline(QIODevice& in) {
         }
     }
     result.endSeries = -1;
+    if (const auto trailer = readTrailer(in)) {
+        result.moreSensors = trailer->moreSensors;
+        result.pair = trailer->pair;
+    }
     return result;
 }
 

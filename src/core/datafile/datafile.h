@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/datafile/experiment.h"
+#include "core/datafile/slottrailer.h"
 #include "core/result.h"
 
 #include <QString>
@@ -26,7 +27,8 @@ constexpr int kDataFileVersion = 1;
 constexpr std::size_t kSeriesTitleSize = 15;
 
 // Writes `data` with Version 1. The sensor record written is data.sensor, or `fallbackSensor` when
-// the experiment has none (slot 0 lost its sensor): pass the default record there. The header's
+// the experiment has none (slot 0 lost its sensor): pass the default record there. The records of
+// slots 1 to 3 and the pair, when the experiment has any, follow the blocks (SlotTrailer). The header's
 // StartTime and SampleInterval are written as held. The file is written to a temporary file next to
 // `path` and replaces it only when complete, so a failed or abandoned save keeps the previous file.
 Status SaveDataFile(const QString& path, const ExperimentData& data, const SSensorInfo& fallbackSensor,
@@ -34,9 +36,11 @@ Status SaveDataFile(const QString& path, const ExperimentData& data, const SSens
 
 // Writes a data file to a device exactly as given: the header with its own Version, the sensor
 // record only when that Version is 1 (`sensor` must then not be null), then one block per series.
-// The raw recording's summary file (Version 0, twelve blocks) is written through this too.
+// The raw recording's summary file (Version 0, twelve blocks) is written through this too. A
+// trailer, when given, follows the blocks.
 bool WriteDataFile(QIODevice& out, const SRecInfo& header, const SSensorInfo* sensor,
-                   std::span<const SeriesData> series, const DataFileProgress& progress = {});
+                   std::span<const SeriesData> series, const DataFileProgress& progress = {},
+                   const SlotTrailer* trailer = nullptr);
 
 // How reading a data file ended. Every ending but Complete leaves what was read before it: the
 // header, the sensor record if it was read whole, the titles and points of the blocks read so far
@@ -60,8 +64,10 @@ struct LoadedDataFile {
 };
 
 // Reads a data file. Fails only when the file cannot be opened; a short or corrupt file is a result
-// with its LoadEnd. Counts are checked against the bytes left before anything is allocated, so a
-// hostile count cannot exhaust memory. Version other than 1 means there is no sensor record.
+// with its LoadEnd. After thirteen complete blocks a slot trailer, when one follows, gives the
+// records of slots 1 to 3 and the pair; any other bytes there are ignored. Counts are checked against the
+// bytes left before anything is allocated, so a hostile count cannot exhaust memory. Version other than 1
+// means there is no sensor record.
 Expected<LoadedDataFile> LoadDataFile(const QString& path, const DataFileProgress& progress = {});
 LoadedDataFile ReadDataFile(QIODevice& in, const DataFileProgress& progress = {});
 
@@ -78,6 +84,8 @@ struct DataFileOutline {
     SRecInfo header{};
     std::optional<SSensorInfo> sensor;
     std::array<SeriesOutline, ChartSeries::kCount> series;
+    std::array<std::optional<SSensorInfo>, kSlotCount - 1> moreSensors; // slots 1, 2, 3
+    std::optional<SlotPair> pair;
     LoadEnd end = LoadEnd::Complete;
     int endSeries = -1;
 };

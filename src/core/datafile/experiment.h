@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/calculations/derivedchannels.h"
 #include "core/sensors/sensorinfo.h"
 #include "core/uninitialized.h"
 #include "senslink/senslink.h"
@@ -41,10 +42,37 @@ constexpr int kSpeed = 8;  // + slot
 constexpr int kMarker = 12;
 } // namespace ChartSeries
 
+constexpr int kSlotCount = 4;
+
 // An experiment as the window shows it: the header, the sensor record of slot 0 (absent when the
-// slot has none, or when a file carried none) and the points of the thirteen chart series.
+// slot has none, or when a file carried none) and the points of the thirteen chart series. With more
+// than one sensor, also the records of slots 1 to 3 and the pair of the derived channels; a
+// one-sensor experiment leaves them empty and its file is what it always was.
 struct ExperimentData {
     SRecInfo header{};
     std::optional<SSensorInfo> sensor;
     std::array<SeriesData, ChartSeries::kCount> series;
+    std::array<std::optional<SSensorInfo>, kSlotCount - 1> moreSensors; // slots 1, 2, 3
+    std::optional<SlotPair> pair; // "вход" and "выход" of the derived channels
+
+    // The record of a slot 0..3, or null.
+    const SSensorInfo* sensorOf(int slot) const {
+        if (slot == 0)
+            return sensor ? &*sensor : nullptr;
+        if (slot < 1 || slot >= kSlotCount)
+            return nullptr;
+        const auto& record = moreSensors[static_cast<std::size_t>(slot - 1)];
+        return record ? &*record : nullptr;
+    }
+    // A slot was measured when its torque, speed and power series all hold points.
+    bool slotHoldsPoints(int slot) const {
+        return slot >= 0 && slot < kSlotCount && !series[ChartSeries::kTorque + slot].empty() &&
+               !series[ChartSeries::kSpeed + slot].empty() && !series[ChartSeries::kPower + slot].empty();
+    }
+    // The pair, when it is valid and both of its slots were measured.
+    std::optional<SlotPair> measuredPair() const {
+        if (pair && pair->valid() && slotHoldsPoints(pair->input) && slotHoldsPoints(pair->output))
+            return pair;
+        return std::nullopt;
+    }
 };

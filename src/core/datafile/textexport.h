@@ -21,6 +21,16 @@ class QIODevice;
 // at the same index; when speed or power holds fewer points than torque, which no measurement
 // produces, the table ends with the shortest of the three rather than read past it.
 //
+// With several sensors: when a slot other than slot 0 was measured (its torque, speed and power
+// series all hold points), lines 1 to 9 stay, line 10 heads one group of columns per measured slot
+// ("Time1,s Moment1,Nm Freq1,rpm Power1,W", then the same for the next slot), and each row holds the
+// time, torque, speed and power of every measured slot at that point index, each field right-aligned
+// in 8, 10, 12 and 14 characters with one space before it; a slot whose points ended earlier has a
+// "-" in its fields. When the experiment's pair has both slots measured, three derived columns follow:
+// "Efficiency,%" (12 wide, 2 decimals), "Ratio" (10, 4) and "TorqueRatio" (12, 4), taken from the
+// input slot's row and the output's nearest point (DerivedRows); a blank value is "-". A one-slot
+// experiment is written exactly as above.
+//
 // `progress` (optional) is called every few thousand rows with the rows done and in all; returning
 // false abandons the export and leaves any previous file in place. No global state is touched.
 using TextExportProgress = std::function<bool(qint64 done, qint64 total)>;

@@ -434,7 +434,13 @@ private:
     int m_languageGroupCount = 0;
 
 public:
-    // ---- controls, named as the window's designer names them ----
+    // The start command as F5 gives it: nothing while it is disabled (the autostart).
+    void TriggerStart();
+
+private:
+    struct LanguageRows; // the window's rows of the interface text table (mainwindow_language.cpp)
+
+    // ---- controls, named as the window's designer names them; their object names are the same ----
     // Menus
     QMenu* menu_MenuFile = nullptr;
     QMenu* menu_MenuView = nullptr;

@@ -44,6 +44,10 @@ QAction* addItem(QMenu* menu, const QString& name, const QString& caption, const
 
 } // namespace
 
+void TfrmMain::TriggerStart() {
+    menu_Start->trigger();
+}
+
 void TfrmMain::buildMenu() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "core/calculations/derivedchannels.h"
+
 #include <functional>
 #include <memory>
 
@@ -9,10 +11,13 @@ namespace Ui {
 class TfrmProgramOptions;
 }
 
-// "Настройки программы": whether the main window stays on top of all other windows, and whether a
-// measurement whose link failed reconnects ("Переподключаться после потери связи"). The choices are
-// kept in the settings file; staying on top is applied at start and on OK, reconnecting at the next
-// link failure.
+// "Настройки программы": whether the main window stays on top of all other windows, whether a
+// measurement whose link failed reconnects ("Переподключаться после потери связи"), and the bench's
+// sensors: how many slots it has ("Число датчиков"), which two of them the derived channels take as
+// "вход" and "выход", and whether a lost link on one slot stops all of them. The choices are kept in
+// the settings file; staying on top is applied at start and on OK, reconnecting at the next link
+// failure, the sensors at the next opening of the port setup and the next start. The pair and the
+// lost-link choice mean nothing to a one-sensor bench and are shown only for two sensors or more.
 class TfrmProgramOptions final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TfrmProgramOptions)
@@ -24,13 +29,24 @@ public:
     explicit TfrmProgramOptions(StayOnTopSetter setStayOnTop, QWidget* parent = nullptr);
     ~TfrmProgramOptions() override;
 
+signals:
+    // OK stored another number of sensors, pair or lost-link choice.
+    void benchSlotsChanged();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void btn_OKClick();
+    // The pair lists offer the slots 1 .. count, each with its title; the pair stays where it can.
+    void fillPairLists(int count, const SlotPair& pair);
+    void EditSensorCountChange(int count);
+    // A slot chosen on one side that the other side holds swaps them: the pair stays two slots.
+    void pairChosen(bool input);
+    SlotPair shownPair() const;
 
     std::unique_ptr<Ui::TfrmProgramOptions> ui;
     StayOnTopSetter m_setStayOnTop;
     bool m_stayOnTop = false;
+    SlotPair m_pair; // as shown, to swap back to
 };

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
+#include "core/settings/benchslots.h"
 #include "core/settings/portdevices.h"
 #include "core/settings/settings.h"
 #include "core/settings/settingswriteerror.h"
@@ -48,6 +49,7 @@ TfrmSelectFewPorts::TfrmSelectFewPorts(QWidget* parent)
     m_ports = {ui->EditPort0, ui->EditPort1, ui->EditPort2, ui->EditPort3};
     m_devices = {ui->CB_Device0, ui->CB_Device1, ui->CB_Device2, ui->CB_Device3};
     m_errorButtons = {ui->Btn_Errors0, ui->Btn_Errors1, ui->Btn_Errors2, ui->Btn_Errors3};
+    m_rowNumbers = {ui->Label1, ui->Label2, ui->Label5, ui->Label7};
 
     QFont titleFont(QStringLiteral("Courier"));
     titleFont.setStyleHint(QFont::TypeWriter);
@@ -121,6 +123,23 @@ void TfrmSelectFewPorts::FillFromSlots() {
         setTitleText(m_titles[slot], SlotTitles()[slot]);
         fillDevices(slot, SlotDevices()[slot], ports);
     }
+    ShowSlotRows(ReadSensorCount());
+}
+
+void TfrmSelectFewPorts::ShowSlotRows(int count) {
+    count = std::clamp(count, 1, 4);
+    if (count == m_shownRows)
+        return; // a one-sensor bench keeps the dialog as it always was
+    m_shownRows = count;
+    for (int slot = 1; slot < 4; ++slot) {
+        const bool shown = slot < count;
+        for (QWidget* w : std::initializer_list<QWidget*>{m_rowNumbers[slot], m_titles[slot], m_ports[slot],
+                                                          m_devices[slot], m_errorButtons[slot]})
+            w->setVisible(shown);
+    }
+    // The width is the port panel's (ShowPortErrorButtons); the height follows the rows.
+    layout()->activate();
+    resize(width(), sizeHint().height());
 }
 
 void TfrmSelectFewPorts::fillDevices(int slot, const QString& device, const QList<QSerialPortInfo>& ports) {

@@ -20,8 +20,9 @@ class TfrmSelectFewPorts;
 }
 
 // The port setup dialog "Настройка порта": for each sensor slot the port number, the serial device
-// that number opens and the title of the slot's torque series. Laid out for four slots; only the
-// first row is shown. Its creation loads the slot setup from the settings file and its destruction
+// that number opens and the title of the slot's torque series. Laid out for four slots; as many
+// rows are shown as the bench has sensors ("Число датчиков" of the program settings, one unless
+// set). Its creation loads the slot setup from the settings file and its destruction
 // writes it back, whatever happened in between.
 class TfrmSelectFewPorts final : public QDialog {
     Q_OBJECT
@@ -33,9 +34,13 @@ public:
     explicit TfrmSelectFewPorts(QWidget* parent = nullptr);
     ~TfrmSelectFewPorts() override;
 
-    // Fills the rows from SlotPorts(), SlotTitles() and SlotDevices(), and lists the serial ports
-    // present. The main window calls it right before showing the dialog.
+    // Fills the rows from SlotPorts(), SlotTitles() and SlotDevices(), lists the serial ports present
+    // and shows the rows of the bench's sensors. The main window calls it right before showing the
+    // dialog.
     void FillFromSlots();
+
+    // Rows 1 .. count shown, the others hidden (all four filled and read back all the same).
+    void ShowSlotRows(int count);
 
     // The "Ошибки >>" column, for the roles that may see the port diagnostics; the dialog is as
     // wide as its port panel, plus 100 pixels while the column shows.
@@ -61,6 +66,8 @@ private:
     std::array<QSpinBox*, 4> m_ports{};
     std::array<QComboBox*, 4> m_devices{};
     std::array<QPushButton*, 4> m_errorButtons{};
+    std::array<QWidget*, 4> m_rowNumbers{};
+    int m_shownRows = 1;
     int m_portPanelWidth = 0;
     QString m_deviceHint; // of the device boxes, in the language in force
     LanguageGroupRegistration m_language;

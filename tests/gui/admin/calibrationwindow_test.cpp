@@ -19,6 +19,7 @@
 #include "core/role/userrole.h"
 #include "core/session/livereadings.h"
 #include "support/simulatedvoltmeter.h"
+#include "support/control.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ protected:
     // The window starts as the command line says (an operator); the administrator logs in.
     TFCalibration* openCalibration(std::uint8_t role = Administrator) {
         SetCurrentUserRole(role);
-        window->MICalibration->trigger();
+        Control<QAction>(*window, "MICalibration")->trigger();
         QCoreApplication::processEvents();
         return window->FCalibration;
     }
@@ -276,7 +277,7 @@ TEST_F(CalibrationWindowTest, TheItemIsOnlyForAdministratorsWhileMeasuring) {
     startSimulator();
     openWindow();
     EXPECT_EQ(openCalibration(), nullptr); // not measuring: disabled
-    window->menu_Start->trigger();
+    Control<QAction>(*window, "menu_Start")->trigger();
     ASSERT_TRUE(window->Measuring);
     EXPECT_EQ(openCalibration(Operator), nullptr);
     EXPECT_NE(openCalibration(Administrator), nullptr);
@@ -284,12 +285,12 @@ TEST_F(CalibrationWindowTest, TheItemIsOnlyForAdministratorsWhileMeasuring) {
 
 TEST_F(CalibrationWindowTest, LostPortsTurnTheItemOffAndWithoutARecordTheTableActionsRefuse) {
     startMeasuring();
-    ASSERT_TRUE(window->MICalibration->isEnabled());
+    ASSERT_TRUE(Control<QAction>(*window, "MICalibration")->isEnabled());
     // The lost ports come before the measurement thread has set Measuring.
     window->Measuring = false;
     TfrmMain::PostLibraryMessage(window.get(), UM_PORTLOST, window->PortHandles[0], 0);
     ASSERT_TRUE(waitFor([&] { return window->CurrentSensor() == nullptr; }));
-    EXPECT_FALSE(window->MICalibration->isEnabled());
+    EXPECT_FALSE(Control<QAction>(*window, "MICalibration")->isEnabled());
 
     messages.messages.clear();
     TFCalibration calibration(window->liveReadings(), [this] { return window->CurrentSensor(); });

@@ -19,6 +19,7 @@
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
 #include "support/temphome.h"
+#include "support/control.h"
 
 namespace {
 
@@ -52,7 +53,9 @@ protected:
         QTest::mouseClick(login->btn_Apply, Qt::LeftButton);
     }
 
-    bool adminMenuShown() const { return main->menu_MenuAdministration->menuAction()->isVisible(); }
+    bool adminMenuShown() const {
+        return Control<QMenu>(*main, "menu_MenuAdministration")->menuAction()->isVisible();
+    }
 
     MessageRecorder messages;
     std::unique_ptr<TfrmMain> main;
@@ -83,7 +86,7 @@ TEST_F(ChangeUserTest, TheTypedDeveloperNameWithItsPasswordEntersTheDeveloper) {
     EXPECT_EQ(messages.messages[0].caption, QStringLiteral("Вход"));
     EXPECT_EQ(main->StatusText(0), QStringLiteral("Пользователь : Разработчик"));
     EXPECT_TRUE(adminMenuShown());
-    EXPECT_TRUE(main->Panel_Root->isVisibleTo(main.get()));
+    EXPECT_TRUE(Control<QWidget>(*main, "Panel_Root")->isVisibleTo(main.get()));
     // The list still holds only the Operator and the Administrator.
     EXPECT_EQ(login->LB_UserName->count(), 2);
 }
@@ -94,7 +97,7 @@ TEST_F(ChangeUserTest, TheAdministratorFromTheListWithItsPassword) {
     QTest::mouseClick(login->btn_Apply, Qt::LeftButton);
     EXPECT_EQ(CurrentUserRole(), Administrator);
     EXPECT_TRUE(adminMenuShown());
-    EXPECT_FALSE(main->Panel_Root->isVisibleTo(main.get()));
+    EXPECT_FALSE(Control<QWidget>(*main, "Panel_Root")->isVisibleTo(main.get()));
     EXPECT_EQ(main->StatusText(0), QStringLiteral("Пользователь : Администратор"));
 }
 
@@ -325,14 +328,14 @@ TEST_F(ChangeUserTest, TheFilterBoxIsShortForTheOperatorAndFullOtherwise) {
     for (const auto& c : cases) {
         login->SetUserRole(c.role, false);
         QStringList shown;
-        for (int i = 0; i < main->LB_Filter->count(); ++i)
-            shown << main->LB_Filter->itemText(i);
+        for (int i = 0; i < Control<QComboBox>(*main, "LB_Filter")->count(); ++i)
+            shown << Control<QComboBox>(*main, "LB_Filter")->itemText(i);
         EXPECT_EQ(shown, c.entries) << int(c.role);
     }
 }
 
 TEST_F(ChangeUserTest, CalibrationIsEnabledOnlyWhileMeasuring) {
     login->SetUserRole(Administrator, false);
-    EXPECT_TRUE(main->menu_MenuAdministration->menuAction()->isVisible());
-    EXPECT_FALSE(main->MICalibration->isEnabled());
+    EXPECT_TRUE(Control<QMenu>(*main, "menu_MenuAdministration")->menuAction()->isVisible());
+    EXPECT_FALSE(Control<QAction>(*main, "MICalibration")->isEnabled());
 }

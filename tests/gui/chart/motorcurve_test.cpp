@@ -16,6 +16,7 @@
 #include "gui/chart/motorcurvewindow.h"
 #include "qcustomplot.h"
 #include "support/temphome.h"
+#include "support/control.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ protected:
     }
 
     TfrmMotorCurve* open() const {
-        window->menu_MotorCurve->trigger();
+        Control<QAction>(*window, "menu_MotorCurve")->trigger();
         QCoreApplication::processEvents();
         return window->findChild<TfrmMotorCurve*>();
     }
@@ -66,7 +67,8 @@ TEST_F(MotorCurveTest, TheMenuOpensTheCurveOfTheExperimentOnScreen) {
         add(r);
     window->chart()->replot();
 
-    EXPECT_EQ(window->menu_MotorCurve->text(), QStringLiteral("Момент от частоты вращения..."));
+    EXPECT_EQ(Control<QAction>(*window, "menu_MotorCurve")->text(),
+              QStringLiteral("Момент от частоты вращения..."));
     TfrmMotorCurve* curve = open();
     ASSERT_NE(curve, nullptr);
     EXPECT_TRUE(curve->isVisible());
@@ -123,7 +125,7 @@ TEST_F(MotorCurveTest, NewReadingsAreAddedAndAReplacedExperimentIsReadAgain) {
     EXPECT_DOUBLE_EQ(points(*curve).back().torque, 7.0);
 
     // "Новый" empties the chart, and the curve with it; new readings start a new curve.
-    window->menu_NewFile->trigger();
+    Control<QAction>(*window, "menu_NewFile")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return curve->PointCount() == 0; }, 5000));
     add({0.5, 42.0, 1.0, 1234.0});
     ASSERT_TRUE(QTest::qWaitFor([&] { return curve->PointCount() == 1; }, 5000));

@@ -24,6 +24,7 @@
 #include "gui/main/messagerecorder.h"
 #include "qcustomplot.h"
 #include "support/temphome.h"
+#include "support/control.h"
 #include "dialoganswer.h"
 
 namespace {
@@ -63,21 +64,21 @@ protected:
         }
         window->series(12)->addPoint(2.5, 7.0);
         window->ExperimentHeader.StartTime = ToOleDate(QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)));
-        window->menu_SaveFile->setEnabled(true);
-        window->btn_Save->setEnabled(true);
-        window->menu_SaveAsText->setEnabled(true);
-        window->btn_SaveAs->setEnabled(true);
+        Control<QAction>(*window, "menu_SaveFile")->setEnabled(true);
+        Control<QToolButton>(*window, "btn_Save")->setEnabled(true);
+        Control<QAction>(*window, "menu_SaveAsText")->setEnabled(true);
+        Control<QToolButton>(*window, "btn_SaveAs")->setEnabled(true);
     }
 
     QString save(const QString& name) {
         dialogs.path = home.file(name);
-        window->menu_SaveFile->trigger();
+        Control<QAction>(*window, "menu_SaveFile")->trigger();
         return dialogs.path;
     }
 
     void open(const QString& path) {
         dialogs.path = path;
-        window->menu_OpenFile->trigger();
+        Control<QAction>(*window, "menu_OpenFile")->trigger();
     }
 
     static std::vector<std::pair<double, double>> points(const CChartGraph* graph) {
@@ -125,11 +126,11 @@ TEST_F(FileCommandsTest, ASavedFileOpensAgainWithTheSamePoints) {
     ASSERT_TRUE(QFile::exists(path));
     EXPECT_EQ(window->StatusText(3), QStringLiteral("Файл сохранен - [") + path + "]");
     EXPECT_EQ(window->windowTitle(), caption(path));
-    EXPECT_TRUE(window->menu_SaveAsText->isEnabled());
-    EXPECT_TRUE(window->btn_SaveAs->isEnabled());
+    EXPECT_TRUE(Control<QAction>(*window, "menu_SaveAsText")->isEnabled());
+    EXPECT_TRUE(Control<QToolButton>(*window, "btn_SaveAs")->isEnabled());
     EXPECT_FALSE(window->FileWorkRunning());
 
-    window->menu_NewFile->trigger();
+    Control<QAction>(*window, "menu_NewFile")->trigger();
     for (int i = 0; i < TfrmMain::kSeriesCount; ++i)
         EXPECT_TRUE(window->series(i)->points().empty()) << i;
     CurrentUnits() = SCurrentUnits{};
@@ -143,15 +144,15 @@ TEST_F(FileCommandsTest, ASavedFileOpensAgainWithTheSamePoints) {
     EXPECT_EQ(CurrentUnits().QuantityName, QStringLiteral("Усилие"));
     EXPECT_EQ(CurrentUnits().UnitText, QStringLiteral("кН"));
     EXPECT_EQ(CurrentUnits().UnitScale, 2);
-    EXPECT_EQ(window->Chart1->yAxis->label(), QStringLiteral("Усилие, кН"));
+    EXPECT_EQ(window->chart()->yAxis->label(), QStringLiteral("Усилие, кН"));
     EXPECT_EQ(window->windowTitle(), caption(path));
     EXPECT_EQ(window->StatusText(2), QStringLiteral(" Начало : 14.03.2026   09:26:53"));
-    EXPECT_TRUE(window->Panel_Indicator->isVisibleTo(window.get()));
+    EXPECT_TRUE(Control<QFrame>(*window, "Panel_Indicator")->isVisibleTo(window.get()));
     // After an open: nothing to save, but the text export is there.
-    EXPECT_FALSE(window->menu_SaveFile->isEnabled());
-    EXPECT_FALSE(window->btn_Save->isEnabled());
-    EXPECT_TRUE(window->menu_SaveAsText->isEnabled());
-    EXPECT_TRUE(window->btn_SaveAs->isEnabled());
+    EXPECT_FALSE(Control<QAction>(*window, "menu_SaveFile")->isEnabled());
+    EXPECT_FALSE(Control<QToolButton>(*window, "btn_Save")->isEnabled());
+    EXPECT_TRUE(Control<QAction>(*window, "menu_SaveAsText")->isEnabled());
+    EXPECT_TRUE(Control<QToolButton>(*window, "btn_SaveAs")->isEnabled());
     // The slot's sensor of the last connection is untouched.
     ASSERT_NE(window->CurrentSensor(), nullptr);
     EXPECT_EQ(window->CurrentSensor()->SensorID, 1234);
@@ -163,7 +164,7 @@ TEST_F(FileCommandsTest, FileDialogsAreTheDataAndTextDialogs) {
     save(QStringLiteral("a.tzu"));
     open(home.file(QStringLiteral("a.tzu")));
     dialogs.path = home.file(QStringLiteral("a.txt"));
-    window->menu_SaveAsText->trigger();
+    Control<QAction>(*window, "menu_SaveAsText")->trigger();
     ASSERT_EQ(dialogs.asked, (std::vector<QString>{"SaveDialog1", "OpenDialog1", "SaveDialog2"}));
     EXPECT_EQ(dialogs.filters,
               (std::vector<QString>{"Data files (*.tzu)", "Data files (*.tzu)", "Text files (*.txt)"}));
@@ -171,7 +172,8 @@ TEST_F(FileCommandsTest, FileDialogsAreTheDataAndTextDialogs) {
     EXPECT_EQ(dialogs.suffixes[2], QStringLiteral("txt"));
     EXPECT_TRUE(dialogs.confirmsOverwrite[0]);
     EXPECT_TRUE(dialogs.confirmsOverwrite[2]);
-    EXPECT_EQ(window->OpenDialog1->directory().absolutePath(), QDir(home.dir()).absolutePath());
+    EXPECT_EQ(Control<QFileDialog>(*window, "OpenDialog1")->directory().absolutePath(),
+              QDir(home.dir()).absolutePath());
 }
 
 TEST_F(FileCommandsTest, SavingWithoutASensorWritesTheDefaultRecord) {
@@ -193,9 +195,9 @@ TEST_F(FileCommandsTest, CancelledOrFailedCommandsChangeNothing) {
     fillExperiment(10);
     const QString before = window->windowTitle();
     dialogs.path.clear();
-    window->menu_SaveFile->trigger();
-    window->menu_SaveAsText->trigger();
-    window->menu_OpenFile->trigger();
+    Control<QAction>(*window, "menu_SaveFile")->trigger();
+    Control<QAction>(*window, "menu_SaveAsText")->trigger();
+    Control<QAction>(*window, "menu_OpenFile")->trigger();
     EXPECT_EQ(window->windowTitle(), before);
     EXPECT_TRUE(window->StatusText(3).isEmpty());
     EXPECT_TRUE(messages.messages.empty());
@@ -207,10 +209,12 @@ TEST_F(FileCommandsTest, CancelledOrFailedCommandsChangeNothing) {
 TEST_F(FileCommandsTest, ARefusedSaveSaysWhichFileAndWhy) {
     fillExperiment(10);
     const QString before = window->windowTitle();
-    for (QAction* command : {window->menu_SaveFile, window->menu_SaveAsText}) {
+    for (QAction* command :
+         {Control<QAction>(*window, "menu_SaveFile"), Control<QAction>(*window, "menu_SaveAsText")}) {
         messages.messages.clear();
-        dialogs.path = home.file(command == window->menu_SaveFile ? QStringLiteral("missing/folder/x.tzu")
-                                                                  : QStringLiteral("missing/folder/x.txt"));
+        dialogs.path = home.file(command == Control<QAction>(*window, "menu_SaveFile")
+                                     ? QStringLiteral("missing/folder/x.tzu")
+                                     : QStringLiteral("missing/folder/x.txt"));
         command->trigger();
         ASSERT_EQ(messages.messages.size(), 1u) << command->objectName().toStdString();
         const SMessageRequest& message = messages.messages[0];
@@ -229,7 +233,7 @@ TEST_F(FileCommandsTest, OpeningAMissingFileLeavesTheWindowReset) {
     window->setWindowTitle(QStringLiteral("before"));
     open(home.file(QStringLiteral("nothing.tzu")));
     EXPECT_TRUE(window->series(0)->points().empty());
-    EXPECT_FALSE(window->menu_SaveAsText->isEnabled());
+    EXPECT_FALSE(Control<QAction>(*window, "menu_SaveAsText")->isEnabled());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("before"));
     EXPECT_TRUE(messages.messages.empty());
 }
@@ -239,7 +243,7 @@ TEST_F(FileCommandsTest, NewAndOpenAskToStopARunningMeasurement) {
     const QString path = save(QStringLiteral("m.tzu"));
     window->Measuring = true;
     messages.answer = QMessageBox::Cancel;
-    window->menu_NewFile->trigger();
+    Control<QAction>(*window, "menu_NewFile")->trigger();
     open(path);
     ASSERT_EQ(messages.messages.size(), 2u);
     EXPECT_EQ(messages.messages[0].text, QStringLiteral("Остановить измерения?"));
@@ -247,11 +251,11 @@ TEST_F(FileCommandsTest, NewAndOpenAskToStopARunningMeasurement) {
     EXPECT_TRUE(window->Measuring);
     // The file is chosen before the question; a cancelled choice asks nothing.
     dialogs.path.clear();
-    window->menu_OpenFile->trigger();
+    Control<QAction>(*window, "menu_OpenFile")->trigger();
     EXPECT_EQ(messages.messages.size(), 2u);
 
     messages.answer = QMessageBox::Ok;
-    window->menu_NewFile->trigger();
+    Control<QAction>(*window, "menu_NewFile")->trigger();
     EXPECT_FALSE(window->Measuring);
     EXPECT_TRUE(window->series(0)->points().empty());
     // "Новый" leaves the caption alone.
@@ -290,7 +294,7 @@ TEST_P(TruncatedFileTest, OpensWithThePointsBeforeTheCut) {
     ASSERT_TRUE(file.resize(c.size >= 0 ? c.size : file.size() + c.size));
     file.close();
 
-    window->menu_NewFile->trigger();
+    Control<QAction>(*window, "menu_NewFile")->trigger();
     CurrentUnits() = SCurrentUnits{QStringLiteral("Крутящий момент"), QStringLiteral("Нм"), 1};
     open(path);
     EXPECT_EQ(static_cast<int>(window->series(0)->points().size()), c.pointsSeries0);
@@ -355,7 +359,7 @@ TEST_F(FileCommandsTest, TextExportConfirmsWithAMessage) {
     fillExperiment(1);
     const QString path = home.file(QStringLiteral("table.txt"));
     dialogs.path = path;
-    window->menu_SaveAsText->trigger();
+    Control<QAction>(*window, "menu_SaveAsText")->trigger();
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text, QStringLiteral("Файл сохранен!\n") + path);
     EXPECT_EQ(messages.messages[0].caption, QStringLiteral("Уведомление"));
@@ -385,8 +389,8 @@ TEST_F(FileCommandsTest, TheWindowServesEventsWhileAFileIsWritten) {
         [&] {
             seen.ran = true;
             seen.working = window->FileWorkRunning();
-            seen.saveEnabled = window->menu_SaveFile->isEnabled();
-            seen.openEnabled = window->btn_Open->isEnabled();
+            seen.saveEnabled = Control<QAction>(*window, "menu_SaveFile")->isEnabled();
+            seen.openEnabled = Control<QToolButton>(*window, "btn_Open")->isEnabled();
             // A reading of a running measurement arrives meanwhile: it is not in this file.
             window->series(0)->addPoint(1e6, 1.0);
             window->close();
@@ -401,7 +405,7 @@ TEST_F(FileCommandsTest, TheWindowServesEventsWhileAFileIsWritten) {
     // The close request waited for the file.
     EXPECT_FALSE(seen.closedAtOnce);
     EXPECT_FALSE(closed);
-    EXPECT_TRUE(window->menu_SaveFile->isEnabled());
+    EXPECT_TRUE(Control<QAction>(*window, "menu_SaveFile")->isEnabled());
     EXPECT_EQ(window->StatusText(3), QStringLiteral("Файл сохранен - [") + path + "]");
     QCoreApplication::processEvents();
     EXPECT_TRUE(closed);
@@ -418,7 +422,7 @@ TEST_F(FileCommandsTest, OpeningShowsTheTorqueViewOfABoundChartController) {
     fillExperiment(50);
     const QString path = save(QStringLiteral("view.tzu"));
     open(path);
-    EXPECT_EQ(window->Chart1->yAxis->label(), QStringLiteral("Усилие, кН"));
+    EXPECT_EQ(window->chart()->yAxis->label(), QStringLiteral("Усилие, кН"));
     EXPECT_TRUE(window->series(0)->visible());
     EXPECT_FALSE(window->series(4)->visible());
     EXPECT_FALSE(window->series(8)->visible());
@@ -447,20 +451,20 @@ protected:
 TEST_P(FileInputTest, SaveExportNewAndOpen) {
     fillExperiment(20);
     dialogs.path = home.file(QStringLiteral("input.tzu"));
-    command(window->btn_Save, QKeySequence(Qt::Key_F2));
+    command(Control<QToolButton>(*window, "btn_Save"), QKeySequence(Qt::Key_F2));
     EXPECT_TRUE(QFile::exists(dialogs.path));
     EXPECT_EQ(window->StatusText(3), QStringLiteral("Файл сохранен - [") + dialogs.path + "]");
 
     dialogs.path = home.file(QStringLiteral("input.txt"));
-    command(window->btn_SaveAs, QKeySequence(Qt::CTRL | Qt::Key_S));
+    command(Control<QToolButton>(*window, "btn_SaveAs"), QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_TRUE(QFile::exists(dialogs.path));
     EXPECT_EQ(messages.messages.size(), 1u);
 
-    command(window->btn_New, QKeySequence(Qt::CTRL | Qt::Key_N));
+    command(Control<QToolButton>(*window, "btn_New"), QKeySequence(Qt::CTRL | Qt::Key_N));
     EXPECT_TRUE(window->series(0)->points().empty());
 
     dialogs.path = home.file(QStringLiteral("input.tzu"));
-    command(window->btn_Open, QKeySequence(Qt::Key_F3));
+    command(Control<QToolButton>(*window, "btn_Open"), QKeySequence(Qt::Key_F3));
     EXPECT_EQ(static_cast<int>(window->series(0)->points().size()), 20);
     EXPECT_EQ(dialogs.asked, (std::vector<QString>{"SaveDialog1", "SaveDialog2", "OpenDialog1"}));
 }

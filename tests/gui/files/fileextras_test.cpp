@@ -33,6 +33,7 @@
 #include "gui/main/startup.h"
 #include "qcustomplot.h"
 #include "support/temphome.h"
+#include "support/control.h"
 #include "dialoganswer.h"
 
 namespace {
@@ -249,22 +250,22 @@ TEST_F(FileExtrasTest, PdfTextKeepsItsOnScreenSizeAgainstThePlot) {
 
 TEST_F(FileExtrasTest, PictureCommandAddsASuffixAndSaysWhenItCannotWrite) {
     dialogs.path = home.file(QStringLiteral("chart"));
-    window->menu_SavePicture->trigger();
+    Control<QAction>(*window, "menu_SavePicture")->trigger();
     EXPECT_EQ(dialogs.asked, std::vector<QString>{QStringLiteral("SaveDialog3")});
     EXPECT_FALSE(QImage(home.file(QStringLiteral("chart.png"))).isNull());
     EXPECT_TRUE(messages.messages.empty());
 
     dialogs.path = home.file(QStringLiteral("no/such/folder/chart.pdf"));
-    window->menu_SavePicture->trigger();
+    Control<QAction>(*window, "menu_SavePicture")->trigger();
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("Не удалось сохранить файл")));
 }
 
 TEST_F(FileExtrasTest, CsvUnderTheRussianLocaleHasSemicolonsAndDecimalCommas) {
     ASSERT_TRUE(window->OpenDataFile(writeDataFile(QStringLiteral("exp.tzu"), 3)));
-    ASSERT_TRUE(window->menu_SaveAsCsv->isEnabled());
+    ASSERT_TRUE(Control<QAction>(*window, "menu_SaveAsCsv")->isEnabled());
     dialogs.path = home.file(QStringLiteral("exp.csv"));
-    window->menu_SaveAsCsv->trigger();
+    Control<QAction>(*window, "menu_SaveAsCsv")->trigger();
     EXPECT_EQ(dialogs.asked, std::vector<QString>{QStringLiteral("SaveDialog4")});
     const QByteArray bytes = home.read(QStringLiteral("exp.csv"));
     ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
@@ -280,18 +281,18 @@ TEST_F(FileExtrasTest, CsvUnderTheRussianLocaleHasSemicolonsAndDecimalCommas) {
 TEST_F(FileExtrasEnglishTest, CsvUnderTheEnglishLocaleHasCommasAndPoints) {
     ASSERT_TRUE(window->OpenDataFile(writeDataFile(QStringLiteral("exp.tzu"), 3)));
     dialogs.path = home.file(QStringLiteral("exp.csv"));
-    window->menu_SaveAsCsv->trigger();
+    Control<QAction>(*window, "menu_SaveAsCsv")->trigger();
     const QList<QByteArray> lines = home.read(QStringLiteral("exp.csv")).split('\n');
     ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(lines[2].toStdString(), "0.5,12.75,0.5,101.5,0.5,1500\r");
 }
 
 TEST_F(FileExtrasTest, CsvIsOfferedWhenTheTextTableIs) {
-    EXPECT_FALSE(window->menu_SaveAsCsv->isEnabled()); // a new, empty experiment
+    EXPECT_FALSE(Control<QAction>(*window, "menu_SaveAsCsv")->isEnabled()); // a new, empty experiment
     ASSERT_TRUE(window->OpenDataFile(writeDataFile(QStringLiteral("exp.tzu"), 3)));
-    EXPECT_TRUE(window->menu_SaveAsCsv->isEnabled());
+    EXPECT_TRUE(Control<QAction>(*window, "menu_SaveAsCsv")->isEnabled());
     window->ResetToNewFile();
-    EXPECT_FALSE(window->menu_SaveAsCsv->isEnabled());
+    EXPECT_FALSE(Control<QAction>(*window, "menu_SaveAsCsv")->isEnabled());
 }
 
 TEST_F(FileExtrasTest, DataFileDroppedOnTheWindowOpens) {
@@ -337,29 +338,33 @@ TEST_F(FileExtrasTest, RecentFilesListTheNewestFirstAndDropAMissingOneWithAMessa
     const QString a = writeDataFile(QStringLiteral("a.tzu"), 2);
     const QString b = writeDataFile(QStringLiteral("b.tzu"), 3);
     dialogs.path = a;
-    window->menu_OpenFile->trigger();
+    Control<QAction>(*window, "menu_OpenFile")->trigger();
     dialogs.path = b;
-    window->menu_OpenFile->trigger();
-    const QList<QAction*> items = window->menu_RecentFiles->actions();
+    Control<QAction>(*window, "menu_OpenFile")->trigger();
+    const QList<QAction*> items = Control<QMenu>(*window, "menu_RecentFiles")->actions();
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0]->data().toString(), b);
     EXPECT_EQ(items[1]->data().toString(), a);
     EXPECT_EQ(RecentFiles::Load(), (QStringList{b, a}));
 
     // An entry opens its file.
-    window->menu_RecentFiles->findChild<QAction*>(QStringLiteral("menu_RecentFile2"))->trigger();
+    Control<QMenu>(*window, "menu_RecentFiles")
+        ->findChild<QAction*>(QStringLiteral("menu_RecentFile2"))
+        ->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(torquePoints(), 2);
     EXPECT_EQ(RecentFiles::Load(), (QStringList{a, b}));
 
     // A file deleted since leaves the list, with a message.
     ASSERT_TRUE(QFile::remove(b));
-    window->menu_RecentFiles->findChild<QAction*>(QStringLiteral("menu_RecentFile2"))->trigger();
+    Control<QMenu>(*window, "menu_RecentFiles")
+        ->findChild<QAction*>(QStringLiteral("menu_RecentFile2"))
+        ->trigger();
     QCoreApplication::processEvents();
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("Файл не найден")));
     EXPECT_EQ(RecentFiles::Load(), QStringList{a});
-    EXPECT_EQ(window->menu_RecentFiles->actions().size(), 1);
+    EXPECT_EQ(Control<QMenu>(*window, "menu_RecentFiles")->actions().size(), 1);
     EXPECT_EQ(torquePoints(), 2);
 }
 

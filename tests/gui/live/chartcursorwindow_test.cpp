@@ -10,6 +10,7 @@
 #include "gui/chart/chartcursor.h"
 #include "gui/chart/controlchart.h"
 #include "livefixture.h"
+#include "support/control.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ protected:
         for (int t = 0; t <= 100; ++t)
             AppendReading(t);
         window->ChartControl->FirstPage();
-        window->Chart1->replot(QCustomPlot::rpImmediateRefresh);
+        window->chart()->replot(QCustomPlot::rpImmediateRefresh);
     }
 
     void AppendReading(double t) {
@@ -32,16 +33,20 @@ protected:
 
     QList<QAction*> scaleActions() const {
         QList<QAction*> actions;
-        for (QToolButton* button : {window->btn_ZoomIn, window->btn_ZoomOut, window->btn_ZoomInVertik,
-                                    window->btn_ZoomOutVertik, window->btn_ZoomOnePage, window->btn_ZoomInit})
+        for (QToolButton* button :
+             {Control<QToolButton>(*window, "btn_ZoomIn"), Control<QToolButton>(*window, "btn_ZoomOut"),
+              Control<QToolButton>(*window, "btn_ZoomInVertik"),
+              Control<QToolButton>(*window, "btn_ZoomOutVertik"),
+              Control<QToolButton>(*window, "btn_ZoomOnePage"),
+              Control<QToolButton>(*window, "btn_ZoomInit")})
             actions.append(button->defaultAction());
         return actions;
     }
 
     QMenu* openContextMenu() {
-        const QPoint pos = window->Chart1->axisRect()->rect().center();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, window->Chart1->mapToGlobal(pos));
-        QApplication::sendEvent(window->Chart1, &event);
+        const QPoint pos = window->chart()->axisRect()->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, window->chart()->mapToGlobal(pos));
+        QApplication::sendEvent(window->chart(), &event);
         return window->chartCursor()->ContextMenu();
     }
 
@@ -59,17 +64,17 @@ TEST_F(ChartCursorWindowTest, TheContextMenuHoldsTheScalePanelsOwnCommands) {
     EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("Крупным планом по горизонтали"));
     // Run from the menu, the command does what the button does: once.
     menu->actions().front()->trigger();
-    EXPECT_NEAR(window->Chart1->xAxis->range().upper, 50, 1e-9);
+    EXPECT_NEAR(window->chart()->xAxis->range().upper, 50, 1e-9);
     menu->close();
 }
 
 TEST_F(ChartCursorWindowTest, TheWheelZoomsAsTheScaleButtonsDo) {
-    const QPointF pos = window->Chart1->axisRect()->rect().center();
-    QWheelEvent wheel(pos, window->Chart1->mapToGlobal(pos), {}, QPoint(0, -CChartCursor::kWheelStep),
+    const QPointF pos = window->chart()->axisRect()->rect().center();
+    QWheelEvent wheel(pos, window->chart()->mapToGlobal(pos), {}, QPoint(0, -CChartCursor::kWheelStep),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(window->Chart1, &wheel);
+    QApplication::sendEvent(window->chart(), &wheel);
     settle();
-    EXPECT_NEAR(window->Chart1->xAxis->range().upper, 72, 1e-9); // btn_ZoomOut from [0, 60]
+    EXPECT_NEAR(window->chart()->xAxis->range().upper, 72, 1e-9); // btn_ZoomOut from [0, 60]
 }
 
 TEST_F(ChartCursorWindowTest, TheLanguageRenamesTheCommandInTheMenuAndOnTheButton) {
@@ -77,15 +82,15 @@ TEST_F(ChartCursorWindowTest, TheLanguageRenamesTheCommandInTheMenuAndOnTheButto
     ApplyLanguage(0);
     QMenu* menu = openContextMenu();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->actions().front()->text(), window->btn_ZoomIn->toolTip());
-    EXPECT_EQ(window->btn_ZoomIn->toolTip(), QStringLiteral("Zoom in horizontally"));
+    EXPECT_EQ(menu->actions().front()->text(), Control<QToolButton>(*window, "btn_ZoomIn")->toolTip());
+    EXPECT_EQ(Control<QToolButton>(*window, "btn_ZoomIn")->toolTip(), QStringLiteral("Zoom in horizontally"));
     menu->close();
     ResetActiveLanguage();
 }
 
 TEST_F(ChartCursorWindowTest, ANewExperimentDropsTheSelectedRange) {
     CChartCursor& cursor = *window->chartCursor();
-    QCustomPlot* chart = window->Chart1;
+    QCustomPlot* chart = window->chart();
     const auto pixel = [chart](double t) {
         return QPointF(chart->xAxis->coordToPixel(t), chart->axisRect()->rect().center().y());
     };
@@ -94,7 +99,7 @@ TEST_F(ChartCursorWindowTest, ANewExperimentDropsTheSelectedRange) {
     QTest::mouseRelease(chart, Qt::LeftButton, Qt::ShiftModifier, pixel(30).toPoint());
     ASSERT_TRUE(cursor.Selection().has_value());
     EXPECT_GT(cursor.Statistics()[0].count, 15u);
-    window->menu_NewFile->trigger();
+    Control<QAction>(*window, "menu_NewFile")->trigger();
     EXPECT_FALSE(cursor.Selection().has_value());
 }
 

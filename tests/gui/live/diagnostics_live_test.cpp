@@ -12,6 +12,7 @@
 #include "gui/main/linklosspanel.h"
 #include "gui/main/startup.h"
 #include "livefixture.h"
+#include "support/control.h"
 
 namespace {
 
@@ -39,14 +40,16 @@ protected:
         startSimulator(std::move(arguments));
         openWindow();
         createDebugWindow();
-        window->menu_Start->trigger();
+        Control<QAction>(*window, "menu_Start")->trigger();
         ASSERT_TRUE(window->Measuring) << messageTexts();
         ASSERT_TRUE(waitForPoints(0, 2));
     }
 
     qint64 debugDatSize() const { return QFile(home.file(QStringLiteral("debug.dat"))).size(); }
 
-    CLinkLossPanel* lossPanel() const { return window->StatusBar1->findChild<CLinkLossPanel*>(); }
+    CLinkLossPanel* lossPanel() const {
+        return Control<QStatusBar>(*window, "StatusBar1")->findChild<CLinkLossPanel*>();
+    }
 
     std::unique_ptr<TfrmDebug> debug;
 };

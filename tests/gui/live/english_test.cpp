@@ -9,6 +9,7 @@
 #include "gui/main/interfacetexts.h"
 #include "gui/common/qttranslations.h"
 #include "livefixture.h"
+#include "support/control.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ protected:
         for (const auto& [place, text] : CollectInterfaceTexts(window.get()))
             if (HasCyrillic(text))
                 left << place + QStringLiteral(" = ") + text;
-        for (QCPAxis* axis : {window->Chart1->xAxis, window->Chart1->yAxis, window->Chart1->yAxis2})
+        for (QCPAxis* axis : {window->chart()->xAxis, window->chart()->yAxis, window->chart()->yAxis2})
             if (HasCyrillic(axis->label()))
                 left << QStringLiteral("axis = ") + axis->label();
         return left;
@@ -43,7 +44,7 @@ protected:
 
     QString statusTexts() const {
         QString all;
-        for (QLabel* label : window->StatusBar1->findChildren<QLabel*>())
+        for (QLabel* label : Control<QStatusBar>(*window, "StatusBar1")->findChildren<QLabel*>())
             all += label->text() + QLatin1Char('|');
         return all;
     }
@@ -55,16 +56,16 @@ TEST_F(EnglishLiveTest, AMeasuringSensorShowsNoRussianRussianAgainThenALostLinkI
     startSimulator({"--id", "12345", "--rpm", "1500"});
     openWindow();
     ApplyLanguage(0);
-    window->menu_Start->trigger();
+    Control<QAction>(*window, "menu_Start")->trigger();
     ASSERT_TRUE(window->Measuring) << messageTexts();
     ASSERT_TRUE(waitForPoints(0, 3));
     QCoreApplication::processEvents();
 
     // ID 12345 is built from its digits: the factory texts of a torque sensor.
-    EXPECT_EQ(window->LSensorTitle->text(), QStringLiteral("Torque Sensor"));
-    EXPECT_EQ(window->Title_Moment->text(), QStringLiteral("Torque"));
-    EXPECT_EQ(window->RB_VisibleMoment->text(), QStringLiteral("Torque"));
-    EXPECT_EQ(window->LabelMomentAmount->text(), QString::fromUtf8("N·m"));
+    EXPECT_EQ(Control<QLabel>(*window, "LSensorTitle")->text(), QStringLiteral("Torque Sensor"));
+    EXPECT_EQ(Control<QLabel>(*window, "Title_Moment")->text(), QStringLiteral("Torque"));
+    EXPECT_EQ(Control<QRadioButton>(*window, "RB_VisibleMoment")->text(), QStringLiteral("Torque"));
+    EXPECT_EQ(Control<QLabel>(*window, "LabelMomentAmount")->text(), QString::fromUtf8("N·m"));
     EXPECT_TRUE(statusTexts().contains(QStringLiteral("S1-12345"))) << statusTexts().toStdString();
     QStringList left = russianTexts();
     EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
@@ -72,12 +73,12 @@ TEST_F(EnglishLiveTest, AMeasuringSensorShowsNoRussianRussianAgainThenALostLinkI
     // Back in Russian the sensor's own words come back.
     ApplyLanguage(1);
     QCoreApplication::processEvents();
-    EXPECT_EQ(window->LSensorTitle->text(), QStringLiteral("Датчик крутящего момента"));
-    EXPECT_EQ(window->Title_Moment->text(), QStringLiteral("Крутящий момент"));
-    EXPECT_EQ(window->LabelMomentAmount->text(), QStringLiteral("Нм"));
+    EXPECT_EQ(Control<QLabel>(*window, "LSensorTitle")->text(), QStringLiteral("Датчик крутящего момента"));
+    EXPECT_EQ(Control<QLabel>(*window, "Title_Moment")->text(), QStringLiteral("Крутящий момент"));
+    EXPECT_EQ(Control<QLabel>(*window, "LabelMomentAmount")->text(), QStringLiteral("Нм"));
     EXPECT_TRUE(statusTexts().contains(QStringLiteral("Д1-12345"))) << statusTexts().toStdString();
-    EXPECT_TRUE(window->Chart1->yAxis->label().startsWith(QStringLiteral("Крутящий момент")))
-        << window->Chart1->yAxis->label().toStdString();
+    EXPECT_TRUE(window->chart()->yAxis->label().startsWith(QStringLiteral("Крутящий момент")))
+        << window->chart()->yAxis->label().toStdString();
 
     ApplyLanguage(0);
     // The link goes: the warning and whatever the status bar says are English too.
@@ -85,7 +86,8 @@ TEST_F(EnglishLiveTest, AMeasuringSensorShowsNoRussianRussianAgainThenALostLinkI
     ASSERT_TRUE(waitFor([&] { return !window->Measuring; }));
     ASSERT_TRUE(waitFor([&] { return window->ViewThreadCount() == 0; }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(window->title_ConnectError->text(), QStringLiteral("WARNING! No connection with the sensor"));
+    EXPECT_EQ(Control<QLabel>(*window, "title_ConnectError")->text(),
+              QStringLiteral("WARNING! No connection with the sensor"));
     left = russianTexts();
     for (const SMessageRequest& request : messages.messages)
         if (HasCyrillic(request.text) || HasCyrillic(request.caption))

@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <sys/resource.h>
+#include "support/control.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST_F(JournalTest, AMeasurementIsJournalledAsTheChartGetsItAndOnlyASaveFinishes
     startSimulator();
     openWindow();
     KeepJournalOf(*window, journalPath());
-    window->menu_Start->trigger();
+    Control<QAction>(*window, "menu_Start")->trigger();
     ASSERT_TRUE(window->Measuring);
     ASSERT_TRUE(waitForPoints(0, 8));
 
@@ -92,7 +93,7 @@ TEST_F(JournalTest, AMeasurementIsJournalledAsTheChartGetsItAndOnlyASaveFinishes
     }));
     EXPECT_FALSE(ReadJournalFile(journalPath())->header.closed);
 
-    window->menu_Stop->trigger();
+    Control<QAction>(*window, "menu_Stop")->trigger();
     ASSERT_FALSE(window->Measuring);
     const auto journal = ReadJournalFile(journalPath());
     ASSERT_TRUE(journal);
@@ -128,7 +129,7 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenStopsWithANoteAndTheMeasurementGo
     startSimulator();
     openWindow();
     KeepJournalOf(*window, journalPath());
-    window->menu_Start->trigger();
+    Control<QAction>(*window, "menu_Start")->trigger();
     ASSERT_TRUE(window->Measuring);
     ASSERT_TRUE(waitFor(
         [&] { return window->StatusText(3).contains(QStringLiteral("Журнал эксперимента остановлен")); }));
@@ -256,7 +257,7 @@ protected:
         startSimulator(std::move(simulatorArguments));
         openWindow();
         KeepJournalOf(*window, journalPath());
-        window->menu_Start->trigger();
+        Control<QAction>(*window, "menu_Start")->trigger();
         ASSERT_TRUE(window->Measuring) << messageTexts();
         ASSERT_TRUE(waitForPoints(0, 3));
         ASSERT_TRUE(window->StopMeasurement(false));
@@ -274,25 +275,25 @@ protected:
 TEST_F(JournalEndTest, DiscardingInTheQuestionFinishesTheJournalCancelDoesNot) {
     measureAndStop();
     messages.answer = QMessageBox::Cancel;
-    window->menu_NewFile->trigger();
+    Control<QAction>(*window, "menu_NewFile")->trigger();
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_FALSE(journalFinished());
     messages.answer = QMessageBox::Ok;
-    window->menu_NewFile->trigger();
+    Control<QAction>(*window, "menu_NewFile")->trigger();
     EXPECT_TRUE(journalFinished());
 }
 
 TEST_F(JournalEndTest, ExitWithUnsavedReadingsAsksAndCancelKeepsTheWindowAndTheJournal) {
     measureAndStop();
     messages.answer = QMessageBox::Cancel;
-    window->menu_Exit->trigger();
+    Control<QAction>(*window, "menu_Exit")->trigger();
     ASSERT_EQ(messages.messages.size(), 1u) << messageTexts();
     EXPECT_EQ(messages.messages[0].text, kNotSaved);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(journalFinished());
 
     messages.answer = QMessageBox::Ok;
-    window->menu_Exit->trigger();
+    Control<QAction>(*window, "menu_Exit")->trigger();
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(journalFinished());
 }
@@ -301,14 +302,14 @@ TEST_F(JournalEndTest, ExitAfterALostLinkAsksTooAndTheJournalKeepsTheRun) {
     startSimulator({"--pause-at", "2", "--pause", "600"});
     openWindow();
     KeepJournalOf(*window, journalPath());
-    window->menu_Start->trigger();
+    Control<QAction>(*window, "menu_Start")->trigger();
     ASSERT_TRUE(window->Measuring);
     ASSERT_TRUE(waitForPoints(0, 1));
     ASSERT_TRUE(waitFor([&] { return !window->Measuring; }));
     EXPECT_FALSE(journalFinished());
     messages.messages.clear();
     messages.answer = QMessageBox::Cancel;
-    window->menu_Exit->trigger();
+    Control<QAction>(*window, "menu_Exit")->trigger();
     EXPECT_EQ(messages.messages.size(), 1u) << messageTexts();
     EXPECT_TRUE(window->isVisible());
     const auto journal = ReadJournalFile(journalPath());
@@ -347,7 +348,7 @@ TEST_F(JournalEndTest, AStartKeepsAnUnrecoveredOrUnreadableJournalAsideFirst) {
         startSimulator();
         openWindow();
         KeepJournalOf(*window, journalPath());
-        window->menu_Start->trigger();
+        Control<QAction>(*window, "menu_Start")->trigger();
         ASSERT_TRUE(window->Measuring) << c.what;
         ASSERT_TRUE(waitFor([&] {
             const auto journal = ReadJournalFile(journalPath());
@@ -367,7 +368,7 @@ TEST_F(JournalEndTest, AStartAfterAnUnsavedRunWithTheQuestionOffKeepsTheRunAside
     measureAndStop();
     const auto first = ReadJournalFile(journalPath());
     ASSERT_TRUE(first);
-    window->menu_Start->trigger();
+    Control<QAction>(*window, "menu_Start")->trigger();
     ASSERT_TRUE(window->Measuring) << messageTexts();
     const QStringList aside = AsideJournals(home);
     ASSERT_EQ(aside.size(), 1);
@@ -502,7 +503,7 @@ TEST_F(JournalTest, AFullDiskShowsARedPanelAndOneMessageUntilTheJournalWritesAga
     KeepJournalOf(*window, journalPath());
     auto* panel = window->findChild<CJournalPanel*>(QStringLiteral("StatusBar1_Journal"));
     ASSERT_NE(panel, nullptr);
-    window->menu_Start->trigger();
+    Control<QAction>(*window, "menu_Start")->trigger();
     ASSERT_TRUE(window->Measuring);
     ASSERT_TRUE(waitFor([&] {
         const auto journal = ReadJournalFile(journalPath());
@@ -531,7 +532,7 @@ TEST_F(JournalTest, AFullDiskShowsARedPanelAndOneMessageUntilTheJournalWritesAga
     ASSERT_TRUE(waitFor([&] { return !panel->isVisible(); }));
     EXPECT_EQ(messages.messages.size(), 1u) << messageTexts();
     EXPECT_EQ(window->StatusText(3), QStringLiteral("Журнал эксперимента пишется снова"));
-    window->menu_Stop->trigger();
+    Control<QAction>(*window, "menu_Stop")->trigger();
     const auto journal = ReadJournalFile(journalPath());
     ASSERT_TRUE(journal);
     EXPECT_EQ(journal->readings.size(), static_cast<std::size_t>(points(0)));
@@ -545,7 +546,7 @@ TEST_F(JournalTest, AWindowThatDoesNotRunLosesNoJournalledReading) {
     startSimulator();
     openWindow();
     KeepJournalOf(*window, journalPath());
-    window->menu_Start->trigger();
+    Control<QAction>(*window, "menu_Start")->trigger();
     ASSERT_TRUE(window->Measuring);
     ASSERT_TRUE(waitForPoints(0, 3));
 
@@ -566,7 +567,7 @@ TEST_F(JournalTest, AWindowThatDoesNotRunLosesNoJournalledReading) {
     // When the window runs again the chart catches up with what was measured meanwhile.
     const int measured = journalled();
     ASSERT_TRUE(waitForPoints(0, measured));
-    window->menu_Stop->trigger();
+    Control<QAction>(*window, "menu_Stop")->trigger();
     const auto journal = ReadJournalFile(journalPath());
     ASSERT_TRUE(journal);
     EXPECT_FALSE(journal->header.closed); // a stop leaves it for a save or a discard to finish
@@ -588,7 +589,7 @@ TEST_F(JournalTest, ALongJournalIsReadWhileTheWindowServesItsEvents) {
         if (!window->FileWorkRunning())
             return;
         servedDuringRead = true;
-        startHeldOff = !window->menu_Start->isEnabled();
+        startHeldOff = !Control<QAction>(*window, "menu_Start")->isEnabled();
         statusDuringRead = window->StatusText(3);
     });
     probe.start();
@@ -599,7 +600,7 @@ TEST_F(JournalTest, ALongJournalIsReadWhileTheWindowServesItsEvents) {
     EXPECT_TRUE(startHeldOff);
     EXPECT_EQ(statusDuringRead, QStringLiteral("Чтение журнала эксперимента..."));
     EXPECT_FALSE(window->FileWorkRunning());
-    EXPECT_TRUE(window->menu_Start->isEnabled());
+    EXPECT_TRUE(Control<QAction>(*window, "menu_Start")->isEnabled());
     ASSERT_EQ(messages.messages.size(), 1u);
     const auto aside = ReadJournalFile(home.file(QStringLiteral("journal-20251209-120000.tzj")));
     ASSERT_TRUE(aside);

@@ -11,6 +11,7 @@
 #include "gui/main/journalwiring.h"
 #include "core/session/livereadings.h"
 #include "livefixture.h"
+#include "support/control.h"
 
 namespace {
 
@@ -33,16 +34,17 @@ protected:
 TEST_F(LiveTest, ASensorFallingSilentStopsTheMeasurementWithTheWarningOnce) {
     // The port stays open: only the thread's own check of a missing reading ends the measurement.
     startMeasuring({"--pause-at", "2", "--pause", "600"});
-    ShowCounter warnings(window->title_ConnectError);
+    ShowCounter warnings(Control<QLabel>(*window, "title_ConnectError"));
     ASSERT_TRUE(waitForPoints(0, 1));
     ASSERT_TRUE(waitFor([&] { return !window->Measuring; }));
     ASSERT_TRUE(waitFor([&] { return window->ViewThreadCount() == 0; }));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(window->title_ConnectError->isVisible());
+    EXPECT_TRUE(Control<QLabel>(*window, "title_ConnectError")->isVisible());
     EXPECT_EQ(warnings.shown, 1);
-    EXPECT_EQ(window->title_ConnectError->text(), QStringLiteral("ВНИМАНИЕ! Нет связи с датчиком"));
-    EXPECT_TRUE(window->menu_Start->isEnabled());
-    EXPECT_FALSE(window->menu_Stop->isEnabled());
+    EXPECT_EQ(Control<QLabel>(*window, "title_ConnectError")->text(),
+              QStringLiteral("ВНИМАНИЕ! Нет связи с датчиком"));
+    EXPECT_TRUE(Control<QAction>(*window, "menu_Start")->isEnabled());
+    EXPECT_FALSE(Control<QAction>(*window, "menu_Stop")->isEnabled());
     // The port was not lost: the record stays for saving.
     EXPECT_NE(window->SlotSensors[0], nullptr);
     EXPECT_TRUE(messages.messages.empty()) << messageTexts();
@@ -50,7 +52,7 @@ TEST_F(LiveTest, ASensorFallingSilentStopsTheMeasurementWithTheWarningOnce) {
 
 TEST_F(LiveTest, PortsLostWhileTheThreadStopsStillShowTheWarningOnce) {
     startMeasuring({"--pause-at", "2", "--pause", "600"});
-    ShowCounter warnings(window->title_ConnectError);
+    ShowCounter warnings(Control<QLabel>(*window, "title_ConnectError"));
     // The library's message arrives just as the thread's own stop runs: the stop lets the window
     // process its events while it closes the link, so the message is handled inside the stop.
     const std::int32_t handle = window->PortHandles[0];
@@ -68,7 +70,7 @@ TEST_F(LiveTest, PortsLostWhileTheThreadStopsStillShowTheWarningOnce) {
     ASSERT_TRUE(ended);
     EXPECT_FALSE(window->Measuring);
     EXPECT_EQ(window->SlotSensors[0], nullptr);
-    EXPECT_TRUE(window->title_ConnectError->isVisible());
+    EXPECT_TRUE(Control<QLabel>(*window, "title_ConnectError")->isVisible());
     EXPECT_EQ(warnings.shown, 1);
     ASSERT_NE(window->SlotIndicators[0], nullptr);
 }
@@ -81,9 +83,9 @@ TEST_F(LiveTest, AStopWhileAFileIsWrittenLeavesStartEnabled) {
         window.get(), [&] { window->StopMeasurement(false); }, Qt::QueuedConnection);
     ASSERT_TRUE(window->SaveDataFile(home.file(QStringLiteral("during.tzu"))));
     EXPECT_FALSE(window->Measuring);
-    EXPECT_TRUE(window->menu_Start->isEnabled());
-    EXPECT_TRUE(window->btn_Start->isEnabled());
-    EXPECT_FALSE(window->menu_Stop->isEnabled());
+    EXPECT_TRUE(Control<QAction>(*window, "menu_Start")->isEnabled());
+    EXPECT_TRUE(Control<QToolButton>(*window, "btn_Start")->isEnabled());
+    EXPECT_FALSE(Control<QAction>(*window, "menu_Stop")->isEnabled());
 }
 
 TEST_F(LiveTest, PortsLostWhileAFileIsWrittenLeaveStartEnabled) {
@@ -92,8 +94,8 @@ TEST_F(LiveTest, PortsLostWhileAFileIsWrittenLeaveStartEnabled) {
     TfrmMain::PostLibraryMessage(window.get(), UM_PORTLOST, window->PortHandles[0], 0);
     ASSERT_TRUE(window->SaveDataFile(home.file(QStringLiteral("lost.tzu"))));
     EXPECT_FALSE(window->Measuring);
-    EXPECT_TRUE(window->menu_Start->isEnabled());
-    EXPECT_TRUE(window->btn_Start->isEnabled());
+    EXPECT_TRUE(Control<QAction>(*window, "menu_Start")->isEnabled());
+    EXPECT_TRUE(Control<QToolButton>(*window, "btn_Start")->isEnabled());
 }
 
 TEST_F(LiveTest, AFileWrittenWhileMeasuringKeepsStartDisabled) {
@@ -101,8 +103,8 @@ TEST_F(LiveTest, AFileWrittenWhileMeasuringKeepsStartDisabled) {
     ASSERT_TRUE(waitForPoints(0, 2));
     ASSERT_TRUE(window->SaveDataFile(home.file(QStringLiteral("running.tzu"))));
     EXPECT_TRUE(window->Measuring);
-    EXPECT_FALSE(window->menu_Start->isEnabled());
-    EXPECT_TRUE(window->menu_Stop->isEnabled());
+    EXPECT_FALSE(Control<QAction>(*window, "menu_Start")->isEnabled());
+    EXPECT_TRUE(Control<QAction>(*window, "menu_Stop")->isEnabled());
 }
 
 namespace {
@@ -133,17 +135,19 @@ TEST_F(ReconnectTest, ALostLinkResumesIntoTheSameExperimentWhenTheSameSensorAnsw
     ASSERT_NO_FATAL_FAILURE(startSensor());
     openWindow();
     KeepJournalOf(*window, journalPath());
-    window->menu_Start->trigger();
+    Control<QAction>(*window, "menu_Start")->trigger();
     ASSERT_TRUE(window->Measuring) << messageTexts();
     ASSERT_TRUE(waitForPoints(0, 5));
 
     simulator.reset(); // the sensor goes away: its port is lost
-    ASSERT_TRUE(waitFor([&] { return window->title_ConnectError->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return Control<QLabel>(*window, "title_ConnectError")->isVisible(); }));
     EXPECT_TRUE(window->Measuring);
     const int before = points(0);
 
     ASSERT_NO_FATAL_FAILURE(startSensor()); // the same sensor, back on the same link
-    ASSERT_TRUE(waitFor([&] { return !window->title_ConnectError->isVisible() && points(0) >= before + 5; }));
+    ASSERT_TRUE(waitFor([&] {
+        return !Control<QLabel>(*window, "title_ConnectError")->isVisible() && points(0) >= before + 5;
+    }));
     EXPECT_TRUE(window->Measuring);
     EXPECT_TRUE(messages.messages.empty()) << messageTexts();
     // The chart breaks its line over the gap, once; the times go on in the experiment's time base.
@@ -155,7 +159,7 @@ TEST_F(ReconnectTest, ALostLinkResumesIntoTheSameExperimentWhenTheSameSensorAnsw
     EXPECT_GT(widest, 1.0);
 
     // The journal kept the readings on both sides, as the chart did.
-    window->menu_Stop->trigger();
+    Control<QAction>(*window, "menu_Stop")->trigger();
     ASSERT_FALSE(window->Measuring);
     const auto journal = ReadJournalFile(journalPath());
     ASSERT_TRUE(journal);
@@ -171,14 +175,14 @@ TEST_F(ReconnectTest, ALostLinkResumesIntoTheSameExperimentWhenTheSameSensorAnsw
 TEST_F(ReconnectTest, AnotherSensorOnThePortStopsTheMeasurement) {
     ASSERT_NO_FATAL_FAILURE(startSensor());
     openWindow();
-    window->menu_Start->trigger();
+    Control<QAction>(*window, "menu_Start")->trigger();
     ASSERT_TRUE(window->Measuring) << messageTexts();
     ASSERT_TRUE(waitForPoints(0, 3));
     simulator.reset();
-    ASSERT_TRUE(waitFor([&] { return window->title_ConnectError->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return Control<QLabel>(*window, "title_ConnectError")->isVisible(); }));
     ASSERT_NO_FATAL_FAILURE(startSensor({"--id", "54321"}));
     ASSERT_TRUE(waitFor([&] { return !window->Measuring; }));
-    EXPECT_TRUE(window->title_ConnectError->isVisible());
-    EXPECT_TRUE(window->menu_Start->isEnabled());
+    EXPECT_TRUE(Control<QLabel>(*window, "title_ConnectError")->isVisible());
+    EXPECT_TRUE(Control<QAction>(*window, "menu_Start")->isEnabled());
     EXPECT_FALSE(window->IsReconnecting());
 }

@@ -17,6 +17,7 @@
 #include "gui/sensors/soundalert.h"
 #include "gui/main/viewthread.h"
 #include "livefixture.h"
+#include "support/control.h"
 
 namespace {
 
@@ -41,8 +42,8 @@ TEST_F(LiveTest, StartIdentifiesTheSensorAndShowsReadingsOnIndicatorsAndAllThree
 
     EXPECT_EQ(window->StatusText(1), QStringLiteral("ID  :  Д1-12345"));
     EXPECT_TRUE(window->StatusText(2).startsWith(QStringLiteral(" Начало : ")));
-    EXPECT_EQ(window->Label_Model->text(), QStringLiteral("Q63-2K"));
-    EXPECT_EQ(window->LSensorTitle->text(), QStringLiteral("Датчик крутящего момента"));
+    EXPECT_EQ(Control<QLabel>(*window, "Label_Model")->text(), QStringLiteral("Q63-2K"));
+    EXPECT_EQ(Control<QLabel>(*window, "LSensorTitle")->text(), QStringLiteral("Датчик крутящего момента"));
     ASSERT_NE(window->SlotSensors[0], nullptr);
     EXPECT_EQ(window->SlotSensors[0]->SensorID, 12345);
     EXPECT_EQ(window->TorqueDecimals, 0);
@@ -54,18 +55,18 @@ TEST_F(LiveTest, StartIdentifiesTheSensorAndShowsReadingsOnIndicatorsAndAllThree
     EXPECT_NEAR(lastValue(window->series(0)), kDefaultTorque, 1.0)
         << lastValueText(window->series(0)).toStdString();
 
-    EXPECT_FALSE(window->LabelMoment1->text().isEmpty());
-    EXPECT_FALSE(window->LabelFreq1->text().isEmpty());
-    EXPECT_FALSE(window->LabelPower1->text().isEmpty());
-    EXPECT_TRUE(window->PTemperature->isVisible());
-    EXPECT_TRUE(window->Panel_Freq->isVisible());
-    EXPECT_TRUE(window->Panel_Power->isVisible());
-    EXPECT_TRUE(window->Panel_Indicator->isVisible());
-    EXPECT_FALSE(window->Panel_WaitID->isVisible());
-    EXPECT_FALSE(window->menu_Start->isEnabled());
-    EXPECT_TRUE(window->menu_Stop->isEnabled());
-    EXPECT_TRUE(window->menu_SaveFile->isEnabled());
-    EXPECT_TRUE(window->MICalibration->isEnabled());
+    EXPECT_FALSE(Control<QLabel>(*window, "LabelMoment1")->text().isEmpty());
+    EXPECT_FALSE(Control<QLabel>(*window, "LabelFreq1")->text().isEmpty());
+    EXPECT_FALSE(Control<QLabel>(*window, "LabelPower1")->text().isEmpty());
+    EXPECT_TRUE(Control<QFrame>(*window, "PTemperature")->isVisible());
+    EXPECT_TRUE(Control<QWidget>(*window, "Panel_Freq")->isVisible());
+    EXPECT_TRUE(Control<QWidget>(*window, "Panel_Power")->isVisible());
+    EXPECT_TRUE(Control<QFrame>(*window, "Panel_Indicator")->isVisible());
+    EXPECT_FALSE(Control<QFrame>(*window, "Panel_WaitID")->isVisible());
+    EXPECT_FALSE(Control<QAction>(*window, "menu_Start")->isEnabled());
+    EXPECT_TRUE(Control<QAction>(*window, "menu_Stop")->isEnabled());
+    EXPECT_TRUE(Control<QAction>(*window, "menu_SaveFile")->isEnabled());
+    EXPECT_TRUE(Control<QAction>(*window, "MICalibration")->isEnabled());
 
     // The speed reaches its simulated value once the speed gate has run.
     ASSERT_TRUE(waitFor([&] { return std::abs(lastValue(window->series(8)) - 1500) < 15; }));
@@ -83,17 +84,19 @@ TEST_F(LiveTest, ASensorWithoutSpeedHidesSpeedAndPowerAndALaterOneShowsThemAgain
 
     startMeasuring();
     ASSERT_TRUE(waitForPoints(0, 1));
-    for (QWidget* hidden :
-         {static_cast<QWidget*>(window->Panel_Freq), static_cast<QWidget*>(window->Panel_Power),
-          static_cast<QWidget*>(window->RB_VisibleFreq), static_cast<QWidget*>(window->RB_VisiblePower)})
+    for (QWidget* hidden : {static_cast<QWidget*>(Control<QWidget>(*window, "Panel_Freq")),
+                            static_cast<QWidget*>(Control<QWidget>(*window, "Panel_Power")),
+                            static_cast<QWidget*>(Control<QRadioButton>(*window, "RB_VisibleFreq")),
+                            static_cast<QWidget*>(Control<QRadioButton>(*window, "RB_VisiblePower"))})
         EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
-    EXPECT_EQ(window->LSensorTitle->text(), QStringLiteral("Датчик силы"));
+    EXPECT_EQ(Control<QLabel>(*window, "LSensorTitle")->text(), QStringLiteral("Датчик силы"));
 
     record.NonRotating = 0;
     window->AdaptToSensor(record);
-    for (QWidget* shown :
-         {static_cast<QWidget*>(window->Panel_Freq), static_cast<QWidget*>(window->Panel_Power),
-          static_cast<QWidget*>(window->RB_VisibleFreq), static_cast<QWidget*>(window->RB_VisiblePower)})
+    for (QWidget* shown : {static_cast<QWidget*>(Control<QWidget>(*window, "Panel_Freq")),
+                           static_cast<QWidget*>(Control<QWidget>(*window, "Panel_Power")),
+                           static_cast<QWidget*>(Control<QRadioButton>(*window, "RB_VisibleFreq")),
+                           static_cast<QWidget*>(Control<QRadioButton>(*window, "RB_VisiblePower"))})
         EXPECT_FALSE(shown->isHidden()) << shown->objectName().toStdString();
 }
 
@@ -113,7 +116,7 @@ TEST_P(ConnectionFailureTest, ShowsItsMessagesAndReturnsToIdle) {
     if (std::string(c.name) == "NoPort")
         SenslinkSetPortDevice(1, (home.dir() + QStringLiteral("/no-such-tty")).toLocal8Bit().constData());
     openWindow();
-    window->menu_Start->trigger();
+    Control<QAction>(*window, "menu_Start")->trigger();
 
     ASSERT_EQ(messages.messages.size(), c.messages.size()) << messageTexts();
     for (std::size_t i = 0; i < c.messages.size(); ++i)
@@ -121,10 +124,10 @@ TEST_P(ConnectionFailureTest, ShowsItsMessagesAndReturnsToIdle) {
     EXPECT_EQ(messages.messages.back().caption, QStringLiteral("Ошибка"));
     EXPECT_EQ(messages.messages.back().icon, QMessageBox::Critical);
     EXPECT_FALSE(window->Measuring);
-    EXPECT_FALSE(window->Panel_Indicator->isVisible());
-    EXPECT_FALSE(window->Panel_WaitID->isVisible());
+    EXPECT_FALSE(Control<QFrame>(*window, "Panel_Indicator")->isVisible());
+    EXPECT_FALSE(Control<QFrame>(*window, "Panel_WaitID")->isVisible());
     EXPECT_TRUE(window->StatusText(1).isEmpty());
-    EXPECT_TRUE(window->menu_Start->isEnabled());
+    EXPECT_TRUE(Control<QAction>(*window, "menu_Start")->isEnabled());
     EXPECT_EQ(window->PortHandles[0], -1);
     EXPECT_EQ(window->SlotSensors[0], nullptr);
 }
@@ -145,18 +148,19 @@ TEST_F(LiveTest, APortLostAfterTheFirstReadingStopsWithTheWarningAndKeepsThePoin
     startMeasuring({"--disconnect-after", "2"});
     ASSERT_TRUE(waitForPoints(0, 1));
     ASSERT_TRUE(waitFor([&] { return !window->Measuring; }));
-    ASSERT_TRUE(waitFor([&] { return window->title_ConnectError->isVisible(); }));
-    EXPECT_EQ(window->title_ConnectError->text(), QStringLiteral("ВНИМАНИЕ! Нет связи с датчиком"));
-    EXPECT_TRUE(window->menu_Start->isEnabled());
-    EXPECT_FALSE(window->menu_Stop->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return Control<QLabel>(*window, "title_ConnectError")->isVisible(); }));
+    EXPECT_EQ(Control<QLabel>(*window, "title_ConnectError")->text(),
+              QStringLiteral("ВНИМАНИЕ! Нет связи с датчиком"));
+    EXPECT_TRUE(Control<QAction>(*window, "menu_Start")->isEnabled());
+    EXPECT_FALSE(Control<QAction>(*window, "menu_Stop")->isEnabled());
     EXPECT_GE(points(0), 1);
     EXPECT_TRUE(messages.messages.empty()) << messageTexts();
 
     // A new start after the loss runs one thread on the new connection.
     startSimulator();
-    window->menu_Start->trigger();
+    Control<QAction>(*window, "menu_Start")->trigger();
     ASSERT_TRUE(window->Measuring) << messageTexts();
-    EXPECT_FALSE(window->title_ConnectError->isVisible());
+    EXPECT_FALSE(Control<QLabel>(*window, "title_ConnectError")->isVisible());
     EXPECT_EQ(window->ViewThreadCount(), 1u);
     EXPECT_NE(window->ViewThreads[0], nullptr);
     ASSERT_TRUE(waitForPoints(0, 2));
@@ -176,7 +180,9 @@ TEST_F(LiveTest, AReadingForAReleasedRecordIsDropped) {
 TEST_F(LiveTest, OverloadTurnsTheTorqueRedAndStartsTheAlertUntilItIsBackUnderTheRatedValue) {
     // Raw 4000 (2085 N·m, above 2000) for one second, then raw -2000 for one second.
     startMeasuring({"--waveform", "square", "--amplitude", "3000", "--offset", "1000", "--frequency", "0.5"});
-    const auto torqueColour = [&] { return window->LabelMoment1->palette().color(QPalette::WindowText); };
+    const auto torqueColour = [&] {
+        return Control<QLabel>(*window, "LabelMoment1")->palette().color(QPalette::WindowText);
+    };
     ASSERT_TRUE(waitFor([&] { return window->SoundAlert->isSlotActive(0); }));
     EXPECT_EQ(torqueColour(), QColor(Qt::red));
     ASSERT_TRUE(waitFor([&] { return !window->SoundAlert->isSlotActive(0); }));
@@ -191,8 +197,8 @@ TEST_F(LiveTest, AveragingAndFilterChangesReachTheLibraryWhileMeasuring) {
         FilterListEntries(FilterListForm::Short, QStringLiteral("Гц"), QStringLiteral("Нет")));
 
     // "1" second: the readings' own times step by about one second from then on.
-    window->ComboBoxPeriodMoment->setCurrentIndex(2);
-    emit window->ComboBoxPeriodMoment->activated(2);
+    Control<QComboBox>(*window, "ComboBoxPeriodMoment")->setCurrentIndex(2);
+    emit Control<QComboBox>(*window, "ComboBoxPeriodMoment")->activated(2);
     EXPECT_EQ(window->StatusText(3), QStringLiteral("Установлено время усреднения - 1,0"));
     EXPECT_FLOAT_EQ(ReadPeriodMomentSec(), 1.0f);
     const auto lastStep = [&] {
@@ -204,8 +210,8 @@ TEST_F(LiveTest, AveragingAndFilterChangesReachTheLibraryWhileMeasuring) {
     ASSERT_TRUE(waitFor([&] { return points(0) >= before + 3 && lastStep() > 0.8; })) << lastStep();
     EXPECT_LT(lastStep(), 1.2);
 
-    window->LB_Filter->setCurrentIndex(1);
-    emit window->LB_Filter->activated(1);
+    Control<QComboBox>(*window, "LB_Filter")->setCurrentIndex(1);
+    emit Control<QComboBox>(*window, "LB_Filter")->activated(1);
     EXPECT_EQ(window->StatusText(3), QStringLiteral("Установлен фильтр - 1000 Гц"));
     EXPECT_EQ(ReadTypeFilter(), 1);
     EXPECT_EQ(ProgramOptions().TypeFilter, 1);
@@ -217,16 +223,17 @@ TEST_F(LiveTest, AveragingAndFilterChangesReachTheLibraryWhileMeasuring) {
 TEST_F(LiveTest, IncreasedResolutionAddsADecimalFromTheNextReading) {
     startMeasuring();
     ASSERT_TRUE(waitForPoints(0, 1));
-    ASSERT_TRUE(waitFor([&] { return !window->LabelMoment1->text().isEmpty(); }));
-    EXPECT_FALSE(window->LabelMoment1->text().contains(QLatin1Char(',')))
-        << window->LabelMoment1->text().toStdString();
+    ASSERT_TRUE(waitFor([&] { return !Control<QLabel>(*window, "LabelMoment1")->text().isEmpty(); }));
+    EXPECT_FALSE(Control<QLabel>(*window, "LabelMoment1")->text().contains(QLatin1Char(',')))
+        << Control<QLabel>(*window, "LabelMoment1")->text().toStdString();
 
-    QTest::mouseClick(window->CB_IncreaseCapacity, Qt::LeftButton);
-    ASSERT_TRUE(window->CB_IncreaseCapacity->isChecked());
+    QTest::mouseClick(Control<QCheckBox>(*window, "CB_IncreaseCapacity"), Qt::LeftButton);
+    ASSERT_TRUE(Control<QCheckBox>(*window, "CB_IncreaseCapacity")->isChecked());
     EXPECT_EQ(window->StatusText(3), QStringLiteral("Установлена увеличенная разрядность"));
     EXPECT_TRUE(ReadAddTochnost());
-    ASSERT_TRUE(waitFor([&] { return window->LabelMoment1->text().contains(QLatin1Char(',')); }))
-        << window->LabelMoment1->text().toStdString();
+    ASSERT_TRUE(waitFor([&] {
+        return Control<QLabel>(*window, "LabelMoment1")->text().contains(QLatin1Char(','));
+    })) << Control<QLabel>(*window, "LabelMoment1")->text().toStdString();
 }
 
 TEST_F(LiveTest, StopAsksThenBlanksTheIndicatorsAndKeepsThePoints) {
@@ -234,17 +241,17 @@ TEST_F(LiveTest, StopAsksThenBlanksTheIndicatorsAndKeepsThePoints) {
     ASSERT_TRUE(waitForPoints(0, 2));
 
     messages.answer = QMessageBox::Cancel;
-    window->menu_Stop->trigger();
+    Control<QAction>(*window, "menu_Stop")->trigger();
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text, QStringLiteral("Остановить измерения?"));
     EXPECT_TRUE(window->Measuring);
 
     messages.answer = QMessageBox::Ok;
-    window->menu_Stop->trigger();
+    Control<QAction>(*window, "menu_Stop")->trigger();
     EXPECT_FALSE(window->Measuring);
-    EXPECT_TRUE(window->menu_Start->isEnabled());
-    EXPECT_TRUE(window->menu_SaveFile->isEnabled());
-    EXPECT_FALSE(window->MICalibration->isEnabled());
+    EXPECT_TRUE(Control<QAction>(*window, "menu_Start")->isEnabled());
+    EXPECT_TRUE(Control<QAction>(*window, "menu_SaveFile")->isEnabled());
+    EXPECT_FALSE(Control<QAction>(*window, "MICalibration")->isEnabled());
     // The thread ends on its own; nothing arrives after the stop.
     ASSERT_TRUE(waitFor([&] {
         return std::all_of(window->ViewThreads.begin(), window->ViewThreads.end(),
@@ -259,7 +266,7 @@ TEST_F(LiveTest, StopAsksThenBlanksTheIndicatorsAndKeepsThePoints) {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(points(0), kept);
-    EXPECT_TRUE(window->LabelMoment1->text().isEmpty());
+    EXPECT_TRUE(Control<QLabel>(*window, "LabelMoment1")->text().isEmpty());
     // The record stays for the windows that show it after a stop.
     EXPECT_NE(window->SlotSensors[0], nullptr);
 }
@@ -299,11 +306,11 @@ TEST_F(LiveTest, TheIdWaitShowsItsPanelKeepsTheWindowWorkingAndEndsWhenTheWindow
     bool startDisabled = false;
     // Runs only if the wait processes the window's events.
     QTimer::singleShot(500, window.get(), [&] {
-        panelShown = window->Panel_WaitID->isVisible();
-        startDisabled = !window->menu_Start->isEnabled();
+        panelShown = Control<QFrame>(*window, "Panel_WaitID")->isVisible();
+        startDisabled = !Control<QAction>(*window, "menu_Start")->isEnabled();
         window->close();
     });
-    window->menu_Start->trigger();
+    Control<QAction>(*window, "menu_Start")->trigger();
     EXPECT_TRUE(panelShown);
     EXPECT_TRUE(startDisabled);
     EXPECT_TRUE(messages.messages.empty()) << messageTexts();
@@ -318,9 +325,9 @@ TEST_F(LiveTest, OptionsAcceptedWhileMeasuringTakeEffectAtOnce) {
     window->SetFilterListEntries(
         FilterListEntries(FilterListForm::Full, QStringLiteral("Гц"), QStringLiteral("Нет")));
     window->OptionsAccepted(2.0f, 1.0f, 3, false, true);
-    EXPECT_EQ(window->ComboBoxPeriodMoment->currentIndex(), 2);
-    EXPECT_EQ(window->LB_Filter->currentIndex(), 2);
-    EXPECT_TRUE(window->CB_IncreaseCapacity->isChecked());
+    EXPECT_EQ(Control<QComboBox>(*window, "ComboBoxPeriodMoment")->currentIndex(), 2);
+    EXPECT_EQ(Control<QComboBox>(*window, "LB_Filter")->currentIndex(), 2);
+    EXPECT_TRUE(Control<QCheckBox>(*window, "CB_IncreaseCapacity")->isChecked());
     EXPECT_TRUE(ReadAddTochnost());
     EXPECT_FALSE(window->SoundAlert->IsEnabled());
     EXPECT_EQ(window->StatusText(3), QStringLiteral("Изменены параметры"));
@@ -336,8 +343,8 @@ TEST_F(LiveTest, OptionsAcceptedWhileMeasuringTakeEffectAtOnce) {
 TEST_F(LiveTest, ASensorWithoutTemperatureHidesTheTemperaturePanel) {
     startMeasuring({"--temperature", "none"});
     ASSERT_TRUE(waitForPoints(0, 2));
-    EXPECT_TRUE(window->PTemperature->isHidden());
-    EXPECT_FALSE(window->LabelMoment1->text().isEmpty());
+    EXPECT_TRUE(Control<QFrame>(*window, "PTemperature")->isHidden());
+    EXPECT_FALSE(Control<QLabel>(*window, "LabelMoment1")->text().isEmpty());
 }
 
 TEST_F(LiveTest, PortsLostEndTheMeasurementAndReleaseTheRecordButALateMessageOfAnotherPortDoesNot) {
@@ -355,10 +362,10 @@ TEST_F(LiveTest, PortsLostEndTheMeasurementAndReleaseTheRecordButALateMessageOfA
     ASSERT_TRUE(waitFor([&] { return !window->Measuring; }));
     EXPECT_EQ(window->PortHandles[0], -1);
     EXPECT_EQ(window->SlotSensors[0], nullptr);
-    EXPECT_FALSE(window->Panel_Indicator->isVisible());
-    EXPECT_TRUE(window->title_ConnectError->isVisible());
-    EXPECT_TRUE(window->menu_Start->isEnabled());
-    EXPECT_FALSE(window->menu_Stop->isEnabled());
+    EXPECT_FALSE(Control<QFrame>(*window, "Panel_Indicator")->isVisible());
+    EXPECT_TRUE(Control<QLabel>(*window, "title_ConnectError")->isVisible());
+    EXPECT_TRUE(Control<QAction>(*window, "menu_Start")->isEnabled());
+    EXPECT_FALSE(Control<QAction>(*window, "menu_Stop")->isEnabled());
     ASSERT_TRUE(waitFor([&] { return window->ViewThreadCount() == 0; }));
     // Every step the thread posted came before its end: nothing is left to arrive.
     QCoreApplication::sendPostedEvents();

@@ -15,6 +15,7 @@
 #include "qcustomplot.h"
 #include "senslink/senslink.h"
 #include "support/temphome.h"
+#include "support/control.h"
 
 // The real main window in a temporary program folder, with the simulated sensor on port 1.
 // Averaging is short so readings come often; the sound stays off (the alert's bookkeeping runs
@@ -54,7 +55,7 @@ protected:
     void startMeasuring(std::vector<std::string> arguments = {}) {
         startSimulator(std::move(arguments));
         openWindow();
-        window->menu_Start->trigger();
+        Control<QAction>(*window, "menu_Start")->trigger();
         ASSERT_TRUE(window->Measuring) << messageTexts();
     }
 

@@ -4,6 +4,7 @@
 
 #include "core/session/livereadings.h"
 #include "livefixture.h"
+#include "support/control.h"
 
 TEST_F(LiveTest, EachReadingIsPublishedOnceOnTheUserInterfaceThread) {
     startSimulator();
@@ -24,7 +25,7 @@ TEST_F(LiveTest, EachReadingIsPublishedOnceOnTheUserInterfaceThread) {
     QObject::connect(&road, &CLiveReadings::measuringChanged, window.get(),
                      [&](bool on) { states.push_back(on); });
 
-    window->menu_Start->trigger();
+    Control<QAction>(*window, "menu_Start")->trigger();
     ASSERT_TRUE(window->Measuring) << messageTexts();
     ASSERT_TRUE(waitForPoints(0, 5));
     ASSERT_TRUE(window->StopMeasurement(false));

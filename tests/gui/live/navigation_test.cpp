@@ -8,6 +8,7 @@
 #include "gui/chart/controlchart.h"
 #include "gui/main/helpwindow.h"
 #include "livefixture.h"
+#include "support/control.h"
 
 namespace {
 
@@ -37,8 +38,8 @@ TEST_P(NavigationTest, ButtonCallsItsChartOperation) {
     auto* button = window->findChild<QToolButton*>(QString::fromLatin1(c.control));
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_NEAR(window->Chart1->xAxis->range().lower, c.bottomLower, 1e-9);
-    EXPECT_NEAR(window->Chart1->xAxis->range().upper, c.bottomUpper, 1e-9);
+    EXPECT_NEAR(window->chart()->xAxis->range().lower, c.bottomLower, 1e-9);
+    EXPECT_NEAR(window->chart()->xAxis->range().upper, c.bottomUpper, 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -53,33 +54,33 @@ TEST_F(LiveTest, VerticalZoomQuantityButtonsAndGridReachTheChart) {
     WriteMomentDiapazon(2500);
     WriteFreqDiapazon(1200);
     openWindow();
-    QCustomPlot* chart = window->Chart1;
+    QCustomPlot* chart = window->chart();
     EXPECT_NEAR(chart->yAxis->range().lower, -2500, 1e-3);
     EXPECT_NEAR(chart->yAxis->range().upper, 2500, 1e-3);
-    QTest::mouseClick(window->btn_ZoomInVertik, Qt::LeftButton);
+    QTest::mouseClick(Control<QToolButton>(*window, "btn_ZoomInVertik"), Qt::LeftButton);
     EXPECT_NEAR(chart->yAxis->range().upper, 2500 * 0.8333333333333333, 1e-2);
-    QTest::mouseClick(window->btn_ZoomOutVertik, Qt::LeftButton);
+    QTest::mouseClick(Control<QToolButton>(*window, "btn_ZoomOutVertik"), Qt::LeftButton);
     EXPECT_NEAR(chart->yAxis->range().upper, 2500, 1e-2);
 
-    window->RB_VisibleFreq->show();
-    window->RB_VisiblePower->show();
-    QTest::mouseClick(window->RB_VisibleFreq, Qt::LeftButton);
+    Control<QRadioButton>(*window, "RB_VisibleFreq")->show();
+    Control<QRadioButton>(*window, "RB_VisiblePower")->show();
+    QTest::mouseClick(Control<QRadioButton>(*window, "RB_VisibleFreq"), Qt::LeftButton);
     EXPECT_EQ(window->ChartControl->Quantity(), 1);
     EXPECT_TRUE(window->series(8)->visible());
     EXPECT_NEAR(chart->yAxis->range().lower, -10, 1e-9);
     EXPECT_NEAR(chart->yAxis->range().upper, 1200, 1e-3);
-    QTest::mouseClick(window->RB_VisiblePower, Qt::LeftButton);
+    QTest::mouseClick(Control<QRadioButton>(*window, "RB_VisiblePower"), Qt::LeftButton);
     EXPECT_EQ(window->ChartControl->Quantity(), 2);
     EXPECT_TRUE(window->series(4)->visible());
-    QTest::mouseClick(window->RB_VisibleMoment, Qt::LeftButton);
+    QTest::mouseClick(Control<QRadioButton>(*window, "RB_VisibleMoment"), Qt::LeftButton);
     EXPECT_EQ(window->ChartControl->Quantity(), 0);
     EXPECT_TRUE(window->series(0)->visible());
 
-    ASSERT_TRUE(window->CB_Grid->isChecked());
-    QTest::mouseClick(window->CB_Grid, Qt::LeftButton);
+    ASSERT_TRUE(Control<QCheckBox>(*window, "CB_Grid")->isChecked());
+    QTest::mouseClick(Control<QCheckBox>(*window, "CB_Grid"), Qt::LeftButton);
     EXPECT_FALSE(chart->xAxis->grid()->visible());
     EXPECT_FALSE(chart->yAxis->grid()->visible());
-    QTest::mouseClick(window->CB_Grid, Qt::LeftButton);
+    QTest::mouseClick(Control<QCheckBox>(*window, "CB_Grid"), Qt::LeftButton);
     EXPECT_TRUE(chart->xAxis->grid()->visible());
 }
 
@@ -90,22 +91,22 @@ TEST_F(LiveTest, PanningWithTheMouseIsTheScrollNotificationAndStopsTheFollowing)
     window->ChartControl->LastPage();
     ASSERT_TRUE(window->ChartControl->IsFollowing());
     // What a horizontal drag does to the bottom axis.
-    window->Chart1->xAxis->setRange(10, 70);
+    window->chart()->xAxis->setRange(10, 70);
     EXPECT_FALSE(window->ChartControl->IsFollowing());
-    window->Chart1->xAxis->setRange(90, 150);
+    window->chart()->xAxis->setRange(90, 150);
     EXPECT_TRUE(window->ChartControl->IsFollowing());
-    EXPECT_EQ(window->Chart1->focusPolicy(), Qt::ClickFocus);
+    EXPECT_EQ(window->chart()->focusPolicy(), Qt::ClickFocus);
 }
 
 TEST_F(LiveTest, HelpOpensTheManualAtItsContents) {
     home.copyShipped(QStringLiteral("Momentrix.html"));
     openWindow();
-    window->menu_Help->trigger();
+    Control<QAction>(*window, "menu_Help")->trigger();
     auto* help = window->findChild<TfrmHelp*>();
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isVisible());
     EXPECT_TRUE(help->browser()->toPlainText().contains(QStringLiteral("Начало измерений")));
     help->close();
-    QTest::mouseClick(window->btn_Help, Qt::LeftButton);
+    QTest::mouseClick(Control<QToolButton>(*window, "btn_Help"), Qt::LeftButton);
     EXPECT_TRUE(help->isVisible());
 }

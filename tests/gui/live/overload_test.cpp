@@ -9,6 +9,7 @@
 #include "gui/indicators/overloadbanner.h"
 #include "gui/sensors/soundalert.h"
 #include "livefixture.h"
+#include "support/control.h"
 
 namespace {
 
@@ -31,14 +32,15 @@ public:
 TEST_F(LiveTest, TheOverloadBannerShowsWhileTheTorqueIsAboveTheRatedValue) {
     // Raw 4000 (2085 N·m, above 2000) for half a second, then raw -2000 for half a second.
     startMeasuring({"--waveform", "square", "--amplitude", "3000", "--offset", "1000", "--frequency", "1"});
-    TOverloadBanner* banner = window->title_Overload;
+    TOverloadBanner* banner = Control<TOverloadBanner>(*window, "title_Overload");
     ASSERT_NE(banner, nullptr);
     EXPECT_EQ(banner->objectName(), QStringLiteral("title_Overload"));
     EXPECT_EQ(banner->text(), QStringLiteral("ПЕРЕГРУЗКА"));
 
     ASSERT_TRUE(waitFor([&] { return banner->isVisible(); }));
     EXPECT_TRUE(window->SoundAlert->isSlotActive(0));
-    EXPECT_EQ(window->LabelMoment1->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(Control<QLabel>(*window, "LabelMoment1")->palette().color(QPalette::WindowText),
+              QColor(Qt::red));
     // Over the torque's caption, inside the indicator.
     const QWidget* caption = window->findChild<QWidget*>(QStringLiteral("Title_Moment_Row"));
     ASSERT_NE(caption, nullptr);
@@ -46,7 +48,8 @@ TEST_F(LiveTest, TheOverloadBannerShowsWhileTheTorqueIsAboveTheRatedValue) {
     EXPECT_EQ(banner->parentWidget(), caption->parentWidget());
 
     ASSERT_TRUE(waitFor([&] { return !banner->isVisible(); }));
-    EXPECT_NE(window->LabelMoment1->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_NE(Control<QLabel>(*window, "LabelMoment1")->palette().color(QPalette::WindowText),
+              QColor(Qt::red));
 
     // A stop in the middle of an overload takes the banner away with the readings.
     ASSERT_TRUE(waitFor([&] { return banner->isVisible(); }));
@@ -93,11 +96,11 @@ TEST_F(LiveTest, TheRatedValueIsMarkedOnTheTorqueChartAtBothSigns) {
     }
 
     // Torque only: the speed view has no rated torque to show.
-    QTest::mouseClick(window->RB_VisibleFreq, Qt::LeftButton);
+    QTest::mouseClick(Control<QRadioButton>(*window, "RB_VisibleFreq"), Qt::LeftButton);
     window->chart()->replot();
     EXPECT_FALSE(rated[0]->visible());
     EXPECT_FALSE(rated[1]->visible());
-    QTest::mouseClick(window->RB_VisibleMoment, Qt::LeftButton);
+    QTest::mouseClick(Control<QRadioButton>(*window, "RB_VisibleMoment"), Qt::LeftButton);
     window->chart()->replot();
     EXPECT_TRUE(rated[0]->visible());
 }

@@ -9,6 +9,7 @@
 #include "core/sensors/sensorparams.h"
 #include "core/session/livereadings.h"
 #include "livefixture.h"
+#include "support/control.h"
 
 namespace {
 
@@ -79,11 +80,11 @@ TEST_F(ReadingCostTest, NewValuesOnlyRepaintTheLabels) {
         {-12.25f, -0.5f, 99'000}, {1999.9f, 12346, 150'000},
         {0, 0, 10'000},           {-1999.5f, 800, 9'999'000},
     };
-    QString previous = window->LabelMoment1->text();
+    QString previous = Control<QLabel>(*window, "LabelMoment1")->text();
     for (const auto& r : readings) {
         reading(r.torque, r.speed, r.power);
-        EXPECT_NE(window->LabelMoment1->text(), previous) << r.torque;
-        previous = window->LabelMoment1->text();
+        EXPECT_NE(Control<QLabel>(*window, "LabelMoment1")->text(), previous) << r.torque;
+        previous = Control<QLabel>(*window, "LabelMoment1")->text();
     }
     EXPECT_EQ(events.count(QEvent::LayoutRequest), 0);
     EXPECT_EQ(events.count(QEvent::StyleChange), 0);
@@ -99,7 +100,9 @@ TEST_F(ReadingCostTest, TheTorqueColourChangesOnlyWhenTheOverloadDoes) {
         events.reset();
         return n;
     };
-    const auto colour = [&] { return window->LabelMoment1->palette().color(QPalette::WindowText); };
+    const auto colour = [&] {
+        return Control<QLabel>(*window, "LabelMoment1")->palette().color(QPalette::WindowText);
+    };
     const QColor lit = colour();
     reading(600, 1500, 78000);
     EXPECT_EQ(styleChanges(), 0);

@@ -4,6 +4,7 @@
 
 #include "core/language/language.h"
 #include "livefixture.h"
+#include "support/control.h"
 
 namespace {
 
@@ -34,19 +35,19 @@ TEST_F(UnsavedTest, NewAsksAndCancelKeepsTheExperiment) {
     measureAndStop();
     const int kept = points(0);
     messages.answer = QMessageBox::Cancel;
-    window->menu_NewFile->trigger();
+    Control<QAction>(*window, "menu_NewFile")->trigger();
     EXPECT_EQ(texts(), std::vector<QString>{kNotSaved});
     EXPECT_EQ(messages.messages[0].caption, QStringLiteral("Предупреждение"));
     EXPECT_EQ(points(0), kept);
-    EXPECT_TRUE(window->menu_SaveFile->isEnabled());
+    EXPECT_TRUE(Control<QAction>(*window, "menu_SaveFile")->isEnabled());
 
     messages.answer = QMessageBox::Ok;
-    window->menu_NewFile->trigger();
+    Control<QAction>(*window, "menu_NewFile")->trigger();
     EXPECT_EQ(points(0), 0);
     EXPECT_FALSE(window->HasUnsavedReadings());
     // Nothing left to lose: the next command asks nothing.
     messages.messages.clear();
-    window->menu_NewFile->trigger();
+    Control<QAction>(*window, "menu_NewFile")->trigger();
     EXPECT_TRUE(messages.messages.empty());
 }
 
@@ -54,13 +55,13 @@ TEST_F(UnsavedTest, AStartAfterAStoppedExperimentAsksAndCancelDoesNotStart) {
     measureAndStop();
     const int kept = points(0);
     messages.answer = QMessageBox::Cancel;
-    window->menu_Start->trigger();
+    Control<QAction>(*window, "menu_Start")->trigger();
     EXPECT_EQ(texts(), std::vector<QString>{kNotSaved});
     EXPECT_FALSE(window->Measuring);
     EXPECT_EQ(points(0), kept);
 
     messages.answer = QMessageBox::Ok;
-    window->menu_Start->trigger();
+    Control<QAction>(*window, "menu_Start")->trigger();
     EXPECT_TRUE(window->Measuring) << messageTexts();
 }
 
@@ -68,7 +69,7 @@ TEST_F(UnsavedTest, NewWhileMeasuringAsksToStopThenAboutTheReadings) {
     startMeasuring();
     ASSERT_TRUE(waitForPoints(0, 2));
     messages.answer = QMessageBox::Ok;
-    window->menu_NewFile->trigger();
+    Control<QAction>(*window, "menu_NewFile")->trigger();
     EXPECT_EQ(texts(), (std::vector<QString>{QStringLiteral("Остановить измерения?"), kNotSaved}));
     EXPECT_EQ(points(0), 0);
 }
@@ -77,8 +78,8 @@ TEST_F(UnsavedTest, ViewingTheRawRecordingAsksFirst) {
     measureAndStop();
     const int kept = points(0);
     messages.answer = QMessageBox::Cancel;
-    window->btn_ViewData->setEnabled(true);
-    window->btn_ViewData->click();
+    Control<QToolButton>(*window, "btn_ViewData")->setEnabled(true);
+    Control<QToolButton>(*window, "btn_ViewData")->click();
     EXPECT_EQ(texts(), std::vector<QString>{kNotSaved});
     EXPECT_EQ(points(0), kept);
     EXPECT_FALSE(window->windowTitle().contains(QStringLiteral("temp.tzu")));
@@ -88,7 +89,7 @@ TEST_F(UnsavedTest, ASavedExperimentIsDiscardedWithoutAQuestion) {
     measureAndStop();
     ASSERT_TRUE(window->SaveDataFile(home.file(QStringLiteral("kept.tzu"))));
     EXPECT_FALSE(window->HasUnsavedReadings());
-    window->menu_NewFile->trigger();
+    Control<QAction>(*window, "menu_NewFile")->trigger();
     EXPECT_TRUE(messages.messages.empty()) << messageTexts();
     EXPECT_EQ(points(0), 0);
 }
@@ -103,7 +104,7 @@ TEST_F(UnsavedTest, TheSettingTurnsTheQuestionOff) {
     WriteAskUnsaved(false);
     measureAndStop();
     EXPECT_TRUE(window->ConfirmDiscardUnsaved());
-    window->menu_NewFile->trigger();
+    Control<QAction>(*window, "menu_NewFile")->trigger();
     EXPECT_TRUE(messages.messages.empty()) << messageTexts();
     EXPECT_EQ(points(0), 0);
 }

@@ -8,6 +8,7 @@
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
 #include "support/temphome.h"
+#include "support/control.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ protected:
     QString pressF1(int langId) {
         TfrmMain window;
         ApplyLanguage(langId);
-        window.menu_Help->trigger();
+        Control<QAction>(window, "menu_Help")->trigger();
         auto* help = window.findChild<TfrmHelp*>();
         return help ? help->browser()->toPlainText() : QString();
     }

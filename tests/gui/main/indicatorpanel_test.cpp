@@ -13,6 +13,7 @@
 #include "gui/main/mainwindow.h"
 #include "gui/sensors/sevensegment.h"
 #include "support/temphome.h"
+#include "support/control.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ protected:
         window = std::make_unique<TfrmMain>();
         window->show();
         // As while measuring a sensor with a speed channel: all three values shown.
-        for (QWidget* w :
-             {static_cast<QWidget*>(window->Panel_Indicator), window->Panel_Freq, window->Panel_Power})
+        for (QWidget* w : {static_cast<QWidget*>(Control<QFrame>(*window, "Panel_Indicator")),
+                           Control<QWidget>(*window, "Panel_Freq"), Control<QWidget>(*window, "Panel_Power")})
             w->show();
         settle();
     }
@@ -43,7 +44,7 @@ protected:
         settle();
     }
 
-    int digitPixels() const { return window->LabelMoment1->font().pixelSize(); }
+    int digitPixels() const { return Control<QLabel>(*window, "LabelMoment1")->font().pixelSize(); }
 
     // The seven places of a value label fit inside it.
     static void expectPlacesFit(const QLabel* label) {
@@ -65,17 +66,19 @@ TEST_F(IndicatorPanelTest, TheDigitsGrowWithThePanelWidthAndKeepTheirPlacesInsid
     for (const int width : {217, 300, 420}) {
         SCOPED_TRACE(width);
         setPanelWidth(width);
-        EXPECT_EQ(window->Panel_Backgr->width(), width);
+        EXPECT_EQ(Control<QFrame>(*window, "Panel_Backgr")->width(), width);
         EXPECT_GT(digitPixels(), previous);
         previous = digitPixels();
-        for (const QLabel* value : {window->LabelMoment1, window->LabelFreq1, window->LabelPower1}) {
+        for (const QLabel* value :
+             {Control<QLabel>(*window, "LabelMoment1"), Control<QLabel>(*window, "LabelFreq1"),
+              Control<QLabel>(*window, "LabelPower1")}) {
             EXPECT_EQ(value->font().pixelSize(), digitPixels());
             expectPlacesFit(value);
         }
         // The dim digits keep to their value label.
         const auto* shadow = window->findChild<QLabel*>(QStringLiteral("LabelMoment1_Shadow"));
         ASSERT_NE(shadow, nullptr);
-        EXPECT_EQ(shadow->font(), window->LabelMoment1->font());
+        EXPECT_EQ(shadow->font(), Control<QLabel>(*window, "LabelMoment1")->font());
     }
     // At the narrowest the digits are no smaller than the design's.
     setPanelWidth(217);
@@ -85,15 +88,15 @@ TEST_F(IndicatorPanelTest, TheDigitsGrowWithThePanelWidthAndKeepTheirPlacesInsid
 TEST_F(IndicatorPanelTest, AWindowMadeLargerMakesThePanelAndItsDigitsLarger) {
     window->resize(760, 560);
     settle();
-    const int normalWidth = window->Panel_Backgr->width();
+    const int normalWidth = Control<QFrame>(*window, "Panel_Backgr")->width();
     const int normalPixels = digitPixels();
     window->resize(1600, 1000); // as when maximised
     settle();
-    EXPECT_GT(window->Panel_Backgr->width(), normalWidth * 3 / 2);
+    EXPECT_GT(Control<QFrame>(*window, "Panel_Backgr")->width(), normalWidth * 3 / 2);
     EXPECT_GT(digitPixels(), normalPixels * 3 / 2);
     window->resize(760, 560);
     settle();
-    EXPECT_NEAR(window->Panel_Backgr->width(), normalWidth, 2);
+    EXPECT_NEAR(Control<QFrame>(*window, "Panel_Backgr")->width(), normalWidth, 2);
     EXPECT_NEAR(digitPixels(), normalPixels, 1);
 }
 
@@ -101,16 +104,16 @@ TEST_F(IndicatorPanelTest, AWidePanelInALowWindowKeepsItsContentsInsideItsHeight
     window->resize(1400, 430);
     settle();
     setPanelWidth(900);
-    QLayout* layout = window->Panel_Backgr->layout();
+    QLayout* layout = Control<QFrame>(*window, "Panel_Backgr")->layout();
     const int needed = layout->hasHeightForWidth()
-                           ? layout->totalHeightForWidth(window->Panel_Backgr->width())
+                           ? layout->totalHeightForWidth(Control<QFrame>(*window, "Panel_Backgr")->width())
                            : layout->totalSizeHint().height();
-    EXPECT_LE(needed, window->Panel_Backgr->height());
+    EXPECT_LE(needed, Control<QFrame>(*window, "Panel_Backgr")->height());
     // The height, not the width, decided: the places would allow far larger digits.
-    const int byWidth =
-        sevenseg::FitPixelSize(window->LabelMoment1->font(), window->LabelMoment1->width(), 1e6, 7);
+    const int byWidth = sevenseg::FitPixelSize(Control<QLabel>(*window, "LabelMoment1")->font(),
+                                               Control<QLabel>(*window, "LabelMoment1")->width(), 1e6, 7);
     EXPECT_LT(digitPixels(), byWidth);
-    expectPlacesFit(window->LabelMoment1);
+    expectPlacesFit(Control<QLabel>(*window, "LabelMoment1"));
     // A lower window never held up by the panel: the window shrinks, the digits with it.
     const int pixels = digitPixels();
     window->resize(1400, 380);

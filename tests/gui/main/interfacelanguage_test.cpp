@@ -35,6 +35,7 @@
 #include "gui/settings/selectfewportswindow.h"
 #include "gui/settings/setlanguagewindow.h"
 #include "support/temphome.h"
+#include "support/control.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ protected:
             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btn_Apply")), Qt::LeftButton);
             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btn_Close")), Qt::LeftButton);
         });
-        startup->mainWindow().menu_SelectLanguage->trigger();
+        Control<QAction>(startup->mainWindow(), "menu_SelectLanguage")->trigger();
         // Qt's own dialogs take their translation from the posted language-change events.
         QCoreApplication::processEvents();
     }

@@ -30,6 +30,7 @@
 #include "gui/settings/setlanguagewindow.h"
 #include "qcustomplot.h"
 #include "support/temphome.h"
+#include "support/control.h"
 
 namespace {
 
@@ -66,20 +67,20 @@ TEST_F(LanguageTableTest, WithoutAnyLanguageFileDefaultRowsShowTheirTextsAndKeep
     start();
     // Group 2: the defaults, not the design texts.
     const std::pair<QAction*, const char*> items[] = {
-        {main().menu_OpenFile, "Открыть"},
-        {main().menu_SelectPort, "Настройка портов"},
-        {main().menu_SensorParams, "Параметры датчика"},
-        {main().menu_SelectLanguage, "Выбор языка"},
+        {Control<QAction>(main(), "menu_OpenFile"), "Открыть"},
+        {Control<QAction>(main(), "menu_SelectPort"), "Настройка портов"},
+        {Control<QAction>(main(), "menu_SensorParams"), "Параметры датчика"},
+        {Control<QAction>(main(), "menu_SelectLanguage"), "Выбор языка"},
     };
     for (const auto& [item, text] : items)
         EXPECT_EQ(item->text(), QString::fromUtf8(text));
-    EXPECT_EQ(main().menu_MenuHelp->title(), QStringLiteral("&?"));
+    EXPECT_EQ(Control<QMenu>(main(), "menu_MenuHelp")->title(), QStringLiteral("&?"));
     // Group 3 with its suffixes.
-    EXPECT_EQ(main().Title_Moment->text(), QStringLiteral("Крутящий момент,"));
-    EXPECT_EQ(main().Title_Temp->text(), QStringLiteral("Частота вращения,"));
-    EXPECT_EQ(main().Title_Power->text(), QStringLiteral("Мощность,"));
-    EXPECT_EQ(main().title_Temperature->text(), QStringLiteral("Температура, °C"));
-    EXPECT_EQ(main().title_SensorType->text(), QStringLiteral("Тип:"));
+    EXPECT_EQ(Control<QLabel>(main(), "Title_Moment")->text(), QStringLiteral("Крутящий момент,"));
+    EXPECT_EQ(Control<QLabel>(main(), "Title_Temp")->text(), QStringLiteral("Частота вращения,"));
+    EXPECT_EQ(Control<QLabel>(main(), "Title_Power")->text(), QStringLiteral("Мощность,"));
+    EXPECT_EQ(Control<QLabel>(main(), "title_Temperature")->text(), QStringLiteral("Температура, °C"));
+    EXPECT_EQ(Control<QLabel>(main(), "title_SensorType")->text(), QStringLiteral("Тип:"));
     EXPECT_EQ(main().chart()->xAxis->label(), QStringLiteral("Время эксперимента, сек"));
     // Group 9 is all keep rule: the options dialog keeps its design captions.
     QWidget* options = AppWindows().frmOptions;
@@ -101,8 +102,8 @@ TEST_F(LanguageTableTest, AnEmptyTextIsAssignedByTheDefaultRuleAndIgnoredByTheKe
     writeLanguage(QStringLiteral("eng.lng"),
                   QStringLiteral("[Titles]\r\ntt_Moment=\r\ntt_Apply=\r\ntt_PortSettings=\r\n"));
     start();
-    EXPECT_EQ(main().Title_Moment->text(), QStringLiteral(","));
-    EXPECT_EQ(main().RB_VisibleMoment->text(), QString());
+    EXPECT_EQ(Control<QLabel>(main(), "Title_Moment")->text(), QStringLiteral(","));
+    EXPECT_EQ(Control<QRadioButton>(main(), "RB_VisibleMoment")->text(), QString());
     EXPECT_EQ(child<QPushButton>(AppWindows().frmOptions, "btn_Apply")->text(), QStringLiteral("&Применить"));
     EXPECT_EQ(AppWindows().frmSelectFewPorts->windowTitle(), QStringLiteral("Настройка порта"));
 }
@@ -141,22 +142,22 @@ TEST_F(LanguageTableTest, ALanguageWithoutTheToolBarHintsKeepsTheToolTipsShown) 
     home.write(QStringLiteral("Settings.INI"), "[Common]\r\nlang_ID=1\r\n");
     const QString openHint = [this] {
         start();
-        return main().btn_Open->toolTip();
+        return Control<QToolButton>(main(), "btn_Open")->toolTip();
     }();
     ASSERT_FALSE(openHint.isEmpty()); // the window's own tool tip: rus.lng has no ht_OpenFile
-    EXPECT_EQ(main().btn_New->toolTip(), QStringLiteral("Новый файл"));
-    EXPECT_EQ(main().tb_ControlPanel->toolTip(), QStringLiteral("Панель"));
+    EXPECT_EQ(Control<QToolButton>(main(), "btn_New")->toolTip(), QStringLiteral("Новый файл"));
+    EXPECT_EQ(Control<QDockWidget>(main(), "tb_ControlPanel")->toolTip(), QStringLiteral("Панель"));
     // eng.lng lacks the tool-bar hints: the last texts given stay, also after coming back.
     ApplyLanguage(0);
-    EXPECT_EQ(main().btn_New->toolTip(), QStringLiteral("Новый файл"));
-    EXPECT_EQ(main().tb_ControlPanel->toolTip(), QStringLiteral("Панель"));
-    EXPECT_EQ(main().tb_ControlPanel->windowTitle(), QStringLiteral("Панель"));
-    EXPECT_EQ(main().btn_ZoomIn->toolTip(), QStringLiteral("Zoom in"));
+    EXPECT_EQ(Control<QToolButton>(main(), "btn_New")->toolTip(), QStringLiteral("Новый файл"));
+    EXPECT_EQ(Control<QDockWidget>(main(), "tb_ControlPanel")->toolTip(), QStringLiteral("Панель"));
+    EXPECT_EQ(Control<QDockWidget>(main(), "tb_ControlPanel")->windowTitle(), QStringLiteral("Панель"));
+    EXPECT_EQ(Control<QToolButton>(main(), "btn_ZoomIn")->toolTip(), QStringLiteral("Zoom in"));
     ApplyLanguage(1);
-    EXPECT_EQ(main().btn_New->toolTip(), QStringLiteral("Новый файл"));
-    EXPECT_EQ(main().btn_Open->toolTip(), openHint);
-    EXPECT_EQ(main().tb_ControlPanel->toolTip(), QStringLiteral("Панель"));
-    EXPECT_EQ(main().btn_ZoomIn->toolTip(), QStringLiteral("Крупнее"));
+    EXPECT_EQ(Control<QToolButton>(main(), "btn_New")->toolTip(), QStringLiteral("Новый файл"));
+    EXPECT_EQ(Control<QToolButton>(main(), "btn_Open")->toolTip(), openHint);
+    EXPECT_EQ(Control<QDockWidget>(main(), "tb_ControlPanel")->toolTip(), QStringLiteral("Панель"));
+    EXPECT_EQ(Control<QToolButton>(main(), "btn_ZoomIn")->toolTip(), QStringLiteral("Крупнее"));
 }
 
 TEST_F(LanguageTableTest, ALanguageChangeRenewsFilterListsAxisTitlesAndRoleNames) {
@@ -167,18 +168,18 @@ TEST_F(LanguageTableTest, ALanguageChangeRenewsFilterListsAxisTitlesAndRoleNames
                        "[Titles]\r\ntt_Time=Time, s\r\ntt_Operator=Operator\r\ntt_ProgramTitle=Torque\r\n"));
     home.write(QStringLiteral("Settings.INI"), "[Common]\r\nlang_ID=1\r\n");
     start();
-    EXPECT_EQ(main().LB_Filter->itemText(0), QStringLiteral("100 Гц"));
-    main().RB_VisibleFreq->click();
+    EXPECT_EQ(Control<QComboBox>(main(), "LB_Filter")->itemText(0), QStringLiteral("100 Гц"));
+    Control<QRadioButton>(main(), "RB_VisibleFreq")->click();
     EXPECT_EQ(main().chart()->yAxis->label(), QStringLiteral("Частота вращения, об/мин"));
 
     ApplyLanguage(0);
-    EXPECT_EQ(main().LB_Filter->itemText(0), QStringLiteral("100 Hz"));
+    EXPECT_EQ(Control<QComboBox>(main(), "LB_Filter")->itemText(0), QStringLiteral("100 Hz"));
     EXPECT_EQ(child<QComboBox>(AppWindows().frmOptions, "ComboBoxTypeFilter")->itemText(1),
               QStringLiteral("1000 Hz"));
     EXPECT_EQ(main().chart()->yAxis->label(), QStringLiteral("Rotation speed, rpm"));
     EXPECT_EQ(main().chart()->xAxis->label(), QStringLiteral("Time, s"));
-    EXPECT_EQ(main().LabelMomentAmount->text(), QStringLiteral("N"));
-    EXPECT_EQ(main().title_SpeedUnit->text(), QStringLiteral("rpm"));
+    EXPECT_EQ(Control<QLabel>(main(), "LabelMomentAmount")->text(), QStringLiteral("N"));
+    EXPECT_EQ(Control<QLabel>(main(), "title_SpeedUnit")->text(), QStringLiteral("rpm"));
     EXPECT_EQ(main().StatusText(0), QStringLiteral("Пользователь : Operator"));
     EXPECT_TRUE(main().windowTitle().startsWith(QStringLiteral("Torque v.")));
 }
@@ -199,13 +200,13 @@ TEST_F(LanguageTableTest, AfterALanguageChangeTheIndicatorKeepsTheSensorOfSlotZe
     main().AdaptToSensor(force);
     ApplyLanguage(0);
     // The factory table's words of a force sensor, in the language of the interface.
-    EXPECT_EQ(main().Title_Moment->text(), QStringLiteral("Force"));
-    EXPECT_EQ(main().RB_VisibleMoment->text(), QStringLiteral("Force"));
-    EXPECT_EQ(main().LabelMomentAmount->text(), QStringLiteral("kN"));
+    EXPECT_EQ(Control<QLabel>(main(), "Title_Moment")->text(), QStringLiteral("Force"));
+    EXPECT_EQ(Control<QRadioButton>(main(), "RB_VisibleMoment")->text(), QStringLiteral("Force"));
+    EXPECT_EQ(Control<QLabel>(main(), "LabelMomentAmount")->text(), QStringLiteral("kN"));
     main().SlotSensors[0].reset();
     ApplyLanguage(0);
-    EXPECT_EQ(main().Title_Moment->text(), QStringLiteral("Torque,"));
-    EXPECT_EQ(main().LabelMomentAmount->text(), QStringLiteral("N"));
+    EXPECT_EQ(Control<QLabel>(main(), "Title_Moment")->text(), QStringLiteral("Torque,"));
+    EXPECT_EQ(Control<QLabel>(main(), "LabelMomentAmount")->text(), QStringLiteral("N"));
 }
 
 TEST_F(LanguageTableTest, AWindowCreatedAfterTheFirstApplyTakesTheLanguageInForceAtOnce) {

@@ -18,6 +18,7 @@
 #include "gui/main/messagerecorder.h"
 #include "qcustomplot.h"
 #include "support/temphome.h"
+#include "support/control.h"
 
 namespace {
 
@@ -303,14 +304,14 @@ TEST_F(MainWindowTest, TimersHaveTheirDesignIntervalsAndAdvanceTheirGauges) {
 
     window->Timer_AlertTimer();
     EXPECT_EQ(alert->interval(), 1000);
-    window->Gauge_WaitID->setValue(0);
+    Control<QProgressBar>(*window, "Gauge_WaitID")->setValue(0);
     window->Timer_WaitIDTimer();
     window->Timer_WaitIDTimer();
-    EXPECT_EQ(window->Gauge_WaitID->value(), 200);
-    window->GaugeRecord->setRange(0, 10);
-    window->GaugeRecord->setValue(0);
+    EXPECT_EQ(Control<QProgressBar>(*window, "Gauge_WaitID")->value(), 200);
+    Control<QProgressBar>(*window, "GaugeRecord")->setRange(0, 10);
+    Control<QProgressBar>(*window, "GaugeRecord")->setValue(0);
     window->Timer_ExperimentTimer();
-    EXPECT_EQ(window->GaugeRecord->value(), 1);
+    EXPECT_EQ(Control<QProgressBar>(*window, "GaugeRecord")->value(), 1);
 }
 
 TEST_F(MainWindowTest, TheLeftAxisWritesValuesWithAtMostThreeDecimals) {

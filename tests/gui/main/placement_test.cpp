@@ -13,6 +13,7 @@
 #include "gui/main/messagerecorder.h"
 #include "qcustomplot.h"
 #include "support/temphome.h"
+#include "support/control.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ TEST_F(PlacementTest, HostileValuesGiveAWindowOnTheScreenAtASizeItCanHave) {
         const QRect visible = window->screen()->availableGeometry().intersected(window->frameGeometry());
         EXPECT_GE(visible.width(), 40) << store;
         EXPECT_GE(visible.height(), 20) << store;
-        EXPECT_LT(window->Panel_Backgr->width(), window->width()) << store;
+        EXPECT_LT(Control<QFrame>(*window, "Panel_Backgr")->width(), window->width()) << store;
         EXPECT_TRUE(messages.messages.empty()) << store;
         window->close();
     }
@@ -173,7 +174,7 @@ TEST_F(PlacementTest, TheIndicatorPanelWidthIsKeptWithTheNormalPlacement) {
                    {"Height", 560},
                    {"IndicatorWidth", 380}});
     auto window = openWindow();
-    EXPECT_EQ(window->Panel_Backgr->width(), 380);
+    EXPECT_EQ(Control<QFrame>(*window, "Panel_Backgr")->width(), 380);
     auto* splitter = window->findChild<QSplitter*>(QStringLiteral("IndicatorSplitter"));
     ASSERT_NE(splitter, nullptr);
     const QList<int> sizes = splitter->sizes();
@@ -184,10 +185,11 @@ TEST_F(PlacementTest, TheIndicatorPanelWidthIsKeptWithTheNormalPlacement) {
     // A stored width the window cannot give leaves the chart its room; one below the design's is raised.
     writeRegistry({{"IndicatorWidth", 5000}});
     auto wide = openWindow();
-    EXPECT_GE(wide->Chart1->width(), wide->Chart1->minimumWidth());
-    EXPECT_LT(wide->Panel_Backgr->width(), wide->width());
+    EXPECT_GE(wide->chart()->width(), wide->chart()->minimumWidth());
+    EXPECT_LT(Control<QFrame>(*wide, "Panel_Backgr")->width(), wide->width());
     wide->close();
     writeRegistry({{"IndicatorWidth", 10}});
     auto narrow = openWindow();
-    EXPECT_EQ(narrow->Panel_Backgr->width(), narrow->Panel_Backgr->minimumWidth());
+    EXPECT_EQ(Control<QFrame>(*narrow, "Panel_Backgr")->width(),
+              Control<QFrame>(*narrow, "Panel_Backgr")->minimumWidth());
 }

@@ -35,6 +35,7 @@
 #include "gui/settings/selectfewportswindow.h"
 #include "qcustomplot.h"
 #include "support/temphome.h"
+#include "support/control.h"
 
 namespace {
 
@@ -74,35 +75,38 @@ TEST_F(StartupTest, CreatesEveryWindowAndStartsIdleAsOperatorInRussian) {
     EXPECT_TRUE(main().isVisible());
 
     EXPECT_EQ(main().StatusText(0), QStringLiteral("Пользователь : Оператор"));
-    EXPECT_FALSE(main().menu_MenuAdministration->menuAction()->isVisible());
-    EXPECT_FALSE(main().Panel_Admin->isVisibleTo(&main()));
-    EXPECT_FALSE(main().Panel_Root->isVisibleTo(&main()));
+    EXPECT_FALSE(Control<QMenu>(main(), "menu_MenuAdministration")->menuAction()->isVisible());
+    EXPECT_FALSE(Control<QWidget>(main(), "Panel_Admin")->isVisibleTo(&main()));
+    EXPECT_FALSE(Control<QWidget>(main(), "Panel_Root")->isVisibleTo(&main()));
 
     // The Operator's filter box: the two filters, the stored one (100 Hz by default) selected.
-    ASSERT_EQ(main().LB_Filter->count(), 2);
-    EXPECT_EQ(main().LB_Filter->itemText(0), QStringLiteral("100 Гц"));
+    ASSERT_EQ(Control<QComboBox>(main(), "LB_Filter")->count(), 2);
+    EXPECT_EQ(Control<QComboBox>(main(), "LB_Filter")->itemText(0), QStringLiteral("100 Гц"));
 
     // Texts from rus.lng; the caption carries the short version.
-    EXPECT_EQ(main().menu_MenuFile->title(), QStringLiteral("&Файл"));
-    EXPECT_EQ(main().menu_OpenFile->text(), QStringLiteral("Открыть..."));
+    EXPECT_EQ(Control<QMenu>(main(), "menu_MenuFile")->title(), QStringLiteral("&Файл"));
+    EXPECT_EQ(Control<QAction>(main(), "menu_OpenFile")->text(), QStringLiteral("Открыть..."));
     EXPECT_TRUE(main().windowTitle().endsWith(QStringLiteral(" v.3.0")));
     EXPECT_EQ(main().windowTitle(), main().AppTitle + QStringLiteral(" v.3.0"));
-    EXPECT_EQ(main().Title_Moment->text(), QStringLiteral("Крутящий момент,"));
+    EXPECT_EQ(Control<QLabel>(main(), "Title_Moment")->text(), QStringLiteral("Крутящий момент,"));
     EXPECT_EQ(main().chart()->graph(0)->name(), QStringLiteral("Sensor 1"));
     EXPECT_TRUE(messages.messages.empty());
 }
 
 TEST_F(StartupTest, WithoutLanguageFileTheBuiltInTextsStand) {
     start();
-    EXPECT_EQ(main().menu_OpenFile->text(), QStringLiteral("Открыть")); // the default, not the design text
-    EXPECT_EQ(main().menu_SetSensorZero->text(), QStringLiteral("Установка 0 датчика... измерения"));
-    EXPECT_EQ(main().title_Temperature->text(), QStringLiteral("Температура, °C"));
-    EXPECT_EQ(main().Title_Temp->text(), QStringLiteral("Частота вращения,"));
-    EXPECT_EQ(main().LabelMomentAmount->text(), QStringLiteral("Н"));
+    EXPECT_EQ(Control<QAction>(main(), "menu_OpenFile")->text(),
+              QStringLiteral("Открыть")); // the default, not the design text
+    EXPECT_EQ(Control<QAction>(main(), "menu_SetSensorZero")->text(),
+              QStringLiteral("Установка 0 датчика... измерения"));
+    EXPECT_EQ(Control<QLabel>(main(), "title_Temperature")->text(), QStringLiteral("Температура, °C"));
+    EXPECT_EQ(Control<QLabel>(main(), "Title_Temp")->text(), QStringLiteral("Частота вращения,"));
+    EXPECT_EQ(Control<QLabel>(main(), "LabelMomentAmount")->text(), QStringLiteral("Н"));
     // Without a language file the tool bar keeps its own tool tips.
-    EXPECT_FALSE(main().btn_New->toolTip().isEmpty());
-    EXPECT_FALSE(main().tb_ControlPanel->toolTip().isEmpty());
-    EXPECT_EQ(main().btn_ZoomIn->toolTip(), QStringLiteral("Крупным планом по горизонтали")); // keep rule
+    EXPECT_FALSE(Control<QToolButton>(main(), "btn_New")->toolTip().isEmpty());
+    EXPECT_FALSE(Control<QDockWidget>(main(), "tb_ControlPanel")->toolTip().isEmpty());
+    EXPECT_EQ(Control<QToolButton>(main(), "btn_ZoomIn")->toolTip(),
+              QStringLiteral("Крупным планом по горизонтали")); // keep rule
 }
 
 TEST_F(StartupTest, TheFilterBoxAlwaysShowsTheFilterInForce) {
@@ -110,24 +114,24 @@ TEST_F(StartupTest, TheFilterBoxAlwaysShowsTheFilterInForce) {
     start();
     ASSERT_EQ(ProgramOptions().TypeFilter, 3);
     // The Operator's short list lacks "Нет": no entry is chosen, the box names the filter all the same.
-    ASSERT_EQ(main().LB_Filter->count(), 2);
-    EXPECT_EQ(main().LB_Filter->currentIndex(), -1);
-    EXPECT_EQ(main().LB_Filter->placeholderText(), QStringLiteral("Нет"));
+    ASSERT_EQ(Control<QComboBox>(main(), "LB_Filter")->count(), 2);
+    EXPECT_EQ(Control<QComboBox>(main(), "LB_Filter")->currentIndex(), -1);
+    EXPECT_EQ(Control<QComboBox>(main(), "LB_Filter")->placeholderText(), QStringLiteral("Нет"));
     // The role raised after the start: the full list, with the filter in force selected.
     AppWindows().frmChangeUser->SetUserRole(Administrator, false);
-    ASSERT_EQ(main().LB_Filter->count(), 3);
-    EXPECT_EQ(main().LB_Filter->currentText(), QStringLiteral("Нет"));
+    ASSERT_EQ(Control<QComboBox>(main(), "LB_Filter")->count(), 3);
+    EXPECT_EQ(Control<QComboBox>(main(), "LB_Filter")->currentText(), QStringLiteral("Нет"));
     EXPECT_EQ(ProgramOptions().TypeFilter, 3); // showing it changed nothing
     // And down again.
     AppWindows().frmChangeUser->SetUserRole(Operator, false);
-    EXPECT_EQ(main().LB_Filter->currentIndex(), -1);
-    EXPECT_EQ(main().LB_Filter->placeholderText(), QStringLiteral("Нет"));
+    EXPECT_EQ(Control<QComboBox>(main(), "LB_Filter")->currentIndex(), -1);
+    EXPECT_EQ(Control<QComboBox>(main(), "LB_Filter")->placeholderText(), QStringLiteral("Нет"));
     // A filter the short list has stays selected through the role changes.
-    main().LB_Filter->setCurrentIndex(1);
+    Control<QComboBox>(main(), "LB_Filter")->setCurrentIndex(1);
     main().LB_FilterChange();
     ASSERT_EQ(ProgramOptions().TypeFilter, 1);
     AppWindows().frmChangeUser->SetUserRole(Developer, false);
-    EXPECT_EQ(main().LB_Filter->currentText(), QStringLiteral("1000 Гц"));
+    EXPECT_EQ(Control<QComboBox>(main(), "LB_Filter")->currentText(), QStringLiteral("1000 Гц"));
     AppWindows().frmChangeUser->SetUserRole(Operator, false);
 }
 
@@ -159,7 +163,7 @@ TEST_F(StartupTest, TheShippedSetupStartsInRussianAndLanguageNumberZeroInEnglish
         home.copyShipped(QString::fromLatin1(shipped));
     home.write(QStringLiteral("Settings.INI"), "[Common]\r\nlang_ID=0\r\n");
     start();
-    EXPECT_EQ(main().menu_MenuFile->title(), QStringLiteral("&File"));
+    EXPECT_EQ(Control<QMenu>(main(), "menu_MenuFile")->title(), QStringLiteral("&File"));
     EXPECT_EQ(main().windowTitle(), QStringLiteral("Torque Sensor v.3.0"));
 }
 
@@ -196,7 +200,8 @@ TEST_F(StartupTest, APasswordRoleOnTheCommandLineIsEnteredOnlyWithItsPassword) {
         EXPECT_EQ(nameShown, QStringLiteral("Администратор"));
         EXPECT_TRUE(passwordEmpty);
         EXPECT_EQ(CurrentUserRole(), c.role) << (c.password ? c.password : "closed");
-        EXPECT_EQ(main().menu_MenuAdministration->menuAction()->isVisible(), c.role == Administrator);
+        EXPECT_EQ(Control<QMenu>(main(), "menu_MenuAdministration")->menuAction()->isVisible(),
+                  c.role == Administrator);
         startup.reset();
     }
 }
@@ -215,7 +220,7 @@ TEST_F(StartupTest, TheAdministrationItemOpensTheLoginDialog) {
         shown = AppWindows().frmChangeUser->isVisible();
         AppWindows().frmChangeUser->btn_Close->click();
     });
-    main().menu_Administration->trigger();
+    Control<QAction>(main(), "menu_Administration")->trigger();
     EXPECT_TRUE(shown);
     EXPECT_EQ(CurrentUserRole(), Operator);
 }
@@ -223,7 +228,7 @@ TEST_F(StartupTest, TheAdministrationItemOpensTheLoginDialog) {
 TEST_F(StartupTest, AboutCommandShowsTheApplicationTitleAndVersion) {
     home.write(QStringLiteral("version.txt"), "3.0.0.50");
     start();
-    main().menu_AboutProgram->trigger();
+    Control<QAction>(main(), "menu_AboutProgram")->trigger();
     TfrmAbout* about = AppWindows().frmAbout;
     EXPECT_TRUE(about->isVisible());
     EXPECT_EQ(about->Label_ProgramTitle->text(), main().AppTitle);
@@ -240,13 +245,13 @@ TEST_F(StartupTest, TheDiagnosticsWindowsExistAndTheirCommandsOpenThem) {
     EXPECT_FALSE(w.frmDiagnostic->isVisible());
 
     // The Operator reaches neither, whatever triggers the commands.
-    main().menu_PortState->trigger();
+    Control<QAction>(main(), "menu_PortState")->trigger();
     main().SpeedButton4Click();
     EXPECT_FALSE(w.frmDiagnostic->isVisible());
     EXPECT_FALSE(w.frmDebug->isVisible());
     // The Administrator has the diagnostics but not the debug window.
     SetCurrentUserRole(Administrator);
-    main().menu_PortState->trigger();
+    Control<QAction>(main(), "menu_PortState")->trigger();
     main().SpeedButton4Click();
     EXPECT_TRUE(w.frmDiagnostic->isVisible());
     EXPECT_FALSE(w.frmDebug->isVisible());
@@ -255,14 +260,14 @@ TEST_F(StartupTest, TheDiagnosticsWindowsExistAndTheirCommandsOpenThem) {
     // The Developer's rights show the menu item and the "Debug" button.
     SetCurrentUserRole(Developer);
     main().ApplyRoleControls(Developer);
-    EXPECT_TRUE(main().menu_PortState->isVisible());
-    EXPECT_TRUE(main().Panel_Root->isVisibleTo(&main()));
+    EXPECT_TRUE(Control<QAction>(main(), "menu_PortState")->isVisible());
+    EXPECT_TRUE(Control<QWidget>(main(), "Panel_Root")->isVisibleTo(&main()));
 
     w.frmDiagnostic->SelectSlot(2);
-    main().menu_PortState->trigger();
+    Control<QAction>(main(), "menu_PortState")->trigger();
     EXPECT_TRUE(w.frmDiagnostic->isVisible());
     EXPECT_EQ(w.frmDiagnostic->windowTitle(), QStringLiteral("Диагностика - [ДАТЧИК 3]"));
-    QTest::mouseClick(main().SpeedButton4, Qt::LeftButton);
+    QTest::mouseClick(Control<QToolButton>(main(), "SpeedButton4"), Qt::LeftButton);
     EXPECT_TRUE(w.frmDebug->isVisible());
     EXPECT_TRUE(main().isEnabled()); // neither blocks the main window
 
@@ -345,6 +350,6 @@ TEST_F(StartupTest, TheRightsTableOverEveryWindow) {
         // Both filter boxes in step.
         EXPECT_EQ(entries(options->findChild<QComboBox*>(QStringLiteral("ComboBoxTypeFilter"))), c.filters)
             << int(c.role);
-        EXPECT_EQ(entries(main().LB_Filter), c.filters) << int(c.role);
+        EXPECT_EQ(entries(Control<QComboBox>(main(), "LB_Filter")), c.filters) << int(c.role);
     }
 }

@@ -28,6 +28,7 @@
 #include "gui/settings/setlanguagewindow.h"
 #include "senslink/senslink.h"
 #include "support/temphome.h"
+#include "support/control.h"
 
 namespace {
 
@@ -116,10 +117,10 @@ TEST_F(ToolWindowsTest, EveryDialogOpenedWhileAToolWindowShowsComesUpInFrontOfIt
         QWidget* window;
     } toolWindows[] = {
         {"Отладка", [&] { main().SpeedButton4Click(); }, w.frmDebug},
-        {"Диагностика", [&] { main().menu_PortState->trigger(); }, w.frmDiagnostic},
+        {"Диагностика", [&] { Control<QAction>(main(), "menu_PortState")->trigger(); }, w.frmDiagnostic},
         {"Ошибки",
          [&] {
-             main().menu_PortState->trigger();
+             Control<QAction>(main(), "menu_PortState")->trigger();
              w.frmDiagnostic->findChild<QPushButton*>(QStringLiteral("Btn_Details"))->click();
          },
          w.frmComPortErr},
@@ -141,7 +142,7 @@ TEST_F(ToolWindowsTest, EveryDialogOpenedWhileAToolWindowShowsComesUpInFrontOfIt
             std::function<void()> open;
             QWidget* opener;
         } dialogs[] = {
-            {"language", [&] { main().menu_SelectLanguage->trigger(); }, &main()},
+            {"language", [&] { Control<QAction>(main(), "menu_SelectLanguage")->trigger(); }, &main()},
             {"stop question",
              [&] {
                  main().Measuring = true;
@@ -155,7 +156,7 @@ TEST_F(ToolWindowsTest, EveryDialogOpenedWhileAToolWindowShowsComesUpInFrontOfIt
              [&] {
                  main().Measuring = false;
                  main().SetMeasuringControls(false);
-                 main().menu_Start->trigger();
+                 Control<QAction>(main(), "menu_Start")->trigger();
              },
              &main()},
             {"statistics",
@@ -184,7 +185,7 @@ TEST_F(ToolWindowsTest, ARoleChangeClosesTheWindowsTheNewRoleMayNotUse) {
     const SAppWindows& w = AppWindows();
     const auto showAll = [&] {
         main().SpeedButton4Click();
-        main().menu_PortState->trigger();
+        Control<QAction>(main(), "menu_PortState")->trigger();
         w.frmDiagnostic->findChild<QPushButton*>(QStringLiteral("Btn_Details"))->click();
         ASSERT_TRUE(w.frmDebug->isVisible());
         ASSERT_TRUE(w.frmDiagnostic->isVisible());

@@ -16,6 +16,7 @@
 #include "gui/live/livefixture.h"
 #include "gui/chart/controlchart.h"
 #include "qcustomplot.h"
+#include "support/control.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ protected:
     }
 
     void startRecording(int seconds) {
-        window->CSpinEditTime->setValue(seconds);
-        window->btn_StartRecord->click();
+        Control<QSpinBox>(*window, "CSpinEditTime")->setValue(seconds);
+        Control<QToolButton>(*window, "btn_StartRecord")->click();
     }
     bool waitForRecordingEnd() {
         return waitFor([&] { return !window->RecordingRunning(); }, 120000);
@@ -59,25 +60,26 @@ TEST_F(RecordTest, TwoSecondBurstWritesTheTextFileAndTheSummaryWithTheSimulatedS
     startRecording(2);
     ASSERT_TRUE(window->RecordingRunning());
     EXPECT_EQ(window->PendingRecordChannels, 1);
-    EXPECT_TRUE(window->GaugeRecord->isVisible());
-    EXPECT_EQ(window->GaugeRecord->maximum(), 4);
-    EXPECT_TRUE(window->RecordComment->isVisible());
-    EXPECT_EQ(window->RecordComment->text(), QStringLiteral("...процесс сбора"));
+    EXPECT_TRUE(Control<QProgressBar>(*window, "GaugeRecord")->isVisible());
+    EXPECT_EQ(Control<QProgressBar>(*window, "GaugeRecord")->maximum(), 4);
+    EXPECT_TRUE(Control<QLabel>(*window, "RecordComment")->isVisible());
+    EXPECT_EQ(Control<QLabel>(*window, "RecordComment")->text(), QStringLiteral("...процесс сбора"));
     EXPECT_EQ(status(), QStringLiteral("Начат сбор неусредненных данных..."));
-    EXPECT_TRUE(window->Timer_Experiment->isActive());
-    EXPECT_FALSE(window->btn_StartRecord->isEnabled());
-    EXPECT_FALSE(window->btn_Stop->isEnabled());
-    EXPECT_FALSE(window->CSpinEditTime->isEnabled());
-    EXPECT_FALSE(window->CSpinEditTime->isVisible()); // the gauge has its place meanwhile
+    EXPECT_TRUE(Control<QTimer>(*window, "Timer_Experiment")->isActive());
+    EXPECT_FALSE(Control<QToolButton>(*window, "btn_StartRecord")->isEnabled());
+    EXPECT_FALSE(Control<QToolButton>(*window, "btn_Stop")->isEnabled());
+    EXPECT_FALSE(Control<QSpinBox>(*window, "CSpinEditTime")->isEnabled());
+    EXPECT_FALSE(
+        Control<QSpinBox>(*window, "CSpinEditTime")->isVisible()); // the gauge has its place meanwhile
 
     ASSERT_TRUE(waitForRecordingEnd());
-    EXPECT_TRUE(window->CSpinEditTime->isVisible());
+    EXPECT_TRUE(Control<QSpinBox>(*window, "CSpinEditTime")->isVisible());
     EXPECT_EQ(status(), QStringLiteral("Данные сохранены в файле Record1.txt"));
-    EXPECT_FALSE(window->GaugeRecord->isVisible());
-    EXPECT_FALSE(window->RecordComment->isVisible());
-    EXPECT_FALSE(window->Timer_Experiment->isActive());
-    EXPECT_TRUE(window->btn_StartRecord->isEnabled());
-    EXPECT_TRUE(window->btn_Stop->isEnabled());
+    EXPECT_FALSE(Control<QProgressBar>(*window, "GaugeRecord")->isVisible());
+    EXPECT_FALSE(Control<QLabel>(*window, "RecordComment")->isVisible());
+    EXPECT_FALSE(Control<QTimer>(*window, "Timer_Experiment")->isActive());
+    EXPECT_TRUE(Control<QToolButton>(*window, "btn_StartRecord")->isEnabled());
+    EXPECT_TRUE(Control<QToolButton>(*window, "btn_Stop")->isEnabled());
     EXPECT_TRUE(window->Measuring);
     EXPECT_TRUE(messages.messages.empty()) << messageTexts();
 
@@ -107,29 +109,29 @@ TEST_F(RecordTest, ViewingWhileMeasuringAsksAndCancelKeepsMeasuringThenOkShowsTh
     startMeasuring();
     startRecording(2);
     ASSERT_TRUE(waitForRecordingEnd());
-    ASSERT_TRUE(window->btn_ViewData->isEnabled());
+    ASSERT_TRUE(Control<QToolButton>(*window, "btn_ViewData")->isEnabled());
 
     messages.answer = QMessageBox::Cancel;
-    window->btn_ViewData->click();
+    Control<QToolButton>(*window, "btn_ViewData")->click();
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text, QStringLiteral("Остановить измерения?"));
     EXPECT_TRUE(window->Measuring);
     EXPECT_EQ(window->windowTitle().contains(QStringLiteral("temp.tzu")), false);
 
     messages.answer = QMessageBox::Ok;
-    window->btn_ViewData->click();
+    Control<QToolButton>(*window, "btn_ViewData")->click();
     EXPECT_FALSE(window->Measuring);
     EXPECT_EQ(points(0), 2 * 5236);
     EXPECT_EQ(points(8), 2 * 5236);
     EXPECT_EQ(points(1), 0);
     EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("temp.tzu")));
-    EXPECT_TRUE(window->menu_SaveAsText->isEnabled());
-    EXPECT_TRUE(window->btn_SaveAs->isEnabled());
+    EXPECT_TRUE(Control<QAction>(*window, "menu_SaveAsText")->isEnabled());
+    EXPECT_TRUE(Control<QToolButton>(*window, "btn_SaveAs")->isEnabled());
 }
 
 TEST_F(RecordTest, RecordTimeBoxBringsTypedNumbersIntoTwoToSixty) {
     openWindow();
-    QSpinBox* box = window->CSpinEditTime;
+    QSpinBox* box = Control<QSpinBox>(*window, "CSpinEditTime");
     EXPECT_EQ(box->minimum(), 2);
     EXPECT_EQ(box->maximum(), 60);
     EXPECT_EQ(box->value(), 5);
@@ -152,14 +154,14 @@ TEST_F(RecordTest, StopDuringTheRecordingEndsItAndItsLateMessagesChangeNothing) 
     startRecording(30);
     ASSERT_TRUE(window->RecordingRunning());
     // "Новый" asks to stop the measurement; the recording ends with it.
-    window->menu_NewFile->trigger();
+    Control<QAction>(*window, "menu_NewFile")->trigger();
     EXPECT_FALSE(window->Measuring);
     EXPECT_FALSE(window->RecordingRunning());
     EXPECT_EQ(window->PendingRecordChannels, 0);
-    EXPECT_FALSE(window->Timer_Experiment->isActive());
-    EXPECT_FALSE(window->GaugeRecord->isVisible());
+    EXPECT_FALSE(Control<QTimer>(*window, "Timer_Experiment")->isActive());
+    EXPECT_FALSE(Control<QProgressBar>(*window, "GaugeRecord")->isVisible());
     EXPECT_EQ(status(), QStringLiteral("Запись прервана: измерения остановлены"));
-    EXPECT_TRUE(window->menu_Start->isEnabled());
+    EXPECT_TRUE(Control<QAction>(*window, "menu_Start")->isEnabled());
     // The library's completion message of the cut-short channel was posted when its port closed
     // (inside the stop); delivered now, it is ignored.
     QCoreApplication::sendPostedEvents();
@@ -175,7 +177,7 @@ TEST_F(RecordTest, ViewingABurstFitsTheAxesToItsValues) {
     startRecording(2);
     ASSERT_TRUE(waitForRecordingEnd());
     messages.answer = QMessageBox::Ok;
-    window->btn_ViewData->click();
+    Control<QToolButton>(*window, "btn_ViewData")->click();
     ASSERT_GT(points(0), 0);
     const auto largest = [&](int index) {
         const Chart::SeriesPoints& p = window->series(index)->points();
@@ -186,14 +188,14 @@ TEST_F(RecordTest, ViewingABurstFitsTheAxesToItsValues) {
     };
     const double torque = largest(0);
     ASSERT_GT(torque, 300.0);
-    EXPECT_GE(window->Chart1->yAxis->range().upper, torque);
-    EXPECT_LE(window->Chart1->yAxis->range().lower, -torque);
-    EXPECT_LE(window->Chart1->yAxis->range().upper, torque * 1.5); // fitted, not merely large
+    EXPECT_GE(window->chart()->yAxis->range().upper, torque);
+    EXPECT_LE(window->chart()->yAxis->range().lower, -torque);
+    EXPECT_LE(window->chart()->yAxis->range().upper, torque * 1.5); // fitted, not merely large
     const double speed = largest(8);
     ASSERT_GT(speed, 1000.0);
     window->ChartControl->ShowSpeedChart();
-    EXPECT_GE(window->Chart1->yAxis->range().upper, speed);
-    EXPECT_LE(window->Chart1->yAxis->range().upper, speed * 1.5);
+    EXPECT_GE(window->chart()->yAxis->range().upper, speed);
+    EXPECT_LE(window->chart()->yAxis->range().upper, speed * 1.5);
 }
 
 TEST_F(RecordTest, DestroyingTheWindowDuringARecordingReleasesItOnlyAfterItsPortIsClosed) {
@@ -217,10 +219,10 @@ TEST_F(RecordTest, LostLinkDuringTheRecordingEndsItCleanly) {
     ASSERT_TRUE(window->RecordingRunning());
     ASSERT_TRUE(waitFor([&] { return !window->Measuring; }));
     EXPECT_FALSE(window->RecordingRunning());
-    EXPECT_FALSE(window->Timer_Experiment->isActive());
-    EXPECT_FALSE(window->GaugeRecord->isVisible());
-    EXPECT_TRUE(window->menu_Start->isEnabled());
-    EXPECT_FALSE(window->btn_StartRecord->isEnabled());
+    EXPECT_FALSE(Control<QTimer>(*window, "Timer_Experiment")->isActive());
+    EXPECT_FALSE(Control<QProgressBar>(*window, "GaugeRecord")->isVisible());
+    EXPECT_TRUE(Control<QAction>(*window, "menu_Start")->isEnabled());
+    EXPECT_FALSE(Control<QToolButton>(*window, "btn_StartRecord")->isEnabled());
     EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Record1.txt"))));
 }
 
@@ -235,13 +237,13 @@ TEST_F(RecordTest, NoChannelStartedLeavesTheControlsAndSaysSo) {
     startRecording(2);
     EXPECT_FALSE(window->RecordingRunning());
     EXPECT_EQ(window->PendingRecordChannels, 0);
-    EXPECT_FALSE(window->Timer_Experiment->isActive());
-    EXPECT_FALSE(window->GaugeRecord->isVisible());
-    EXPECT_TRUE(window->btn_StartRecord->isEnabled());
-    EXPECT_TRUE(window->btn_Stop->isEnabled());
+    EXPECT_FALSE(Control<QTimer>(*window, "Timer_Experiment")->isActive());
+    EXPECT_FALSE(Control<QProgressBar>(*window, "GaugeRecord")->isVisible());
+    EXPECT_TRUE(Control<QToolButton>(*window, "btn_StartRecord")->isEnabled());
+    EXPECT_TRUE(Control<QToolButton>(*window, "btn_Stop")->isEnabled());
     EXPECT_EQ(status(), QStringLiteral("Запись не начата: датчик не ответил"));
     // The other recording's completion (the port closes) reaches a window with no recording.
-    window->menu_Stop->trigger();
+    Control<QAction>(*window, "menu_Stop")->trigger();
     EXPECT_FALSE(window->Measuring);
     _CloseAllPorts(); // posts the completion on its way out
     QCoreApplication::sendPostedEvents();

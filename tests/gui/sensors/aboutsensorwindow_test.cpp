@@ -9,6 +9,7 @@
 #include "gui/main/mainwindow.h"
 #include "gui/main/startup.h"
 #include "support/temphome.h"
+#include "support/control.h"
 
 namespace {
 
@@ -89,10 +90,10 @@ TEST_F(AboutSensorTest, ARecordWithoutIdIsUnknown) {
 TEST_F(AboutSensorTest, TheMenuItemShowsTheCardOnlyWithASensorInSlotZero) {
     TfrmMain main;
     AppWindows().frmAboutSensor = &card;
-    main.menu_AboutSensor->trigger();
+    Control<QAction>(main, "menu_AboutSensor")->trigger();
     EXPECT_FALSE(card.isVisible());
     main.SlotSensors[0] = std::make_unique<SSensorInfo>(decoded(12345));
-    main.menu_AboutSensor->trigger();
+    Control<QAction>(main, "menu_AboutSensor")->trigger();
     EXPECT_TRUE(card.isVisible());
     EXPECT_EQ(text("LabelSensorType"), QStringLiteral("Q63-2K"));
     AppWindows().frmAboutSensor = nullptr;

@@ -17,6 +17,7 @@
 #include "gui/sensors/calibrzerowindow.h"
 #include "gui/sensors/sensorparamswindow.h"
 #include "support/temphome.h"
+#include "support/control.h"
 
 namespace {
 
@@ -58,23 +59,23 @@ TEST_F(SensorWindowsMenuTest, TheMenuItemsOpenTheSensorWindows) {
     EXPECT_FALSE(w.frmSensorParams->isModal());
 
     // Every role may set the zero.
-    EXPECT_TRUE(main().menu_SetSensorZero->isVisible());
-    main().menu_SetSensorZero->trigger();
+    EXPECT_TRUE(Control<QAction>(main(), "menu_SetSensorZero")->isVisible());
+    Control<QAction>(main(), "menu_SetSensorZero")->trigger();
     EXPECT_TRUE(w.frmCalibrZero->isVisible());
     EXPECT_TRUE(w.frmCalibrZero->isOpen());
     w.frmCalibrZero->close();
     EXPECT_FALSE(w.frmCalibrZero->isOpen());
 
     // The sensor files are an administrator's: the Operator gets nothing, even by the command.
-    main().menu_SensorParams->trigger();
+    Control<QAction>(main(), "menu_SensorParams")->trigger();
     EXPECT_FALSE(w.frmSensorParams->isVisible());
     becomeAdministrator();
-    EXPECT_TRUE(main().menu_MenuAdministration->menuAction()->isVisible());
-    main().menu_SensorParams->trigger();
+    EXPECT_TRUE(Control<QMenu>(main(), "menu_MenuAdministration")->menuAction()->isVisible());
+    Control<QAction>(main(), "menu_SensorParams")->trigger();
     EXPECT_TRUE(w.frmSensorParams->isVisible());
 
     // No sensor identified yet: the card stays closed.
-    main().menu_AboutSensor->trigger();
+    Control<QAction>(main(), "menu_AboutSensor")->trigger();
     EXPECT_FALSE(w.frmAboutSensor->isVisible());
     EXPECT_TRUE(messages.messages.empty());
 }

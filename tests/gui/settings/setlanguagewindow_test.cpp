@@ -19,6 +19,7 @@
 #include "gui/main/startup.h"
 #include "gui/settings/setlanguagewindow.h"
 #include "support/temphome.h"
+#include "support/control.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ protected:
             steps();
             QTest::mouseClick(child<QPushButton>("btn_Close"), Qt::LeftButton);
         });
-        main().menu_SelectLanguage->trigger();
+        Control<QAction>(main(), "menu_SelectLanguage")->trigger();
     }
 
     int rowOf(const QString& file) const {
@@ -146,7 +147,7 @@ TEST_F(SetLanguageTest, ApplyChangesTheInterfaceAtOnceStoresTheNumberAndKeepsThe
     withDialog([this] {
         apply(QStringLiteral("eng.lng"));
         EXPECT_TRUE(dialog().isVisible());
-        EXPECT_EQ(main().menu_Exit->text(), QStringLiteral("Quit"));
+        EXPECT_EQ(Control<QAction>(main(), "menu_Exit")->text(), QStringLiteral("Quit"));
         // The dialog's own texts, and the mark of the language in force.
         EXPECT_EQ(dialog().windowTitle(), QStringLiteral("Language"));
         EXPECT_EQ(child<QPushButton>("btn_Apply")->text(), QStringLiteral("&Apply"));
@@ -162,7 +163,7 @@ TEST_F(SetLanguageTest, ApplyChangesTheInterfaceAtOnceStoresTheNumberAndKeepsThe
     startup.reset();
     ResetActiveLanguage();
     start();
-    EXPECT_EQ(main().menu_Exit->text(), QStringLiteral("Quit"));
+    EXPECT_EQ(Control<QAction>(main(), "menu_Exit")->text(), QStringLiteral("Quit"));
 }
 
 TEST_F(SetLanguageTest, ApplyTwiceWritesTheSameNumberTwice) {
@@ -208,7 +209,7 @@ TEST_F(SetLanguageTest, TheFileANumberSelectsIsApplied) {
         for (const Case& c : cases) {
             apply(QString::fromLatin1(c.file));
             EXPECT_EQ(storedLangId(), QString::fromLatin1(c.stored)) << c.file;
-            EXPECT_EQ(main().menu_Exit->text(), c.exit) << c.file;
+            EXPECT_EQ(Control<QAction>(main(), "menu_Exit")->text(), c.exit) << c.file;
             EXPECT_EQ(ActiveLanguagePath(), home.file(QString::fromLatin1(c.applied))) << c.file;
         }
     });
@@ -222,7 +223,7 @@ TEST_F(SetLanguageTest, ASettingsFileThatCannotBeWrittenIsReportedAfterTheLangua
     start();
     withDialog([this] {
         apply(QStringLiteral("rus.lng"));
-        EXPECT_EQ(main().menu_Exit->text(), QStringLiteral("Выйти"));
+        EXPECT_EQ(Control<QAction>(main(), "menu_Exit")->text(), QStringLiteral("Выйти"));
         ASSERT_EQ(messages.messages.size(), 1u);
         EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("Settings.INI")));
     });

@@ -28,6 +28,7 @@
 #include "senslink/senslink.h"
 #include "support/simulatedsensor.h"
 #include "support/temphome.h"
+#include "support/control.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ protected:
 
     // Sets the theme at a position of the colour dialog's list, as the user does.
     void setTheme(int position) {
-        main().menu_SelectSkin->trigger();
+        Control<QAction>(main(), "menu_SelectSkin")->trigger();
         TfrmColorSheme* colours = AppWindows().frmColorSheme;
         ASSERT_TRUE(colours->isVisible());
         auto* list = child<QComboBox>(colours, "ListThemes");
@@ -120,9 +121,9 @@ TEST_F(SettingsMenuTest, OptionsFromTheMenuAreTakenOverAfterApply) {
         emit periods->activated(4);
         child<QPushButton>(dialog, "btn_Apply")->click();
     });
-    main().menu_Options->trigger();
+    Control<QAction>(main(), "menu_Options")->trigger();
     EXPECT_EQ(ProgramOptions().PeriodMomentSec, 4.0f);
-    EXPECT_EQ(main().ComboBoxPeriodMoment->currentIndex(), 4);
+    EXPECT_EQ(Control<QComboBox>(main(), "ComboBoxPeriodMoment")->currentIndex(), 4);
     EXPECT_EQ(main().StatusText(3), QStringLiteral("Изменены параметры"));
     EXPECT_EQ(ReadPeriodMomentSec(), 4.0f);
 }
@@ -136,7 +137,7 @@ TEST_F(SettingsMenuTest, AnOptionsDialogThatStaysOpenHandsNothingOver) {
         EXPECT_TRUE(dialog->isVisible());
         child<QPushButton>(dialog, "btn_Close")->click();
     });
-    main().menu_Options->trigger();
+    Control<QAction>(main(), "menu_Options")->trigger();
     EXPECT_EQ(main().StatusText(3), QString());
     ASSERT_EQ(messages.messages.size(), 1u);
 }
@@ -147,7 +148,7 @@ TEST_F(SettingsMenuTest, ATitleChangedInThePortSetupRenamesTheTorqueSeriesAtOnce
         child<QLineEdit>(dialog, "EditTitle0")->setText(QStringLiteral("Левый стенд"));
         child<QPushButton>(dialog, "Btn_Ok")->click();
     });
-    main().menu_SelectPort->trigger();
+    Control<QAction>(main(), "menu_SelectPort")->trigger();
     EXPECT_EQ(main().chart()->graph(0)->name(), QStringLiteral("Левый стенд"));
     restart();
     EXPECT_EQ(main().chart()->graph(0)->name(), QStringLiteral("Левый стенд"));
@@ -157,7 +158,7 @@ TEST_F(SettingsMenuTest, TheOperatorSeesNoErrorColumn) {
     start();
     TfrmSelectFewPorts* ports = AppWindows().frmSelectFewPorts;
     EXPECT_TRUE(child<QWidget>(ports, "Panel_Errors")->isHidden());
-    EXPECT_EQ(main().LB_Filter->count(), 2);
+    EXPECT_EQ(Control<QComboBox>(main(), "LB_Filter")->count(), 2);
 }
 
 TEST_F(SettingsMenuTest, AThemeSetInTheDialogIsInForceAfterARestart) {
@@ -190,12 +191,12 @@ TEST_F(SettingsMenuTest, TheChartBackgroundAndTheIndicatorDigitsTakeTheThemesCol
             background += area.pixelColor(x, y) == QColor(96, 80, 64) ? 1 : 0;
     EXPECT_GT(background, area.width() * area.height() / 2);
 
-    main().Panel_Indicator->show();
+    Control<QFrame>(main(), "Panel_Indicator")->show();
     CControlIndicUpg* indicator = main().SlotIndicators[0];
     main().SetIndicatorActive(0);
     indicator->SetTorque(12.5f, 1);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(holdsColour(main().LabelMoment1->grab().toImage(), qRgb(255, 160, 0)));
+    EXPECT_TRUE(holdsColour(Control<QLabel>(main(), "LabelMoment1")->grab().toImage(), qRgb(255, 160, 0)));
     EXPECT_TRUE(holdsColour(indicator->shadow(IndicValue::Torque)->grab().toImage(), qRgb(48, 48, 48)));
 }
 
@@ -217,11 +218,11 @@ TEST_F(SettingsMenuTest, ADevicePickedInThePortSetupIsTheOneTheNextStartOpens) {
         devices->setCurrentIndex(at);
         child<QPushButton>(dialog, "Btn_Ok")->click();
     });
-    main().menu_SelectPort->trigger();
+    Control<QAction>(main(), "menu_SelectPort")->trigger();
     qunsetenv("MOMENTRIX_PORT29");
     EXPECT_EQ(SlotDevices()[0], pty);
 
-    main().menu_Start->trigger();
+    Control<QAction>(main(), "menu_Start")->trigger();
     ASSERT_TRUE(main().Measuring);
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return static_cast<int>(main().series(0)->points().size()) >= 2; }, 30000));
@@ -242,7 +243,7 @@ TEST_F(SettingsMenuTest, ANewMeasurementAndAnOpenedFileTakeTheGraphColoursInForc
     const QColor second = QColor::fromRgb(CurrentColors().SecondGraph);
     const QColor third = QColor::fromRgb(CurrentColors().ThirdGraph);
 
-    main().menu_Start->trigger();
+    Control<QAction>(main(), "menu_Start")->trigger();
     ASSERT_TRUE(main().Measuring);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return static_cast<int>(main().series(0)->points().size()) >= 2; }, 30000));
@@ -268,7 +269,7 @@ TEST_F(SettingsMenuTest, StayOnTopIsOfferedStoredAndApplied) {
         child<QCheckBox>(dialog, "CheckBoxStayOnTop")->setChecked(true);
         child<QPushButton>(dialog, "btn_OK")->click();
     });
-    main().menu_ProgramOptions->trigger();
+    Control<QAction>(main(), "menu_ProgramOptions")->trigger();
     EXPECT_TRUE(main().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(main().isVisible());
     EXPECT_TRUE(ReadStayOnTop());
