@@ -49,7 +49,7 @@ void BM_BaselineSumOfAMillionReadings(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
 }
 
-struct VectorSeries {
+struct CVectorSeries {
     std::vector<double> times;
     std::size_t size() const { return times.size(); }
     double time(std::size_t i) const { return times[i]; }
@@ -59,8 +59,8 @@ struct VectorSeries {
     }
 };
 
-VectorSeries Series(std::size_t n) {
-    VectorSeries series;
+CVectorSeries Series(std::size_t n) {
+    CVectorSeries series;
     series.times.resize(n);
     for (std::size_t i = 0; i < n; ++i)
         series.times[i] = static_cast<double>(i) * kReadingStep;
@@ -73,7 +73,7 @@ double Probe(std::size_t k, std::size_t n) {
 }
 
 void BM_NearestReading(benchmark::State& state) {
-    const VectorSeries series = Series(static_cast<std::size_t>(state.range(0)));
+    const CVectorSeries series = Series(static_cast<std::size_t>(state.range(0)));
     std::size_t k = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(Chart::NearestIndex(series, Probe(k++, series.size())));
@@ -82,7 +82,7 @@ void BM_NearestReading(benchmark::State& state) {
 
 // Baseline: std::lower_bound alone.
 void BM_BaselineLowerBound(benchmark::State& state) {
-    const VectorSeries series = Series(static_cast<std::size_t>(state.range(0)));
+    const CVectorSeries series = Series(static_cast<std::size_t>(state.range(0)));
     std::size_t k = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(

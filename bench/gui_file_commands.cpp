@@ -20,12 +20,12 @@ namespace {
 
 constexpr int kPoints = 1'000'000;
 
-struct Bench {
+struct CBench {
     QTemporaryDir dir;
     std::unique_ptr<TfrmMain> window;
     QString path;
 
-    Bench() {
+    CBench() {
         qputenv("MOMENTRIX_HOME", dir.path().toLocal8Bit());
         qputenv("MOMENTRIX_REGISTRY", dir.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
         window = std::make_unique<TfrmMain>();
@@ -36,7 +36,7 @@ struct Bench {
     // Thirteen series of a million points, as the data-file benchmark writes them.
     void fill() {
         for (int s = 0; s < TfrmMain::kSeriesCount; ++s) {
-            Chart::SeriesStore points;
+            Chart::CSeriesStore points;
             for (int i = 0; i < kPoints; ++i)
                 points.append(0.01 * i, 100.0 * s + 0.001 * i);
             window->series(s)->setStore(std::move(points));
@@ -44,8 +44,8 @@ struct Bench {
     }
 };
 
-Bench& TheBench() {
-    static Bench bench;
+CBench& TheBench() {
+    static CBench bench;
     return bench;
 }
 
@@ -73,7 +73,7 @@ double LongestPauseMs(Operation&& operation) {
 }
 
 void BM_WindowSave(benchmark::State& state) {
-    Bench& bench = TheBench();
+    CBench& bench = TheBench();
     double pause = 0;
     for (auto _ : state) {
         pause = std::max(pause, LongestPauseMs([&] {
@@ -85,7 +85,7 @@ void BM_WindowSave(benchmark::State& state) {
 }
 
 void BM_WindowLoad(benchmark::State& state) {
-    Bench& bench = TheBench();
+    CBench& bench = TheBench();
     if (!bench.window->SaveDataFile(bench.path)) {
         state.SkipWithError("save failed");
         return;

@@ -21,9 +21,9 @@ namespace {
 
 constexpr std::size_t kRows = 1'000'000;
 
-const ExperimentData& experiment() {
-    static const ExperimentData data = [] {
-        ExperimentData d;
+const SExperimentData& experiment() {
+    static const SExperimentData data = [] {
+        SExperimentData d;
         d.header.StartTime = 46374.5859375;
         for (std::size_t j = 0; j < kRows; ++j) {
             const double t = 0.02 * static_cast<double>(j);
@@ -39,15 +39,15 @@ const ExperimentData& experiment() {
 }
 
 // What one would write first: the header, then one fprintf per row.
-void fprintfExport(const QString& path, const ExperimentData& data, bool sync) {
+void fprintfExport(const QString& path, const SExperimentData& data, bool sync) {
     std::FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
     if (!out)
         std::abort();
     const QByteArray header = TextExportHeader(FromOleDate(data.header.StartTime));
     std::fwrite(header.constData(), 1, static_cast<std::size_t>(header.size()), out);
-    const SeriesData& torque = data.series[ChartSeries::kTorque];
-    const SeriesData& speed = data.series[ChartSeries::kSpeed];
-    const SeriesData& power = data.series[ChartSeries::kPower];
+    const CSeriesData& torque = data.series[ChartSeries::kTorque];
+    const CSeriesData& speed = data.series[ChartSeries::kSpeed];
+    const CSeriesData& power = data.series[ChartSeries::kPower];
     for (std::size_t j = 0; j < torque.count(); ++j)
         std::fprintf(out, "%8.3f%10.1f%12.1f%14.1f\n", static_cast<double>(torque.x(j)),
                      static_cast<double>(torque.y(j)), static_cast<double>(speed.y(j)),
@@ -74,7 +74,7 @@ double secondsOf(const auto& work) {
 // followed by fdatasync.
 void BM_TextExport(benchmark::State& state) {
     const bool durable = state.range(0) != 0;
-    const ExperimentData& data = experiment();
+    const SExperimentData& data = experiment();
     QTemporaryDir dir;
     const QString ours = dir.filePath(QStringLiteral("ours.txt"));
     const QString theirs = dir.filePath(QStringLiteral("fprintf.txt"));

@@ -7,12 +7,12 @@
 
 // A simulator of the build tree (build/<name>) as a child process on its own pseudo-terminal, whose
 // path it prints as its first line; the arguments go to the simulator after "--quiet".
-class SimulatorProcess {
+class CSimulatorProcess {
 public:
-    SimulatorProcess(const char* name, std::vector<std::string> arguments);
-    ~SimulatorProcess();
-    SimulatorProcess(const SimulatorProcess&) = delete;
-    SimulatorProcess& operator=(const SimulatorProcess&) = delete;
+    CSimulatorProcess(const char* name, std::vector<std::string> arguments);
+    ~CSimulatorProcess();
+    CSimulatorProcess(const CSimulatorProcess&) = delete;
+    CSimulatorProcess& operator=(const CSimulatorProcess&) = delete;
 
     bool started() const { return !m_path.empty(); }
     const std::string& path() const { return m_path; }

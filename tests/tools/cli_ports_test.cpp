@@ -9,18 +9,18 @@
 
 namespace {
 
-struct CliRun {
+struct SCliRun {
     int exitCode = -1;
     QString out;
     QJsonObject json() const { return QJsonDocument::fromJson(out.toUtf8()).object(); }
 };
 
-CliRun cli(const QStringList& args,
-           const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+SCliRun cli(const QStringList& args,
+            const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
     process.setProcessEnvironment(env);
     process.start(BuildDir() + QStringLiteral("/momentrix-cli"), QStringList{QStringLiteral("ports")} + args);
-    CliRun run;
+    SCliRun run;
     if (!process.waitForFinished(60000))
         return run;
     run.exitCode = process.exitCode();
@@ -28,7 +28,7 @@ CliRun cli(const QStringList& args,
     return run;
 }
 
-class CliPortsTest : public TempHomeTest {};
+class CliPortsTest : public CTempHomeTest {};
 
 } // namespace
 
@@ -42,7 +42,7 @@ TEST_F(CliPortsTest, SetStoresTheSlotsDeviceAndPortAndTheListShowsWhatItOpens) {
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("MOMENTRIX_PORT1"), QStringLiteral("/tmp/sim-port"));
-    const CliRun run = cli({QStringLiteral("--json")}, env);
+    const SCliRun run = cli({QStringLiteral("--json")}, env);
     ASSERT_EQ(run.exitCode, 0);
     const QJsonArray slotRows = run.json()[QStringLiteral("slots")].toArray();
     ASSERT_EQ(slotRows.size(), 4);

@@ -55,7 +55,7 @@ private:
     QString m_pty;
 };
 
-class CliRecordTest : public TempHomeTest {
+class CliRecordTest : public CTempHomeTest {
 protected:
     void SetUp() override {
         if (!QFileInfo::exists(SimulatorPath()))

@@ -15,18 +15,18 @@ QString Cli() {
     return BuildDir() + QStringLiteral("/momentrix-cli");
 }
 
-struct CliRun {
+struct SCliRun {
     int code = -1;
     QString out;
     QString err;
 };
 
-CliRun RunCli(const QStringList& arguments,
-              const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+SCliRun RunCli(const QStringList& arguments,
+               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess cli;
     cli.setProcessEnvironment(environment);
     cli.start(Cli(), arguments);
-    CliRun run;
+    SCliRun run;
     if (!cli.waitForFinished(60000))
         return run;
     run.code = cli.exitCode();
@@ -38,11 +38,11 @@ CliRun RunCli(const QStringList& arguments,
 } // namespace
 
 TEST(CliVoltmeter, PrintsEachAcceptedReadingAndDropsTheRest) {
-    SimulatedVoltmeter voltmeter({"--value", "1.25", "--rate", "50", "--short-every", "3", "--crlf"});
+    CSimulatedVoltmeter voltmeter({"--value", "1.25", "--rate", "50", "--short-every", "3", "--crlf"});
     ASSERT_TRUE(voltmeter.started());
-    const CliRun run = RunCli({QStringLiteral("voltmeter"), QStringLiteral("--port"), QStringLiteral("7"),
-                               QStringLiteral("--device"), QString::fromStdString(voltmeter.path()),
-                               QStringLiteral("--seconds"), QStringLiteral("1.5")});
+    const SCliRun run = RunCli({QStringLiteral("voltmeter"), QStringLiteral("--port"), QStringLiteral("7"),
+                                QStringLiteral("--device"), QString::fromStdString(voltmeter.path()),
+                                QStringLiteral("--seconds"), QStringLiteral("1.5")});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty()) << run.err.toStdString();
@@ -56,11 +56,11 @@ TEST(CliVoltmeter, PrintsEachAcceptedReadingAndDropsTheRest) {
 }
 
 TEST(CliVoltmeter, SaysNothingOfDroppedLinesWhenNoneWas) {
-    SimulatedVoltmeter voltmeter({"--value", "0.5", "--rate", "50"});
+    CSimulatedVoltmeter voltmeter({"--value", "0.5", "--rate", "50"});
     ASSERT_TRUE(voltmeter.started());
-    const CliRun run = RunCli({QStringLiteral("voltmeter"), QStringLiteral("--port"), QStringLiteral("7"),
-                               QStringLiteral("--device"), QString::fromStdString(voltmeter.path()),
-                               QStringLiteral("--seconds"), QStringLiteral("1")});
+    const SCliRun run = RunCli({QStringLiteral("voltmeter"), QStringLiteral("--port"), QStringLiteral("7"),
+                                QStringLiteral("--device"), QString::fromStdString(voltmeter.path()),
+                                QStringLiteral("--seconds"), QStringLiteral("1")});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("0.5000000\n"))) << run.out.toStdString();
     EXPECT_FALSE(run.err.contains(QStringLiteral("dropped"))) << run.err.toStdString();
@@ -68,19 +68,19 @@ TEST(CliVoltmeter, SaysNothingOfDroppedLinesWhenNoneWas) {
 
 // A run that measured nothing fails and says why, as a recording without a reading does.
 TEST(CliVoltmeter, FailsWhenThePortNeverOpensOrNeverSends) {
-    TempHome home;
-    const CliRun absent = RunCli({QStringLiteral("voltmeter"), QStringLiteral("--port"), QStringLiteral("7"),
-                                  QStringLiteral("--device"), home.dir() + QStringLiteral("/no-such-port"),
-                                  QStringLiteral("--seconds"), QStringLiteral("0.5")});
+    CTempHome home;
+    const SCliRun absent = RunCli({QStringLiteral("voltmeter"), QStringLiteral("--port"), QStringLiteral("7"),
+                                   QStringLiteral("--device"), home.dir() + QStringLiteral("/no-such-port"),
+                                   QStringLiteral("--seconds"), QStringLiteral("0.5")});
     EXPECT_EQ(absent.code, 1);
     EXPECT_TRUE(absent.err.contains(QStringLiteral("cannot open port 7"))) << absent.err.toStdString();
     EXPECT_FALSE(absent.err.contains(QStringLiteral("dropped"))) << absent.err.toStdString();
 
-    SimulatedVoltmeter silent({"--pause-at", "0", "--pause-for", "600"});
+    CSimulatedVoltmeter silent({"--pause-at", "0", "--pause-for", "600"});
     ASSERT_TRUE(silent.started());
-    const CliRun quiet = RunCli({QStringLiteral("voltmeter"), QStringLiteral("--port"), QStringLiteral("7"),
-                                 QStringLiteral("--device"), QString::fromStdString(silent.path()),
-                                 QStringLiteral("--seconds"), QStringLiteral("0.5")});
+    const SCliRun quiet = RunCli({QStringLiteral("voltmeter"), QStringLiteral("--port"), QStringLiteral("7"),
+                                  QStringLiteral("--device"), QString::fromStdString(silent.path()),
+                                  QStringLiteral("--seconds"), QStringLiteral("0.5")});
     EXPECT_EQ(quiet.code, 1);
     EXPECT_TRUE(quiet.out.isEmpty()) << quiet.out.toStdString();
     EXPECT_TRUE(quiet.err.contains(QStringLiteral("no reading from the voltmeter on port 7")))
@@ -91,14 +91,14 @@ TEST(CliVoltmeter, FailsWhenThePortNeverOpensOrNeverSends) {
 TEST(CliVoltmeter, EveryPortItTakesFindsItsDeviceInTheEnvironment) {
     for (const char* port : {"5", "50", "100"}) {
         SCOPED_TRACE(port);
-        SimulatedVoltmeter voltmeter({"--value", "2.5", "--rate", "50"});
+        CSimulatedVoltmeter voltmeter({"--value", "2.5", "--rate", "50"});
         ASSERT_TRUE(voltmeter.started());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("MOMENTRIX_PORT") + QLatin1String(port),
                            QString::fromStdString(voltmeter.path()));
-        const CliRun run = RunCli({QStringLiteral("voltmeter"), QStringLiteral("--port"), QLatin1String(port),
-                                   QStringLiteral("--seconds"), QStringLiteral("1")},
-                                  environment);
+        const SCliRun run = RunCli({QStringLiteral("voltmeter"), QStringLiteral("--port"),
+                                    QLatin1String(port), QStringLiteral("--seconds"), QStringLiteral("1")},
+                                   environment);
         ASSERT_EQ(run.code, 0) << run.err.toStdString();
         EXPECT_TRUE(run.out.startsWith(QStringLiteral("2.5000000"))) << run.out.toStdString();
     }
@@ -110,7 +110,7 @@ TEST(CliVoltmeter, RefusesAPortOutsideOneToHundred) {
 }
 
 TEST(CliCalib, SetThenShowReadsTheRecordBack) {
-    TempHome home;
+    CTempHome home;
     EXPECT_EQ(RunCli({QStringLiteral("calib"), QStringLiteral("show")}).code, 1); // no table yet
     ASSERT_EQ(RunCli({QStringLiteral("calib"), QStringLiteral("set"), QStringLiteral("Q63-0,5 19950"),
                       QStringLiteral("2,5"), QStringLiteral("10")})
@@ -120,11 +120,11 @@ TEST(CliCalib, SetThenShowReadsTheRecordBack) {
                       QStringLiteral("2,75"), QStringLiteral("12")})
                   .code,
               0);
-    const CliRun one =
+    const SCliRun one =
         RunCli({QStringLiteral("calib"), QStringLiteral("show"), QStringLiteral("Q63-0,5 19950")});
     EXPECT_EQ(one.code, 0);
     EXPECT_EQ(one.out, QStringLiteral("K = 2,75\nU = 12\n"));
-    const CliRun all = RunCli({QStringLiteral("calib"), QStringLiteral("show")});
+    const SCliRun all = RunCli({QStringLiteral("calib"), QStringLiteral("show")});
     EXPECT_EQ(all.out, QStringLiteral("Q63-0,5 19950\t2,75\t12\n"));
     EXPECT_EQ(RunCli({QStringLiteral("calib"), QStringLiteral("show"), QStringLiteral("other")}).code, 1);
 }

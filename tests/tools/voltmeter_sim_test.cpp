@@ -42,7 +42,7 @@ bool HoldsRemovedLine(pid_t pid, const std::string& path) {
     return false;
 }
 
-class VoltmeterSimTest : public TempHomeTest {};
+class VoltmeterSimTest : public CTempHomeTest {};
 
 } // namespace
 
@@ -59,7 +59,7 @@ TEST_F(VoltmeterSimTest, GoingAwayRemovesTheLinkAndKeepsTheOldLinesNumberTaken) 
         const std::string link = home.file(QStringLiteral("voltmeter")).toStdString();
         std::vector<std::string> arguments{"--value", "2", "--rate", "50", "--link", link};
         arguments.insert(arguments.end(), c.away.begin(), c.away.end());
-        SimulatedVoltmeter voltmeter(arguments);
+        CSimulatedVoltmeter voltmeter(arguments);
         ASSERT_TRUE(voltmeter.started()) << c.name;
         ASSERT_TRUE(Exists(link)) << c.name;
 

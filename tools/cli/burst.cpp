@@ -38,7 +38,7 @@ int BurstUsage() {
     return 2;
 }
 
-struct BurstArgs {
+struct SBurstArgs {
     int port = 0;
     int seconds = 0;
     QString out;
@@ -46,8 +46,8 @@ struct BurstArgs {
     QString raw;
 };
 
-std::optional<BurstArgs> ParseArgs(const QStringList& args) {
-    BurstArgs parsed;
+std::optional<SBurstArgs> ParseArgs(const QStringList& args) {
+    SBurstArgs parsed;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& name = args[i];
         if (i + 1 >= args.size())
@@ -78,13 +78,13 @@ std::optional<BurstArgs> ParseArgs(const QStringList& args) {
 } // namespace
 
 int RunBurstCommand(const QStringList& args) {
-    const std::optional<BurstArgs> parsed = ParseArgs(args);
+    const std::optional<SBurstArgs> parsed = ParseArgs(args);
     if (!parsed)
         return BurstUsage();
-    const BurstArgs& a = *parsed;
+    const SBurstArgs& a = *parsed;
     // Measuring beside a window (or another measuring command) on this program folder would share
     // its port, its journal folder and its temporary files.
-    const Expected<ProgramFolderLock> folderLock = ProgramFolderLock::acquire(ProgramDir());
+    const CExpected<CProgramFolderLock> folderLock = CProgramFolderLock::acquire(ProgramDir());
     if (!folderLock) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(folderLock.error()));
         return 1;
@@ -176,7 +176,7 @@ int RunBurstCommand(const QStringList& args) {
 
     const CRecordChannel& channel = recorder.channel(0);
     if (!a.raw.isEmpty()) {
-        const Status saved = SaveRawSampleFile(
+        const CStatus saved = SaveRawSampleFile(
             a.raw, channel.info()->StartTime, channel.info()->SampleInterval,
             std::span<const SRawSample>(channel.samples(), static_cast<std::size_t>(channel.count())));
         if (!saved) {

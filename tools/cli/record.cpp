@@ -46,7 +46,7 @@ int RecordUsage() {
     return 2;
 }
 
-struct RecordArgs {
+struct SRecordArgs {
     int port = 0;
     double seconds = -1;
     QString out;
@@ -56,8 +56,8 @@ struct RecordArgs {
     bool reconnect = false;
 };
 
-std::optional<RecordArgs> ParseArgs(const QStringList& args) {
-    RecordArgs parsed;
+std::optional<SRecordArgs> ParseArgs(const QStringList& args) {
+    SRecordArgs parsed;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& name = args[i];
         if (name == QLatin1String("--reconnect")) {
@@ -99,8 +99,8 @@ std::optional<RecordArgs> ParseArgs(const QStringList& args) {
     return parsed;
 }
 
-JournalHeader JournalHeaderOf(const ExperimentData& data, const SLinkOptions& link) {
-    JournalHeader header;
+SJournalHeader JournalHeaderOf(const SExperimentData& data, const SLinkOptions& link) {
+    SJournalHeader header;
     header.start = data.header;
     header.sensor = data.sensor;
     header.options.PeriodMomentSec = static_cast<float>(link.AveragingSeconds);
@@ -111,8 +111,8 @@ JournalHeader JournalHeaderOf(const ExperimentData& data, const SLinkOptions& li
     return header;
 }
 
-ExperimentData NewExperiment(double startTime) {
-    ExperimentData data;
+SExperimentData NewExperiment(double startTime) {
+    SExperimentData data;
     data.header.StartTime = startTime;
     data.header.Version = kDataFileVersion;
     data.header.SampleInterval = 0;
@@ -125,20 +125,20 @@ ExperimentData NewExperiment(double startTime) {
 } // namespace
 
 int RunRecordCommand(const QStringList& args) {
-    const std::optional<RecordArgs> parsed = ParseArgs(args);
+    const std::optional<SRecordArgs> parsed = ParseArgs(args);
     if (!parsed)
         return RecordUsage();
-    const RecordArgs& a = *parsed;
+    const SRecordArgs& a = *parsed;
     // Measuring beside a window (or another measuring command) on this program folder would share
     // its port, its journal folder and its temporary files.
-    const Expected<ProgramFolderLock> folderLock = ProgramFolderLock::acquire(ProgramDir());
+    const CExpected<CProgramFolderLock> folderLock = CProgramFolderLock::acquire(ProgramDir());
     if (!folderLock) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(folderLock.error()));
         return 1;
     }
 
     // A missing folder, a directory or a read-only place is found now, not after the whole run.
-    Expected<AtomicSave> save = AtomicSave::begin(a.out);
+    CExpected<CAtomicSave> save = CAtomicSave::begin(a.out);
     if (!save) {
         std::fprintf(stderr, "cannot write %s: %s\n", qUtf8Printable(a.out), qUtf8Printable(save.error()));
         return 1;
@@ -171,7 +171,7 @@ int RunRecordCommand(const QStringList& args) {
     }
     // From here on a stop (signal or time) is passed to the session, which closes the port: that
     // ends a waiting library call at once.
-    std::optional<RunStopper> stopper;
+    std::optional<CRunStopper> stopper;
     stopper.emplace(-1);
     const auto passStop = [&] {
         if (!stopper->stopped())
@@ -195,13 +195,13 @@ int RunRecordCommand(const QStringList& args) {
     }
     const SSensorInfo sensor = *session.slotSensor(0);
     const std::int32_t id = identity.sensorId;
-    OutputLine out;
+    COutputLine out;
     out.print("ID: %d (%s), %s, %s\n", id, qUtf8Printable(LookupStoreName(identity.store)),
               qUtf8Printable(ShownSensorText(CurrentUnits().QuantityName)),
               qUtf8Printable(ShownSensorText(CurrentUnits().UnitText)));
     out.print("%10s %12s %10s %12s %8s\n", "time_s", "torque", "speed_rpm", "power_W", "temp_C");
 
-    ExperimentData data = NewExperiment(OleNow());
+    SExperimentData data = NewExperiment(OleNow());
     data.sensor = sensor;
     // Every reading also goes to a journal next to the output, so a kill or a power cut loses at
     // most the last second: "journal recover" turns it into the data file.
@@ -280,7 +280,7 @@ int RunRecordCommand(const QStringList& args) {
 
     SSensorInfo defaults;
     CSensorParams::SetDefaults(defaults);
-    const Status saved = SaveDataFile(*save, data, defaults);
+    const CStatus saved = SaveDataFile(*save, data, defaults);
     // Marked finished only once the output holds the readings; otherwise it stays recoverable.
     if (journal && saved)
         (*journal)->close();

@@ -39,9 +39,9 @@ bool MakeRaw(int fd) {
 
 // The voltmeter's side of the line: the master of a pseudo-terminal (its slave kept open, so bytes
 // wait there until the host reads them), or a serial device.
-class Line {
+class CLine {
 public:
-    ~Line() { close(); }
+    ~CLine() { close(); }
 
     bool open(const vsim::Options& o, std::string& error) {
         if (!o.device.empty()) {
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
         return 2;
     const vsim::Options& o = *options;
 
-    Line line;
+    CLine line;
     std::string error;
     if (!line.open(o, error)) {
         std::fprintf(stderr, "momentrix-voltmeter-sim: %s\n", error.c_str());

@@ -14,12 +14,12 @@
 // extremes of each pixel column in well under a millisecond.
 namespace Chart {
 
-struct Extremes {
+struct SExtremes {
     std::size_t minAt = 0;
     std::size_t maxAt = 0;
 };
 
-class MinMaxPyramid final {
+class CMinMaxPyramid final {
 public:
     static constexpr std::size_t kFanOut = 16;
 
@@ -31,7 +31,7 @@ public:
     // Where the smallest and the largest value among points [begin, end) of `points` lie; points must
     // be the series this pyramid was built from, begin < end <= size(). Values that compare with
     // nothing (NaN) are never chosen; a range of nothing else answers `begin`.
-    Extremes extremes(const SeriesPoints& points, std::size_t begin, std::size_t end) const;
+    SExtremes extremes(const CChunkedPoints& points, std::size_t begin, std::size_t end) const;
 
 private:
     struct Node {

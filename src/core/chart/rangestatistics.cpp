@@ -10,26 +10,26 @@ template <typename T>
 void AddAll(std::span<const T> values, std::size_t& next, auto&& addTo) {
     std::size_t i = 0;
     // Whole rounds of the lanes from the lane due next, then the rest one by one.
-    for (; i < values.size() && next != 0; ++i, next = (next + 1) % StatisticsAccumulator::kLanes)
+    for (; i < values.size() && next != 0; ++i, next = (next + 1) % CStatisticsAccumulator::kLanes)
         addTo(next, static_cast<double>(values[i]));
-    for (; i + StatisticsAccumulator::kLanes <= values.size(); i += StatisticsAccumulator::kLanes)
-        for (std::size_t lane = 0; lane < StatisticsAccumulator::kLanes; ++lane)
+    for (; i + CStatisticsAccumulator::kLanes <= values.size(); i += CStatisticsAccumulator::kLanes)
+        for (std::size_t lane = 0; lane < CStatisticsAccumulator::kLanes; ++lane)
             addTo(lane, static_cast<double>(values[i + lane]));
-    for (; i < values.size(); ++i, next = (next + 1) % StatisticsAccumulator::kLanes)
+    for (; i < values.size(); ++i, next = (next + 1) % CStatisticsAccumulator::kLanes)
         addTo(next, static_cast<double>(values[i]));
 }
 
 } // namespace
 
-void StatisticsAccumulator::add(std::span<const double> values) {
+void CStatisticsAccumulator::add(std::span<const double> values) {
     AddAll(values, m_next, [this](std::size_t lane, double value) { addToLane(lane, value); });
 }
 
-void StatisticsAccumulator::add(std::span<const float> values) {
+void CStatisticsAccumulator::add(std::span<const float> values) {
     AddAll(values, m_next, [this](std::size_t lane, double value) { addToLane(lane, value); });
 }
 
-RangeStatistics StatisticsAccumulator::result() const {
+SRangeStatistics CStatisticsAccumulator::result() const {
     std::size_t count = 0;
     double min = kNone;
     double max = -kNone;
@@ -45,7 +45,7 @@ RangeStatistics StatisticsAccumulator::result() const {
     if (count == 0)
         return {};
     const double n = static_cast<double>(count);
-    RangeStatistics stats;
+    SRangeStatistics stats;
     stats.count = count;
     stats.min = min;
     stats.max = max;
@@ -55,14 +55,14 @@ RangeStatistics StatisticsAccumulator::result() const {
     return stats;
 }
 
-RangeStatistics StatisticsOf(std::span<const double> values) {
-    StatisticsAccumulator accumulator;
+SRangeStatistics StatisticsOf(std::span<const double> values) {
+    CStatisticsAccumulator accumulator;
     accumulator.add(values);
     return accumulator.result();
 }
 
-RangeStatistics StatisticsOf(std::span<const float> values) {
-    StatisticsAccumulator accumulator;
+SRangeStatistics StatisticsOf(std::span<const float> values) {
+    CStatisticsAccumulator accumulator;
     accumulator.add(values);
     return accumulator.result();
 }

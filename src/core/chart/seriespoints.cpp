@@ -5,7 +5,7 @@
 
 namespace Chart {
 
-SeriesPoints::SeriesPoints(const SeriesPoints& other) : m_chunks(other.m_chunks), m_size(other.m_size) {
+CChunkedPoints::CChunkedPoints(const CChunkedPoints& other) : m_chunks(other.m_chunks), m_size(other.m_size) {
     const std::size_t filled = m_size & kMask;
     if (filled == 0)
         return;
@@ -17,13 +17,13 @@ SeriesPoints::SeriesPoints(const SeriesPoints& other) : m_chunks(other.m_chunks)
     m_chunks.back() = std::move(own);
 }
 
-SeriesPoints& SeriesPoints::operator=(const SeriesPoints& other) {
+CChunkedPoints& CChunkedPoints::operator=(const CChunkedPoints& other) {
     if (this != &other)
-        *this = SeriesPoints(other);
+        *this = CChunkedPoints(other);
     return *this;
 }
 
-void SeriesPoints::append(double time, double value) {
+void CChunkedPoints::append(double time, double value) {
     const std::size_t at = m_size & kMask;
     if (at == 0)
         m_chunks.push_back(std::shared_ptr<Chunk>(new Chunk)); // left uninitialised: written as it fills
@@ -33,12 +33,12 @@ void SeriesPoints::append(double time, double value) {
     ++m_size;
 }
 
-void SeriesPoints::clear() {
+void CChunkedPoints::clear() {
     m_chunks.clear();
     m_size = 0;
 }
 
-std::size_t SeriesPoints::lowerBound(double time) const {
+std::size_t CChunkedPoints::lowerBound(double time) const {
     std::size_t lo = 0;
     std::size_t hi = m_size;
     while (lo < hi) {

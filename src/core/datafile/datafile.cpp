@@ -137,7 +137,7 @@ LoadEnd readPoints(QIODevice& in, qint64 count, UninitializedVector<float>& xy, 
 }
 
 // The slot trailer after the blocks, if the bytes there are one.
-std::optional<SlotTrailer> readTrailer(QIODevice& in) {
+std::optional<SSlotTrailer> readTrailer(QIODevice& in) {
     std::array<char, kSlotTrailerSize> bytes{};
     if (readUpTo(in, bytes.data(), bytes.size()) < static_cast<qint64>(bytes.size()))
         return std::nullopt;
@@ -147,8 +147,8 @@ std::optional<SlotTrailer> readTrailer(QIODevice& in) {
 } // namespace
 
 bool WriteDataFile(QIODevice& out, const SRecInfo& header, const SSensorInfo* sensor,
-                   std::span<const SeriesData> series, const DataFileProgress& progress,
-                   const SlotTrailer* trailer) {
+                   std::span<const CSeriesData> series, const DataFileProgress& progress,
+                   const SSlotTrailer* trailer) {
     if (header.Version == kDataFileVersion && !sensor)
         return false; // a reader would take the first block for the record
     const auto head = EncodeRecInfo(header);
@@ -160,13 +160,13 @@ bool WriteDataFile(QIODevice& out, const SRecInfo& header, const SSensorInfo* se
             return false;
     }
     qint64 total = 0;
-    for (const SeriesData& s : series) {
+    for (const CSeriesData& s : series) {
         if (s.count() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
             return false; // the count field cannot hold it
         total += static_cast<qint64>(s.count() * 8);
     }
     qint64 done = 0;
-    for (const SeriesData& s : series) {
+    for (const CSeriesData& s : series) {
         const std::size_t n = s.count();
         std::array<char, 4> count{};
         le::put(std::span<char>(count), 0, static_cast<std::int32_t>(n));
@@ -187,33 +187,33 @@ bool WriteDataFile(QIODevice& out, const SRecInfo& header, const SSensorInfo* se
 
 namespace {
 
-std::function<bool(QIODevice&)> dataFileWriter(const ExperimentData& data, const SSensorInfo& fallbackSensor,
+std::function<bool(QIODevice&)> dataFileWriter(const SExperimentData& data, const SSensorInfo& fallbackSensor,
                                                const DataFileProgress& progress) {
     return [&data, &fallbackSensor, &progress](QIODevice& out) {
         SRecInfo header = data.header;
         header.Version = kDataFileVersion;
         const SSensorInfo& sensor = data.sensor ? *data.sensor : fallbackSensor;
-        const SlotTrailer trailer = TrailerOf(data);
-        return WriteDataFile(out, header, &sensor, std::span<const SeriesData>(data.series), progress,
+        const SSlotTrailer trailer = TrailerOf(data);
+        return WriteDataFile(out, header, &sensor, std::span<const CSeriesData>(data.series), progress,
                              trailer.empty() ? nullptr : &trailer);
     };
 }
 
 } // namespace
 
-Status SaveDataFile(const QString& path, const ExperimentData& data, const SSensorInfo& fallbackSensor,
-                    const DataFileProgress& progress) {
+CStatus SaveDataFile(const QString& path, const SExperimentData& data, const SSensorInfo& fallbackSensor,
+                     const DataFileProgress& progress) {
     return SaveFileAtomically(path, dataFileWriter(data, fallbackSensor, progress));
 }
 
-Status SaveDataFile(AtomicSave& save, const ExperimentData& data, const SSensorInfo& fallbackSensor,
-                    const DataFileProgress& progress) {
+CStatus SaveDataFile(CAtomicSave& save, const SExperimentData& data, const SSensorInfo& fallbackSensor,
+                     const DataFileProgress& progress) {
     return save.commit(dataFileWriter(data, fallbackSensor, progress));
 }
 
-LoadedDataFile ReadDataFile(QIODevice& in, const DataFileProgress& progress) {
-    LoadedDataFile result;
-    ExperimentData& data = result.data;
+SLoadedDataFile ReadDataFile(QIODevice& in, const DataFileProgress& progress) {
+    SLoadedDataFile result;
+    SExperimentData& data = result.data;
 
     std::array<char, kRecInfoSize> head{};
     if (readUpTo(in, head.data(), head.size()) < static_cast<qint64>(head.size())) {
@@ -236,7 +236,7 @@ LoadedDataFile ReadDataFile(QIODevice& in, const DataFileProgress& progress) {
     qint64 done = 0;
     for (int i = 0; i < ChartSeries::kCount; ++i) {
         result.endSeries = i;
-        SeriesData& series = data.series[i];
+        CSeriesData& series = data.series[i];
         std::array<char, 4> countBytes{};
         if (readUpTo(in, countBytes.data(), countBytes.size()) < 4) {
             result.end = LoadEnd::ShortCount;
@@ -267,10 +267,10 @@ LoadedDataFile ReadDataFile(QIODevice& in, const DataFileProgress& progress) {
     return result;
 }
 
-Expected<LoadedDataFile> LoadDataFile(const QString& path, const DataFileProgress& progress) {
-    const Expected<std::unique_ptr<QFile>> file = OpenRegularFile(path);
+CExpected<SLoadedDataFile> LoadDataFile(const QString& path, const DataFileProgress& progress) {
+    const CExpected<std::unique_ptr<QFile>> file = OpenRegularFile(path);
     if (!file)
-        return Error{file.error()};
+        return SError{file.error()};
     return ReadDataFile(**file, progress);
 }
 
@@ -311,8 +311,8 @@ qint64 skipPoints(QIODevice& in, qint64 points, float& firstX, float& lastX) {
 
 } // namespace
 
-DataFileOutline ReadDataFileOutline(QIODevice& in) {
-    DataFileOutline result;
+SDataFileOutline ReadDataFileOutline(QIODevice& in) {
+    SDataFileOutline result;
     std::array<char, kRecInfoSize> head{};
     if (readUpTo(in, head.data(), head.size()) < static_cast<qint64>(head.size())) {
         result.header = DecodeRecInfo(head);
@@ -330,7 +330,7 @@ DataFileOutline ReadDataFileOutline(QIODevice& in) {
     }
     for (int i = 0; i < ChartSeries::kCount; ++i) {
         result.endSeries = i;
-        SeriesOutline& series = result.series[static_cast<std::size_t>(i)];
+        SSeriesOutline& series = result.series[static_cast<std::size_t>(i)];
         std::array<char, 4> countBytes{};
         if (readUpTo(in, countBytes.data(), countBytes.size()) < 4) {
             result.end = LoadEnd::ShortCount;
@@ -363,14 +363,14 @@ DataFileOutline ReadDataFileOutline(QIODevice& in) {
     return result;
 }
 
-Expected<DataFileOutline> OutlineDataFile(const QString& path) {
-    const Expected<std::unique_ptr<QFile>> file = OpenRegularFile(path);
+CExpected<SDataFileOutline> OutlineDataFile(const QString& path) {
+    const CExpected<std::unique_ptr<QFile>> file = OpenRegularFile(path);
     if (!file)
-        return Error{file.error()};
+        return SError{file.error()};
     return ReadDataFileOutline(**file);
 }
 
-QString DescribeLoadEnd(const LoadedDataFile& loaded) {
+QString DescribeLoadEnd(const SLoadedDataFile& loaded) {
     return DescribeLoadEnd(loaded.end, loaded.endSeries);
 }
 

@@ -40,8 +40,8 @@ int Sync(int fd) {
 
 } // namespace
 
-Expected<std::unique_ptr<CJournalWriter>>
-CJournalWriter::Create(const QString& path, const JournalHeader& header, FailureHandler onFailure,
+CExpected<std::unique_ptr<CJournalWriter>>
+CJournalWriter::Create(const QString& path, const SJournalHeader& header, FailureHandler onFailure,
                        std::chrono::milliseconds flushEvery, ResumeHandler onResume) {
     const QByteArray name = QFile::encodeName(path);
     // Not blocking: a FIFO planted under the name fails here instead of hanging the program.
@@ -50,22 +50,22 @@ CJournalWriter::Create(const QString& path, const JournalHeader& header, Failure
     if (fd < 0) {
         const int error = errno;
         if (error == ELOOP)
-            return Error{
+            return SError{
                 QStringLiteral("%1 is a symbolic link; the journal is not written through it").arg(path)};
-        return Error{QStringLiteral("%1: %2").arg(path, SystemError(error))};
+        return SError{QStringLiteral("%1: %2").arg(path, SystemError(error))};
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
-        return Error{QStringLiteral("%1 is not a regular file").arg(path)};
+        return SError{QStringLiteral("%1 is not a regular file").arg(path)};
     }
-    JournalHeader open = header;
+    SJournalHeader open = header;
     open.closed = false;
     return std::unique_ptr<CJournalWriter>(
         new CJournalWriter(fd, path, open.encode(), std::move(onFailure), flushEvery, std::move(onResume)));
 }
 
-CJournalWriter::CJournalWriter(int fd, QString path, std::array<char, JournalHeader::kSize> header,
+CJournalWriter::CJournalWriter(int fd, QString path, std::array<char, SJournalHeader::kSize> header,
                                FailureHandler onFailure, std::chrono::milliseconds flushEvery,
                                ResumeHandler onResume)
     : m_fd(fd), m_path(std::move(path)), m_onFailure(std::move(onFailure)), m_onResume(std::move(onResume)),
@@ -79,7 +79,7 @@ CJournalWriter::~CJournalWriter() {
         ::close(m_fd);
 }
 
-void CJournalWriter::append(const JournalReading& reading) {
+void CJournalWriter::append(const SJournalReading& reading) {
     // Past the bound the oldest unwritten readings are kept, so the journal stays one unbroken run
     // from its start; the window's experiment still holds the later ones.
     if (m_waiting.load() >= kMaxUnwritten) {
@@ -123,13 +123,13 @@ int CJournalWriter::flush() {
     if (!m_headerWritten) {
         if (const int error = WriteAll(m_fd, m_header, 0); error != 0)
             return error;
-        end = JournalHeader::kSize;
+        end = SJournalHeader::kSize;
     }
     std::uint32_t sequence = m_sequence;
     std::uint32_t runningCrc = m_runningCrc;
-    std::span<const JournalReading> rest(m_unwritten);
+    std::span<const SJournalReading> rest(m_unwritten);
     while (!rest.empty()) {
-        const std::size_t n = std::min<std::size_t>(rest.size(), JournalBlockHeader::kMaxReadings);
+        const std::size_t n = std::min<std::size_t>(rest.size(), SJournalBlockHeader::kMaxReadings);
         std::uint32_t crc = 0;
         const std::vector<char> block = EncodeJournalBlock(sequence, rest.first(n), runningCrc, crc);
         if (const int error = WriteAll(m_fd, block, end); error != 0) {
@@ -172,7 +172,7 @@ void CJournalWriter::resume() {
         m_onResume();
 }
 
-Status CJournalWriter::stop() {
+CStatus CJournalWriter::stop() {
     if (!m_stopped) {
         {
             std::lock_guard lock(m_mutex);
@@ -182,13 +182,13 @@ Status CJournalWriter::stop() {
         m_thread.join();
         m_stopped = true;
     }
-    return m_failed ? Status(Error{m_error}) : Status::ok();
+    return m_failed ? CStatus(SError{m_error}) : CStatus::ok();
 }
 
-Status CJournalWriter::close() {
+CStatus CJournalWriter::close() {
     stop();
     if (m_closed)
-        return m_failed ? Status(Error{m_error}) : Status::ok();
+        return m_failed ? CStatus(SError{m_error}) : CStatus::ok();
     // The disk may have had room again since the stop (the experiment was saved meanwhile): one more
     // try, here, since the journal's thread has ended.
     if (m_failed) {
@@ -200,7 +200,7 @@ Status CJournalWriter::close() {
     m_closed = true;
     if (!m_failed && m_headerWritten) {
         const char closedMark = 1;
-        int error = WriteAll(m_fd, std::span<const char>(&closedMark, 1), JournalHeader::kClosedOffset);
+        int error = WriteAll(m_fd, std::span<const char>(&closedMark, 1), SJournalHeader::kClosedOffset);
         if (error == 0)
             error = Sync(m_fd);
         if (error != 0) {
@@ -210,5 +210,5 @@ Status CJournalWriter::close() {
     }
     ::close(m_fd);
     m_fd = -1;
-    return m_failed ? Status(Error{m_error}) : Status::ok();
+    return m_failed ? CStatus(SError{m_error}) : CStatus::ok();
 }

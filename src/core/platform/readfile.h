@@ -19,10 +19,10 @@ inline constexpr qint64 kTextFile = qint64(4) << 20;
 } // namespace FileLimit
 
 // The file opened for reading, positioned at its start.
-Expected<std::unique_ptr<QFile>> OpenRegularFile(const QString& path, qint64 maxBytes = FileLimit::kNone);
+CExpected<std::unique_ptr<QFile>> OpenRegularFile(const QString& path, qint64 maxBytes = FileLimit::kNone);
 
 // The whole content of the file.
-Expected<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes);
+CExpected<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes);
 
 // The system's text for an errno value ("No space left on device").
 QString SystemErrorText(int error);

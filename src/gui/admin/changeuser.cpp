@@ -63,7 +63,7 @@ TfrmChangeUser::TfrmChangeUser(TfrmMain* main)
     Edit_Password->installEventFilter(this);
 
     m_roleHooks = RegisterWindowRoleHooks(*main);
-    m_languageGroup = RegisterLanguageGroup(130, [this](LanguageReader& r) {
+    m_languageGroup = RegisterLanguageGroup(130, [this](CLanguageReader& r) {
         r.setSection(QStringLiteral("Titles"));
         if (const auto text = r.keep(QStringLiteral("tt_SystemEnter")))
             setWindowTitle(*text);

@@ -75,9 +75,9 @@ CChartCursor::CChartCursor(QCustomPlot* chart, Titles titles, Commands commands,
     m_readout->setPen(QPen(QColor(90, 90, 90)));
     m_readout->setColor(Qt::black);
 
-    m_panel = new TRangeStatsPanel(m_chart);
+    m_panel = new CRangeStatsPanel(m_chart);
     m_panel->hide();
-    connect(m_panel, &TRangeStatsPanel::closeRequested, this, &CChartCursor::ClearSelection);
+    connect(m_panel, &CRangeStatsPanel::closeRequested, this, &CChartCursor::ClearSelection);
 
     // A replot for any reason (new readings, a page move) can move the times under the mouse.
     connect(m_chart, &QCustomPlot::beforeReplot, this, [this] {
@@ -288,9 +288,9 @@ void CChartCursor::placeCursor() {
 }
 
 void CChartCursor::placeBand() {
-    std::optional<Chart::AxisRange> band = m_selection;
+    std::optional<Chart::SAxisRange> band = m_selection;
     if (m_selecting)
-        band = Chart::AxisRange{std::min(m_anchorTime, m_edgeTime), std::max(m_anchorTime, m_edgeTime)};
+        band = Chart::SAxisRange{std::min(m_anchorTime, m_edgeTime), std::max(m_anchorTime, m_edgeTime)};
     m_band->setVisible(band.has_value());
     if (band) {
         m_band->topLeft->setCoords(band->lower, 0);
@@ -312,7 +312,7 @@ void CChartCursor::finishSelection(const QPointF& at) {
         ClearSelection();
         return;
     }
-    m_selection = Chart::AxisRange{std::min(m_anchorTime, m_edgeTime), std::max(m_anchorTime, m_edgeTime)};
+    m_selection = Chart::SAxisRange{std::min(m_anchorTime, m_edgeTime), std::max(m_anchorTime, m_edgeTime)};
     refreshTitles();
     computeStatistics();
     m_pacer.request();
@@ -324,7 +324,7 @@ void CChartCursor::computeStatistics() {
         return;
     const int series[] = {Chart::TorqueSeries(0), Chart::SpeedSeries(0), Chart::PowerSeries(0)};
     const QString titles[] = {m_torqueTitle, m_speedTitle, m_powerTitle};
-    std::array<Chart::StatisticsRow, TRangeStatsPanel::kRows> rows;
+    std::array<Chart::SStatisticsRow, CRangeStatsPanel::kRows> rows;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const CSeriesPoints points(m_chart, series[i]);
         m_statistics[i] = Chart::StatisticsOver(

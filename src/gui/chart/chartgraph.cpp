@@ -30,7 +30,7 @@ bool CChartGraph::addPoint(double time, double value) {
     return previous <= page.upper && time >= page.lower;
 }
 
-void CChartGraph::setStore(Chart::SeriesStore store) {
+void CChartGraph::setStore(Chart::CSeriesStore store) {
     m_store = std::move(store);
     m_breaks.clear();
     m_breakPending = false;
@@ -46,7 +46,7 @@ void CChartGraph::clearPoints() {
 }
 
 QCPRange CChartGraph::getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain) const {
-    const Chart::SeriesPoints& points = m_store.points();
+    const Chart::CChunkedPoints& points = m_store.points();
     foundRange = false;
     if (points.empty())
         return {};
@@ -69,7 +69,7 @@ QCPRange CChartGraph::getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain
 
 QCPRange CChartGraph::getValueRange(bool& foundRange, QCP::SignDomain inSignDomain,
                                     const QCPRange& inKeyRange) const {
-    const Chart::SeriesPoints& points = m_store.points();
+    const Chart::CChunkedPoints& points = m_store.points();
     foundRange = false;
     std::size_t begin = 0;
     std::size_t end = points.size();
@@ -80,7 +80,7 @@ QCPRange CChartGraph::getValueRange(bool& foundRange, QCP::SignDomain inSignDoma
     if (begin >= end)
         return {};
     if (inSignDomain == QCP::sdBoth) {
-        const Chart::Extremes at = m_store.extremes(begin, end);
+        const Chart::SExtremes at = m_store.extremes(begin, end);
         const double low = points.value(at.minAt);
         const double high = points.value(at.maxAt);
         if (std::isnan(low) || std::isnan(high))
@@ -117,7 +117,7 @@ void CChartGraph::updatePage() {
     const int columns = key->scaleType() == QCPAxis::stLinear
                             ? std::max(1, static_cast<int>(std::ceil(length * ratio)))
                             : INT_MAX / 8;
-    const Chart::PageSpan page{range.lower, range.upper, columns};
+    const Chart::SPageSpan page{range.lower, range.upper, columns};
     const auto pageRange = m_store.pageRange(range.lower, range.upper);
     if (!m_pointsChanged && page == m_drawnPage && pageRange == m_drawnRange)
         return;
@@ -132,7 +132,7 @@ void CChartGraph::updatePage() {
     // there.
     auto nextBreak = m_breaks.begin();
     bool breaksOnPage = false;
-    for (const Chart::Point& point : m_pagePoints) {
+    for (const Chart::SPoint& point : m_pagePoints) {
         for (; nextBreak != m_breaks.end() && *nextBreak <= point.time; ++nextBreak)
             if (!data.isEmpty()) {
                 data.append(QCPGraphData(*nextBreak, std::numeric_limits<double>::quiet_NaN()));
@@ -223,8 +223,8 @@ CChartGraph* ChartGraph(const QCustomPlot* chart, int series) {
     return qobject_cast<CChartGraph*>(chart->graph(series));
 }
 
-const Chart::SeriesPoints& ChartPoints(const QCustomPlot* chart, int series) {
-    static const Chart::SeriesPoints kNone;
+const Chart::CChunkedPoints& ChartPoints(const QCustomPlot* chart, int series) {
+    static const Chart::CChunkedPoints kNone;
     const CChartGraph* graph = ChartGraph(chart, series);
     return graph ? graph->points() : kNone;
 }

@@ -21,7 +21,7 @@ class CChartGraph final : public QCPGraph {
 public:
     CChartGraph(QCPAxis* keyAxis, QCPAxis* valueAxis);
 
-    const Chart::SeriesPoints& points() const { return m_store.points(); }
+    const Chart::CChunkedPoints& points() const { return m_store.points(); }
     // Appends one point (times arrive in ascending order). Returns whether it changes what the page
     // in view shows: the graph is visible and the line to the point crosses the page's times.
     bool addPoint(double time, double value);
@@ -31,7 +31,7 @@ public:
     // The times of the first points after each break.
     const std::vector<double>& breaks() const { return m_breaks; }
     // Replaces every point, e.g. with those of a file read on a worker thread.
-    void setStore(Chart::SeriesStore store);
+    void setStore(Chart::CSeriesStore store);
     void clearPoints();
 
     QCPRange getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth) const override;
@@ -53,13 +53,13 @@ protected:
 private:
     void updatePage();
 
-    Chart::SeriesStore m_store;
+    Chart::CSeriesStore m_store;
     // What the drawn points were made for, so a replot that changes none of it reuses them.
-    Chart::PageSpan m_drawnPage;
+    Chart::SPageSpan m_drawnPage;
     std::pair<std::size_t, std::size_t> m_drawnRange{0, 0};
     bool m_pointsChanged = true;
     bool m_reduced = false;
-    std::vector<Chart::Point> m_pagePoints;
+    std::vector<Chart::SPoint> m_pagePoints;
     std::vector<double> m_breaks; // ascending
     bool m_breakPending = false;
 };
@@ -67,4 +67,4 @@ private:
 // The graph of a series of the main chart (SetupChartSeries makes them), or null.
 CChartGraph* ChartGraph(const QCustomPlot* chart, int series);
 // The points of a series of the main chart; an empty series for an index out of range.
-const Chart::SeriesPoints& ChartPoints(const QCustomPlot* chart, int series);
+const Chart::CChunkedPoints& ChartPoints(const QCustomPlot* chart, int series);

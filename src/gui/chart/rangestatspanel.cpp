@@ -9,8 +9,8 @@
 #include "gui/common/languagerows.h"
 #include "ui_rangestatspanel.h"
 
-TRangeStatsPanel::TRangeStatsPanel(QWidget* parent)
-    : QFrame(parent), ui(std::make_unique<Ui::TRangeStatsPanel>()) {
+CRangeStatsPanel::CRangeStatsPanel(QWidget* parent)
+    : QFrame(parent), ui(std::make_unique<Ui::CRangeStatsPanel>()) {
     ui->setupUi(this);
     // A size smaller than the window's: the table sits over the chart and should hide little of it.
     QFont small = font();
@@ -18,16 +18,16 @@ TRangeStatsPanel::TRangeStatsPanel(QWidget* parent)
     setFont(small);
     ui->RangeStatsTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui->RangeStatsTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    connect(ui->btn_CopyStats, &QPushButton::clicked, this, &TRangeStatsPanel::btn_CopyStatsClick);
-    connect(ui->btn_CloseStats, &QToolButton::clicked, this, &TRangeStatsPanel::closeRequested);
+    connect(ui->btn_CopyStats, &QPushButton::clicked, this, &CRangeStatsPanel::btn_CopyStatsClick);
+    connect(ui->btn_CloseStats, &QToolButton::clicked, this, &CRangeStatsPanel::closeRequested);
     // The panel's texts come from the messages of the language in force; a language change
     // fills it anew with the same range.
-    FollowLanguage(this, 170, [this](LanguageReader&) { Fill(m_from, m_to, m_rows); });
+    FollowLanguage(this, 170, [this](CLanguageReader&) { Fill(m_from, m_to, m_rows); });
 }
 
-TRangeStatsPanel::~TRangeStatsPanel() = default;
+CRangeStatsPanel::~CRangeStatsPanel() = default;
 
-void TRangeStatsPanel::Fill(double from, double to, const std::array<Chart::StatisticsRow, kRows>& rows) {
+void CRangeStatsPanel::Fill(double from, double to, const std::array<Chart::SStatisticsRow, kRows>& rows) {
     m_from = from;
     m_to = to;
     m_rows = rows;
@@ -52,7 +52,7 @@ void TRangeStatsPanel::Fill(double from, double to, const std::array<Chart::Stat
         table->horizontalHeaderItem(column)->setText(titles[column]);
     for (int row = 0; row < kRows; ++row) {
         table->verticalHeaderItem(row)->setText(rows[static_cast<std::size_t>(row)].quantity);
-        const Chart::StatisticsCells cells =
+        const Chart::SStatisticsCells cells =
             Chart::CellsOf(rows[static_cast<std::size_t>(row)].stats, Chart::kShownDigits);
         const QString values[] = {cells.min, cells.max, cells.mean, cells.rms, cells.count};
         for (int column = 0; column < table->columnCount(); ++column) {
@@ -78,11 +78,11 @@ void TRangeStatsPanel::Fill(double from, double to, const std::array<Chart::Stat
     adjustSize();
 }
 
-QString TRangeStatsPanel::ClipboardText() const {
+QString CRangeStatsPanel::ClipboardText() const {
     return Chart::StatisticsClipboardText(m_rangeCaption, m_from, m_to, m_columns, m_rows);
 }
 
-void TRangeStatsPanel::btn_CopyStatsClick() {
+void CRangeStatsPanel::btn_CopyStatsClick() {
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setText(ClipboardText());
 }

@@ -64,7 +64,7 @@ bool TfrmMain::ConnectSensors() {
         return false;
     }
 
-    const auto params = std::make_unique<CSensorParams>(static_cast<const UnitWords&>(*this));
+    const auto params = std::make_unique<CSensorParams>(static_cast<const SUnitWords&>(*this));
     for (auto& sensor : SlotSensors)
         sensor.reset();
 
@@ -159,7 +159,8 @@ void TfrmMain::AdaptToSensor(const SSensorInfo& sensor) {
 void TfrmMain::ShowSensorIDs() {
     QString text = QStringLiteral("ID  : ");
     const SSensorInfo* sensor = SlotSensors[0].get();
-    const QString part = CurrentInterfaceWords().slotLetter + QStringLiteral("1-") + (sensor ? QString::number(sensor->SensorID) : NoFilterText);
+    const QString part = CurrentInterfaceWords().slotLetter + QStringLiteral("1-") +
+                         (sensor ? QString::number(sensor->SensorID) : NoFilterText);
     text += QStringLiteral(" ") + part;
     if (sensor && SlotIndicators[0])
         SlotIndicators[0]->ShowNumber(sensor->SensorID);

@@ -126,7 +126,7 @@ void TfrmMain::buildFileExtras() {
 
 void TfrmMain::registerFileExtrasLanguage() {
     // After the main window's own menu texts (group 20), before its captions.
-    m_fileExtrasLanguageGroup = RegisterLanguageGroup(25, [this](LanguageReader& r) {
+    m_fileExtrasLanguageGroup = RegisterLanguageGroup(25, [this](CLanguageReader& r) {
         const QString section = QStringLiteral("Menu");
         menu_SaveAsCsv->setText(
             r.byDefault(section, QStringLiteral("cm_SaveAsCsv"), QStringLiteral("Сохранить как CSV...")));
@@ -155,7 +155,7 @@ QString TfrmMain::PictureTitle() const {
 }
 
 bool TfrmMain::SaveChartPicture(const QString& path) {
-    const Status saved = ::SaveChartPicture(*Chart1, path, PictureTitle());
+    const CStatus saved = ::SaveChartPicture(*Chart1, path, PictureTitle());
     if (!saved)
         Trace(QStringLiteral("Сохранение рисунка: ") + saved.error());
     return saved.has_value();
@@ -167,23 +167,23 @@ bool TfrmMain::ExportCsv(const QString& path) {
     // Copies of the graphs' points that share their full chunks: a measurement appending meanwhile
     // copies nothing. The file is made and written on a worker while the window keeps serving its
     // events, as for the text table.
-    ExperimentData meta;
+    SExperimentData meta;
     meta.header = ExperimentHeader;
-    std::array<Chart::SeriesPoints, ChartSeries::kCount> points;
+    std::array<Chart::CChunkedPoints, ChartSeries::kCount> points;
     for (int i = 0; i < ChartSeries::kCount; ++i) {
         if (const CChartGraph* graph = series(i)) {
             meta.series[static_cast<std::size_t>(i)].title = graph->name();
             points[static_cast<std::size_t>(i)] = graph->points();
         }
     }
-    const CsvStyle style = SpreadsheetCsvStyle(AppLocale::current());
-    Status written;
+    const SCsvStyle style = SpreadsheetCsvStyle(AppLocale::current());
+    CStatus written;
     bool outOfMemory = false;
     {
         FileWorkScope scope(*this);
         RunWhileResponsive([&] {
             try {
-                ExperimentData data = meta;
+                SExperimentData data = meta;
                 for (std::size_t i = 0; i < data.series.size(); ++i) {
                     data.series[i].reserve(points[i].size());
                     for (std::size_t k = 0; k < points[i].size(); ++k)
@@ -197,7 +197,7 @@ bool TfrmMain::ExportCsv(const QString& path) {
         });
     }
     if (outOfMemory)
-        written = Error{QStringLiteral("out of memory")};
+        written = SError{QStringLiteral("out of memory")};
     if (!written)
         Trace(QStringLiteral("Сохранение CSV: ") + written.error());
     return written.has_value();

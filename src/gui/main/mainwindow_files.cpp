@@ -51,8 +51,8 @@ QString MemoryLackText() {
 // one, so the worker reads them while a running measurement goes on appending to the originals and
 // neither side ever copies the experiment.
 struct ChartSnapshot {
-    ExperimentData meta; // header, sensor record and titles; no points
-    std::array<Chart::SeriesPoints, ChartSeries::kCount> points;
+    SExperimentData meta; // header, sensor record and titles; no points
+    std::array<Chart::CChunkedPoints, ChartSeries::kCount> points;
 };
 
 ChartSnapshot TakeSnapshot(const TfrmMain& window) {
@@ -70,11 +70,11 @@ ChartSnapshot TakeSnapshot(const TfrmMain& window) {
 }
 
 // The snapshot's points as a data file holds them (worker thread); throws std::bad_alloc.
-ExperimentData ToExperiment(const ChartSnapshot& snapshot) {
-    ExperimentData data = snapshot.meta;
+SExperimentData ToExperiment(const ChartSnapshot& snapshot) {
+    SExperimentData data = snapshot.meta;
     for (std::size_t i = 0; i < data.series.size(); ++i) {
-        const Chart::SeriesPoints& points = snapshot.points[i];
-        SeriesData& series = data.series[i];
+        const Chart::CChunkedPoints& points = snapshot.points[i];
+        CSeriesData& series = data.series[i];
         series.reserve(points.size());
         for (std::size_t k = 0; k < points.size(); ++k)
             series.append(points.time(k), points.value(k));
@@ -84,11 +84,11 @@ ExperimentData ToExperiment(const ChartSnapshot& snapshot) {
 
 // A block's points widened back into the chart's 64-bit reals, with their level of detail (worker
 // thread); throws std::bad_alloc. The file keeps the order the chart had, so it is kept here too.
-Chart::SeriesStore ToChartSeries(const SeriesData& series) {
-    Chart::SeriesPoints points;
+Chart::CSeriesStore ToChartSeries(const CSeriesData& series) {
+    Chart::CChunkedPoints points;
     for (std::size_t i = 0; i < series.count(); ++i)
         points.append(series.x(i), series.y(i));
-    return Chart::SeriesStore(std::move(points));
+    return Chart::CSeriesStore(std::move(points));
 }
 
 // A save the system refused (a full disk, a refused link): the user learns which file and why,
@@ -121,7 +121,7 @@ bool TfrmMain::SaveDataFile(const QString& path) {
     SSensorInfo fallback;
     CSensorParams::SetDefaults(fallback);
 
-    Status saved;
+    CStatus saved;
     bool outOfMemory = false;
     {
         FileWorkScope scope(*this);
@@ -154,10 +154,10 @@ bool TfrmMain::SaveDataFile(const QString& path) {
 bool TfrmMain::LoadDataFile(const QString& path) {
     if (Chart1->graphCount() == 0 || m_fileWork)
         return false;
-    std::optional<Expected<LoadedDataFile>> read;
+    std::optional<CExpected<SLoadedDataFile>> read;
     // The points in the chart's form, made on the worker as well; a block that did not fit in
     // memory, and every block after it, stays empty.
-    std::array<Chart::SeriesStore, ChartSeries::kCount> points;
+    std::array<Chart::CSeriesStore, ChartSeries::kCount> points;
     int convertedBlocks = ChartSeries::kCount;
     {
         FileWorkScope scope(*this);
@@ -166,7 +166,7 @@ bool TfrmMain::LoadDataFile(const QString& path) {
             if (!read->has_value())
                 return;
             for (std::size_t i = 0; i < points.size(); ++i) {
-                SeriesData& series = read->value().data.series[i];
+                CSeriesData& series = read->value().data.series[i];
                 try {
                     points[i] = ToChartSeries(series);
                 } catch (const std::bad_alloc&) {
@@ -179,7 +179,7 @@ bool TfrmMain::LoadDataFile(const QString& path) {
     }
     if (!read->has_value())
         return false;
-    const LoadedDataFile& loaded = read->value();
+    const SLoadedDataFile& loaded = read->value();
     ExperimentHeader = loaded.data.header;
     // Only a record read whole names the units; a file without one (temp.tzu) or cut inside it
     // leaves those of the sensor read last.
@@ -206,7 +206,7 @@ bool TfrmMain::LoadDataFile(const QString& path) {
 
     const bool outOfMemory = loaded.end == LoadEnd::OutOfMemory || convertedBlocks < ChartSeries::kCount;
     for (int i = 0; i < ChartSeries::kCount && i < Chart1->graphCount(); ++i) {
-        const SeriesData& series = loaded.data.series[static_cast<std::size_t>(i)];
+        const CSeriesData& series = loaded.data.series[static_cast<std::size_t>(i)];
         CChartGraph* graph = ChartGraph(Chart1, i);
         if (!graph)
             continue;
@@ -263,7 +263,7 @@ bool TfrmMain::OpenDataFile(const QString& path) {
         ChartControl->ShowTorqueChart();
     } else {
         Chart1->yAxis->setLabel(Chart::TorqueAxisTitle(
-            Chart::Units{CurrentUnits().QuantityName, CurrentUnits().UnitText, CurrentUnits().UnitScale}));
+            Chart::SUnits{CurrentUnits().QuantityName, CurrentUnits().UnitText, CurrentUnits().UnitScale}));
         Chart1->replot();
     }
 
@@ -288,7 +288,7 @@ bool TfrmMain::ExportText(const QString& path) {
         return false;
     repaint();
     const ChartSnapshot snapshot = TakeSnapshot(*this);
-    Status written;
+    CStatus written;
     bool outOfMemory = false;
     {
         FileWorkScope scope(*this);

@@ -329,7 +329,7 @@ QWidget* TfrmMain::buildIndicatorPanel() {
     LabelMomentAmount = label(panel, QStringLiteral("LabelMomentAmount"), QStringLiteral("Нм"));
     QWidget* momentCaption = captionRow(panel, Title_Moment, LabelMomentAmount);
     layout->addWidget(momentCaption);
-    title_Overload = new TOverloadBanner(momentCaption, panel);
+    title_Overload = new COverloadBanner(momentCaption, panel);
     LabelMoment1 = valueLabel(panel, QStringLiteral("LabelMoment1"));
     layout->addWidget(LabelMoment1);
 
@@ -443,7 +443,7 @@ QDockWidget* TfrmMain::makeToolPanel(const QString& name, const QString& hint, i
     dock->installEventFilter(this);
     // Docked, a panel shows only its grip; floating, it is a small window with the system's frame
     // and close button.
-    auto* grip = new TPanelGrip(dock);
+    auto* grip = new CPanelGrip(dock);
     dock->setTitleBarWidget(grip);
     connect(dock, &QDockWidget::topLevelChanged, grip, [dock, grip](bool floating) {
         dock->setTitleBarWidget(floating ? nullptr : grip);
@@ -553,7 +553,7 @@ QWidget* TfrmMain::buildRecordPanel() {
     btn_ViewData = toolButton(panel, QStringLiteral("btn_ViewData"), IconKind::ViewData,
                               QStringLiteral("Посмотреть последние записанные данные"), 20);
     title_RecordTime = label(panel, QStringLiteral("title_RecordTime"), QStringLiteral(" Записать, секунд "));
-    CSpinEditTime = named(new ClampingSpinBox(panel), QStringLiteral("CSpinEditTime"));
+    CSpinEditTime = named(new CClampingSpinBox(panel), QStringLiteral("CSpinEditTime"));
     CSpinEditTime->setRange(2, 60);
     CSpinEditTime->setValue(5);
     CSpinEditTime->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);

@@ -24,10 +24,10 @@ SSensorSlots TfrmMain::sensorSlots() {
         return slot >= 0 && slot < kSlotCount ? SlotSensors[static_cast<std::size_t>(slot)].get() : nullptr;
     };
     // A running measurement converts its next reading with the new record.
-    access.replace = [this](int slot, const SSensorInfo& record) -> Status {
+    access.replace = [this](int slot, const SSensorInfo& record) -> CStatus {
         if (!ReplaceSlotSensor(slot, record))
-            return Error{QStringLiteral("slot %1 holds no sensor").arg(slot)};
-        return Status::ok();
+            return SError{QStringLiteral("slot %1 holds no sensor").arg(slot)};
+        return CStatus::ok();
     };
     access.words = this;
     access.liveReadings = m_liveReadings;

@@ -55,7 +55,7 @@ SSlotLinks MainWindowSlotLinks(TfrmMain* main) {
 
 } // namespace
 
-TStartup::TStartup(const QStringList& arguments) {
+CStartup::CStartup(const QStringList& arguments) {
     SAppWindows& w = AppWindows();
 
     // 1. The main window first: every other window may reach it while it is created.
@@ -122,7 +122,7 @@ TStartup::TStartup(const QStringList& arguments) {
     w.frmAbout = new TfrmAbout(w.frmMain);
 }
 
-TStartup::~TStartup() {
+CStartup::~CStartup() {
     SAppWindows& w = AppWindows();
     // The library must not post to a window that is going away.
     SenslinkSetPostFunction(nullptr);
@@ -169,11 +169,11 @@ TStartup::~TStartup() {
     Trace(QStringLiteral("Завершение работы"));
 }
 
-TfrmMain& TStartup::mainWindow() const {
+TfrmMain& CStartup::mainWindow() const {
     return *AppWindows().frmMain;
 }
 
-void TStartup::showMainWindow() {
+void CStartup::showMainWindow() {
     TfrmMain& main = mainWindow();
     main.show();
     // An experiment the program did not end (a crash, a kill, a power cut) is offered back first.

@@ -23,7 +23,7 @@ class TfrmDiagnostic;
 class TfrmSetLanguage;
 
 // The program's windows. All of them are created once at start, in a fixed order, and live until
-// the end; later windows add their pointer here and their step to TStartup.
+// the end; later windows add their pointer here and their step to CStartup.
 struct SAppWindows {
     TfrmMain* frmMain = nullptr;
     TfrmOptions* frmOptions = nullptr;
@@ -48,13 +48,13 @@ SAppWindows& AppWindows();
 
 // Start-up and shutdown in their explicit order. Construction creates every window and applies the
 // stored setup; destruction saves what is saved at the end and destroys the windows.
-class TStartup final {
-    Q_DISABLE_COPY_MOVE(TStartup)
+class CStartup final {
+    Q_DISABLE_COPY_MOVE(CStartup)
 
 public:
     // arguments: the command line, program name first.
-    explicit TStartup(const QStringList& arguments);
-    ~TStartup();
+    explicit CStartup(const QStringList& arguments);
+    ~CStartup();
 
     TfrmMain& mainWindow() const;
 

@@ -29,7 +29,7 @@ TfrmProgramOptions::TfrmProgramOptions(StayOnTopSetter setStayOnTop, QWidget* pa
     m_stayOnTop = ReadStayOnTop();
     if (m_setStayOnTop)
         m_setStayOnTop(m_stayOnTop);
-    FollowLanguage(this, 170, [this](LanguageReader& r) {
+    FollowLanguage(this, 170, [this](CLanguageReader& r) {
         static constexpr SLanguageRow rows[] = {
             {"", "tt_ProgramOptions"},
             {"CheckBoxStayOnTop", "tt_StayOnTop"},
@@ -65,9 +65,9 @@ void TfrmProgramOptions::showEvent(QShowEvent* event) {
     EditSensorCountChange(count);
 }
 
-void TfrmProgramOptions::fillPairLists(int count, const SlotPair& pair) {
+void TfrmProgramOptions::fillPairLists(int count, const SSlotPair& pair) {
     const bool inRange = pair.valid() && pair.input < count && pair.output < count;
-    m_pair = inRange ? pair : SlotPair{};
+    m_pair = inRange ? pair : SSlotPair{};
     for (QComboBox* box : {ui->CB_InputSlot, ui->CB_OutputSlot}) {
         const QSignalBlocker blocker(box);
         box->clear();
@@ -89,12 +89,12 @@ void TfrmProgramOptions::EditSensorCountChange(int count) {
     }
 }
 
-SlotPair TfrmProgramOptions::shownPair() const {
-    return SlotPair{ui->CB_InputSlot->currentData().toInt(), ui->CB_OutputSlot->currentData().toInt()};
+SSlotPair TfrmProgramOptions::shownPair() const {
+    return SSlotPair{ui->CB_InputSlot->currentData().toInt(), ui->CB_OutputSlot->currentData().toInt()};
 }
 
 void TfrmProgramOptions::pairChosen(bool input) {
-    SlotPair pair = shownPair();
+    SSlotPair pair = shownPair();
     if (pair.input == pair.output) {
         // The other side takes the slot this side held before.
         if (input)
@@ -113,7 +113,7 @@ void TfrmProgramOptions::btn_OKClick() {
     const bool on = ui->CheckBoxStayOnTop->isChecked();
     const bool reconnect = ui->CheckBoxReconnect->isChecked();
     const int count = ui->EditSensorCount->value();
-    const SlotPair pair = shownPair();
+    const SSlotPair pair = shownPair();
     const bool stopAll = ui->RB_StopAll->isChecked();
     bool benchChanged = false;
     try {
@@ -133,7 +133,7 @@ void TfrmProgramOptions::btn_OKClick() {
             WriteStopAllOnLoss(stopAll);
             benchChanged = true;
         }
-    } catch (const SettingsWriteError& error) {
+    } catch (const CSettingsWriteError& error) {
         ShowExceptionBox(error.message());
         return;
     }

@@ -39,14 +39,14 @@ protected:
 private:
     void btn_OKClick();
     // The pair lists offer the slots 1 .. count, each with its title; the pair stays where it can.
-    void fillPairLists(int count, const SlotPair& pair);
+    void fillPairLists(int count, const SSlotPair& pair);
     void EditSensorCountChange(int count);
     // A slot chosen on one side that the other side holds swaps them: the pair stays two slots.
     void pairChosen(bool input);
-    SlotPair shownPair() const;
+    SSlotPair shownPair() const;
 
     std::unique_ptr<Ui::TfrmProgramOptions> ui;
     StayOnTopSetter m_setStayOnTop;
     bool m_stayOnTop = false;
-    SlotPair m_pair; // as shown, to swap back to
+    SSlotPair m_pair; // as shown, to swap back to
 };

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-class ProgramDirTest : public TempHomeTest {};
+class ProgramDirTest : public CTempHomeTest {};
 
 TEST_F(ProgramDirTest, WriteProbeLeavesPlantedLinksAndTheirTargetsAlone) {
     QTemporaryDir elsewhere;

@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-class SaveFileTest : public TempHomeTest {};
+class SaveFileTest : public CTempHomeTest {};
 
 TEST_F(SaveFileTest, ReplacesTargetWhenComplete) {
     home.write(QStringLiteral("a.bin"), "old");
@@ -24,7 +24,7 @@ TEST_F(SaveFileTest, ReplacesTargetWhenComplete) {
 
 TEST_F(SaveFileTest, AbandonedSaveKeepsPreviousFile) {
     home.write(QStringLiteral("a.bin"), "old");
-    const Status status = SaveFileAtomically(home.file(QStringLiteral("a.bin")), [](QIODevice& out) {
+    const CStatus status = SaveFileAtomically(home.file(QStringLiteral("a.bin")), [](QIODevice& out) {
         out.write("half");
         return false;
     });
@@ -34,7 +34,7 @@ TEST_F(SaveFileTest, AbandonedSaveKeepsPreviousFile) {
 }
 
 TEST_F(SaveFileTest, MissingFolderIsAnError) {
-    const Status status = SaveBytesAtomically(home.file(QStringLiteral("no/such/dir/a.bin")), "x");
+    const CStatus status = SaveBytesAtomically(home.file(QStringLiteral("no/such/dir/a.bin")), "x");
     EXPECT_FALSE(status);
     EXPECT_FALSE(status.error().isEmpty());
 }
@@ -78,7 +78,7 @@ TEST_F(SaveFileTest, LinkPlantedByAnotherUserIsNotFollowed) {
     const QString link = home.file(QStringLiteral("Settings.INI"));
     ASSERT_TRUE(plantForeignLink(victim, link));
 
-    const Status status = SaveBytesAtomically(link, "[Options]\n");
+    const CStatus status = SaveBytesAtomically(link, "[Options]\n");
     ASSERT_FALSE(status);
     EXPECT_TRUE(status.error().contains(link)) << status.error().toStdString();
     QFile check(victim);
@@ -157,7 +157,7 @@ TEST_F(SaveFileTest, FullDiskIsReportedInTheSystemsWords) {
     if (fd < 0)
         GTEST_SKIP() << "no /dev/full";
     const QByteArray block(1 << 16, 'x');
-    const Status status =
+    const CStatus status =
         WriteToDescriptor(fd, [&](QIODevice& out) { return out.write(block) == block.size(); });
     ::close(fd);
     ASSERT_FALSE(status);
@@ -166,7 +166,7 @@ TEST_F(SaveFileTest, FullDiskIsReportedInTheSystemsWords) {
 
 TEST_F(SaveFileTest, DirectoryAsTargetIsAnError) {
     ASSERT_TRUE(QDir(home.dir()).mkdir(QStringLiteral("folder.tzu")));
-    const Status status = SaveBytesAtomically(home.file(QStringLiteral("folder.tzu")), "x");
+    const CStatus status = SaveBytesAtomically(home.file(QStringLiteral("folder.tzu")), "x");
     ASSERT_FALSE(status);
     EXPECT_EQ(status.error(), QStringLiteral("Is a directory"));
 }

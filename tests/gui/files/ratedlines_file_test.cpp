@@ -14,7 +14,7 @@
 
 namespace {
 
-class RatedLinesFileTest : public TempHomeTest {
+class RatedLinesFileTest : public CTempHomeTest {
 protected:
     void SetUp() override {
         window = std::make_unique<TfrmMain>();
@@ -22,8 +22,8 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    static ExperimentData experiment(float rated) {
-        ExperimentData data;
+    static SExperimentData experiment(float rated) {
+        SExperimentData data;
         data.header.Version = kDataFileVersion;
         SSensorInfo sensor;
         CSensorParams::SetDefaults(sensor);
@@ -82,7 +82,7 @@ TEST_F(RatedLinesFileTest, AFileWithoutASensorRecordMarksNoLimit) {
     window->SlotSensors[0] = std::move(connected);
 
     // Version 0, as temp.tzu of a raw recording: no sensor record in the file.
-    ExperimentData data = experiment(500);
+    SExperimentData data = experiment(500);
     data.header.Version = 0;
     const QString path = home.file(QStringLiteral("temp.tzu"));
     QFile file(path);

@@ -34,7 +34,7 @@
 
 namespace {
 
-class LanguageTableTest : public TempHomeTest {
+class LanguageTableTest : public CTempHomeTest {
 protected:
     void TearDown() override {
         startup.reset();
@@ -58,7 +58,7 @@ protected:
     }
 
     MessageRecorder messages;
-    std::optional<TStartup> startup;
+    std::optional<CStartup> startup;
 };
 
 } // namespace

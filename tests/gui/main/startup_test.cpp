@@ -40,13 +40,13 @@
 namespace {
 
 void provision(std::uint8_t role, std::string_view password) {
-    const Expected<QByteArray> hash =
+    const CExpected<QByteArray> hash =
         HashPassword(std::span<const char>(password.data(), password.size()), InteractiveHashLimits());
     ASSERT_TRUE(hash.has_value());
     WriteRoleHash(role, *hash);
 }
 
-class StartupTest : public TempHomeTest {
+class StartupTest : public CTempHomeTest {
 protected:
     void TearDown() override { ResetActiveLanguage(); }
 
@@ -60,7 +60,7 @@ protected:
     TfrmMain& main() const { return startup->mainWindow(); }
 
     MessageRecorder messages;
-    std::optional<TStartup> startup;
+    std::optional<CStartup> startup;
 };
 
 } // namespace

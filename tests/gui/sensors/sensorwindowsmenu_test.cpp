@@ -21,7 +21,7 @@
 
 namespace {
 
-class SensorWindowsMenuTest : public TempHomeTest {
+class SensorWindowsMenuTest : public CTempHomeTest {
 protected:
     void SetUp() override { SetCurrentUserRole(Operator); }
     void TearDown() override {
@@ -45,7 +45,7 @@ protected:
     }
 
     MessageRecorder messages;
-    std::optional<TStartup> startup;
+    std::optional<CStartup> startup;
 };
 
 TEST_F(SensorWindowsMenuTest, TheMenuItemsOpenTheSensorWindows) {

@@ -23,7 +23,7 @@
 
 namespace {
 
-class SetLanguageTest : public TempHomeTest {
+class SetLanguageTest : public CTempHomeTest {
 protected:
     void TearDown() override {
         startup.reset();
@@ -78,7 +78,7 @@ protected:
     }
 
     MessageRecorder messages;
-    std::optional<TStartup> startup;
+    std::optional<CStartup> startup;
 };
 
 } // namespace
