@@ -14,6 +14,17 @@
 #include <unistd.h>
 #endif
 
+qint64 ReadUpTo(QIODevice& in, char* data, qint64 expected) {
+    qint64 got = 0;
+    while (got < expected) {
+        const qint64 n = in.read(data + got, expected - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    return got;
+}
+
 QString SystemErrorText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }

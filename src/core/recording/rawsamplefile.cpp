@@ -18,22 +18,11 @@ namespace {
 // Samples move through a buffer of this many at a time, in both directions.
 constexpr std::size_t kChunkSamples = 8192;
 
-qint64 readUpTo(QIODevice& in, char* data, qint64 expected) {
-    qint64 got = 0;
-    while (got < expected) {
-        const qint64 n = in.read(data + got, expected - got);
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    return got;
-}
-
 } // namespace
 
 CExpected<SRawSampleFile> ReadRawSampleFile(QIODevice& in) {
     std::array<char, kRawSampleFileHeaderSize> head{};
-    if (readUpTo(in, head.data(), head.size()) < static_cast<qint64>(head.size()))
+    if (ReadUpTo(in, head.data(), head.size()) < static_cast<qint64>(head.size()))
         return SError{QStringLiteral("the file ends inside its %1-byte header").arg(head.size())};
     SRawSampleFile file;
     file.startTime = le::get<double>(head, 0);
@@ -63,7 +52,7 @@ CExpected<SRawSampleFile> ReadRawSampleFile(QIODevice& in) {
         while (done < static_cast<std::size_t>(count)) {
             const std::size_t n = std::min(kChunkSamples, static_cast<std::size_t>(count) - done);
             const qint64 bytes = static_cast<qint64>(n * kRawSampleFileSampleSize);
-            if (readUpTo(in, chunk.data(), bytes) < bytes)
+            if (ReadUpTo(in, chunk.data(), bytes) < bytes)
                 return SError{
                     QStringLiteral("the file ends after %1 of its %2 samples").arg(done).arg(count)};
             const std::span<const char> view(chunk.data(), static_cast<std::size_t>(bytes));

@@ -173,35 +173,9 @@ std::int32_t CSensorParams::FindSensorFile(std::int32_t id, SSensorInfo& record)
     return -1;
 }
 
-bool CSensorParams::Query(std::int32_t id, SSensorInfo& record, LookupStore* answeredBy) const {
-    auto answer = [answeredBy](LookupStore store) {
-        if (answeredBy)
-            *answeredBy = store;
-    };
-    if (FindSensorFile(id, record) >= 1) {
-        answer(LookupStore::SensorFile);
-        return true;
-    }
-    for (int i = 0; i < m_count; ++i) {
-        if (m_table[static_cast<std::size_t>(i)].SensorID == id && id >= 1) {
-            record = m_table[static_cast<std::size_t>(i)];
-            answer(LookupStore::Table);
-            return true;
-        }
-    }
-    SSensorIdInfo decoded;
-    if (DecodeId(id, decoded)) {
-        BuildFromId(decoded, record);
-        answer(LookupStore::Decoded);
-        return true;
-    }
-    SetDefaults(record);
-    record.SensorID = id;
-    answer(LookupStore::Unknown);
-    return false;
-}
-
-bool CSensorParams::Lookup(std::int32_t id, SSensorInfo& record, LookupStore* answeredBy) const {
+bool CSensorParams::lookupInOrder(
+    std::int32_t id, SSensorInfo& record, LookupStore* answeredBy,
+    const std::function<bool(const SSensorInfo& entry, SSensorInfo& record)>& fromTable) const {
     auto answer = [answeredBy](LookupStore store) {
         if (answeredBy)
             *answeredBy = store;
@@ -214,15 +188,7 @@ bool CSensorParams::Lookup(std::int32_t id, SSensorInfo& record, LookupStore* an
         const SSensorInfo& entry = m_table[static_cast<std::size_t>(i)];
         if (entry.SensorID != id)
             continue;
-        if (WriteSensorFile(entry) && FindSensorFile(id, record) >= 1) {
-            answer(LookupStore::Table);
-            return true;
-        }
-        // The copy could not be written (read-only folder) or read back: the table still knows the
-        // sensor, so it is used as it is rather than falling back to what the digits say.
-        if (id >= 1) {
-            record = entry;
-            setCurrentUnits(record);
+        if (fromTable(entry, record)) {
             answer(LookupStore::Table);
             return true;
         }
@@ -238,6 +204,29 @@ bool CSensorParams::Lookup(std::int32_t id, SSensorInfo& record, LookupStore* an
     record.SensorID = id;
     answer(LookupStore::Unknown);
     return false;
+}
+
+bool CSensorParams::Query(std::int32_t id, SSensorInfo& record, LookupStore* answeredBy) const {
+    return lookupInOrder(id, record, answeredBy, [id](const SSensorInfo& entry, SSensorInfo& found) {
+        if (id < 1)
+            return false;
+        found = entry;
+        return true;
+    });
+}
+
+bool CSensorParams::Lookup(std::int32_t id, SSensorInfo& record, LookupStore* answeredBy) const {
+    return lookupInOrder(id, record, answeredBy, [this, id](const SSensorInfo& entry, SSensorInfo& found) {
+        if (WriteSensorFile(entry) && FindSensorFile(id, found) >= 1)
+            return true;
+        // The copy could not be written (read-only folder) or read back: the table still knows the
+        // sensor, so it is used as it is rather than falling back to what the digits say.
+        if (id < 1)
+            return false;
+        found = entry;
+        setCurrentUnits(found);
+        return true;
+    });
 }
 
 bool CSensorParams::DecodeId(std::int32_t id, SSensorIdInfo& decoded) {

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <cstdint>
 
 // What the digits of a sensor ID say; all zero when the ID does not decode.
@@ -79,6 +80,12 @@ public:
     static void BuildFromId(const SSensorIdInfo& decoded, SSensorInfo& record, const SUnitWords& words);
 
 private:
+    // The order both follow: a sensor file, the table (the first record with the ID, which `fromTable`
+    // turns into the answer or refuses), the digits of the ID, the defaults.
+    bool
+    lookupInOrder(std::int32_t id, SSensorInfo& record, LookupStore* answeredBy,
+                  const std::function<bool(const SSensorInfo& entry, SSensorInfo& record)>& fromTable) const;
+
     std::array<SSensorInfo, kTableSlots> m_table{};
     int m_count = 0;
     SUnitWords m_words;
