@@ -2,6 +2,7 @@
 #include "core/datafile/datafile.h"
 #include "core/recording/rawsamplefile.h"
 
+#include "support/movingspeed.h"
 #include "support/simulatedsensor.h"
 #include "support/temphome.h"
 
@@ -23,17 +24,6 @@ QString CliPath() {
 QByteArray Slurp(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-double MeanMovingSpeed(const CSeriesData& speed) {
-    double sum = 0;
-    int moving = 0;
-    for (std::size_t i = 0; i < speed.count(); ++i)
-        if (speed.y(i) != 0) {
-            sum += speed.y(i);
-            ++moving;
-        }
-    return moving ? sum / moving : 0;
 }
 
 class CliBurstTest : public CTempHomeTest {
@@ -79,7 +69,7 @@ TEST_F(CliBurstTest, BurstWritesTheTextFileAndSummaryAndRawCalcRecomputesTheSame
     ASSERT_EQ(burst.code, 0) << burst.out.toStdString() << burst.err.toStdString();
     const CExpected<SLoadedDataFile> summary = LoadDataFile(out + QStringLiteral("/temp.tzu"));
     ASSERT_TRUE(summary);
-    EXPECT_NEAR(MeanMovingSpeed(summary->data.series[8]), 1800.0, 9.0);
+    EXPECT_NEAR(MovingSpeedOf(summary->data.series[8]).mean, 1800.0, 9.0);
 
     const QByteArray text = Slurp(out + QStringLiteral("/Record1.txt"));
     const QList<QByteArray> lines = text.split('\n');

@@ -1,4 +1,5 @@
 #include "core/sensors/sensorparams.h"
+#include "support/clirun.h"
 #include "support/temphome.h"
 
 #include <QDir>
@@ -10,25 +11,13 @@
 
 namespace {
 
-struct SCliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-    QJsonObject json() const { return QJsonDocument::fromJson(out.toUtf8()).object(); }
-};
+QJsonObject JsonOf(const SCliRun& run) {
+    return QJsonDocument::fromJson(run.out.toUtf8()).object();
+}
 
 // Runs the built tool; the program directory is the test's CTempHome (MOMENTRIX_HOME is inherited).
 SCliRun cli(const QStringList& args) {
-    QProcess process;
-    process.start(BuildDir() + QStringLiteral("/momentrix-cli"),
-                  QStringList{QStringLiteral("sensor")} + args);
-    SCliRun run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return RunCli(QStringList{QStringLiteral("sensor")} + args);
 }
 
 class CliSensorTest : public CTempHomeTest {};
@@ -38,7 +27,7 @@ class CliSensorTest : public CTempHomeTest {};
 TEST_F(CliSensorTest, DecodeGivesTheRecordBuiltFromTheId) {
     const SCliRun run = cli({QStringLiteral("decode"), QStringLiteral("12345"), QStringLiteral("--json")});
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
-    const QJsonObject o = run.json();
+    const QJsonObject o = JsonOf(run);
     EXPECT_TRUE(o[QStringLiteral("Valid")].toBool());
     EXPECT_EQ(o[QStringLiteral("SensorID")].toInt(), 12345);
     EXPECT_EQ(o[QStringLiteral("TypeName")].toString(), QStringLiteral("Q63"));
@@ -53,7 +42,7 @@ TEST_F(CliSensorTest, DecodeGivesTheRecordBuiltFromTheId) {
 TEST_F(CliSensorTest, DecodeOfAnInvalidIdSaysSo) {
     const SCliRun run = cli({QStringLiteral("decode"), QStringLiteral("10050"), QStringLiteral("--json")});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_FALSE(run.json()[QStringLiteral("Valid")].toBool(true));
+    EXPECT_FALSE(JsonOf(run)[QStringLiteral("Valid")].toBool(true));
     const SCliRun plain = cli({QStringLiteral("decode"), QStringLiteral("30111")});
     EXPECT_EQ(plain.exitCode, 1);
     EXPECT_TRUE(plain.out.startsWith(QStringLiteral("Valid = no"))) << plain.out.toStdString();
@@ -61,7 +50,7 @@ TEST_F(CliSensorTest, DecodeOfAnInvalidIdSaysSo) {
 
 TEST_F(CliSensorTest, LookupNamesTheStoreThatAnswered) {
     home.copyShipped(QStringLiteral("sensors.dat"));
-    auto store = [](const SCliRun& run) { return run.json()[QStringLiteral("Store")].toString(); };
+    auto store = [](const SCliRun& run) { return JsonOf(run)[QStringLiteral("Store")].toString(); };
     const QStringList json{QStringLiteral("--json")};
     // A question only: asked twice, the table answers twice and no sensor file appears.
     for (int i = 0; i < 2; ++i)
@@ -77,9 +66,9 @@ TEST_F(CliSensorTest, LookupNamesTheStoreThatAnswered) {
     const SCliRun unknown = cli(QStringList{QStringLiteral("lookup"), QStringLiteral("30111")} + json);
     EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_EQ(store(unknown), QStringLiteral("unknown"));
-    EXPECT_FALSE(unknown.json()[QStringLiteral("Found")].toBool(true));
-    EXPECT_EQ(unknown.json()[QStringLiteral("SensorID")].toInt(), 30111);
-    EXPECT_EQ(unknown.json()[QStringLiteral("TypeName")].toString(), QStringLiteral("Unknown"));
+    EXPECT_FALSE(JsonOf(unknown)[QStringLiteral("Found")].toBool(true));
+    EXPECT_EQ(JsonOf(unknown)[QStringLiteral("SensorID")].toInt(), 30111);
+    EXPECT_EQ(JsonOf(unknown)[QStringLiteral("TypeName")].toString(), QStringLiteral("Unknown"));
 }
 
 TEST_F(CliSensorTest, ShowReadsASensorFile) {
@@ -93,15 +82,15 @@ TEST_F(CliSensorTest, ShowReadsASensorFile) {
         cli({QStringLiteral("show"), home.file(QStringLiteral("five.p")), QStringLiteral("--json")});
     ASSERT_EQ(json.exitCode, 0);
     EXPECT_TRUE(json.out.contains(QStringLiteral("\"RatedValue\": 999.99994"))) << json.out.toStdString();
-    EXPECT_EQ(json.json()[QStringLiteral("Layout")].toInt(), 212);
+    EXPECT_EQ(JsonOf(json)[QStringLiteral("Layout")].toInt(), 212);
     const SCliRun plain = cli({QStringLiteral("show"), home.file(QStringLiteral("five.p"))});
     EXPECT_TRUE(plain.out.contains(QStringLiteral("\nTypeName = Unknown\n"))) << plain.out.toStdString();
 
     home.write(QStringLiteral("old.p"), QByteArray(bytes.data(), 88));
     const SCliRun old =
         cli({QStringLiteral("show"), home.file(QStringLiteral("old.p")), QStringLiteral("--json")});
-    EXPECT_EQ(old.json()[QStringLiteral("UnitText")].toString(), QStringLiteral("Нм"));
-    EXPECT_EQ(old.json()[QStringLiteral("Layout")].toInt(), 88);
+    EXPECT_EQ(JsonOf(old)[QStringLiteral("UnitText")].toString(), QStringLiteral("Нм"));
+    EXPECT_EQ(JsonOf(old)[QStringLiteral("Layout")].toInt(), 88);
 
     home.write(QStringLiteral("bad.p"), QByteArray(10, 'x'));
     EXPECT_EQ(cli({QStringLiteral("show"), home.file(QStringLiteral("bad.p"))}).exitCode, 1);

@@ -1,5 +1,6 @@
 #include "core/platform/registry.h"
 
+#include "support/plantedvictim.h"
 #include "support/temphome.h"
 
 #include <QFile>
@@ -64,12 +65,9 @@ TEST_F(RegistryTest, NewStoreIsReadableByItsOwnerOnly) {
 TEST_F(RegistryTest, StoreThatIsALinkPlantedByAnotherUserIsNotWrittenThrough) {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can plant a link owned by another user";
-    QTemporaryDir elsewhere;
-    const QString victim = elsewhere.filePath(QStringLiteral("victim"));
-    QFile file(victim);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("precious");
-    file.close();
+    const CPlantedVictim planted;
+    ASSERT_TRUE(planted.made());
+    const QString& victim = planted.path();
     ASSERT_TRUE(QFile::link(victim, home.registryPath()));
     ASSERT_EQ(::lchown(QFile::encodeName(home.registryPath()).constData(), 65534, 65534), 0);
     {
@@ -77,7 +75,5 @@ TEST_F(RegistryTest, StoreThatIsALinkPlantedByAnotherUserIsNotWrittenThrough) {
         EXPECT_EQ(key.result(), CRegistryKey::OpenResult::CannotOpen);
         key.writeInt(QStringLiteral("WindowState"), 2);
     }
-    QFile check(victim);
-    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
-    EXPECT_EQ(check.readAll(), QByteArray("precious"));
+    EXPECT_EQ(planted.contents(), QByteArray("precious"));
 }

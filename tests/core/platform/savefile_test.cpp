@@ -1,5 +1,6 @@
 #include "core/platform/savefile.h"
 
+#include "support/plantedvictim.h"
 #include "support/temphome.h"
 
 #include <QDir>
@@ -69,21 +70,16 @@ private:
 TEST_F(SaveFileTest, LinkPlantedByAnotherUserIsNotFollowed) {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can plant a link owned by another user";
-    QTemporaryDir elsewhere;
-    const QString victim = elsewhere.filePath(QStringLiteral("victim"));
-    QFile file(victim);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("precious");
-    file.close();
+    const CPlantedVictim planted;
+    ASSERT_TRUE(planted.made());
+    const QString& victim = planted.path();
     const QString link = home.file(QStringLiteral("Settings.INI"));
     ASSERT_TRUE(plantForeignLink(victim, link));
 
     const CStatus status = SaveBytesAtomically(link, "[Options]\n");
     ASSERT_FALSE(status);
     EXPECT_TRUE(status.error().contains(link)) << status.error().toStdString();
-    QFile check(victim);
-    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
-    EXPECT_EQ(check.readAll(), QByteArray("precious"));
+    EXPECT_EQ(planted.contents(), QByteArray("precious"));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(QDir(home.dir()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1);
 }
@@ -119,18 +115,13 @@ TEST_F(SaveFileTest, OwnLinkAndLinkOfTheFolderOwnerAreFollowed) {
 TEST_F(SaveFileTest, ForeignLinkFurtherDownAChainIsNotFollowed) {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can plant a link owned by another user";
-    QTemporaryDir elsewhere;
-    const QString victim = elsewhere.filePath(QStringLiteral("victim"));
-    QFile file(victim);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("precious");
-    file.close();
+    const CPlantedVictim planted;
+    ASSERT_TRUE(planted.made());
+    const QString& victim = planted.path();
     ASSERT_TRUE(plantForeignLink(victim, home.file(QStringLiteral("second"))));
     ASSERT_TRUE(QFile::link(home.file(QStringLiteral("second")), home.file(QStringLiteral("a.p"))));
     EXPECT_FALSE(SaveBytesAtomically(home.file(QStringLiteral("a.p")), "x"));
-    QFile check(victim);
-    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
-    EXPECT_EQ(check.readAll(), QByteArray("precious"));
+    EXPECT_EQ(planted.contents(), QByteArray("precious"));
 }
 
 TEST_F(SaveFileTest, NewFilesFollowTheUmaskAndExistingOnesKeepTheirMode) {

@@ -5,6 +5,7 @@
 #include "core/datafile/datafile.h"
 #include "core/platform/applocale.h"
 #include "core/platform/oledate.h"
+#include "support/movingspeed.h"
 #include "support/simulatedsensor.h"
 #include "support/temphome.h"
 
@@ -164,14 +165,8 @@ TEST_F(RecordChannelTest, OnlySlotZeroOpenGivesOneTextFileAndTwelveBlocksNineEmp
     EXPECT_EQ(empty, 9);
     // 900 rpm with four teeth: the mean of the samples with a speed is within 0.5 %.
     const CSeriesData& speed = loaded->data.series[8];
-    double sum = 0;
-    int moving = 0;
-    for (std::size_t i = 0; i < speed.count(); ++i)
-        if (speed.y(i) != 0) {
-            sum += speed.y(i);
-            ++moving;
-        }
-    ASSERT_GT(moving, count / 2);
+    const SMovingSpeed moving = MovingSpeedOf(speed);
+    ASSERT_GT(moving.samples, count / 2);
     // The simulator drops what the line cannot take, as a UART does; samples lost that way (a
     // machine loaded enough to starve the reader) are held at the last value and bend the speed.
     EXPECT_FLOAT_EQ(loaded->data.series[0].y(100), 100.0f);
@@ -180,7 +175,7 @@ TEST_F(RecordChannelTest, OnlySlotZeroOpenGivesOneTextFileAndTwelveBlocksNineEmp
     if (lost != 0)
         GTEST_SKIP() << lost << " of " << received
                      << " samples were lost on a loaded machine: the mean speed is not comparable";
-    EXPECT_NEAR(sum / moving, 900.0, 4.5);
+    EXPECT_NEAR(moving.mean, 900.0, 4.5);
 }
 
 TEST_F(RecordChannelTest, ReleasingARunningChannelClosesItsPortBeforeTheBufferGoes) {

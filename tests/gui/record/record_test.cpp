@@ -16,6 +16,7 @@
 #include "gui/live/livefixture.h"
 #include "gui/chart/controlchart.h"
 #include "qcustomplot.h"
+#include "support/movingspeed.h"
 #include "support/control.h"
 
 namespace {
@@ -94,15 +95,9 @@ TEST_F(RecordTest, TwoSecondBurstWritesTheTextFileAndTheSummaryWithTheSimulatedS
     EXPECT_EQ(loaded->data.series[0].count(), 2u * 5236);
     EXPECT_EQ(loaded->data.series[1].count(), 0u);
     const CSeriesData& speed = loaded->data.series[8];
-    double sum = 0;
-    int moving = 0;
-    for (std::size_t i = 0; i < speed.count(); ++i)
-        if (speed.y(i) != 0) {
-            sum += speed.y(i);
-            ++moving;
-        }
-    ASSERT_GT(moving, 5236);
-    EXPECT_NEAR(sum / moving, 1200.0, 6.0);
+    const SMovingSpeed moving = MovingSpeedOf(speed);
+    ASSERT_GT(moving.samples, 5236);
+    EXPECT_NEAR(moving.mean, 1200.0, 6.0);
 }
 
 TEST_F(RecordTest, ViewingWhileMeasuringAsksAndCancelKeepsMeasuringThenOkShowsTheBurst) {
