@@ -1,7 +1,13 @@
 // The range statistics over a million readings and the cursor's nearest-reading lookup, each next
-// to a baseline that does the least such work can do: one plain pass summing the values, and a
-// plain binary search over a vector of times.
+// to a baseline that does the least such work can do: one pass summing the values (one lane, and
+// four lanes that the compiler turns into vector registers), and a plain binary search over a
+// vector of times. The statistics and the four-lane sum are also timed in pairs inside each
+// iteration, the pair's order swapping every iteration; "ratio" is the statistics' time over the
+// sum's.
+#include "alternately.h"
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -49,6 +55,98 @@ void BM_BaselineSumOfAMillionReadings(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
 }
 
+// The least a pass over the values can cost: four independent sums, which the compiler keeps in
+// vector registers.
+double FourLaneSum(const std::vector<double>& values) {
+    double lanes[4] = {};
+    std::size_t i = 0;
+    for (; i + 4 <= values.size(); i += 4)
+        for (std::size_t lane = 0; lane < 4; ++lane)
+            lanes[lane] += values[i + lane];
+    for (; i < values.size(); ++i)
+        lanes[0] += values[i];
+    return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+// The same four lanes in one 256-bit register, for processors with AVX: the statistics take that
+// path there, so this is their like-for-like baseline.
+__attribute__((target("avx"))) double FourLaneSumAvx(const std::vector<double>& values) {
+    __m256d lanes = _mm256_setzero_pd();
+    std::size_t i = 0;
+    for (; i + 4 <= values.size(); i += 4)
+        lanes = _mm256_add_pd(lanes, _mm256_loadu_pd(values.data() + i));
+    double sums[4];
+    _mm256_storeu_pd(sums, lanes);
+    for (; i < values.size(); ++i)
+        sums[0] += values[i];
+    return (sums[0] + sums[1]) + (sums[2] + sums[3]);
+}
+#define HAVE_AVX_SUM 1
+#endif
+
+void BM_BaselineFourLaneSumOfAMillionReadings(benchmark::State& state) {
+    const std::vector<double>& values = Values();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FourLaneSum(values));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
+}
+
+template <class Work>
+double SecondsOf(Work work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The statistics against the four-lane sum, both in every iteration.
+void BM_StatisticsAgainstFourLaneSum(benchmark::State& state) {
+    const std::vector<double>& values = Values();
+    double oursTime = 0, sumTime = 0;
+    bool oursFirst = false;
+    for (auto _ : state) {
+        const auto [o, b] = alternately(
+            oursFirst,
+            [&] { return SecondsOf([&] { benchmark::DoNotOptimize(Chart::StatisticsOf(values)); }); },
+            [&] { return SecondsOf([&] { benchmark::DoNotOptimize(FourLaneSum(values)); }); });
+        state.SetIterationTime(o);
+        oursTime += o;
+        sumTime += b;
+    }
+    state.counters["sum_ms"] = benchmark::Counter(1000 * sumTime / static_cast<double>(state.iterations()));
+    state.counters["ratio"] = oursTime / sumTime;
+}
+
+#ifdef HAVE_AVX_SUM
+// The statistics against the four lanes in one AVX register, both in every iteration.
+void BM_StatisticsAgainstFourLaneSumAvx(benchmark::State& state) {
+    if (!__builtin_cpu_supports("avx")) {
+        state.SkipWithError("no AVX on this processor");
+        return;
+    }
+    const std::vector<double>& values = Values();
+    double oursTime = 0, sumTime = 0;
+    bool oursFirst = false;
+    for (auto _ : state) {
+        const auto [o, b] = alternately(
+            oursFirst,
+            [&] { return SecondsOf([&] { benchmark::DoNotOptimize(Chart::StatisticsOf(values)); }); },
+            [&] { return SecondsOf([&] { benchmark::DoNotOptimize(FourLaneSumAvx(values)); }); });
+        state.SetIterationTime(o);
+        oursTime += o;
+        sumTime += b;
+    }
+    state.counters["sum_ms"] = benchmark::Counter(1000 * sumTime / static_cast<double>(state.iterations()));
+    state.counters["ratio"] = oursTime / sumTime;
+}
+BENCHMARK(BM_StatisticsAgainstFourLaneSumAvx)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+#endif
+
 struct CVectorSeries {
     std::vector<double> times;
     std::size_t size() const { return times.size(); }
@@ -95,6 +193,15 @@ BENCHMARK(BM_StatisticsOfAMillionReadings)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_BaselineSumOfAMillionReadings)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_BaselineFourLaneSumOfAMillionReadings)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_StatisticsAgainstFourLaneSum)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

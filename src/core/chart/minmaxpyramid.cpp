@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
 namespace Chart {
 
@@ -59,6 +60,44 @@ void CMinMaxPyramid::append(double value) {
         m_levels.emplace_back();
     m_levels[0].push_back(m_open);
     complete(0);
+}
+
+void CMinMaxPyramid::appendFrom(const CChunkedPoints& points) {
+    const std::size_t size = points.size();
+    while (m_count < size && m_count % kFanOut != 0)
+        append(points.value(m_count));
+    if (size - m_count >= kFanOut) {
+        if (m_levels.empty())
+            m_levels.emplace_back();
+        m_levels[0].reserve(size / kFanOut);
+    }
+    // Whole blocks: a chunk of the series holds a whole number of them.
+    while (size - m_count >= kFanOut) {
+        const std::span<const double> run = points.valueRun(m_count);
+        for (std::size_t b = 0; b + kFanOut <= run.size(); b += kFanOut) {
+            const std::size_t at = m_count;
+            Node node{kInf, -kInf, at, at};
+            for (std::size_t k = 0; k < kFanOut; ++k) {
+                const double value = run[b + k];
+                if (value < node.min) {
+                    node.min = value;
+                    node.minAt = at + k;
+                }
+                if (value > node.max) {
+                    node.max = value;
+                    node.maxAt = at + k;
+                }
+            }
+            m_open = node;
+            m_count += kFanOut;
+            m_levels[0].push_back(node);
+            complete(0);
+        }
+        if (run.size() % kFanOut != 0)
+            break; // the last, partly filled run
+    }
+    while (m_count < size)
+        append(points.value(m_count));
 }
 
 // A block of `level` was just added; when it completes a block of the level above, that is summed up.

@@ -25,6 +25,9 @@ public:
 
     // The next point's value; points are added in order, the first one being index 0.
     void append(double value);
+    // Appends the values of points [size(), points.size()) of `points`: the same as appending them
+    // one by one, a block of kFanOut at a time.
+    void appendFrom(const CChunkedPoints& points);
     void clear();
     std::size_t size() const { return m_count; }
 

@@ -46,6 +46,9 @@ public:
     }
 
 private:
+    template <typename T>
+    void addAll(std::span<const T> values);
+
     std::size_t m_next = 0;
     std::size_t m_count[kLanes] = {};
     double m_min[kLanes] = {kNone, kNone, kNone, kNone};

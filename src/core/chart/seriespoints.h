@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <vector>
 
 // The points of one chart series: times and values in the order they were added (readings arrive
@@ -34,7 +35,18 @@ public:
 
     // Throws std::bad_alloc when a new chunk cannot be had; the series is then unchanged.
     void append(double time, double value);
+    // Appends time, value, time, value ... (a data file's layout), widened to 64 bits: the same
+    // points as appending them one by one. A long run takes its chunks at once, in memory that asks
+    // for huge pages, so filling them costs one page fault per 2 MiB instead of one per 4 KiB.
+    // Throws std::bad_alloc when the chunks cannot be had; the series is then unchanged.
+    void appendPairs(std::span<const float> timeValuePairs);
     void clear();
+
+    // The values of points [i, i + n) that lie side by side in memory, n >= 1; i < size().
+    std::span<const double> valueRun(std::size_t i) const {
+        const std::size_t left = kChunkPoints - (i & kMask);
+        return {&chunk(i).value[i & kMask], left < m_size - i ? left : m_size - i};
+    }
 
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }

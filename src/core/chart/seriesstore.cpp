@@ -12,8 +12,7 @@ constexpr std::size_t kPointsPerColumnDrawnWhole = 4;
 } // namespace
 
 CSeriesStore::CSeriesStore(CChunkedPoints points) : m_points(std::move(points)) {
-    for (std::size_t i = 0; i < m_points.size(); ++i)
-        m_pyramid.append(m_points.value(i));
+    m_pyramid.appendFrom(m_points);
 }
 
 void CSeriesStore::clear() {

@@ -3,6 +3,7 @@
 #include "core/datafile/derivedrows.h"
 #include "core/datafile/fixedformat.h"
 #include "core/platform/applocale.h"
+#include "core/platform/chunkwriter.h"
 #include "core/platform/cp1251.h"
 #include "core/platform/oledate.h"
 #include "core/platform/savefile.h"
@@ -22,10 +23,10 @@ constexpr std::size_t kRowsPerChunk = 8192;
 constexpr std::size_t kMaxRowChars = 4 * kFixedFormatMaxChars + 8 + 10 + 12 + 14 + 1;
 
 char* formatRow(char* out, float time, float torque, float speed, float power) {
-    out = FormatFixed(out, time, 8, 3);
-    out = FormatFixed(out, torque, 10, 1);
-    out = FormatFixed(out, speed, 12, 1);
-    return FormatFixed(out, power, 14, 1);
+    out = FormatFixedField<8, 3>(out, time);
+    out = FormatFixedField<10, 1>(out, torque);
+    out = FormatFixedField<12, 1>(out, speed);
+    return FormatFixedField<14, 1>(out, power);
 }
 
 // The table of several slots: every field right-aligned in its width and one space before every
@@ -197,21 +198,24 @@ bool WriteTextExport(QIODevice& out, const QDateTime& start, const SExperimentDa
     const CSeriesData& speed = data.series[ChartSeries::kSpeed];
     const CSeriesData& power = data.series[ChartSeries::kPower];
     const std::size_t rows = TextExportRowCount(data);
-    std::vector<char> buffer(std::min(rows, kRowsPerChunk) * kMaxRowChars);
-    for (std::size_t first = 0; first < rows; first += kRowsPerChunk) {
+    const std::size_t chunks = (rows + kRowsPerChunk - 1) / kRowsPerChunk;
+    const auto format = [&](std::size_t chunk, char* buffer) {
+        const std::size_t first = chunk * kRowsPerChunk;
         const std::size_t last = std::min(rows, first + kRowsPerChunk);
-        char* p = buffer.data();
+        char* p = buffer;
         for (std::size_t j = first; j < last; ++j) {
             p = formatRow(p, torque.x(j), torque.y(j), speed.y(j), power.y(j));
             *p++ = '\n';
         }
-        const qint64 size = p - buffer.data();
-        if (out.write(buffer.data(), size) != size)
-            return false;
-        if (progress && !progress(static_cast<qint64>(last), static_cast<qint64>(rows)))
-            return false;
-    }
-    return true;
+        return static_cast<std::size_t>(p - buffer);
+    };
+    ChunkWritten written;
+    if (progress)
+        written = [&](std::size_t chunk) {
+            const std::size_t last = std::min(rows, (chunk + 1) * kRowsPerChunk);
+            return progress(static_cast<qint64>(last), static_cast<qint64>(rows));
+        };
+    return WriteChunks(out, chunks, std::min(rows, kRowsPerChunk) * kMaxRowChars, format, written);
 }
 
 CStatus ExportText(const QString& path, const SExperimentData& data, const TextExportProgress& progress) {

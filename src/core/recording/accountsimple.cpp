@@ -3,6 +3,7 @@
 #include "core/binary.h"
 #include "core/recording/rawsamplefile.h"
 #include "core/datafile/fixedformat.h"
+#include "core/platform/chunkwriter.h"
 #include "core/sensors/conversions.h"
 
 #include <QIODevice>
@@ -47,10 +48,7 @@ char* Field10(char* out, float value) {
     // Below 10^8 units the text has at most eight digits, the point and a sign: it fits.
     if (!(scaled < 1e8))
         return FormatFixed(out, value, 10, Decimals);
-    auto units = static_cast<std::uint32_t>(scaled);
-    const double rest = scaled - static_cast<double>(units); // exact
-    if (rest > 0.5 || (rest == 0.5 && (units & 1u) != 0))
-        ++units;
+    auto units = static_cast<std::uint32_t>(RoundToEven(scaled));
     if (units >= 100000000u) // rounded up to nine digits
         return FormatFixed(out, value, 10, Decimals);
     std::memcpy(out, "          ", 10); // the padding, overwritten from the right
@@ -211,20 +209,20 @@ bool CAccountSimple::WriteSampleTable(QIODevice& out) const {
     static constexpr char kHeading[] = "  Time,sec   Signal\n";
     if (!writeAll(out, kHeading, sizeof kHeading - 1))
         return false;
-    const std::size_t rows = std::min(m_samples.size(), kRowsPerChunk);
-    const auto buffer = std::make_unique_for_overwrite<char[]>(rows * kMaxRowChars);
-    for (std::size_t first = 0; first < m_samples.size(); first += kRowsPerChunk) {
-        const std::size_t last = std::min(m_samples.size(), first + kRowsPerChunk);
-        char* p = buffer.get();
+    const std::size_t rows = m_samples.size();
+    const auto format = [&](std::size_t chunk, char* buffer) {
+        const std::size_t first = chunk * kRowsPerChunk;
+        const std::size_t last = std::min(rows, first + kRowsPerChunk);
+        char* p = buffer;
         for (std::size_t i = first; i < last; ++i) {
             p = Field10<5>(p, m_samples[i].time);
             p = Field10<1>(p, m_samples[i].torque);
             *p++ = '\n';
         }
-        if (!writeAll(out, buffer.get(), p - buffer.get()))
-            return false;
-    }
-    return true;
+        return static_cast<std::size_t>(p - buffer);
+    };
+    return WriteChunks(out, (rows + kRowsPerChunk - 1) / kRowsPerChunk,
+                       std::min(rows, kRowsPerChunk) * kMaxRowChars, format);
 }
 
 bool CAccountSimple::writeBlock(QIODevice& out, const char* name, float SAccountSample::*field) const {

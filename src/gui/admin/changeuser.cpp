@@ -19,7 +19,6 @@
 #include "core/role/rolerights.h"
 #include "core/role/userrole.h"
 #include "gui/admin/rolewiring.h"
-#include "gui/main/mainwindow.h"
 #include "gui/common/messagebox.h"
 #include "ui_changeuser.h"
 
@@ -44,8 +43,8 @@ QString notProvisionedText(const QString& roleName, std::uint8_t role) {
 
 } // namespace
 
-TfrmChangeUser::TfrmChangeUser(TfrmMain* main)
-    : QDialog(main), m_ui(std::make_unique<Ui::TfrmChangeUser>()), m_main(main) {
+TfrmChangeUser::TfrmChangeUser(QWidget* parent, IRoleTargets& targets)
+    : QDialog(parent), m_ui(std::make_unique<Ui::TfrmChangeUser>()), m_targets(targets) {
     m_ui->setupUi(this);
     title_UserName = m_ui->title_UserName;
     LB_UserName = m_ui->LB_UserName;
@@ -62,7 +61,7 @@ TfrmChangeUser::TfrmChangeUser(TfrmMain* main)
     LB_UserName->lineEdit()->installEventFilter(this);
     Edit_Password->installEventFilter(this);
 
-    m_roleHooks = RegisterWindowRoleHooks(*main);
+    m_roleHooks = RegisterWindowRoleHooks(targets);
     m_languageGroup = RegisterLanguageGroup(130, [this](CLanguageReader& r) {
         r.setSection(QStringLiteral("Titles"));
         if (const auto text = r.keep(QStringLiteral("tt_SystemEnter")))
@@ -106,7 +105,7 @@ void TfrmChangeUser::SetUserRole(std::uint8_t role, bool greet) {
         break;
     }
     if (greet)
-        ShowMessage(m_main,
+        ShowMessage(parentWidget(),
                     LookupMessage(QStringLiteral("msg_Welcome"), QStringLiteral("Добро пожаловать")) +
                         QStringLiteral(", ") + RoleName(CurrentUserRole()),
                     LookupMessage(QStringLiteral("msg_Enter"), QStringLiteral("Вход")),
@@ -270,8 +269,8 @@ bool TfrmChangeUser::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmChangeUser::showRoleInStatusBar() {
-    m_main->SetStatusText(0, LookupMessage(QStringLiteral("msg_User"), QStringLiteral("Пользователь")) +
-                                 QStringLiteral(" : ") + RoleName(CurrentUserRole()));
+    m_targets.ShowRoleText(LookupMessage(QStringLiteral("msg_User"), QStringLiteral("Пользователь")) +
+                           QStringLiteral(" : ") + RoleName(CurrentUserRole()));
 }
 
 void TfrmChangeUser::clearPassword() {

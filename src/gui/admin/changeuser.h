@@ -13,7 +13,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TfrmMain;
+class IRoleTargets;
 
 namespace Ui {
 class TfrmChangeUser;
@@ -28,7 +28,9 @@ class TfrmChangeUser final : public QDialog {
     Q_DISABLE_COPY_MOVE(TfrmChangeUser)
 
 public:
-    explicit TfrmChangeUser(TfrmMain* main);
+    // targets: the main window and the windows whose controls the role decides; they must outlive
+    // the dialog. The dialog is a child of parent.
+    TfrmChangeUser(QWidget* parent, IRoleTargets& targets);
     ~TfrmChangeUser() override;
 
     // Makes the role current and applies its rights; greet shows the welcome box. Status-bar
@@ -75,7 +77,7 @@ private:
     void setInputEnabled(bool enabled);
 
     std::unique_ptr<Ui::TfrmChangeUser> m_ui;
-    TfrmMain* m_main;
+    IRoleTargets& m_targets;
     std::array<QString, 3> m_roleNames;
     std::vector<int> m_roleHooks;
     int m_languageGroup = 0;

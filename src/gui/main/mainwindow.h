@@ -58,6 +58,7 @@ enum class DataFileKind;
 class CLiveReadings;
 struct SColorTheme;
 struct SSensorSlots;
+struct SAppWindows;
 
 // Window-message numbers, kept from the sensor-link library's protocol.
 enum : std::uint32_t {
@@ -368,7 +369,8 @@ private:
     QWidget* buildRecordPanel();
     void buildStatusBar();
     void buildTimers();
-    void ensureFileDialogs(); // OpenDialog1, SaveDialog1, SaveDialog2 on first use
+    // OpenDialog1, SaveDialog1, SaveDialog2 and the picture and CSV dialogs, on first use.
+    void ensureFileDialogs();
     void connectControls();
     QDockWidget* makeToolPanel(const QString& name, const QString& hint, int width, QWidget* content);
 
@@ -436,8 +438,14 @@ private:
 public:
     // The start command as F5 gives it: nothing while it is disabled (the autostart).
     void TriggerStart();
+    // The other windows the menus open, kept by their owner (appwindows.h) for the window's life;
+    // null, or a window missing from them, leaves its command doing nothing.
+    void SetAppWindows(const SAppWindows* windows) { m_appWindows = windows; }
 
 private:
+    const SAppWindows& appWindows() const;
+    const SAppWindows* m_appWindows = nullptr;
+
     struct LanguageRows; // the window's rows of the interface text table (mainwindow_language.cpp)
 
     // ---- controls, named as the window's designer names them; their object names are the same ----
@@ -571,6 +579,6 @@ private:
     QFileDialog* OpenDialog1 = nullptr;
     QFileDialog* SaveDialog1 = nullptr;
     QFileDialog* SaveDialog2 = nullptr;
-    QFileDialog* SaveDialog3 = nullptr; // picture
-    QFileDialog* SaveDialog4 = nullptr; // CSV
+    QFileDialog* m_savePictureDialog = nullptr; // object name SavePictureDialog
+    QFileDialog* m_saveCsvDialog = nullptr;     // object name SaveCsvDialog
 };

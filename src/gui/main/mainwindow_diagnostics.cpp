@@ -7,21 +7,21 @@
 #include "core/role/userrole.h"
 #include "gui/admin/debugwindow.h"
 #include "gui/admin/diagnosticwindow.h"
-#include "gui/main/startup.h"
+#include "gui/main/appwindows.h"
 
 void TfrmMain::menu_PortStateClick() {
     // The rights hide the item from the Operator; the command checks the role itself as well, so no
     // other way to the action (a shortcut, a direct trigger) gets around them.
     if (CurrentUserRole() == Operator)
         return;
-    if (TfrmDiagnostic* diagnostic = AppWindows().frmDiagnostic)
+    if (TfrmDiagnostic* diagnostic = appWindows().frmDiagnostic)
         diagnostic->ShowForSlot(diagnostic->selectedSlot());
 }
 
 void TfrmMain::SpeedButton4Click() {
     if (CurrentUserRole() != Developer) // the "Debug" button is the Developer's alone
         return;
-    if (TfrmDebug* debug = AppWindows().frmDebug) {
+    if (TfrmDebug* debug = appWindows().frmDebug) {
         debug->show();
         debug->raise();
         debug->activateWindow();
@@ -29,12 +29,12 @@ void TfrmMain::SpeedButton4Click() {
 }
 
 void TfrmMain::OnPortEvent(std::int32_t code, std::int32_t number) {
-    if (TfrmDebug* debug = AppWindows().frmDebug)
+    if (TfrmDebug* debug = appWindows().frmDebug)
         debug->AddLogEvent(code, number);
 }
 
 void TfrmMain::AppendLongRunRecords() {
-    TfrmDebug* debug = AppWindows().frmDebug;
+    TfrmDebug* debug = appWindows().frmDebug;
     if (debug == nullptr || !IsLongDiagnosticRun(ExperimentStart(), OleNow()))
         return;
     for (int slot = 0; slot < kSlotCount; ++slot)

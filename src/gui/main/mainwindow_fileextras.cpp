@@ -224,7 +224,7 @@ void TfrmMain::menu_SavePictureClick() {
     if (m_fileWork)
         return;
     ensureFileDialogs();
-    QString path = RunFileDialog(*SaveDialog3);
+    QString path = RunFileDialog(*m_savePictureDialog);
     if (path.isEmpty())
         return;
     // A name without a picture suffix gets the default one rather than a failure.
@@ -237,7 +237,7 @@ void TfrmMain::menu_SaveAsCsvClick() {
     if (m_fileWork)
         return;
     ensureFileDialogs();
-    const QString path = RunFileDialog(*SaveDialog4);
+    const QString path = RunFileDialog(*m_saveCsvDialog);
     if (path.isEmpty())
         return;
     ReportSave(this, ExportCsv(path), path);

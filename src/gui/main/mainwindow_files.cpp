@@ -8,8 +8,13 @@
 // running measurement's hand-overs.
 #include "gui/main/mainwindow.h"
 
+#include <algorithm>
+#include <array>
 #include <new>
 #include <optional>
+#include <span>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include <QAction>
@@ -86,9 +91,40 @@ SExperimentData ToExperiment(const ChartSnapshot& snapshot) {
 // thread); throws std::bad_alloc. The file keeps the order the chart had, so it is kept here too.
 Chart::CSeriesStore ToChartSeries(const CSeriesData& series) {
     Chart::CChunkedPoints points;
-    for (std::size_t i = 0; i < series.count(); ++i)
-        points.append(series.x(i), series.y(i));
+    points.appendPairs(std::span<const float>(series.xy.data(), 2 * series.count()));
     return Chart::CSeriesStore(std::move(points));
+}
+
+// Converts the blocks on two threads, even and odd ones (most of the work is new memory the kernel
+// clears, which two cores do in half the time), each block's file copy freed once converted. Gives
+// the number of blocks converted: a block that did not fit in memory, and every block after it,
+// stays empty.
+int ConvertInTwo(SExperimentData& data, std::array<Chart::CSeriesStore, ChartSeries::kCount>& points) {
+    std::array<bool, ChartSeries::kCount> failed{};
+    const auto convert = [&](std::size_t first) {
+        for (std::size_t i = first; i < points.size(); i += 2) {
+            try {
+                points[i] = ToChartSeries(data.series[i]);
+                data.series[i].xy = {}; // the file's copy is no longer needed
+            } catch (const std::bad_alloc&) {
+                failed[i] = true;
+            }
+        }
+    };
+    try {
+        std::thread odd(convert, 1);
+        convert(0);
+        odd.join();
+    } catch (const std::system_error&) {
+        // No second thread to be had: all blocks here.
+        convert(0);
+        convert(1);
+    }
+    const auto firstFailed =
+        static_cast<std::size_t>(std::find(failed.begin(), failed.end(), true) - failed.begin());
+    for (std::size_t i = firstFailed; i < points.size(); ++i)
+        points[i] = {};
+    return static_cast<int>(firstFailed);
 }
 
 // A save the system refused (a full disk, a refused link): the user learns which file and why,
@@ -165,16 +201,7 @@ bool TfrmMain::LoadDataFile(const QString& path) {
             read = ::LoadDataFile(path);
             if (!read->has_value())
                 return;
-            for (std::size_t i = 0; i < points.size(); ++i) {
-                CSeriesData& series = read->value().data.series[i];
-                try {
-                    points[i] = ToChartSeries(series);
-                } catch (const std::bad_alloc&) {
-                    convertedBlocks = static_cast<int>(i);
-                    break;
-                }
-                series.xy = {}; // the file's copy is no longer needed
-            }
+            convertedBlocks = ConvertInTwo(read->value().data, points);
         });
     }
     if (!read->has_value())

@@ -7,7 +7,7 @@
 
 #include "gui/admin/aboutwindow.h"
 #include "gui/admin/fileinfowindow.h"
-#include "gui/main/startup.h"
+#include "gui/main/appwindows.h"
 
 // ---- file ----
 // "Новый", "Открыть...", "Сохранить", "Сохранить как txt...": mainwindow_files.cpp.
@@ -25,14 +25,14 @@ void TfrmMain::menu_ExitClick() {
 //      port diagnostics mainwindow_diagnostics.cpp ----
 
 void TfrmMain::Menu_FileInfoClick() {
-    if (TfrmFileInfo* info = AppWindows().frmFileInfo)
+    if (TfrmFileInfo* info = appWindows().frmFileInfo)
         info->show();
 }
 
 // ---- help (the manual: helpwindow.cpp) ----
 
 void TfrmMain::menu_AboutProgramClick() {
-    if (TfrmAbout* about = AppWindows().frmAbout) {
+    if (TfrmAbout* about = appWindows().frmAbout) {
         about->PrepareAbout();
         about->show();
         about->raise();

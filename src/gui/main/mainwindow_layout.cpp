@@ -5,6 +5,7 @@
 #include "gui/chart/chartsetup.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include <QAction>
 #include <QCheckBox>
@@ -461,24 +462,44 @@ QGridLayout* panelGrid(QWidget* panel) {
     grid->setVerticalSpacing(2);
     return grid;
 }
+
+// A tool panel's button and its cell in the panel's grid.
+struct SPanelButton {
+    QToolButton*& button;
+    const char* name;
+    IconKind icon;
+    const char* hint; // UTF-8
+    int iconSize;
+    int row;
+    int column;
+    int rowSpan = 1;
+    int columnSpan = 1;
+};
+
+// Makes a tool panel's buttons in the order given and places each in its cell.
+void addPanelButtons(QWidget* panel, QGridLayout* grid, std::initializer_list<SPanelButton> buttons) {
+    for (const SPanelButton& cell : buttons) {
+        cell.button = toolButton(panel, QString::fromLatin1(cell.name), cell.icon,
+                                 QString::fromUtf8(cell.hint), cell.iconSize);
+        grid->addWidget(cell.button, cell.row, cell.column, cell.rowSpan, cell.columnSpan);
+    }
+}
 } // namespace
 
 QWidget* TfrmMain::buildControlPanel() {
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("ControlPanelContent"));
     QGridLayout* grid = panelGrid(panel);
-    btn_Start = toolButton(panel, QStringLiteral("btn_Start"), IconKind::Start,
-                           QStringLiteral("Начать измерения"), 20);
-    btn_Stop = toolButton(panel, QStringLiteral("btn_Stop"), IconKind::Stop,
-                          QStringLiteral("Остановить измерения"), 20);
-    btn_FirstPage = toolButton(panel, QStringLiteral("btn_FirstPage"), IconKind::FirstPage,
-                               QStringLiteral("Первая страница"), 18);
-    btn_PreviousPage = toolButton(panel, QStringLiteral("btn_PreviousPage"), IconKind::PreviousPage,
-                                  QStringLiteral("Предыдущая страница"), 18);
-    btn_NextPage = toolButton(panel, QStringLiteral("btn_NextPage"), IconKind::NextPage,
-                              QStringLiteral("Следующая страница"), 18);
-    btn_LastPage = toolButton(panel, QStringLiteral("btn_LastPage"), IconKind::LastPage,
-                              QStringLiteral("Последняя страница"), 18);
+    addPanelButtons(
+        panel, grid,
+        {
+            {btn_Start, "btn_Start", IconKind::Start, "Начать измерения", 20, 0, 0, 1, 2},
+            {btn_Stop, "btn_Stop", IconKind::Stop, "Остановить измерения", 20, 0, 2, 1, 2},
+            {btn_FirstPage, "btn_FirstPage", IconKind::FirstPage, "Первая страница", 18, 1, 0},
+            {btn_PreviousPage, "btn_PreviousPage", IconKind::PreviousPage, "Предыдущая страница", 18, 1, 1},
+            {btn_NextPage, "btn_NextPage", IconKind::NextPage, "Следующая страница", 18, 1, 2},
+            {btn_LastPage, "btn_LastPage", IconKind::LastPage, "Последняя страница", 18, 1, 3},
+        });
     for (QToolButton* big : {btn_Start, btn_Stop})
         big->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
@@ -496,12 +517,6 @@ QWidget* TfrmMain::buildControlPanel() {
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     }
 
-    grid->addWidget(btn_Start, 0, 0, 1, 2);
-    grid->addWidget(btn_Stop, 0, 2, 1, 2);
-    grid->addWidget(btn_FirstPage, 1, 0);
-    grid->addWidget(btn_PreviousPage, 1, 1);
-    grid->addWidget(btn_NextPage, 1, 2);
-    grid->addWidget(btn_LastPage, 1, 3);
     grid->setColumnMinimumWidth(4, 6);
     grid->addWidget(title_DataAveraging, 0, 5);
     grid->addWidget(ComboBoxPeriodMoment, 0, 6);
@@ -515,18 +530,19 @@ QWidget* TfrmMain::buildScalePanel() {
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("ScalePanelContent"));
     QGridLayout* grid = panelGrid(panel);
-    btn_ZoomIn = toolButton(panel, QStringLiteral("btn_ZoomIn"), IconKind::ZoomIn,
-                            QStringLiteral("Крупным планом по горизонтали"), 20);
-    btn_ZoomOut = toolButton(panel, QStringLiteral("btn_ZoomOut"), IconKind::ZoomOut,
-                             QStringLiteral("Мелким планом по горизонтали"), 20);
-    btn_ZoomOnePage = toolButton(panel, QStringLiteral("btn_ZoomOnePage"), IconKind::ZoomOnePage,
-                                 QStringLiteral("График целиком на странице"), 20);
-    btn_ZoomInVertik = toolButton(panel, QStringLiteral("btn_ZoomInVertik"), IconKind::ZoomInVertical,
-                                  QStringLiteral("Крупным планом по вертикали"), 20);
-    btn_ZoomOutVertik = toolButton(panel, QStringLiteral("btn_ZoomOutVertik"), IconKind::ZoomOutVertical,
-                                   QStringLiteral("Мелким планом по вертикали"), 20);
-    btn_ZoomInit = toolButton(panel, QStringLiteral("btn_ZoomInit"), IconKind::ZoomInit,
-                              QStringLiteral("Первоначальный масштаб"), 20);
+    addPanelButtons(
+        panel, grid,
+        {
+            {btn_ZoomIn, "btn_ZoomIn", IconKind::ZoomIn, "Крупным планом по горизонтали", 20, 0, 0},
+            {btn_ZoomOut, "btn_ZoomOut", IconKind::ZoomOut, "Мелким планом по горизонтали", 20, 0, 1},
+            {btn_ZoomOnePage, "btn_ZoomOnePage", IconKind::ZoomOnePage, "График целиком на странице", 20, 0,
+             2},
+            {btn_ZoomInVertik, "btn_ZoomInVertik", IconKind::ZoomInVertical, "Крупным планом по вертикали",
+             20, 1, 0},
+            {btn_ZoomOutVertik, "btn_ZoomOutVertik", IconKind::ZoomOutVertical, "Мелким планом по вертикали",
+             20, 1, 1},
+            {btn_ZoomInit, "btn_ZoomInit", IconKind::ZoomInit, "Первоначальный масштаб", 20, 1, 2},
+        });
     // Each command is an action the button shows, so the chart's context menu and wheel offer the
     // very same commands: one handler, one enabled state, one text per language.
     for (QToolButton* button :
@@ -535,12 +551,6 @@ QWidget* TfrmMain::buildScalePanel() {
         action->setObjectName(button->objectName() + QStringLiteral("_Action"));
         button->setDefaultAction(action);
     }
-    grid->addWidget(btn_ZoomIn, 0, 0);
-    grid->addWidget(btn_ZoomOut, 0, 1);
-    grid->addWidget(btn_ZoomOnePage, 0, 2);
-    grid->addWidget(btn_ZoomInVertik, 1, 0);
-    grid->addWidget(btn_ZoomOutVertik, 1, 1);
-    grid->addWidget(btn_ZoomInit, 1, 2);
     return panel;
 }
 
@@ -548,10 +558,13 @@ QWidget* TfrmMain::buildRecordPanel() {
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("RecordPanelContent"));
     QGridLayout* grid = panelGrid(panel);
-    btn_StartRecord = toolButton(panel, QStringLiteral("btn_StartRecord"), IconKind::StartRecord,
-                                 QStringLiteral("Начать запись"), 20);
-    btn_ViewData = toolButton(panel, QStringLiteral("btn_ViewData"), IconKind::ViewData,
-                              QStringLiteral("Посмотреть последние записанные данные"), 20);
+    addPanelButtons(
+        panel, grid,
+        {
+            {btn_StartRecord, "btn_StartRecord", IconKind::StartRecord, "Начать запись", 20, 0, 0, 2, 1},
+            {btn_ViewData, "btn_ViewData", IconKind::ViewData, "Посмотреть последние записанные данные", 20,
+             0, 1, 2, 1},
+        });
     title_RecordTime = label(panel, QStringLiteral("title_RecordTime"), QStringLiteral(" Записать, секунд "));
     CSpinEditTime = named(new CClampingSpinBox(panel), QStringLiteral("CSpinEditTime"));
     CSpinEditTime->setRange(2, 60);
@@ -565,8 +578,6 @@ QWidget* TfrmMain::buildRecordPanel() {
     RecordComment = label(panel, QStringLiteral("RecordComment"), QStringLiteral("....процесс сбора...."));
     RecordComment->hide();
 
-    grid->addWidget(btn_StartRecord, 0, 0, 2, 1);
-    grid->addWidget(btn_ViewData, 0, 1, 2, 1);
     grid->addWidget(title_RecordTime, 0, 2);
     grid->addWidget(CSpinEditTime, 1, 2);
     // While a recording runs the comment and the gauge take the places of the caption and the
@@ -639,17 +650,17 @@ void TfrmMain::ensureFileDialogs() {
                              {QStringLiteral("Data files (*.tzu)")}, QStringLiteral("tzu"));
     SaveDialog2 = fileDialog(QStringLiteral("SaveDialog2"), QFileDialog::AcceptSave,
                              {QStringLiteral("Text files (*.txt)")}, QStringLiteral("txt"));
-    SaveDialog3 = fileDialog(
-        QStringLiteral("SaveDialog3"), QFileDialog::AcceptSave,
+    m_savePictureDialog = fileDialog(
+        QStringLiteral("SavePictureDialog"), QFileDialog::AcceptSave,
         {QStringLiteral("PNG (*.png)"), QStringLiteral("SVG (*.svg)"), QStringLiteral("PDF (*.pdf)")},
         QStringLiteral("png"));
     // The picture's suffix follows the filter chosen, so "chart" with "PDF (*.pdf)" becomes chart.pdf.
-    connect(SaveDialog3, &QFileDialog::filterSelected, SaveDialog3,
-            [dialog = SaveDialog3](const QString& filter) {
+    connect(m_savePictureDialog, &QFileDialog::filterSelected, m_savePictureDialog,
+            [dialog = m_savePictureDialog](const QString& filter) {
                 dialog->setDefaultSuffix(filter.section(QLatin1String("*."), 1).chopped(1));
             });
-    SaveDialog4 = fileDialog(QStringLiteral("SaveDialog4"), QFileDialog::AcceptSave,
-                             {QStringLiteral("CSV files (*.csv)")}, QStringLiteral("csv"));
-    for (QFileDialog* dialog : {OpenDialog1, SaveDialog1, SaveDialog2, SaveDialog3, SaveDialog4})
+    m_saveCsvDialog = fileDialog(QStringLiteral("SaveCsvDialog"), QFileDialog::AcceptSave,
+                                 {QStringLiteral("CSV files (*.csv)")}, QStringLiteral("csv"));
+    for (QFileDialog* dialog : {OpenDialog1, SaveDialog1, SaveDialog2, m_savePictureDialog, m_saveCsvDialog})
         dialog->setDirectory(ProgramDir);
 }

@@ -2,9 +2,9 @@
 #include "gui/main/mainwindow.h"
 
 #include "gui/admin/changeuser.h"
-#include "gui/main/startup.h"
+#include "gui/main/appwindows.h"
 
 void TfrmMain::menu_AdministrationClick() {
-    if (TfrmChangeUser* login = AppWindows().frmChangeUser)
+    if (TfrmChangeUser* login = appWindows().frmChangeUser)
         login->exec();
 }

@@ -2,7 +2,7 @@
 #include "gui/main/mainwindow.h"
 
 #include "core/role/userrole.h"
-#include "gui/main/startup.h"
+#include "gui/main/appwindows.h"
 #include "gui/sensors/aboutsensorwindow.h"
 #include "gui/sensors/calibrzerowindow.h"
 #include "gui/sensors/sensorparamswindow.h"
@@ -39,12 +39,12 @@ void TfrmMain::menu_SensorParamsClick() {
     // checked here as well, not only by the menu's visibility.
     if (CurrentUserRole() == Operator)
         return;
-    if (TfrmSensorParams* window = AppWindows().frmSensorParams)
+    if (TfrmSensorParams* window = appWindows().frmSensorParams)
         bringUp(window);
 }
 
 void TfrmMain::menu_SetSensorZeroClick() {
-    if (TfrmCalibrZero* window = AppWindows().frmCalibrZero) {
+    if (TfrmCalibrZero* window = appWindows().frmCalibrZero) {
         window->Prepare();
         bringUp(window);
     }
@@ -54,6 +54,6 @@ void TfrmMain::menu_AboutSensorClick() {
     const SSensorInfo* sensor = CurrentSensor();
     if (!sensor)
         return;
-    if (TfrmAboutSensor* window = AppWindows().frmAboutSensor)
+    if (TfrmAboutSensor* window = appWindows().frmAboutSensor)
         window->ShowCard(*sensor);
 }

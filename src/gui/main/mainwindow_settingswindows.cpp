@@ -2,7 +2,7 @@
 // language.
 #include "gui/main/mainwindow.h"
 
-#include "gui/main/startup.h"
+#include "gui/main/appwindows.h"
 #include "gui/settings/colorshemewindow.h"
 #include "gui/settings/optionswindow.h"
 #include "gui/settings/programoptionswindow.h"
@@ -12,7 +12,7 @@
 #include "core/settings/settings.h"
 
 void TfrmMain::menu_OptionsClick() {
-    TfrmOptions* options = AppWindows().frmOptions;
+    TfrmOptions* options = appWindows().frmOptions;
     if (!options)
         return;
     const SProgramOptions& current = ProgramOptions();
@@ -25,7 +25,7 @@ void TfrmMain::menu_OptionsClick() {
 }
 
 void TfrmMain::menu_SelectPortClick() {
-    TfrmSelectFewPorts* ports = AppWindows().frmSelectFewPorts;
+    TfrmSelectFewPorts* ports = appWindows().frmSelectFewPorts;
     if (!ports)
         return;
     ports->FillFromSlots();
@@ -34,7 +34,7 @@ void TfrmMain::menu_SelectPortClick() {
 }
 
 void TfrmMain::menu_SelectSkinClick() {
-    TfrmColorSheme* colours = AppWindows().frmColorSheme;
+    TfrmColorSheme* colours = appWindows().frmColorSheme;
     if (!colours)
         return;
     colours->show();
@@ -43,12 +43,12 @@ void TfrmMain::menu_SelectSkinClick() {
 }
 
 void TfrmMain::menu_ProgramOptionsClick() {
-    if (TfrmProgramOptions* programOptions = AppWindows().frmProgramOptions)
+    if (TfrmProgramOptions* programOptions = appWindows().frmProgramOptions)
         programOptions->exec();
 }
 
 void TfrmMain::menu_SelectLanguageClick() {
-    TfrmSetLanguage* language = AppWindows().frmSetLanguage;
+    TfrmSetLanguage* language = appWindows().frmSetLanguage;
     if (!language)
         return;
     language->FillLanguageList();

@@ -13,6 +13,7 @@
 #include "gui/admin/staterrorswindow.h"
 #include "gui/admin/fileinfowindow.h"
 #include "gui/common/application.h"
+#include "gui/main/appwindows.h"
 #include "gui/main/journalwiring.h"
 #include "gui/main/mainwindow.h"
 #include "gui/common/messagebox.h"
@@ -32,11 +33,6 @@
 #include "gui/settings/setlanguagewindow.h"
 #include "senslink/senslink.h"
 
-SAppWindows& AppWindows() {
-    static SAppWindows windows;
-    return windows;
-}
-
 namespace {
 
 // The slots as the diagnostics windows see them: handles and sensor IDs of the main window.
@@ -55,11 +51,13 @@ SSlotLinks MainWindowSlotLinks(TfrmMain* main) {
 
 } // namespace
 
-CStartup::CStartup(const QStringList& arguments) {
-    SAppWindows& w = AppWindows();
+CStartup::CStartup(const QStringList& arguments) : m_windows(std::make_unique<CAppWindows>()) {
+    SAppWindows& w = m_windows->windows();
 
-    // 1. The main window first: every other window may reach it while it is created.
+    // 1. The main window first: every other window may reach it while it is created. It reaches the
+    //    others through the owner, where each appears as it is made.
     w.frmMain = new TfrmMain(arguments);
+    w.frmMain->SetAppWindows(&w);
     SenslinkSetPostFunction(&TfrmMain::PostLibraryMessage);
     // Every reading of a running experiment also goes to the journal, so a crash loses none.
     KeepJournalOf(*w.frmMain, JournalPath());
@@ -105,7 +103,7 @@ CStartup::CStartup(const QStringList& arguments) {
     w.frmFileInfo = new TfrmFileInfo(w.frmMain);
 
     // 6. Login dialog: applies the current role silently, over every window created so far.
-    w.frmChangeUser = new TfrmChangeUser(w.frmMain);
+    w.frmChangeUser = new TfrmChangeUser(w.frmMain, m_windows->roleTargets());
 
     // 7. Debug window, diagnostics window.
     w.frmDebug = new TfrmDebug(MainWindowSlotLinks(w.frmMain), w.frmStatErrors, w.frmMain);
@@ -123,54 +121,18 @@ CStartup::CStartup(const QStringList& arguments) {
 }
 
 CStartup::~CStartup() {
-    SAppWindows& w = AppWindows();
     // The library must not post to a window that is going away.
     SenslinkSetPostFunction(nullptr);
-
-    // Windows go in the reverse order of their creation, the main window last.
-    delete w.frmAbout;
-    w.frmAbout = nullptr;
-    delete w.frmSetLanguage;
-    w.frmSetLanguage = nullptr;
-    delete w.frmDiagnostic;
-    w.frmDiagnostic = nullptr;
-    // The error-flags window goes with the diagnostics window: opened from the port setup dialog,
-    // both belong to that dialog from then on and must not outlive it.
-    delete w.frmComPortErr;
-    w.frmComPortErr = nullptr;
-    delete w.frmDebug;
-    w.frmDebug = nullptr;
-    delete w.frmChangeUser;
-    w.frmChangeUser = nullptr;
-    delete w.frmFileInfo;
-    w.frmFileInfo = nullptr;
-    delete w.frmAboutSensor;
-    w.frmAboutSensor = nullptr;
-    delete w.frmStatErrors;
-    w.frmStatErrors = nullptr;
-    // The port setup dialog writes the slot setup when it is destroyed.
-    delete w.frmSelectFewPorts;
-    w.frmSelectFewPorts = nullptr;
-    delete w.frmSaveTheme;
-    w.frmSaveTheme = nullptr;
-    delete w.frmColorSheme;
-    w.frmColorSheme = nullptr;
-    delete w.frmProgramOptions;
-    w.frmProgramOptions = nullptr;
-    delete w.frmCalibrZero;
-    w.frmCalibrZero = nullptr;
-    delete w.frmSensorParams;
-    w.frmSensorParams = nullptr;
-    delete w.frmOptions;
-    w.frmOptions = nullptr;
-
-    delete w.frmMain;
-    w.frmMain = nullptr;
+    m_windows.reset();
     Trace(QStringLiteral("Завершение работы"));
 }
 
 TfrmMain& CStartup::mainWindow() const {
-    return *AppWindows().frmMain;
+    return *m_windows->windows().frmMain;
+}
+
+const SAppWindows& CStartup::windows() const {
+    return m_windows->windows();
 }
 
 void CStartup::showMainWindow() {
@@ -184,9 +146,8 @@ void CStartup::showMainWindow() {
         QTimer::singleShot(0, &main, [&main] { main.OpenCommandLineFile(); });
     // A role with a password named on the command line: once the main window is on screen the login
     // dialog is shown modally with that role's name. Closing it keeps the Operator.
-    if (RoleNeedsPassword(main.CommandLineRole) && AppWindows().frmChangeUser) {
+    if (TfrmChangeUser* login = windows().frmChangeUser; login && RoleNeedsPassword(main.CommandLineRole)) {
         const std::uint8_t role = main.CommandLineRole;
-        QTimer::singleShot(0, AppWindows().frmChangeUser,
-                           [role] { AppWindows().frmChangeUser->LoginAs(role); });
+        QTimer::singleShot(0, login, [login, role] { login->LoginAs(role); });
     }
 }

@@ -1,8 +1,11 @@
 #include "core/chart/rangestatistics.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
+#include <span>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -119,6 +122,53 @@ TEST(RangeStatisticsTest, ValuesFedOneByOneOrInRunsGiveTheSameFigures) {
             EXPECT_EQ(stats.max, 100);
             EXPECT_DOUBLE_EQ(stats.mean, whole.mean);
             EXPECT_DOUBLE_EQ(stats.rms, whole.rms);
+        }
+    }
+}
+
+// A run of values is counted lane by lane in blocks, each block first without looking for values
+// that are no numbers and again with that test when its sums come out non-finite. The figures must
+// be those of feeding the values one by one, bit for bit, wherever such values stand: in the first
+// or a later block, several in one block, or none (and finite values whose squares overflow).
+TEST(RangeStatisticsTest, BlocksWithAndWithoutNonFiniteValuesGiveTheFiguresOfOneByOne) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> base(20'003);
+    std::uint32_t seed = 7;
+    for (double& v : base) {
+        seed = seed * 1664525u + 1013904223u;
+        v = static_cast<double>(seed >> 8) / 1e3 - 8000.0;
+    }
+    struct Spoil {
+        std::size_t at;
+        double value;
+    };
+    const std::vector<std::vector<Spoil>> cases = {{},
+                                                   {{0, nan}},
+                                                   {{5000, inf}},
+                                                   {{5000, -inf}, {5001, inf}},
+                                                   {{20'002, nan}},
+                                                   {{4095, nan}, {4096, -inf}, {12'000, nan}},
+                                                   {{100, 1e300}, {9000, -1e300}}};
+    for (const auto& spoils : cases) {
+        std::vector<double> values = base;
+        for (const Spoil& s : spoils)
+            values[s.at] = s.value;
+        for (const std::size_t start : {std::size_t{0}, std::size_t{3}}) {
+            Chart::CStatisticsAccumulator oneByOne;
+            for (const double v : values)
+                oneByOne.add(v);
+            Chart::CStatisticsAccumulator inRuns;
+            for (std::size_t i = 0; i < start; ++i)
+                inRuns.add(values[i]);
+            inRuns.add(std::span<const double>(values).subspan(start));
+            const SRangeStatistics a = oneByOne.result();
+            const SRangeStatistics b = inRuns.result();
+            EXPECT_EQ(a.count, b.count);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(a.min), std::bit_cast<std::uint64_t>(b.min));
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(a.max), std::bit_cast<std::uint64_t>(b.max));
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(a.mean), std::bit_cast<std::uint64_t>(b.mean));
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(a.rms), std::bit_cast<std::uint64_t>(b.rms));
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 #include <vector>
 
 namespace {
@@ -35,6 +36,45 @@ TEST(SeriesPointsTest, PointsReadBackAcrossChunkEdges) {
             EXPECT_EQ(points.back(),
                       (Chart::SPoint{static_cast<double>(count - 1) * 0.5, -double(count - 1)}));
             EXPECT_EQ(points.front(), (Chart::SPoint{0, 0}));
+        }
+    }
+}
+
+// Points taken in one go from a file's layout (time, value pairs of 32-bit reals) are those appended
+// one by one, whether the series was empty or ended inside a chunk, for runs short and long (a
+// long one takes its chunks in one block of memory).
+TEST(SeriesPointsTest, PairsAppendedInOneGoAreThoseAppendedOneByOne) {
+    for (const std::size_t before : {std::size_t{0}, std::size_t{100}, kChunk}) {
+        for (const std::size_t count :
+             {std::size_t{0}, std::size_t{1}, kChunk - 100, kChunk + 1, 70 * kChunk + 3}) {
+            std::vector<float> pairs;
+            CChunkedPoints oneByOne = Ramp(before);
+            for (std::size_t i = 0; i < count; ++i) {
+                const float time = static_cast<float>(i) * 0.25f;
+                const float value = static_cast<float>(i % 1000) - 0.1f;
+                pairs.push_back(time);
+                pairs.push_back(value);
+                oneByOne.append(time, value);
+            }
+            CChunkedPoints inOneGo = Ramp(before);
+            inOneGo.appendPairs(pairs);
+            ASSERT_EQ(inOneGo.size(), oneByOne.size());
+            for (std::size_t i = 0; i < oneByOne.size(); ++i)
+                ASSERT_EQ(inOneGo.point(i), oneByOne.point(i)) << before << " + " << count << ": " << i;
+            for (std::size_t i = 0; i < inOneGo.size(); i += 1 + i / 3) {
+                const std::span<const double> run = inOneGo.valueRun(i);
+                ASSERT_GE(run.size(), 1u);
+                ASSERT_LE(i + run.size(), inOneGo.size());
+                EXPECT_EQ(run.front(), inOneGo.value(i));
+                EXPECT_EQ(run.back(), inOneGo.value(i + run.size() - 1));
+            }
+            // A copy of it and the original still grow apart.
+            CChunkedPoints copy = inOneGo;
+            inOneGo.append(-1, -1);
+            copy.append(-2, -2);
+            EXPECT_EQ(inOneGo.back().value, -1);
+            EXPECT_EQ(copy.back().value, -2);
+            EXPECT_EQ(copy.size(), inOneGo.size());
         }
     }
 }

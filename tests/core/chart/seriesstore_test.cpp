@@ -67,6 +67,49 @@ TEST(MinMaxPyramidTest, NaNIsNeverAnExtreme) {
     EXPECT_TRUE(none.minAt >= 50 && none.minAt < 190);
 }
 
+// A store made from points read elsewhere (a file) answers exactly as one that took them one by
+// one: the same extremes at the same places, for series ending inside a block, on a block's edge,
+// on a chunk's edge and within one, NaNs included.
+TEST(MinMaxPyramidTest, APyramidBuiltInOneGoMatchesOneBuiltPointByPoint) {
+    for (const std::size_t count :
+         {std::size_t{0}, std::size_t{7}, std::size_t{16}, std::size_t{4095}, std::size_t{4096},
+          std::size_t{70'000}, std::size_t{65'536 + 4096 + 17}}) {
+        std::uint32_t seed = 17;
+        CSeriesStore oneByOne;
+        Chart::CChunkedPoints points;
+        for (std::size_t i = 0; i < count; ++i) {
+            const double value = i % 997 == 5 ? std::nan("") : static_cast<double>(Next(seed) % 200) - 100.0;
+            oneByOne.append(static_cast<double>(i), value);
+            points.append(static_cast<double>(i), value);
+        }
+        const CSeriesStore inOneGo(points);
+        std::vector<std::pair<std::size_t, std::size_t>> ranges = {{0, count}};
+        for (int i = 0; i < 200 && count > 0; ++i) {
+            const std::size_t a = Next(seed) % count;
+            ranges.emplace_back(a, std::min(count, a + 1 + Next(seed) % 30'000));
+        }
+        for (const auto& [begin, end] : ranges) {
+            if (begin >= end)
+                continue;
+            const Chart::SExtremes expected = oneByOne.extremes(begin, end);
+            const Chart::SExtremes found = inOneGo.extremes(begin, end);
+            ASSERT_EQ(found.minAt, expected.minAt) << count << ": " << begin << ".." << end;
+            ASSERT_EQ(found.maxAt, expected.maxAt) << count << ": " << begin << ".." << end;
+        }
+        // Both go on growing alike.
+        CSeriesStore grown = inOneGo;
+        for (std::size_t i = count; i < count + 40; ++i) {
+            grown.append(static_cast<double>(i), static_cast<double>(i % 7));
+            oneByOne.append(static_cast<double>(i), static_cast<double>(i % 7));
+        }
+        const std::size_t all = count + 40;
+        EXPECT_EQ(grown.extremes(0, all).minAt, oneByOne.extremes(0, all).minAt);
+        EXPECT_EQ(grown.extremes(0, all).maxAt, oneByOne.extremes(0, all).maxAt);
+        EXPECT_EQ(grown.extremes(count > 3 ? count - 3 : 0, all).maxAt,
+                  oneByOne.extremes(count > 3 ? count - 3 : 0, all).maxAt);
+    }
+}
+
 // What each pixel column of a page covers: the lowest and highest value among the points in it.
 struct ColumnCover {
     double low = std::numeric_limits<double>::infinity();

@@ -16,6 +16,7 @@
 #include "core/language/language.h"
 #include "core/role/userrole.h"
 #include "gui/admin/changeuser.h"
+#include "gui/main/appwindows.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
 #include "support/temphome.h"
@@ -36,7 +37,8 @@ protected:
     void SetUp() override {
         main = std::make_unique<TfrmMain>();
         main->show();
-        login = new TfrmChangeUser(main.get());
+        windows.frmMain = main.get();
+        login = new TfrmChangeUser(main.get(), roleTargets);
         QCoreApplication::processEvents();
         provision(Developer, "1111");
         provision(Administrator, "2222");
@@ -59,6 +61,8 @@ protected:
 
     MessageRecorder messages;
     std::unique_ptr<TfrmMain> main;
+    SAppWindows windows; // the main window alone
+    CAppRoleTargets roleTargets{windows};
     TfrmChangeUser* login = nullptr;
 };
 

@@ -251,7 +251,7 @@ TEST_F(FileExtrasTest, PdfTextKeepsItsOnScreenSizeAgainstThePlot) {
 TEST_F(FileExtrasTest, PictureCommandAddsASuffixAndSaysWhenItCannotWrite) {
     dialogs.path = home.file(QStringLiteral("chart"));
     Control<QAction>(*window, "menu_SavePicture")->trigger();
-    EXPECT_EQ(dialogs.asked, std::vector<QString>{QStringLiteral("SaveDialog3")});
+    EXPECT_EQ(dialogs.asked, std::vector<QString>{QStringLiteral("SavePictureDialog")});
     EXPECT_FALSE(QImage(home.file(QStringLiteral("chart.png"))).isNull());
     EXPECT_TRUE(messages.messages.empty());
 
@@ -266,7 +266,7 @@ TEST_F(FileExtrasTest, CsvUnderTheRussianLocaleHasSemicolonsAndDecimalCommas) {
     ASSERT_TRUE(Control<QAction>(*window, "menu_SaveAsCsv")->isEnabled());
     dialogs.path = home.file(QStringLiteral("exp.csv"));
     Control<QAction>(*window, "menu_SaveAsCsv")->trigger();
-    EXPECT_EQ(dialogs.asked, std::vector<QString>{QStringLiteral("SaveDialog4")});
+    EXPECT_EQ(dialogs.asked, std::vector<QString>{QStringLiteral("SaveCsvDialog")});
     const QByteArray bytes = home.read(QStringLiteral("exp.csv"));
     ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     const QList<QByteArray> lines = bytes.mid(3).split('\n');

@@ -10,7 +10,7 @@
 #include "core/diagnostics/debugfile.h"
 #include "gui/admin/debugwindow.h"
 #include "gui/main/linklosspanel.h"
-#include "gui/main/startup.h"
+#include "gui/main/appwindows.h"
 #include "livefixture.h"
 #include "support/control.h"
 
@@ -19,7 +19,9 @@ namespace {
 class DiagnosticsLiveTest : public LiveTest {
 protected:
     void TearDown() override {
-        AppWindows().frmDebug = nullptr;
+        if (window)
+            window->SetAppWindows(nullptr);
+        appWindows.frmDebug = nullptr;
         debug.reset();
         LiveTest::TearDown();
     }
@@ -33,7 +35,8 @@ protected:
             return main->SlotSensors[slot] ? main->SlotSensors[slot]->SensorID : 0;
         };
         debug = std::make_unique<TfrmDebug>(links, nullptr);
-        AppWindows().frmDebug = debug.get();
+        appWindows.frmDebug = debug.get();
+        window->SetAppWindows(&appWindows);
     }
 
     void startWithDebugWindow(std::vector<std::string> arguments = {}) {
@@ -52,6 +55,7 @@ protected:
     }
 
     std::unique_ptr<TfrmDebug> debug;
+    SAppWindows appWindows; // the debug window as the main window reaches it
 };
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "gui/main/interfacetexts.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
+#include "gui/main/appwindows.h"
 #include "gui/main/startup.h"
 #include "gui/sensors/aboutsensorwindow.h"
 #include "gui/sensors/calibrzerowindow.h"
@@ -57,17 +58,16 @@ bool IsDataText(const QString& place) {
     return false;
 }
 
-std::vector<QWidget*> ProgramWindows() {
-    const SAppWindows& w = AppWindows();
+std::vector<QWidget*> ProgramWindows(const SAppWindows& w) {
     return {w.frmMain,           w.frmOptions,    w.frmComPortErr, w.frmSensorParams,   w.frmCalibrZero,
             w.frmProgramOptions, w.frmColorSheme, w.frmSaveTheme,  w.frmSelectFewPorts, w.frmStatErrors,
             w.frmAboutSensor,    w.frmFileInfo,   w.frmChangeUser, w.frmDebug,          w.frmDiagnostic,
             w.frmSetLanguage,    w.frmAbout};
 }
 
-InterfaceTexts AllTexts() {
+InterfaceTexts AllTexts(const SAppWindows& windows) {
     InterfaceTexts all;
-    for (QWidget* window : ProgramWindows()) {
+    for (QWidget* window : ProgramWindows(windows)) {
         EXPECT_NE(window, nullptr);
         const InterfaceTexts texts = CollectInterfaceTexts(window);
         all.insert(all.end(), texts.begin(), texts.end());
@@ -92,7 +92,7 @@ protected:
 
     // Picks the entry of the file in the language dialog, as the user does from the menu.
     void choose(const QString& file) {
-        TfrmSetLanguage* dialog = AppWindows().frmSetLanguage;
+        TfrmSetLanguage* dialog = startup->windows().frmSetLanguage;
         QTimer::singleShot(0, [dialog, file] {
             auto* list = dialog->findChild<QListWidget*>(QStringLiteral("LB_Languages"));
             for (int row = 0; row < list->count(); ++row)
@@ -113,12 +113,12 @@ protected:
 } // namespace
 
 TEST_F(InterfaceLanguageTest, InEnglishNoWindowShowsRussianButData) {
-    const InterfaceTexts russian = AllTexts();
+    const InterfaceTexts russian = AllTexts(startup->windows());
     choose(QStringLiteral("eng.lng"));
     EXPECT_EQ(ReadLangId(), 0);
 
     QStringList left;
-    for (const auto& [place, text] : AllTexts())
+    for (const auto& [place, text] : AllTexts(startup->windows()))
         if (HasCyrillic(text) && !IsDataText(place))
             left << place + QStringLiteral(" = ") + text;
     // The calibration window, created anew at each opening, takes the language in force.
@@ -137,11 +137,11 @@ TEST_F(InterfaceLanguageTest, InEnglishNoWindowShowsRussianButData) {
 }
 
 TEST_F(InterfaceLanguageTest, BackInRussianEveryTextIsAsAtTheStart) {
-    const InterfaceTexts before = AllTexts();
+    const InterfaceTexts before = AllTexts(startup->windows());
     choose(QStringLiteral("eng.lng"));
     choose(QStringLiteral("rus.lng"));
     EXPECT_EQ(ReadLangId(), 1);
-    const InterfaceTexts after = AllTexts();
+    const InterfaceTexts after = AllTexts(startup->windows());
     // A key missing from rus.lng would leave the English text behind.
     // The language list is filled when the dialog opens: it is no text of the start.
     const auto comparable = [](const InterfaceTexts& texts) {

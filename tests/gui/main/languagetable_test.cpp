@@ -22,6 +22,7 @@
 #include "gui/admin/changeuser.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
+#include "gui/main/appwindows.h"
 #include "gui/main/startup.h"
 #include "gui/sensors/calibrzerowindow.h"
 #include "gui/settings/colorshemewindow.h"
@@ -83,7 +84,7 @@ TEST_F(LanguageTableTest, WithoutAnyLanguageFileDefaultRowsShowTheirTextsAndKeep
     EXPECT_EQ(Control<QLabel>(main(), "title_SensorType")->text(), QStringLiteral("Тип:"));
     EXPECT_EQ(main().chart()->xAxis->label(), QStringLiteral("Время эксперимента, сек"));
     // Group 9 is all keep rule: the options dialog keeps its design captions.
-    QWidget* options = AppWindows().frmOptions;
+    QWidget* options = startup->windows().frmOptions;
     EXPECT_EQ(options->windowTitle(), QStringLiteral("Параметры"));
     EXPECT_EQ(child<QPushButton>(options, "btn_Apply")->text(), QStringLiteral("&Применить"));
     EXPECT_EQ(child<QLabel>(options, "title_DataAveragingOptions")->text(),
@@ -91,10 +92,10 @@ TEST_F(LanguageTableTest, WithoutAnyLanguageFileDefaultRowsShowTheirTextsAndKeep
     EXPECT_EQ(child<QCheckBox>(options, "SoundAlert")->text(),
               QStringLiteral("Звуковой сигнал при превышении величины момента"));
     // Group 14 too.
-    QWidget* colours = AppWindows().frmColorSheme;
+    QWidget* colours = startup->windows().frmColorSheme;
     EXPECT_EQ(colours->windowTitle(), QStringLiteral("Настройка цветов"));
     EXPECT_EQ(child<QListWidget>(colours, "LB_Graphik")->item(4)->text(), QStringLiteral("Фон внешний"));
-    EXPECT_EQ(child<QLabel>(AppWindows().frmSetLanguage, "title_ChangeLanguage")->text(),
+    EXPECT_EQ(child<QLabel>(startup->windows().frmSetLanguage, "title_ChangeLanguage")->text(),
               QStringLiteral("Изменить язык:"));
 }
 
@@ -104,8 +105,9 @@ TEST_F(LanguageTableTest, AnEmptyTextIsAssignedByTheDefaultRuleAndIgnoredByTheKe
     start();
     EXPECT_EQ(Control<QLabel>(main(), "Title_Moment")->text(), QStringLiteral(","));
     EXPECT_EQ(Control<QRadioButton>(main(), "RB_VisibleMoment")->text(), QString());
-    EXPECT_EQ(child<QPushButton>(AppWindows().frmOptions, "btn_Apply")->text(), QStringLiteral("&Применить"));
-    EXPECT_EQ(AppWindows().frmSelectFewPorts->windowTitle(), QStringLiteral("Настройка порта"));
+    EXPECT_EQ(child<QPushButton>(startup->windows().frmOptions, "btn_Apply")->text(),
+              QStringLiteral("&Применить"));
+    EXPECT_EQ(startup->windows().frmSelectFewPorts->windowTitle(), QStringLiteral("Настройка порта"));
 }
 
 TEST_F(LanguageTableTest, SuffixesGoWithTheTextOnlyWhenItIsAssigned) {
@@ -126,9 +128,10 @@ TEST_F(LanguageTableTest, SuffixesGoWithTheTextOnlyWhenItIsAssigned) {
         SCOPED_TRACE(c.name);
         writeLanguage(QStringLiteral("eng.lng"), QString::fromUtf8(c.titles));
         start();
-        EXPECT_EQ(child<QPushButton>(AppWindows().frmCalibrZero, "Btn_SetZero")->text(), c.setZero);
-        EXPECT_EQ(child<QLabel>(AppWindows().frmChangeUser, "title_UserName")->text(), c.userName);
-        EXPECT_EQ(child<QLabel>(AppWindows().frmColorSheme, "title_SchemeTitle")->text(), c.schemeTitle);
+        EXPECT_EQ(child<QPushButton>(startup->windows().frmCalibrZero, "Btn_SetZero")->text(), c.setZero);
+        EXPECT_EQ(child<QLabel>(startup->windows().frmChangeUser, "title_UserName")->text(), c.userName);
+        EXPECT_EQ(child<QLabel>(startup->windows().frmColorSheme, "title_SchemeTitle")->text(),
+                  c.schemeTitle);
         startup.reset();
         ResetActiveLanguage();
     }
@@ -174,7 +177,7 @@ TEST_F(LanguageTableTest, ALanguageChangeRenewsFilterListsAxisTitlesAndRoleNames
 
     ApplyLanguage(0);
     EXPECT_EQ(Control<QComboBox>(main(), "LB_Filter")->itemText(0), QStringLiteral("100 Hz"));
-    EXPECT_EQ(child<QComboBox>(AppWindows().frmOptions, "ComboBoxTypeFilter")->itemText(1),
+    EXPECT_EQ(child<QComboBox>(startup->windows().frmOptions, "ComboBoxTypeFilter")->itemText(1),
               QStringLiteral("1000 Hz"));
     EXPECT_EQ(main().chart()->yAxis->label(), QStringLiteral("Rotation speed, rpm"));
     EXPECT_EQ(main().chart()->xAxis->label(), QStringLiteral("Time, s"));

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QPushButton>
+#include <QPointer>
 #include <QSettings>
 #include <QApplication>
 #include <QTest>
@@ -29,6 +30,7 @@
 #include "gui/admin/fileinfowindow.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
+#include "gui/main/appwindows.h"
 #include "gui/main/startup.h"
 #include "gui/settings/colorshemewindow.h"
 #include "gui/settings/optionswindow.h"
@@ -69,9 +71,9 @@ TEST_F(StartupTest, CreatesEveryWindowAndStartsIdleAsOperatorInRussian) {
     for (const char* shipped : {"rus.lng", "eng.lng", "Settings.INI"})
         home.copyShipped(QString::fromLatin1(shipped));
     start();
-    ASSERT_NE(AppWindows().frmMain, nullptr);
-    ASSERT_NE(AppWindows().frmAbout, nullptr);
-    ASSERT_NE(AppWindows().frmFileInfo, nullptr);
+    ASSERT_NE(startup->windows().frmMain, nullptr);
+    ASSERT_NE(startup->windows().frmAbout, nullptr);
+    ASSERT_NE(startup->windows().frmFileInfo, nullptr);
     EXPECT_TRUE(main().isVisible());
 
     EXPECT_EQ(main().StatusText(0), QStringLiteral("Пользователь : Оператор"));
@@ -118,21 +120,21 @@ TEST_F(StartupTest, TheFilterBoxAlwaysShowsTheFilterInForce) {
     EXPECT_EQ(Control<QComboBox>(main(), "LB_Filter")->currentIndex(), -1);
     EXPECT_EQ(Control<QComboBox>(main(), "LB_Filter")->placeholderText(), QStringLiteral("Нет"));
     // The role raised after the start: the full list, with the filter in force selected.
-    AppWindows().frmChangeUser->SetUserRole(Administrator, false);
+    startup->windows().frmChangeUser->SetUserRole(Administrator, false);
     ASSERT_EQ(Control<QComboBox>(main(), "LB_Filter")->count(), 3);
     EXPECT_EQ(Control<QComboBox>(main(), "LB_Filter")->currentText(), QStringLiteral("Нет"));
     EXPECT_EQ(ProgramOptions().TypeFilter, 3); // showing it changed nothing
     // And down again.
-    AppWindows().frmChangeUser->SetUserRole(Operator, false);
+    startup->windows().frmChangeUser->SetUserRole(Operator, false);
     EXPECT_EQ(Control<QComboBox>(main(), "LB_Filter")->currentIndex(), -1);
     EXPECT_EQ(Control<QComboBox>(main(), "LB_Filter")->placeholderText(), QStringLiteral("Нет"));
     // A filter the short list has stays selected through the role changes.
     Control<QComboBox>(main(), "LB_Filter")->setCurrentIndex(1);
     main().LB_FilterChange();
     ASSERT_EQ(ProgramOptions().TypeFilter, 1);
-    AppWindows().frmChangeUser->SetUserRole(Developer, false);
+    startup->windows().frmChangeUser->SetUserRole(Developer, false);
     EXPECT_EQ(Control<QComboBox>(main(), "LB_Filter")->currentText(), QStringLiteral("1000 Гц"));
-    AppWindows().frmChangeUser->SetUserRole(Operator, false);
+    startup->windows().frmChangeUser->SetUserRole(Operator, false);
 }
 
 TEST_F(StartupTest, ClosingSavesPlacementAndAllEightSetupKeys) {
@@ -140,6 +142,7 @@ TEST_F(StartupTest, ClosingSavesPlacementAndAllEightSetupKeys) {
     start();
     EXPECT_EQ(main().chart()->graph(1)->name(), QStringLiteral("Sensor 2")); // loaded after the first reset
     EXPECT_TRUE(main().close());
+    const QPointer<TfrmMain> closed(&main());
     startup.reset();
 
     QSettings settings(home.file(QStringLiteral("Settings.INI")), QSettings::IniFormat);
@@ -155,7 +158,7 @@ TEST_F(StartupTest, ClosingSavesPlacementAndAllEightSetupKeys) {
     QSettings registry(home.registryPath(), QSettings::IniFormat);
     EXPECT_EQ(registry.value(QStringLiteral("WindowState")).toInt(), 0);
     EXPECT_EQ(registry.value(QStringLiteral("Width")).toInt(), 790);
-    EXPECT_EQ(AppWindows().frmMain, nullptr);
+    EXPECT_TRUE(closed.isNull()); // the windows went with the start-up
 }
 
 TEST_F(StartupTest, TheShippedSetupStartsInRussianAndLanguageNumberZeroInEnglish) {
@@ -181,7 +184,7 @@ TEST_F(StartupTest, APasswordRoleOnTheCommandLineIsEnteredOnlyWithItsPassword) {
         QTimer answer;
         answer.setInterval(10);
         QObject::connect(&answer, &QTimer::timeout, [&] {
-            TfrmChangeUser* login = AppWindows().frmChangeUser;
+            TfrmChangeUser* login = startup->windows().frmChangeUser;
             if (!login || !login->isVisible())
                 return;
             answer.stop();
@@ -209,7 +212,7 @@ TEST_F(StartupTest, APasswordRoleOnTheCommandLineIsEnteredOnlyWithItsPassword) {
 TEST_F(StartupTest, UserOnTheCommandLineNeedsNoDialog) {
     start({QStringLiteral("momentrix"), QStringLiteral("-user")});
     EXPECT_EQ(CurrentUserRole(), Operator);
-    EXPECT_FALSE(AppWindows().frmChangeUser->isVisible());
+    EXPECT_FALSE(startup->windows().frmChangeUser->isVisible());
     EXPECT_EQ(main().StatusText(0), QStringLiteral("Пользователь : Оператор"));
 }
 
@@ -217,8 +220,8 @@ TEST_F(StartupTest, TheAdministrationItemOpensTheLoginDialog) {
     start();
     bool shown = false;
     QTimer::singleShot(0, [&] {
-        shown = AppWindows().frmChangeUser->isVisible();
-        AppWindows().frmChangeUser->btn_Close->click();
+        shown = startup->windows().frmChangeUser->isVisible();
+        startup->windows().frmChangeUser->btn_Close->click();
     });
     Control<QAction>(main(), "menu_Administration")->trigger();
     EXPECT_TRUE(shown);
@@ -229,7 +232,7 @@ TEST_F(StartupTest, AboutCommandShowsTheApplicationTitleAndVersion) {
     home.write(QStringLiteral("version.txt"), "3.0.0.50");
     start();
     Control<QAction>(main(), "menu_AboutProgram")->trigger();
-    TfrmAbout* about = AppWindows().frmAbout;
+    TfrmAbout* about = startup->windows().frmAbout;
     EXPECT_TRUE(about->isVisible());
     EXPECT_EQ(about->Label_ProgramTitle->text(), main().AppTitle);
     EXPECT_EQ(about->Label_Version->text(), QStringLiteral("3.0.0.50"));
@@ -237,7 +240,7 @@ TEST_F(StartupTest, AboutCommandShowsTheApplicationTitleAndVersion) {
 
 TEST_F(StartupTest, TheDiagnosticsWindowsExistAndTheirCommandsOpenThem) {
     start();
-    SAppWindows& w = AppWindows();
+    const SAppWindows& w = startup->windows();
     ASSERT_NE(w.frmComPortErr, nullptr);
     ASSERT_NE(w.frmStatErrors, nullptr);
     ASSERT_NE(w.frmDebug, nullptr);
@@ -287,7 +290,7 @@ TEST_F(StartupTest, TheDiagnosticsWindowsExistAndTheirCommandsOpenThem) {
 
 TEST_F(StartupTest, TheSecondErrorsButtonOfThePortSetupShowsSlotTwoUsableAboveTheDialog) {
     start();
-    SAppWindows& w = AppWindows();
+    const SAppWindows& w = startup->windows();
     SetCurrentUserRole(Administrator);
     bool checked = false;
     QTimer::singleShot(0, w.frmSelectFewPorts, [&] {
@@ -310,7 +313,7 @@ TEST_F(StartupTest, TheSecondErrorsButtonOfThePortSetupShowsSlotTwoUsableAboveTh
 
 TEST_F(StartupTest, TheRightsTableOverEveryWindow) {
     start();
-    TfrmChangeUser* login = AppWindows().frmChangeUser;
+    TfrmChangeUser* login = startup->windows().frmChangeUser;
     auto shown = [](QWidget* window, const char* name) {
         auto* control = window->findChild<QWidget*>(QString::fromLatin1(name));
         EXPECT_NE(control, nullptr) << name;
@@ -334,9 +337,9 @@ TEST_F(StartupTest, TheRightsTableOverEveryWindow) {
         {Administrator, false, true, fullList},
         {Operator, false, false, shortList},
     };
-    QWidget* colours = AppWindows().frmColorSheme;
-    QWidget* ports = AppWindows().frmSelectFewPorts;
-    QWidget* options = AppWindows().frmOptions;
+    QWidget* colours = startup->windows().frmColorSheme;
+    QWidget* ports = startup->windows().frmSelectFewPorts;
+    QWidget* options = startup->windows().frmOptions;
     int operatorWidth = -1;
     for (const auto& c : cases) {
         if (c.role != CurrentUserRole())

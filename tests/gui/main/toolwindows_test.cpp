@@ -24,6 +24,7 @@
 #include "gui/admin/diagnosticwindow.h"
 #include "gui/admin/staterrorswindow.h"
 #include "gui/main/mainwindow.h"
+#include "gui/main/appwindows.h"
 #include "gui/main/startup.h"
 #include "gui/settings/setlanguagewindow.h"
 #include "senslink/senslink.h"
@@ -58,7 +59,7 @@ protected:
         startup.emplace(QStringList{QStringLiteral("momentrix")});
         startup->showMainWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
-        AppWindows().frmChangeUser->SetUserRole(Developer, false);
+        startup->windows().frmChangeUser->SetUserRole(Developer, false);
     }
 
     TfrmMain& main() const { return startup->mainWindow(); }
@@ -107,7 +108,7 @@ protected:
 
 TEST_F(ToolWindowsTest, EveryDialogOpenedWhileAToolWindowShowsComesUpInFrontOfIt) {
     start();
-    const SAppWindows& w = AppWindows();
+    const SAppWindows& w = startup->windows();
     // The port cannot be opened: starting gives "Ошибка открытия порта!".
     SenslinkSetPortDevice(1, home.file(QStringLiteral("no-such-device")).toLocal8Bit().constData());
 
@@ -182,7 +183,7 @@ TEST_F(ToolWindowsTest, EveryDialogOpenedWhileAToolWindowShowsComesUpInFrontOfIt
 
 TEST_F(ToolWindowsTest, ARoleChangeClosesTheWindowsTheNewRoleMayNotUse) {
     start();
-    const SAppWindows& w = AppWindows();
+    const SAppWindows& w = startup->windows();
     const auto showAll = [&] {
         main().SpeedButton4Click();
         Control<QAction>(main(), "menu_PortState")->trigger();

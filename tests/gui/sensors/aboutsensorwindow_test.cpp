@@ -7,7 +7,7 @@
 
 #include "core/sensors/sensorparams.h"
 #include "gui/main/mainwindow.h"
-#include "gui/main/startup.h"
+#include "gui/main/appwindows.h"
 #include "support/temphome.h"
 #include "support/control.h"
 
@@ -89,14 +89,16 @@ TEST_F(AboutSensorTest, ARecordWithoutIdIsUnknown) {
 
 TEST_F(AboutSensorTest, TheMenuItemShowsTheCardOnlyWithASensorInSlotZero) {
     TfrmMain main;
-    AppWindows().frmAboutSensor = &card;
+    SAppWindows windows;
+    windows.frmAboutSensor = &card;
+    main.SetAppWindows(&windows);
     Control<QAction>(main, "menu_AboutSensor")->trigger();
     EXPECT_FALSE(card.isVisible());
     main.SlotSensors[0] = std::make_unique<SSensorInfo>(decoded(12345));
     Control<QAction>(main, "menu_AboutSensor")->trigger();
     EXPECT_TRUE(card.isVisible());
     EXPECT_EQ(text("LabelSensorType"), QStringLiteral("Q63-2K"));
-    AppWindows().frmAboutSensor = nullptr;
+    main.SetAppWindows(nullptr);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "core/role/userrole.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
+#include "gui/main/appwindows.h"
 #include "gui/main/startup.h"
 #include "gui/sensors/aboutsensorwindow.h"
 #include "gui/sensors/calibrzerowindow.h"
@@ -50,7 +51,7 @@ protected:
 
 TEST_F(SensorWindowsMenuTest, TheMenuItemsOpenTheSensorWindows) {
     start();
-    SAppWindows& w = AppWindows();
+    const SAppWindows& w = startup->windows();
     ASSERT_NE(w.frmSensorParams, nullptr);
     ASSERT_NE(w.frmCalibrZero, nullptr);
     ASSERT_NE(w.frmAboutSensor, nullptr);
@@ -87,7 +88,7 @@ TEST_F(SensorWindowsMenuTest, TheZeroWindowAndTheCardTakeTheirTextsFromTheLangua
                           "tt_WorksNumber=Serial No\r\n[Hints]\r\nht_SaveChanges=Save the changes\r\n"));
     start();
     ApplyLanguage(2);
-    const SAppWindows& w = AppWindows();
+    const SAppWindows& w = startup->windows();
     auto button = [&](const char* name) {
         return w.frmCalibrZero->findChild<QPushButton*>(QString::fromLatin1(name));
     };

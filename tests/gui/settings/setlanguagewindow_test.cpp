@@ -16,6 +16,7 @@
 #include "core/settings/settings.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
+#include "gui/main/appwindows.h"
 #include "gui/main/startup.h"
 #include "gui/settings/setlanguagewindow.h"
 #include "support/temphome.h"
@@ -39,7 +40,7 @@ protected:
     }
 
     TfrmMain& main() const { return startup->mainWindow(); }
-    TfrmSetLanguage& dialog() const { return *AppWindows().frmSetLanguage; }
+    TfrmSetLanguage& dialog() const { return *startup->windows().frmSetLanguage; }
     template <class T>
     T* child(const char* name) const {
         T* found = dialog().findChild<T*>(QString::fromLatin1(name));

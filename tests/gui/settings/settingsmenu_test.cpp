@@ -18,6 +18,7 @@
 #include "gui/chart/chartgraph.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/messagerecorder.h"
+#include "gui/main/appwindows.h"
 #include "gui/main/startup.h"
 #include "gui/sensors/controlindic.h"
 #include "gui/settings/colorshemewindow.h"
@@ -90,7 +91,7 @@ protected:
     // Sets the theme at a position of the colour dialog's list, as the user does.
     void setTheme(int position) {
         Control<QAction>(main(), "menu_SelectSkin")->trigger();
-        TfrmColorSheme* colours = AppWindows().frmColorSheme;
+        TfrmColorSheme* colours = startup->windows().frmColorSheme;
         ASSERT_TRUE(colours->isVisible());
         auto* list = child<QComboBox>(colours, "ListThemes");
         list->setCurrentIndex(position);
@@ -156,7 +157,7 @@ TEST_F(SettingsMenuTest, ATitleChangedInThePortSetupRenamesTheTorqueSeriesAtOnce
 
 TEST_F(SettingsMenuTest, TheOperatorSeesNoErrorColumn) {
     start();
-    TfrmSelectFewPorts* ports = AppWindows().frmSelectFewPorts;
+    TfrmSelectFewPorts* ports = startup->windows().frmSelectFewPorts;
     EXPECT_TRUE(child<QWidget>(ports, "Panel_Errors")->isHidden());
     EXPECT_EQ(Control<QComboBox>(main(), "LB_Filter")->count(), 2);
 }
