@@ -147,7 +147,7 @@ BENCHMARK(BM_StatisticsAgainstFourLaneSumAvx)
     ->ReportAggregatesOnly(true);
 #endif
 
-struct VectorSeries {
+struct CVectorSeries {
     std::vector<double> times;
     std::size_t size() const { return times.size(); }
     double time(std::size_t i) const { return times[i]; }
@@ -157,8 +157,8 @@ struct VectorSeries {
     }
 };
 
-VectorSeries Series(std::size_t n) {
-    VectorSeries series;
+CVectorSeries Series(std::size_t n) {
+    CVectorSeries series;
     series.times.resize(n);
     for (std::size_t i = 0; i < n; ++i)
         series.times[i] = static_cast<double>(i) * kReadingStep;
@@ -171,7 +171,7 @@ double Probe(std::size_t k, std::size_t n) {
 }
 
 void BM_NearestReading(benchmark::State& state) {
-    const VectorSeries series = Series(static_cast<std::size_t>(state.range(0)));
+    const CVectorSeries series = Series(static_cast<std::size_t>(state.range(0)));
     std::size_t k = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(Chart::NearestIndex(series, Probe(k++, series.size())));
@@ -180,7 +180,7 @@ void BM_NearestReading(benchmark::State& state) {
 
 // Baseline: std::lower_bound alone.
 void BM_BaselineLowerBound(benchmark::State& state) {
-    const VectorSeries series = Series(static_cast<std::size_t>(state.range(0)));
+    const CVectorSeries series = Series(static_cast<std::size_t>(state.range(0)));
     std::size_t k = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(

@@ -26,9 +26,9 @@ namespace {
 
 constexpr std::size_t kPoints = 1'000'000;
 
-const ExperimentData& experiment() {
-    static const ExperimentData data = [] {
-        ExperimentData d;
+const SExperimentData& experiment() {
+    static const SExperimentData data = [] {
+        SExperimentData d;
         d.header.StartTime = 46374.5;
         d.sensor = SSensorInfo{};
         for (int i = 0; i < ChartSeries::kCount; ++i) {
@@ -134,7 +134,7 @@ enum SaveMode { kSaveVsCached = 0, kSaveVsSynced = 1, kWriteVsCached = 2 };
 
 void BM_SaveDataFile(benchmark::State& state) {
     const auto mode = static_cast<SaveMode>(state.range(0));
-    const ExperimentData& data = experiment();
+    const SExperimentData& data = experiment();
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("bench.tzu"));
     const QString plain = dir.filePath(QStringLiteral("plain.bin"));
@@ -206,9 +206,9 @@ void BM_LoadDataFile(benchmark::State& state) {
             return seconds;
         };
         const auto ourPass = [&] {
-            std::unique_ptr<Expected<LoadedDataFile>> loaded;
+            std::unique_ptr<CExpected<SLoadedDataFile>> loaded;
             const double seconds = secondsOf([&] {
-                loaded = std::make_unique<Expected<LoadedDataFile>>(LoadDataFile(target));
+                loaded = std::make_unique<CExpected<SLoadedDataFile>>(LoadDataFile(target));
                 if (!*loaded || (*loaded)->end != LoadEnd::Complete)
                     std::abort();
                 benchmark::DoNotOptimize((*loaded)->data.series[12].xy.data());

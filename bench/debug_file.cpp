@@ -18,7 +18,7 @@ void BM_ReadDebugRecords(benchmark::State& state) {
     for (auto _ : state) {
         QBuffer in(&bytes);
         in.open(QIODevice::ReadOnly);
-        DebugFileContents contents = ReadDebugRecords(in);
+        SDebugFileContents contents = ReadDebugRecords(in);
         benchmark::DoNotOptimize(contents);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes.size());

@@ -26,12 +26,12 @@ namespace {
 constexpr int kPoints = 1'000'000;
 constexpr double kReadingStep = 0.01;
 
-struct Bench {
+struct CBench {
     std::unique_ptr<QCustomPlot> plot;
     std::unique_ptr<CControlChart> control;
     std::unique_ptr<CChartCursor> cursor;
 
-    explicit Bench(int points) {
+    explicit CBench(int points) {
         plot = std::make_unique<QCustomPlot>();
         plot->resize(1200, 600);
         SetupChartSeries(plot.get());
@@ -58,17 +58,17 @@ struct Bench {
     }
 };
 
-std::unique_ptr<Bench> g_bench;
+std::unique_ptr<CBench> g_bench;
 
-Bench& Loaded() {
+CBench& Loaded() {
     if (!g_bench)
-        g_bench = std::make_unique<Bench>(kPoints);
+        g_bench = std::make_unique<CBench>(kPoints);
     return *g_bench;
 }
 
 // Shift + drag over the whole experiment: torque, speed and power, a million readings each.
 void BM_RangeStatisticsOnTheChart(benchmark::State& state) {
-    Bench& bench = Loaded();
+    CBench& bench = Loaded();
     for (auto _ : state) {
         for (int series : {Chart::TorqueSeries(0), Chart::SpeedSeries(0), Chart::PowerSeries(0)}) {
             const CSeriesPoints points(bench.plot.get(), series);
@@ -81,11 +81,11 @@ void BM_RangeStatisticsOnTheChart(benchmark::State& state) {
 
 // Baseline: one plain pass adding up the values of the same three series.
 void BM_BaselineSumOverTheChart(benchmark::State& state) {
-    Bench& bench = Loaded();
+    CBench& bench = Loaded();
     for (auto _ : state) {
         for (int series : {Chart::TorqueSeries(0), Chart::SpeedSeries(0), Chart::PowerSeries(0)}) {
             double sum = 0;
-            const Chart::SeriesPoints& data = ChartPoints(bench.plot.get(), series);
+            const Chart::CChunkedPoints& data = ChartPoints(bench.plot.get(), series);
             for (std::size_t i = 0; i < data.size(); ++i)
                 sum += data.value(i);
             benchmark::DoNotOptimize(sum);
@@ -96,7 +96,7 @@ void BM_BaselineSumOverTheChart(benchmark::State& state) {
 
 // The readout's lookup: the nearest torque reading, then speed and power at its time.
 void BM_ReadingNear(benchmark::State& state) {
-    Bench bench(static_cast<int>(state.range(0)));
+    CBench bench(static_cast<int>(state.range(0)));
     std::size_t k = 0;
     const std::size_t n = static_cast<std::size_t>(state.range(0));
     for (auto _ : state)
@@ -107,7 +107,7 @@ void BM_ReadingNear(benchmark::State& state) {
 
 // What a cursor frame draws: the cursor's own layer.
 void BM_CursorLayerRedraw(benchmark::State& state) {
-    Bench& bench = Loaded();
+    CBench& bench = Loaded();
     bench.hover(bench.plot->xAxis->range().center());
     QCPLayer* layer = bench.plot->layer(QStringLiteral("cursor"));
     for (auto _ : state)
@@ -116,7 +116,7 @@ void BM_CursorLayerRedraw(benchmark::State& state) {
 
 // Baseline: a full replot of the same chart, as any change of its axes or points needs.
 void BM_BaselineFullReplot(benchmark::State& state) {
-    Bench& bench = Loaded();
+    CBench& bench = Loaded();
     for (auto _ : state)
         bench.plot->replot(QCustomPlot::rpImmediateRefresh);
 }
@@ -124,7 +124,7 @@ void BM_BaselineFullReplot(benchmark::State& state) {
 // A burst of 100 mouse moves and the frame that follows: the counters give how many times the
 // cursor layer and the whole chart were drawn for it.
 void BM_CursorMoveBurst(benchmark::State& state) {
-    Bench& bench = Loaded();
+    CBench& bench = Loaded();
     int fullReplots = 0;
     const QMetaObject::Connection counting =
         QObject::connect(bench.plot.get(), &QCustomPlot::afterReplot, [&fullReplots] { ++fullReplots; });

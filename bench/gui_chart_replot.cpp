@@ -35,14 +35,14 @@ enum class Signal {
     Oscillating,
 };
 
-struct Reading {
+struct SReplotReading {
     double time, torque, power, speed;
 };
 
-class Readings {
+class CReplotReadings {
 public:
-    explicit Readings(Signal signal) : m_signal(signal) {}
-    Reading at(std::int64_t i) {
+    explicit CReplotReadings(Signal signal) : m_signal(signal) {}
+    SReplotReading at(std::int64_t i) {
         const double t = static_cast<double>(i) * kReadingStep;
         const double torque =
             m_signal == Signal::Noisy ? 2000 * std::sin(t / 50) + 200 * noise() : 2000 * std::sin(t);
@@ -70,14 +70,14 @@ double TimeMs(F&& f) {
     return Ms(std::chrono::steady_clock::now() - start);
 }
 
-struct Bench {
+struct CBench {
     std::unique_ptr<QCustomPlot> plot;
     std::unique_ptr<CControlChart> control;
     std::unique_ptr<QCustomPlot> base;
     std::int64_t count = 0;
-    Readings readings;
+    CReplotReadings readings;
 
-    Bench(std::int64_t points, Signal signal) : readings(signal) {
+    CBench(std::int64_t points, Signal signal) : readings(signal) {
         plot = std::make_unique<QCustomPlot>();
         plot->resize(1200, 600);
         SetupChartSeries(plot.get());
@@ -103,7 +103,7 @@ struct Bench {
         for (auto& d : data)
             d.reserve(static_cast<qsizetype>(points));
         for (std::int64_t i = 0; i < points; ++i) {
-            const Reading r = readings.at(i);
+            const SReplotReading r = readings.at(i);
             AppendReading(plot.get(), 0, r.time, r.torque, r.power, r.speed);
             data[0].append(QCPGraphData(r.time, r.torque));
             data[1].append(QCPGraphData(r.time, r.power));
@@ -120,10 +120,10 @@ struct Bench {
     void sameBottom() { base->xAxis->setRange(plot->xAxis->range()); }
 
     // One more reading into both charts: Momentrix's own path, and the plain chart's appends.
-    void appendMomentrix(const Reading& r) {
+    void appendMomentrix(const SReplotReading& r) {
         AppendReading(plot.get(), 0, r.time, r.torque, r.power, r.speed);
     }
-    void appendBase(const Reading& r) {
+    void appendBase(const SReplotReading& r) {
         base->graph(0)->addData(r.time, r.torque);
         base->graph(1)->addData(r.time, r.power);
         base->graph(2)->addData(r.time, r.speed);
@@ -131,21 +131,21 @@ struct Bench {
 };
 
 // Built once per size and signal and dropped before the application object goes, as widgets must be.
-std::map<std::pair<std::int64_t, int>, std::unique_ptr<Bench>> g_benches;
+std::map<std::pair<std::int64_t, int>, std::unique_ptr<CBench>> g_benches;
 
-Bench& Loaded(std::int64_t points, Signal signal) {
+CBench& Loaded(std::int64_t points, Signal signal) {
     auto& bench = g_benches[{points, static_cast<int>(signal)}];
     if (!bench) {
         // One large experiment at a time keeps the memory of a 10M bench to one copy.
         for (auto& [key, other] : g_benches)
             if (other && key.first >= 10'000'000 && points >= 10'000'000)
                 other.reset();
-        bench = std::make_unique<Bench>(points, signal);
+        bench = std::make_unique<CBench>(points, signal);
     }
     return *bench;
 }
 
-void Report(benchmark::State& state, double baselineTotal, double momentrixTotal, const Bench& bench) {
+void Report(benchmark::State& state, double baselineTotal, double momentrixTotal, const CBench& bench) {
     const auto n = static_cast<double>(state.iterations());
     state.counters["baseline_ms"] = baselineTotal / n;
     state.counters["ratio"] = baselineTotal > 0 ? momentrixTotal / baselineTotal : 0;
@@ -155,7 +155,7 @@ void Report(benchmark::State& state, double baselineTotal, double momentrixTotal
 // Following the newest reading while measuring: the reading appended to the three series, the follow
 // step, and the replot of the 60 s page at the end of the experiment.
 void BM_FollowNewest(benchmark::State& state) {
-    Bench& bench = Loaded(state.range(0), Signal::Noisy);
+    CBench& bench = Loaded(state.range(0), Signal::Noisy);
     bench.control->ShowTorqueChart();
     bench.control->RestoreInitialScale();
     bench.control->LastPage();
@@ -165,7 +165,7 @@ void BM_FollowNewest(benchmark::State& state) {
     double momentrix = 0, baseline = 0;
     bool oursFirst = false;
     for (auto _ : state) {
-        const Reading r = bench.readings.at(bench.count++);
+        const SReplotReading r = bench.readings.at(bench.count++);
         const auto [m, b] = alternately(
             oursFirst,
             [&] {
@@ -193,7 +193,7 @@ void BM_FollowNewest(benchmark::State& state) {
 
 // "График целиком на странице": the whole experiment on one page.
 void BM_WholeView(benchmark::State& state) {
-    Bench& bench = Loaded(state.range(0), static_cast<Signal>(state.range(1)));
+    CBench& bench = Loaded(state.range(0), static_cast<Signal>(state.range(1)));
     bench.control->ShowTorqueChart();
     bench.control->FitAll();
     bench.sameBottom();
@@ -216,14 +216,14 @@ void BM_WholeView(benchmark::State& state) {
 // detaches them. The figure is the longest of these pauses (`longest_ms`; the baseline's in
 // `baseline_longest_ms`).
 void BM_SaveWhileMeasuring(benchmark::State& state) {
-    Bench& bench = Loaded(state.range(0), Signal::Noisy);
+    CBench& bench = Loaded(state.range(0), Signal::Noisy);
     bench.control->ShowTorqueChart();
     bench.control->LastPage();
     bench.sameBottom();
     double momentrix = 0, baseline = 0, longest = 0, baseLongest = 0;
     for (auto _ : state) {
-        const Reading r = bench.readings.at(bench.count++);
-        std::array<Chart::SeriesPoints, Chart::kSeriesCount> copies;
+        const SReplotReading r = bench.readings.at(bench.count++);
+        std::array<Chart::CChunkedPoints, Chart::kSeriesCount> copies;
         const double m = TimeMs([&] {
             for (int i = 0; i < Chart::kSeriesCount; ++i)
                 copies[static_cast<std::size_t>(i)] = ChartPoints(bench.plot.get(), i);
@@ -250,7 +250,7 @@ void BM_SaveWhileMeasuring(benchmark::State& state) {
 
 // The measurement thread's hand-over after each pass: the follow decision looks at every series.
 void BM_FollowStep(benchmark::State& state) {
-    Bench& bench = Loaded(1'000'000, Signal::Noisy);
+    CBench& bench = Loaded(1'000'000, Signal::Noisy);
     bench.control->ShowTorqueChart();
     bench.control->LastPage();
     for (auto _ : state) {

@@ -31,12 +31,12 @@ namespace {
 
 constexpr int kPoints = 1'000'000;
 
-struct Bench {
+struct CBench {
     QTemporaryDir dir;
     std::unique_ptr<TfrmMain> window;
     QString path;
 
-    Bench() {
+    CBench() {
         qputenv("MOMENTRIX_HOME", dir.path().toLocal8Bit());
         qputenv("MOMENTRIX_REGISTRY", dir.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
         window = std::make_unique<TfrmMain>();
@@ -47,7 +47,7 @@ struct Bench {
     // Thirteen series of a million points, as the data-file benchmark writes them.
     void fill() {
         for (int s = 0; s < TfrmMain::kSeriesCount; ++s) {
-            Chart::SeriesStore points;
+            Chart::CSeriesStore points;
             for (int i = 0; i < kPoints; ++i)
                 points.append(0.01 * i, 100.0 * s + 0.001 * i);
             window->series(s)->setStore(std::move(points));
@@ -55,8 +55,8 @@ struct Bench {
     }
 };
 
-Bench& TheBench() {
-    static Bench bench;
+CBench& TheBench() {
+    static CBench bench;
     return bench;
 }
 
@@ -84,7 +84,7 @@ double LongestPauseMs(Operation&& operation) {
 }
 
 void BM_WindowSave(benchmark::State& state) {
-    Bench& bench = TheBench();
+    CBench& bench = TheBench();
     double pause = 0;
     for (auto _ : state) {
         pause = std::max(pause, LongestPauseMs([&] {
@@ -141,7 +141,7 @@ double SecondsOf(const auto& work) {
 // experiment in the window before is cleared outside the timed part, as the read's memory is given
 // back outside it.
 void BM_WindowLoad(benchmark::State& state) {
-    Bench& bench = TheBench();
+    CBench& bench = TheBench();
     if (!bench.window->SaveDataFile(bench.path)) {
         state.SkipWithError("save failed");
         return;

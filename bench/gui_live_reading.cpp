@@ -28,11 +28,11 @@ namespace {
 
 constexpr double kReadingStep = 0.2; // seconds: the shortest averaging period
 
-struct Live {
+struct CLive {
     QTemporaryDir home;
     std::unique_ptr<TfrmMain> window;
 
-    Live() {
+    CLive() {
         qputenv("MOMENTRIX_HOME", home.path().toLocal8Bit());
         qputenv("MOMENTRIX_REGISTRY", (home.path() + QStringLiteral("/registry.ini")).toLocal8Bit());
         window = std::make_unique<TfrmMain>();
@@ -62,7 +62,7 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 
 // One drawn reading with the chart already holding range(0) readings.
 void BM_LiveReading(benchmark::State& state) {
-    Live live;
+    CLive live;
     TfrmMain& window = *live.window;
     double t = 0;
     for (int i = 0; i < state.range(0); ++i, t += kReadingStep)
@@ -110,7 +110,7 @@ void BM_LiveReading(benchmark::State& state) {
 
 // The indicator side of a reading alone: values, colours, shadows and their repaint, no chart point.
 void BM_IndicatorsOnly(benchmark::State& state) {
-    Live live;
+    CLive live;
     TfrmMain& window = *live.window;
     double t = 0;
     for (auto _ : state) {

@@ -40,9 +40,9 @@ namespace {
 // Ends the process as soon as the watched window's first paint pass has run: the first paint event
 // of any of its widgets schedules the exit, which comes after the pass (one synchronous repaint of
 // the window) is done. What comes after (the rest of the event loop, shutdown) is not start-up.
-class FirstPaint final : public QObject {
+class CFirstPaint final : public QObject {
 public:
-    explicit FirstPaint(QWidget& window) : m_window(window) { qApp->installEventFilter(this); }
+    explicit CFirstPaint(QWidget& window) : m_window(window) { qApp->installEventFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !m_seen) {
@@ -61,10 +61,10 @@ private:
 };
 
 int runProgram(int argc, char** argv) {
-    TApplication app(argc, argv);
+    CApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    TStartup startup(app.arguments());
-    FirstPaint painted(startup.mainWindow());
+    CStartup startup(app.arguments());
+    CFirstPaint painted(startup.mainWindow());
     startup.showMainWindow();
     return app.exec();
 }
@@ -76,7 +76,7 @@ int runBare(int argc, char** argv) {
     plot->addGraph();
     window.setCentralWidget(plot);
     window.resize(790, 577);
-    FirstPaint painted(window);
+    CFirstPaint painted(window);
     window.show();
     return app.exec();
 }

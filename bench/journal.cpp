@@ -13,8 +13,8 @@
 
 namespace {
 
-JournalHeader Header() {
-    JournalHeader header;
+SJournalHeader Header() {
+    SJournalHeader header;
     header.start.StartTime = 46000.5;
     return header;
 }
@@ -25,7 +25,7 @@ constexpr int kReadingsPerFlush = 3;
 void BM_Append(benchmark::State& state) {
     QTemporaryDir dir;
     auto writer = CJournalWriter::Create(dir.filePath(QStringLiteral("j.tzj")), Header());
-    JournalReading reading{1.0, 2.0f, 3.0f, 4.0f, 0};
+    SJournalReading reading{1.0, 2.0f, 3.0f, 4.0f, 0};
     for (auto _ : state) {
         (*writer)->append(reading);
         reading.time += 0.2;
@@ -38,7 +38,7 @@ void BM_FlushJournalBlock(benchmark::State& state) {
     QTemporaryDir dir;
     const int fd = ::open(QFile::encodeName(dir.filePath(QStringLiteral("j.tzj"))).constData(),
                           O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<JournalReading> readings(kReadingsPerFlush, JournalReading{1.0, 2.0f, 3.0f, 4.0f, 0});
+    std::vector<SJournalReading> readings(kReadingsPerFlush, SJournalReading{1.0, 2.0f, 3.0f, 4.0f, 0});
     std::uint32_t crc = 0;
     std::uint32_t sequence = 0;
     for (auto _ : state) {
@@ -54,7 +54,8 @@ void BM_PlainWriteAndSync(benchmark::State& state) {
     QTemporaryDir dir;
     const int fd = ::open(QFile::encodeName(dir.filePath(QStringLiteral("p.bin"))).constData(),
                           O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const std::vector<char> bytes(JournalBlockHeader::kSize + kReadingsPerFlush * JournalReading::kSize, 'x');
+    const std::vector<char> bytes(SJournalBlockHeader::kSize + kReadingsPerFlush * SJournalReading::kSize,
+                                  'x');
     for (auto _ : state) {
         benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
         ::fdatasync(fd);
@@ -71,7 +72,7 @@ void BM_ParseLongJournal(benchmark::State& state) {
     const auto perBlock = static_cast<std::size_t>(state.range(1));
     const auto head = Header().encode();
     std::vector<char> bytes(head.begin(), head.end());
-    std::vector<JournalReading> readings(perBlock, JournalReading{1.0, 2.0f, 3.0f, 4.0f, 0});
+    std::vector<SJournalReading> readings(perBlock, SJournalReading{1.0, 2.0f, 3.0f, 4.0f, 0});
     std::uint32_t crc = 0;
     for (std::uint32_t sequence = 0; sequence < blocks; ++sequence) {
         const auto block = EncodeJournalBlock(sequence, readings, crc, crc);

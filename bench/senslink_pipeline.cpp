@@ -25,7 +25,7 @@ std::vector<std::uint8_t> MakeStream(int frames) {
     std::uint8_t buf[wire::kMaxFrameSize];
     std::uint64_t k = 0;
     for (int f = 0; f < frames; ++f) {
-        wire::DataFrame frame;
+        wire::SDataFrame frame;
         frame.seq = static_cast<std::uint8_t>(f);
         frame.temperature = 50;
         for (int i = 0; i < wire::kSamplesPerFrame; ++i, ++k) {
@@ -36,7 +36,7 @@ std::vector<std::uint8_t> MakeStream(int frames) {
         const std::size_t n = wire::Encode(frame, buf);
         stream.insert(stream.end(), buf, buf + n);
         if (f % 65 == 0) { // a status frame every tenth of a second, as the sensor sends them
-            wire::StatusFrame status;
+            wire::SStatusFrame status;
             status.sensorId = 12345;
             status.speedMilliRpm = 1500000;
             status.flags = wire::StatusSpeedValid | wire::StatusStreaming;
@@ -49,19 +49,19 @@ std::vector<std::uint8_t> MakeStream(int frames) {
 
 // A line that has already delivered everything: the benchmark hands its bytes to the port directly.
 // What the port writes (commands) goes nowhere.
-class SilentLine final : public Transport {
+class CSilentLine final : public CTransport {
 public:
-    ReadResult read(std::uint8_t*, std::size_t, int) override { return {ReadStatus::Timeout, 0, 0}; }
+    SReadResult read(std::uint8_t*, std::size_t, int) override { return {ReadStatus::Timeout, 0, 0}; }
     bool write(const std::uint8_t*, std::size_t) override { return true; }
     void cancel() override {}
     void flushInput() override {}
-    LineCounters lineCounters() override { return {}; }
+    SLineCounters lineCounters() override { return {}; }
     int bytesWaiting() override { return 0; }
 };
 
 void ReaderStep(benchmark::State& state) {
     const auto stream = MakeStream(8192); // 65536 samples, about 12.5 s of stream
-    SensorPort port(1, std::make_unique<SilentLine>(), {});
+    CSensorPort port(1, std::make_unique<CSilentLine>(), {});
     port.setFilter(static_cast<std::int32_t>(state.range(0)));
     port.setAveraging(0.1, 1);
     constexpr std::size_t kRead = 4096; // bytes per read from the line, as the reader asks for
@@ -71,7 +71,7 @@ void ReaderStep(benchmark::State& state) {
     for (auto _ : state) {
         for (std::size_t at = 0; at < stream.size(); at += kRead) {
             const std::size_t n = std::min(kRead, stream.size() - at);
-            if (!port.handleRead({ReadStatus::Data, n, 0}, stream.data() + at, SensorPort::Clock::now()))
+            if (!port.handleRead({ReadStatus::Data, n, 0}, stream.data() + at, CSensorPort::Clock::now()))
                 std::abort();
         }
         // The measurement thread's side: the readings of the pass taken out, each under the lock, as
@@ -83,7 +83,7 @@ void ReaderStep(benchmark::State& state) {
         }
     }
     benchmark::DoNotOptimize(sink);
-    const SensorPort::SampleCounts counts = port.sampleCounts();
+    const CSensorPort::SampleCounts counts = port.sampleCounts();
     if (counts.lost != 0)
         std::abort(); // the stream is whole: a loss would mean the sequence check misread it
     state.SetItemsProcessed(static_cast<std::int64_t>(counts.received));
@@ -93,8 +93,8 @@ void ReaderStep(benchmark::State& state) {
 
 void DecodeFilterAverage(benchmark::State& state) {
     const auto stream = MakeStream(8192); // 65536 samples, about 12.5 s of stream
-    wire::FrameDecoder decoder;
-    dsp::SamplePipeline pipeline(wire::kSampleRate);
+    wire::CFrameDecoder decoder;
+    dsp::CSamplePipeline pipeline(wire::kSampleRate);
     pipeline.filter().select(static_cast<std::int32_t>(state.range(0)));
     pipeline.averager().setPeriods(0.1, 1);
     std::uint64_t sampleIndex = 0, readings = 0;
@@ -103,16 +103,16 @@ void DecodeFilterAverage(benchmark::State& state) {
     for (auto _ : state) {
         for (std::size_t at = 0; at < stream.size(); at += kRead) {
             const std::size_t n = std::min(kRead, stream.size() - at);
-            decoder.feed(stream.data() + at, n, [&](const wire::RawFrame& raw) {
+            decoder.feed(stream.data() + at, n, [&](const wire::SRawFrame& raw) {
                 if (raw.type == static_cast<std::uint8_t>(wire::FrameType::Status)) {
-                    const wire::StatusFrame status = wire::ParseStatus(raw.seq, raw.payload);
+                    const wire::SStatusFrame status = wire::ParseStatus(raw.seq, raw.payload);
                     pipeline.averager().addSpeed(status.speedMilliRpm / 1000.0);
                     return;
                 }
                 if (raw.type != static_cast<std::uint8_t>(wire::FrameType::Data))
                     return;
-                const wire::DataFrame frame = wire::ParseData(raw.seq, raw.payload);
-                pipeline.addFrame(frame, sampleIndex, [&](const dsp::Averaged& out) {
+                const wire::SDataFrame frame = wire::ParseData(raw.seq, raw.payload);
+                pipeline.addFrame(frame, sampleIndex, [&](const dsp::SAveraged& out) {
                     sink += out.rawTorque;
                     ++readings;
                 });

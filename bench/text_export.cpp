@@ -24,8 +24,8 @@ namespace {
 
 constexpr std::size_t kRows = 1'000'000;
 
-ExperimentData makeExperiment(std::size_t rows) {
-    ExperimentData d;
+SExperimentData makeExperiment(std::size_t rows) {
+    SExperimentData d;
     d.header.StartTime = 46374.5859375;
     for (std::size_t j = 0; j < rows; ++j) {
         const double t = 0.02 * static_cast<double>(j);
@@ -38,24 +38,24 @@ ExperimentData makeExperiment(std::size_t rows) {
     return d;
 }
 
-const ExperimentData& experiment(std::size_t rows = kRows) {
-    static const ExperimentData million = makeExperiment(kRows);
+const SExperimentData& experiment(std::size_t rows = kRows) {
+    static const SExperimentData million = makeExperiment(kRows);
     if (rows == kRows)
         return million;
-    static const ExperimentData large = makeExperiment(rows);
+    static const SExperimentData large = makeExperiment(rows);
     return large;
 }
 
 // What one would write first: the header, then one fprintf per row.
-void fprintfExport(const QString& path, const ExperimentData& data, bool sync) {
+void fprintfExport(const QString& path, const SExperimentData& data, bool sync) {
     std::FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
     if (!out)
         std::abort();
     const QByteArray header = TextExportHeader(FromOleDate(data.header.StartTime));
     std::fwrite(header.constData(), 1, static_cast<std::size_t>(header.size()), out);
-    const SeriesData& torque = data.series[ChartSeries::kTorque];
-    const SeriesData& speed = data.series[ChartSeries::kSpeed];
-    const SeriesData& power = data.series[ChartSeries::kPower];
+    const CSeriesData& torque = data.series[ChartSeries::kTorque];
+    const CSeriesData& speed = data.series[ChartSeries::kSpeed];
+    const CSeriesData& power = data.series[ChartSeries::kPower];
     for (std::size_t j = 0; j < torque.count(); ++j)
         std::fprintf(out, "%8.3f%10.1f%12.1f%14.1f\n", static_cast<double>(torque.x(j)),
                      static_cast<double>(torque.y(j)), static_cast<double>(speed.y(j)),
@@ -82,7 +82,7 @@ double secondsOf(const auto& work) {
 // followed by fdatasync.
 void BM_TextExport(benchmark::State& state) {
     const bool durable = state.range(0) != 0;
-    const ExperimentData& data = experiment();
+    const SExperimentData& data = experiment();
     QTemporaryDir dir;
     const QString ours = dir.filePath(QStringLiteral("ours.txt"));
     const QString theirs = dir.filePath(QStringLiteral("fprintf.txt"));
@@ -141,7 +141,7 @@ void floorWrite(const QByteArray& path, const QByteArray& bytes, bool sync) {
 void BM_TextExportAgainstDiskFloor(benchmark::State& state) {
     const auto rows = static_cast<std::size_t>(state.range(0));
     const bool durable = state.range(1) != 0;
-    const ExperimentData& data = experiment(rows);
+    const SExperimentData& data = experiment(rows);
     QTemporaryDir dir;
     const QString ours = dir.filePath(QStringLiteral("ours.txt"));
     const QByteArray floorPath = QFile::encodeName(dir.filePath(QStringLiteral("floor.txt")));

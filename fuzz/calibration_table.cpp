@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)calibration::TakeCalibration(path, key);
     (void)calibration::ReadCalibrationTable(path);
 
-    const Status saved =
+    const CStatus saved =
         calibration::SaveCalibration(path, key, {QStringLiteral("2,5"), QStringLiteral("10")});
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -15,10 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     QBuffer in(&bytes);
     in.open(QIODevice::ReadOnly);
-    const LoadedDataFile loaded = ReadDataFile(in);
+    const SLoadedDataFile loaded = ReadDataFile(in);
 
     std::size_t pointBytes = 0;
-    for (const SeriesData& s : loaded.data.series)
+    for (const CSeriesData& s : loaded.data.series)
         pointBytes += s.xy.capacity() * sizeof(float);
     if (pointBytes > size)
         __builtin_trap();

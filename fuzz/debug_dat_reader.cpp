@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     QBuffer in(&bytes);
     in.open(QIODevice::ReadOnly);
-    const DebugFileContents contents = ReadDebugRecords(in);
+    const SDebugFileContents contents = ReadDebugRecords(in);
     if (contents.records.size() != size / SDebugRecord::kSize ||
         static_cast<std::size_t>(contents.trailingBytes) != size % SDebugRecord::kSize)
         __builtin_trap();

@@ -12,7 +12,7 @@ using namespace senslink::wire;
 
 namespace {
 
-void Check(const RawFrame& frame) {
+void Check(const SRawFrame& frame) {
     const int expected = PayloadSize(frame.type);
     if (expected < 0 || static_cast<std::size_t>(expected) != frame.size)
         std::abort();
@@ -47,11 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t piece = 1 + data[0] % 64;
     ++data;
     --size;
-    FrameDecoder decoder;
+    CFrameDecoder decoder;
     std::uint64_t frames = 0;
     for (std::size_t at = 0; at < size; at += piece) {
         const std::size_t n = piece < size - at ? piece : size - at;
-        decoder.feed(data + at, n, [&](const RawFrame& frame) {
+        decoder.feed(data + at, n, [&](const SRawFrame& frame) {
             Check(frame);
             ++frames;
         });

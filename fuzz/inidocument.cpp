@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray file(reinterpret_cast<const char*>(data) + 3 + valueLength,
                           static_cast<qsizetype>(size - 3 - valueLength));
 
-    IniDocument document(file);
+    CIniDocument document(file);
     std::array<std::array<std::optional<QString>, kKeys.size()>, kSections.size()> before;
     for (std::size_t s = 0; s < kSections.size(); ++s)
         for (std::size_t k = 0; k < kKeys.size(); ++k)

@@ -11,23 +11,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto journal = ParseJournal(bytes);
     if (!journal)
         return 0;
-    const std::size_t used = journal->headerBytes + journal->blocks * JournalBlockHeader::kSize +
-                             journal->readings.size() * JournalReading::kSize;
+    const std::size_t used = journal->headerBytes + journal->blocks * SJournalBlockHeader::kSize +
+                             journal->readings.size() * SJournalReading::kSize;
     if (used + journal->droppedBytes != size)
         __builtin_trap();
-    const ExperimentData experiment = ExperimentFromJournal(*journal);
+    const SExperimentData experiment = ExperimentFromJournal(*journal);
     std::size_t points = 0;
-    for (const SeriesData& series : experiment.series)
+    for (const CSeriesData& series : experiment.series)
         points += series.count();
     if (points > 3 * journal->readings.size())
         __builtin_trap();
 
     // Written again, the header reads back as the same header.
     const auto header = journal->header.encode();
-    if (!JournalHeader::decode(header))
+    if (!SJournalHeader::decode(header))
         __builtin_trap();
     // And its slot records, when it holds any, read back as the same records.
-    JournalHeader again = *JournalHeader::decode(header);
+    SJournalHeader again = *SJournalHeader::decode(header);
     if (journal->header.holdsSlots() &&
         (!again.decodeSlots(journal->header.encodeSlots()) || again.pair != journal->header.pair))
         __builtin_trap();

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     QBuffer in(&bytes);
     in.open(QIODevice::ReadOnly);
-    const Expected<RawSampleFile> file = ReadRawSampleFile(in);
+    const CExpected<SRawSampleFile> file = ReadRawSampleFile(in);
     if (!file)
         return 0;
     if (file->samples.capacity() * kRawSampleFileSampleSize > size)

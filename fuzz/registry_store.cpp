@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const QList<QRect> screens = {QRect(0, 0, 1280, 800), QRect(-1920, -200, 1920, 1080)};
     const QRect current(245, 105, 790, 590);
-    const StoredRange::Placement stored{intValue(values, "Left"), intValue(values, "Top"),
-                                        intValue(values, "Width"), intValue(values, "Height")};
+    const StoredRange::SPlacement stored{intValue(values, "Left"), intValue(values, "Top"),
+                                         intValue(values, "Width"), intValue(values, "Height")};
     const QRect frame = StoredRange::PlacedFrame(stored, current, QSize(600, 400), screens);
     if (frame.width() < 600 || frame.width() > 1920 || frame.height() < 400 || frame.height() > 1080)
         std::abort();

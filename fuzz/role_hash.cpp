@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 
     // The value as it stands in the file, and the raw bytes as a value.
-    const IniDocument document(bytes);
+    const CIniDocument document(bytes);
     const QByteArray stored = document.value(QStringLiteral("Access"), QStringLiteral("ADMINISTRATOR_HASH"))
                                   .value_or(QString())
                                   .toLatin1();

@@ -15,12 +15,12 @@
 
 namespace {
 
-struct Folders {
+struct SFolders {
     QTemporaryDir root;
     QString home;
     QString outside;
     QString link;
-    Folders() {
+    SFolders() {
         home = root.filePath(QStringLiteral("home"));
         outside = root.filePath(QStringLiteral("outside"));
         QDir().mkpath(home);
@@ -32,8 +32,8 @@ struct Folders {
     }
 };
 
-Folders& folders() {
-    static Folders f;
+SFolders& folders() {
+    static SFolders f;
     return f;
 }
 
@@ -55,7 +55,7 @@ void clear(const QString& dir) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 6)
         return 0;
-    Folders& f = folders();
+    SFolders& f = folders();
     clear(f.home);
     std::int32_t id = 0;
     std::memcpy(&id, data, sizeof id);

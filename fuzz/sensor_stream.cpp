@@ -19,22 +19,22 @@ namespace {
 
 using namespace senslink;
 
-struct Step {
+struct SStep {
     ReadStatus status;
     std::vector<std::uint8_t> bytes;
 };
 
-class ScriptedTransport final : public Transport {
+class CScriptedTransport final : public CTransport {
 public:
-    explicit ScriptedTransport(std::vector<Step> steps) : m_steps(std::move(steps)) {}
+    explicit CScriptedTransport(std::vector<SStep> steps) : m_steps(std::move(steps)) {}
 
-    ReadResult read(std::uint8_t* buffer, std::size_t size, int) override {
+    SReadResult read(std::uint8_t* buffer, std::size_t size, int) override {
         std::lock_guard lock(m_mutex);
         if (m_cancelled)
             return {ReadStatus::Cancelled, 0, 0};
         if (m_next >= m_steps.size())
             return {ReadStatus::Lost, 0, 5};
-        Step& step = m_steps[m_next];
+        SStep& step = m_steps[m_next];
         if (step.status != ReadStatus::Data) {
             ++m_next;
             return {step.status, 0, step.status == ReadStatus::Error ? 5 : 0};
@@ -55,30 +55,30 @@ public:
         m_cancelled = true;
     }
     void flushInput() override {}
-    LineCounters lineCounters() override { return {}; }
+    SLineCounters lineCounters() override { return {}; }
     int bytesWaiting() override { return 0; }
 
 private:
     std::mutex m_mutex;
-    std::vector<Step> m_steps;
+    std::vector<SStep> m_steps;
     std::size_t m_next = 0;
     std::size_t m_offset = 0;
     bool m_cancelled = false;
 };
 
-std::vector<std::uint8_t> encoded(const wire::DataFrame& frame) {
+std::vector<std::uint8_t> encoded(const wire::SDataFrame& frame) {
     std::uint8_t bytes[wire::kMaxFrameSize];
     return {bytes, bytes + wire::Encode(frame, bytes)};
 }
 
-std::vector<std::uint8_t> encoded(const wire::StatusFrame& frame) {
+std::vector<std::uint8_t> encoded(const wire::SStatusFrame& frame) {
     std::uint8_t bytes[wire::kMaxFrameSize];
     return {bytes, bytes + wire::Encode(frame, bytes)};
 }
 
-class Input {
+class CInput {
 public:
-    Input(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+    CInput(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
     bool done() const { return m_at >= m_size; }
     std::uint8_t byte() { return m_at < m_size ? m_data[m_at++] : 0; }
     std::int16_t word() { return static_cast<std::int16_t>(byte() | (byte() << 8)); }
@@ -92,11 +92,11 @@ private:
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Input in(data, size);
+    CInput in(data, size);
     const double averaging = 0.001 + (in.byte() % 64) / 256.0; // a few frames to a window
     const std::int32_t filter = in.byte() % 5;
     const std::int32_t recordCount = in.byte() % 64;
-    std::vector<Step> steps;
+    std::vector<SStep> steps;
     std::uint8_t seq = 0;
     while (!in.done() && steps.size() < 512) {
         const std::uint8_t op = in.byte();
@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 0:
         case 1: { // data frames, the next after a gap of (op / 6) % 4 lost ones
             seq = static_cast<std::uint8_t>(seq + (op / 6) % 4);
-            wire::DataFrame frame;
+            wire::SDataFrame frame;
             frame.seq = seq++;
             frame.temperature = static_cast<std::int8_t>(in.byte());
             frame.pulses = in.byte();
@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         case 2: {
-            wire::StatusFrame status;
+            wire::SStatusFrame status;
             status.seq = in.byte();
             status.sensorId = static_cast<std::uint32_t>(in.word()) & 0xFFFF;
             status.speedMilliRpm = static_cast<std::uint32_t>(in.word()) * 1000u;
@@ -145,14 +145,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<SRawSample> recording(static_cast<std::size_t>(recordCount));
     SRecInfo info{};
     {
-        SensorPort port(1, std::make_unique<ScriptedTransport>(std::move(steps)),
-                        [&](std::uint32_t message, std::int32_t, std::int32_t) {
-                            if (message != SENSLINK_MSG_PORT_LOST)
-                                return;
-                            std::lock_guard lock(mutex);
-                            lost = true;
-                            ended.notify_all();
-                        });
+        CSensorPort port(1, std::make_unique<CScriptedTransport>(std::move(steps)),
+                         [&](std::uint32_t message, std::int32_t, std::int32_t) {
+                             if (message != SENSLINK_MSG_PORT_LOST)
+                                 return;
+                             std::lock_guard lock(mutex);
+                             lost = true;
+                             ended.notify_all();
+                         });
         port.setAveraging(averaging, 0);
         port.setFilter(filter);
         if (recordCount > 0 && !port.startRecording(recording.data(), &info, recordCount))
@@ -162,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::unique_lock lock(mutex);
             ended.wait(lock, [&] { return lost; });
         }
-        const DiagnCounters counters = port.diagnostics();
+        const SDiagnCounters counters = port.diagnostics();
         for (std::int32_t value : counters.values)
             if (value < 0)
                 std::abort();

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     try {
         SaveSlotSetup();
-    } catch (const SettingsWriteError&) {
+    } catch (const CSettingsWriteError&) {
         std::abort(); // the file is ours and writable
     }
     SlotPorts() = {};

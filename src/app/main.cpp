@@ -21,15 +21,15 @@ int main(int argc, char* argv[]) {
     // Asked for its usage or version, the program answers before it needs a display.
     if (const std::optional<int> answered = AnswerWithoutWindow(argc, argv))
         return *answered;
-    TApplication app(argc, argv);
+    CApplication app(argc, argv);
     // The program ends when its main window closes, whatever secondary windows are still open.
     app.setQuitOnLastWindowClosed(false);
     // Before anything of the folder is touched: its journal may belong to a copy that runs.
-    const std::optional<ProgramFolderLock> folderLock = ClaimProgramFolder();
+    const std::optional<CProgramFolderLock> folderLock = ClaimProgramFolder();
     if (!folderLock)
         return 1;
 
-    TStartup startup(app.arguments());
+    CStartup startup(app.arguments());
     TfrmMain& main = startup.mainWindow();
     QObject::connect(&main, &TfrmMain::closed, &app,
                      [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); });
@@ -40,8 +40,8 @@ int main(int argc, char* argv[]) {
     // program up (a hung device, a slow disk) is cut short 2 s after the signal: the journal has
     // synced by then at the latest.
     bool quitting = false;
-    TQuitSignals quitSignals;
-    QObject::connect(&quitSignals, &TQuitSignals::quitRequested, &app, [&main, &quitting](int) {
+    CQuitSignals quitSignals;
+    QObject::connect(&quitSignals, &CQuitSignals::quitRequested, &app, [&main, &quitting](int) {
         if (std::exchange(quitting, true))
             return;
         SendMessagesToStandardError();

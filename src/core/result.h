@@ -6,15 +6,15 @@
 #include <variant>
 
 // A value or the reason there is none. Stands in for std::expected until the toolchain has it.
-struct Error {
+struct SError {
     QString message;
 };
 
 template <class T>
-class Expected {
+class CExpected {
 public:
-    Expected(T value) : m_state(std::move(value)) {}
-    Expected(Error error) : m_state(std::move(error)) {}
+    CExpected(T value) : m_state(std::move(value)) {}
+    CExpected(SError error) : m_state(std::move(error)) {}
 
     bool has_value() const { return std::holds_alternative<T>(m_state); }
     explicit operator bool() const { return has_value(); }
@@ -24,18 +24,18 @@ public:
     const T& operator*() const { return value(); }
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
-    const QString& error() const { return std::get<Error>(m_state).message; }
+    const QString& error() const { return std::get<SError>(m_state).message; }
 
 private:
-    std::variant<T, Error> m_state;
+    std::variant<T, SError> m_state;
 };
 
 // Success, or the reason for a failure.
-class Status {
+class CStatus {
 public:
-    Status() = default;
-    Status(Error error) : m_failed(true), m_error(std::move(error.message)) {}
-    static Status ok() { return {}; }
+    CStatus() = default;
+    CStatus(SError error) : m_failed(true), m_error(std::move(error.message)) {}
+    static CStatus ok() { return {}; }
 
     bool has_value() const { return !m_failed; }
     explicit operator bool() const { return !m_failed; }

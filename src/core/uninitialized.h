@@ -10,19 +10,19 @@
 // numbers, untouched. `resize` of a vector with it grows without zeroing, so a buffer that a read is
 // about to fill is written once, by the read, and not first by a loop of zeros.
 template <class T, class Base = std::allocator<T>>
-class DefaultInitAllocator : public Base {
+class CDefaultInitAllocator : public Base {
     using Traits = std::allocator_traits<Base>;
 
 public:
     template <class U>
     struct rebind {
-        using other = DefaultInitAllocator<U, typename Traits::template rebind_alloc<U>>;
+        using other = CDefaultInitAllocator<U, typename Traits::template rebind_alloc<U>>;
     };
 
     using Base::Base;
-    DefaultInitAllocator() = default;
+    CDefaultInitAllocator() = default;
     template <class U, class B>
-    DefaultInitAllocator(const DefaultInitAllocator<U, B>& other) noexcept : Base(other) {}
+    CDefaultInitAllocator(const CDefaultInitAllocator<U, B>& other) noexcept : Base(other) {}
 
     template <class U>
     void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
@@ -37,4 +37,4 @@ public:
 // Numbers in a vector that grows without zeroing (see above). Elements added by `resize` hold
 // whatever the memory held until they are written.
 template <class T>
-using UninitializedVector = std::vector<T, DefaultInitAllocator<T>>;
+using UninitializedVector = std::vector<T, CDefaultInitAllocator<T>>;

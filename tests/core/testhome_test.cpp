@@ -17,7 +17,7 @@ TEST(TestHomeTest, HomeIsInsideTheBuildTree) {
 }
 
 TEST(TestHomeTest, TheFolderGoesWithEverythingInItWhateverItsNames) {
-    std::optional<TempHome> home(std::in_place);
+    std::optional<CTempHome> home(std::in_place);
     const QString folder = home->dir();
     ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("sub")));
     // "данные" in Windows-1251: bytes that are no UTF-8, as a user in an 8-bit locale names a file.

@@ -16,7 +16,7 @@ constexpr double kRate = senslink::wire::kSampleRate;
 
 // Steady-state gain of a filter for a sine of the given frequency.
 double GainAt(std::int32_t code, double frequency) {
-    LowPass filter(kRate);
+    CLowPass filter(kRate);
     filter.select(code);
     double peak = 0;
     for (int k = 0; k < 4 * static_cast<int>(kRate); ++k) {
@@ -47,7 +47,7 @@ TEST_P(LowPassCutoff, MinusThreeDbPointSitsAtTheNominalFrequency) {
 }
 
 TEST_P(LowPassCutoff, ConstantInputPassesUnchanged) {
-    LowPass filter(kRate);
+    CLowPass filter(kRate);
     filter.select(GetParam());
     for (int k = 0; k < 10000; ++k)
         ASSERT_NEAR(filter.process(1234.0), 1234.0, 1e-9) << k;
@@ -55,8 +55,8 @@ TEST_P(LowPassCutoff, ConstantInputPassesUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(Codes, LowPassCutoff, ::testing::Values(FilterLowPass1000, FilterLowPass100));
 
-TEST(LowPass, NoneAndUnknownCodes) {
-    LowPass filter(kRate);
+TEST(CLowPass, NoneAndUnknownCodes) {
+    CLowPass filter(kRate);
     EXPECT_TRUE(filter.select(FilterNone));
     EXPECT_EQ(filter.process(5.0), 5.0);
     EXPECT_EQ(filter.process(-7.0), -7.0);
@@ -67,8 +67,8 @@ TEST(LowPass, NoneAndUnknownCodes) {
     }
 }
 
-TEST(LowPass, SwitchingFiltersContinuesFromTheLastOutput) {
-    LowPass filter(kRate);
+TEST(CLowPass, SwitchingFiltersContinuesFromTheLastOutput) {
+    CLowPass filter(kRate);
     filter.select(FilterLowPass100);
     for (int k = 0; k < 1000; ++k)
         filter.process(500.0);
@@ -76,12 +76,12 @@ TEST(LowPass, SwitchingFiltersContinuesFromTheLastOutput) {
     EXPECT_NEAR(filter.process(500.0), 500.0, 1e-9);
 }
 
-TEST(Averager, ConstantSignalAveragesExactly) {
-    Averager averager(senslink::wire::kSampleRate);
+TEST(CAverager, ConstantSignalAveragesExactly) {
+    CAverager averager(senslink::wire::kSampleRate);
     averager.setPeriods(0.1, 1);
     EXPECT_EQ(averager.samplesPerReading(), 524);
     int readings = 0;
-    Averaged out;
+    SAveraged out;
     for (std::uint64_t k = 0; k < 5236; ++k) {
         if (averager.add(-321.0, 50, k, out)) {
             ++readings;
@@ -93,10 +93,10 @@ TEST(Averager, ConstantSignalAveragesExactly) {
     EXPECT_EQ(readings, 5236 / 524);
 }
 
-TEST(Averager, SineOverWholePeriodsAveragesToItsOffset) {
-    Averager averager(senslink::wire::kSampleRate);
+TEST(CAverager, SineOverWholePeriodsAveragesToItsOffset) {
+    CAverager averager(senslink::wire::kSampleRate);
     averager.setPeriods(0.5, 1); // 2618 samples: five periods of 10 Hz
-    Averaged out;
+    SAveraged out;
     int readings = 0;
     for (std::uint64_t k = 0; k < 4 * 2618; ++k) {
         const double x =
@@ -109,10 +109,10 @@ TEST(Averager, SineOverWholePeriodsAveragesToItsOffset) {
     EXPECT_EQ(readings, 4);
 }
 
-TEST(Averager, SpeedIsTheMeanOfTheReportsInTheWindowAndHeldWithoutOne) {
-    Averager averager(senslink::wire::kSampleRate);
+TEST(CAverager, SpeedIsTheMeanOfTheReportsInTheWindowAndHeldWithoutOne) {
+    CAverager averager(senslink::wire::kSampleRate);
     averager.setPeriods(1.0 / kRate * 10, 1); // ten samples a reading
-    Averaged out;
+    SAveraged out;
     averager.addSpeed(100);
     averager.addSpeed(200);
     std::uint64_t k = 0;
@@ -124,10 +124,10 @@ TEST(Averager, SpeedIsTheMeanOfTheReportsInTheWindowAndHeldWithoutOne) {
     EXPECT_EQ(out.speedRpm, 150.0);
 }
 
-TEST(Averager, TemperatureFollowsItsOwnPeriodAndNoneIsMinusFifty) {
-    Averager averager(senslink::wire::kSampleRate);
+TEST(CAverager, TemperatureFollowsItsOwnPeriodAndNoneIsMinusFifty) {
+    CAverager averager(senslink::wire::kSampleRate);
     averager.setPeriods(0.1, 2);
-    Averaged out;
+    SAveraged out;
     double last = 0;
     for (std::uint64_t k = 0; k < 3 * 5236; ++k) {
         const std::int8_t code = k < 2 * 5236 ? 40 : 60; // 20 degrees for two seconds, then 30
@@ -139,7 +139,7 @@ TEST(Averager, TemperatureFollowsItsOwnPeriodAndNoneIsMinusFifty) {
     }
     EXPECT_EQ(last, 20.0);
 
-    Averager none(senslink::wire::kSampleRate);
+    CAverager none(senslink::wire::kSampleRate);
     none.setPeriods(0.1, 1);
     for (std::uint64_t k = 0; k < 1000; ++k)
         if (none.add(0, senslink::wire::kNoTemperatureCode, k, out)) {
@@ -147,12 +147,12 @@ TEST(Averager, TemperatureFollowsItsOwnPeriodAndNoneIsMinusFifty) {
         }
 }
 
-TEST(Averager, WindowsFollowTheSampleClockThroughLostSamples) {
-    Averager averager(senslink::wire::kSampleRate);
+TEST(CAverager, WindowsFollowTheSampleClockThroughLostSamples) {
+    CAverager averager(senslink::wire::kSampleRate);
     averager.setPeriods(1.0 / kRate * 16, 1); // sixteen samples a reading
     ASSERT_EQ(averager.samplesPerReading(), 16);
-    std::vector<Averaged> readings;
-    const auto collect = [&](const Averaged& a) { readings.push_back(a); };
+    std::vector<SAveraged> readings;
+    const auto collect = [&](const SAveraged& a) { readings.push_back(a); };
     const double ones[8] = {1, 1, 1, 1, 1, 1, 1, 1};
     const double threes[8] = {3, 3, 3, 3, 3, 3, 3, 3};
     averager.addBlock(ones, 8, 0, 0, collect);    // samples 0..7

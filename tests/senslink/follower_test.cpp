@@ -38,7 +38,7 @@ class Gearbox : public ::testing::TestWithParam<Gear> {};
 
 TEST_P(Gearbox, FollowerTurnsSlowerByTheRatioAndPassesOnTheEfficiencysShareOfPower) {
     const Gear g = GetParam();
-    TempHome home;
+    CTempHome home;
     const std::string profile = home.file(QStringLiteral("gearbox.load")).toStdString();
     Slot input({"--publish", profile, "--id", "12345", "--waveform", g.waveform, "--amplitude",
                 std::to_string(g.amplitude), "--offset", std::to_string(g.offset), "--frequency",
@@ -57,7 +57,7 @@ TEST_P(Gearbox, FollowerTurnsSlowerByTheRatioAndPassesOnTheEfficiencysShareOfPow
     constexpr int kCompared = 5;
     SSensorInfo record;
     CSensorParams::SetDefaults(record); // both sensors of one type: one coefficient, no zero offset
-    const DerivedLimits limits = LimitsFor(&record);
+    const SDerivedLimits limits = LimitsFor(&record);
     for (int i = 0; i < kSkip + kCompared; ++i) {
         const auto in = ReadReadings(input.handle, 1);
         const auto out = ReadReadings(output.handle, 1);
@@ -67,9 +67,9 @@ TEST_P(Gearbox, FollowerTurnsSlowerByTheRatioAndPassesOnTheEfficiencysShareOfPow
             continue;
         const float inTorque = TorqueFromRaw(record, in[0].RawTorque, in[0].Temperature);
         const float outTorque = TorqueFromRaw(record, out[0].RawTorque, out[0].Temperature);
-        const ShaftReading a{inTorque, in[0].Speed, PowerOf(in[0].Speed, inTorque, false)};
-        const ShaftReading b{outTorque, out[0].Speed, PowerOf(out[0].Speed, outTorque, false)};
-        const DerivedValues v = DeriveChannels(a, b, limits);
+        const SShaftReading a{inTorque, in[0].Speed, PowerOf(in[0].Speed, inTorque, false)};
+        const SShaftReading b{outTorque, out[0].Speed, PowerOf(out[0].Speed, outTorque, false)};
+        const SDerivedValues v = DeriveChannels(a, b, limits);
         ASSERT_TRUE(v.efficiency && v.speedRatio && v.torqueRatio) << i;
         EXPECT_NEAR(*v.efficiency, 94.0, 94.0 * 0.001) << i;
         EXPECT_NEAR(*v.speedRatio, 3.5, 3.5 * 0.001) << i;

@@ -22,13 +22,13 @@ std::vector<std::uint8_t> Stream(int first, int frames) {
     std::vector<std::uint8_t> stream;
     std::uint8_t buf[wire::kMaxFrameSize];
     for (int f = first; f < first + frames; ++f) {
-        wire::DataFrame frame;
+        wire::SDataFrame frame;
         frame.seq = static_cast<std::uint8_t>(f);
         frame.temperature = 50;
         const std::size_t n = wire::Encode(frame, buf);
         stream.insert(stream.end(), buf, buf + n);
         if (f % 65 == 0) {
-            wire::StatusFrame status;
+            wire::SStatusFrame status;
             status.sensorId = 12345;
             status.flags = wire::StatusStreaming;
             const std::size_t m = wire::Encode(status, buf);
@@ -39,17 +39,17 @@ std::vector<std::uint8_t> Stream(int first, int frames) {
 }
 
 // Everything has been delivered already: the test hands the bytes to the port itself.
-class QuietLine final : public Transport {
+class QuietLine final : public CTransport {
 public:
-    ReadResult read(std::uint8_t*, std::size_t, int) override { return {ReadStatus::Timeout, 0, 0}; }
+    SReadResult read(std::uint8_t*, std::size_t, int) override { return {ReadStatus::Timeout, 0, 0}; }
     bool write(const std::uint8_t*, std::size_t) override { return true; }
     void cancel() override {}
     void flushInput() override {}
-    LineCounters lineCounters() override { return {}; }
+    SLineCounters lineCounters() override { return {}; }
     int bytesWaiting() override { return 0; }
 };
 
-void Feed(SensorPort& port, const std::vector<std::uint8_t>& stream, SensorPort::Clock::time_point at) {
+void Feed(CSensorPort& port, const std::vector<std::uint8_t>& stream, CSensorPort::Clock::time_point at) {
     for (std::size_t i = 0; i < stream.size(); i += 512)
         ASSERT_TRUE(port.handleRead({ReadStatus::Data, std::min<std::size_t>(512, stream.size() - i), 0},
                                     stream.data() + i, at));
@@ -58,8 +58,8 @@ void Feed(SensorPort& port, const std::vector<std::uint8_t>& stream, SensorPort:
 } // namespace
 
 TEST(LateReader, AHostHeldUpBetweenTwoLooksCountsNoLossForTheTimeThatPassed) {
-    SensorPort port(1, std::make_unique<QuietLine>(), {});
-    const auto start = SensorPort::Clock::now();
+    CSensorPort port(1, std::make_unique<QuietLine>(), {});
+    const auto start = CSensorPort::Clock::now();
     Feed(port, Stream(0, 100), start);
     // No look at the line for 1.5 s, then the frames that waited there, numbered on without a gap.
     Feed(port, Stream(100, 100), start + 1500ms);
@@ -67,8 +67,8 @@ TEST(LateReader, AHostHeldUpBetweenTwoLooksCountsNoLossForTheTimeThatPassed) {
 }
 
 TEST(LateReader, ASilenceTheReaderWatchedStillCountsTheFramesTheCounterAllows) {
-    SensorPort port(1, std::make_unique<QuietLine>(), {});
-    const auto start = SensorPort::Clock::now();
+    CSensorPort port(1, std::make_unique<QuietLine>(), {});
+    const auto start = CSensorPort::Clock::now();
     Feed(port, Stream(0, 100), start);
     // The reader looked every 50 ms and the line said nothing: the frames of that time were lost on
     // the way, and the 8-bit counter (here on without a gap) wrapped as often as the time says.

@@ -1,4 +1,4 @@
-// Averaged readings from the simulated sensor: averaging, filters, speed, temperature, time stamps.
+// SAveraged readings from the simulated sensor: averaging, filters, speed, temperature, time stamps.
 #include "simulator.h"
 
 #include <gtest/gtest.h>

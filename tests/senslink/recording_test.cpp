@@ -7,7 +7,7 @@
 
 using namespace std::chrono_literals;
 
-TEST(RawRecording, TwoSecondsGiveExactlyTwiceTheSampleRateWithTheSimulatedPulses) {
+TEST(CRawRecording, TwoSecondsGiveExactlyTwiceTheSampleRateWithTheSimulatedPulses) {
     const double rpm = 600;
     const int teeth = 10; // 100 pulses a second
     Simulator sim({"--rpm", "600", "--teeth", "10", "--amplitude", "321", "--temperature", "22.5"});
@@ -57,7 +57,7 @@ TEST(RawRecording, TwoSecondsGiveExactlyTwiceTheSampleRateWithTheSimulatedPulses
     _ClosePort(handle);
 }
 
-TEST(RawRecording, ClosingEarlyReportsWhatWasRecordedAndZeroesTheRest) {
+TEST(CRawRecording, ClosingEarlyReportsWhatWasRecordedAndZeroesTheRest) {
     Simulator sim({"--amplitude", "50"});
     MessageLog log;
     const std::int32_t handle = OpenOnSimulator(sim, log);

@@ -40,7 +40,7 @@ public:
 
     bool opened() const { return m_fd >= 0; }
 
-    bool send(const wire::CommandFrame& command) const {
+    bool send(const wire::SCommandFrame& command) const {
         std::uint8_t bytes[wire::kMaxFrameSize];
         const std::size_t size = wire::Encode(command, bytes);
         return ::write(m_fd, bytes, size) == static_cast<ssize_t>(size);
@@ -57,7 +57,7 @@ public:
             const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
             if (got <= 0)
                 break;
-            m_decoder.feed(buffer, static_cast<std::size_t>(got), [&](const wire::RawFrame& frame) {
+            m_decoder.feed(buffer, static_cast<std::size_t>(got), [&](const wire::SRawFrame& frame) {
                 if (static_cast<wire::FrameType>(frame.type) == wire::FrameType::Data)
                     seqs.push_back(frame.seq);
             });
@@ -67,7 +67,7 @@ public:
 
 private:
     int m_fd;
-    wire::FrameDecoder m_decoder;
+    wire::CFrameDecoder m_decoder;
 };
 
 } // namespace

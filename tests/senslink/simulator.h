@@ -12,7 +12,7 @@
 #include <vector>
 
 // The simulated sensor as a child process on its own pseudo-terminal.
-using Simulator = SimulatedSensor;
+using Simulator = CSimulatedSensor;
 
 // Collects what the library posts; its address is the target given to _OpenPort.
 class MessageLog final {

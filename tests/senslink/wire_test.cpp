@@ -11,8 +11,8 @@ using namespace senslink::wire;
 
 namespace {
 
-DataFrame SampleFrame(std::uint8_t seq) {
-    DataFrame frame;
+SDataFrame SampleFrame(std::uint8_t seq) {
+    SDataFrame frame;
     frame.seq = seq;
     frame.temperature = 51;
     frame.pulses = 0b10110001;
@@ -21,7 +21,7 @@ DataFrame SampleFrame(std::uint8_t seq) {
     return frame;
 }
 
-std::vector<std::uint8_t> Bytes(const DataFrame& frame) {
+std::vector<std::uint8_t> Bytes(const SDataFrame& frame) {
     std::uint8_t buf[kMaxFrameSize];
     const std::size_t n = Encode(frame, buf);
     return {buf, buf + n};
@@ -29,13 +29,13 @@ std::vector<std::uint8_t> Bytes(const DataFrame& frame) {
 
 // Feeds a stream in pieces of the given size; returns the seqs of the data frames decoded.
 std::vector<int> DecodeSeqs(const std::vector<std::uint8_t>& stream, std::size_t piece,
-                            FrameDecoder& decoder) {
+                            CFrameDecoder& decoder) {
     std::vector<int> seqs;
     for (std::size_t at = 0; at < stream.size(); at += piece) {
         const std::size_t n = std::min(piece, stream.size() - at);
-        decoder.feed(stream.data() + at, n, [&](const RawFrame& f) {
+        decoder.feed(stream.data() + at, n, [&](const SRawFrame& f) {
             if (f.type == static_cast<std::uint8_t>(FrameType::Data)) {
-                const DataFrame d = ParseData(f.seq, f.payload);
+                const SDataFrame d = ParseData(f.seq, f.payload);
                 EXPECT_EQ(std::memcmp(d.torque, SampleFrame(f.seq).torque, sizeof d.torque), 0);
                 seqs.push_back(f.seq);
             }
@@ -52,12 +52,12 @@ TEST(Crc16, MatchesTheCcittFalseCheckValue) {
 }
 
 TEST(Frames, DataFrameTakesTwentyFiveBytesAndRoundTrips) {
-    const DataFrame in = SampleFrame(7);
+    const SDataFrame in = SampleFrame(7);
     const auto bytes = Bytes(in);
     ASSERT_EQ(bytes.size(), 25u);
     EXPECT_EQ(bytes[0], kSync0);
     EXPECT_EQ(bytes[1], kSync1);
-    const DataFrame out = ParseData(bytes[3], bytes.data() + kHeaderSize);
+    const SDataFrame out = ParseData(bytes[3], bytes.data() + kHeaderSize);
     EXPECT_EQ(out.seq, 7);
     EXPECT_EQ(out.temperature, 51);
     EXPECT_EQ(out.pulses, in.pulses);
@@ -67,7 +67,7 @@ TEST(Frames, DataFrameTakesTwentyFiveBytesAndRoundTrips) {
 TEST(Frames, StatusAckAndCommandsRoundTripThroughTheDecoder) {
     std::uint8_t buf[4 * kMaxFrameSize];
     std::size_t n = 0;
-    StatusFrame status;
+    SStatusFrame status;
     status.seq = 3;
     status.sensorId = 12345;
     status.speedMilliRpm = 1499999;
@@ -76,24 +76,24 @@ TEST(Frames, StatusAckAndCommandsRoundTripThroughTheDecoder) {
     status.flags = StatusStreaming | StatusSpeedValid;
     status.firmware = 2;
     n += Encode(status, buf + n);
-    n += Encode(AckFrame{4, static_cast<std::uint8_t>(FrameType::SetGate), 9, AckResult::BadParameter},
+    n += Encode(SAckFrame{4, static_cast<std::uint8_t>(FrameType::SetGate), 9, AckResult::BadParameter},
                 buf + n);
-    n += Encode(CommandFrame{5, FrameType::SetGate, 16000}, buf + n);
-    n += Encode(CommandFrame{6, FrameType::Start, 0}, buf + n);
+    n += Encode(SCommandFrame{5, FrameType::SetGate, 16000}, buf + n);
+    n += Encode(SCommandFrame{6, FrameType::Start, 0}, buf + n);
 
     std::vector<std::uint8_t> types;
-    FrameDecoder decoder;
-    decoder.feed(buf, n, [&](const RawFrame& f) {
+    CFrameDecoder decoder;
+    decoder.feed(buf, n, [&](const SRawFrame& f) {
         types.push_back(f.type);
         if (f.type == static_cast<std::uint8_t>(FrameType::Status)) {
-            const StatusFrame s = ParseStatus(f.seq, f.payload);
+            const SStatusFrame s = ParseStatus(f.seq, f.payload);
             EXPECT_EQ(s.sensorId, 12345u);
             EXPECT_EQ(s.speedMilliRpm, 1499999u);
             EXPECT_EQ(s.gateMs, 2000u);
             EXPECT_EQ(s.toothCount, 60);
             EXPECT_EQ(s.flags, StatusStreaming | StatusSpeedValid);
         } else if (f.type == static_cast<std::uint8_t>(FrameType::Ack)) {
-            const AckFrame a = ParseAck(f.seq, f.payload);
+            const SAckFrame a = ParseAck(f.seq, f.payload);
             EXPECT_EQ(a.commandSeq, 9);
             EXPECT_EQ(a.result, AckResult::BadParameter);
         } else if (f.type == static_cast<std::uint8_t>(FrameType::SetGate)) {
@@ -104,7 +104,7 @@ TEST(Frames, StatusAckAndCommandsRoundTripThroughTheDecoder) {
     EXPECT_EQ(decoder.counters().badFrames, 0u);
 }
 
-TEST(FrameDecoder, FramesSplitAcrossAnyChunkSizeAreAllDelivered) {
+TEST(CFrameDecoder, FramesSplitAcrossAnyChunkSizeAreAllDelivered) {
     std::vector<std::uint8_t> stream;
     std::vector<int> expected;
     for (int seq = 0; seq < 300; ++seq) {
@@ -113,20 +113,20 @@ TEST(FrameDecoder, FramesSplitAcrossAnyChunkSizeAreAllDelivered) {
         expected.push_back(seq & 0xFF);
     }
     for (std::size_t piece : {1u, 2u, 7u, 24u, 25u, 26u, 1000u, 10000u}) {
-        FrameDecoder decoder;
+        CFrameDecoder decoder;
         EXPECT_EQ(DecodeSeqs(stream, piece, decoder), expected) << "piece " << piece;
         EXPECT_EQ(decoder.counters().badFrames, 0u);
         EXPECT_EQ(decoder.pendingBytes(), 0u);
     }
 }
 
-TEST(FrameDecoder, IncompleteFrameWaitsForItsLastByte) {
+TEST(CFrameDecoder, IncompleteFrameWaitsForItsLastByte) {
     const auto b = Bytes(SampleFrame(1));
-    FrameDecoder decoder;
+    CFrameDecoder decoder;
     int frames = 0;
-    decoder.feed(b.data(), b.size() - 1, [&](const RawFrame&) { ++frames; });
+    decoder.feed(b.data(), b.size() - 1, [&](const SRawFrame&) { ++frames; });
     EXPECT_EQ(frames, 0);
-    decoder.feed(b.data() + b.size() - 1, 1, [&](const RawFrame&) { ++frames; });
+    decoder.feed(b.data() + b.size() - 1, 1, [&](const SRawFrame&) { ++frames; });
     EXPECT_EQ(frames, 1);
     EXPECT_EQ(decoder.counters().badFrames, 0u);
 }
@@ -148,7 +148,7 @@ TEST_P(FrameDecoderResync, TheFirstIntactFrameAfterGarbageIsDelivered) {
     stream.insert(stream.end(), GetParam().garbage.begin(), GetParam().garbage.end());
     add(1);
     add(2);
-    FrameDecoder decoder;
+    CFrameDecoder decoder;
     EXPECT_EQ(DecodeSeqs(stream, 5, decoder), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(decoder.counters().badFrames, 1u);
 }
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Disturbance{"truncated_frame", {0xA5, 0x5A, 0x01, 0x09, 0x12, 0x33, 0x44, 0x55, 0x66}}),
     [](const ::testing::TestParamInfo<Disturbance>& info) { return std::string(info.param.name); });
 
-TEST(FrameDecoder, EveryCorruptedByteCostsOnlyItsOwnFrame) {
+TEST(CFrameDecoder, EveryCorruptedByteCostsOnlyItsOwnFrame) {
     std::vector<std::uint8_t> clean;
     for (int seq = 0; seq < 3; ++seq) {
         const auto b = Bytes(SampleFrame(static_cast<std::uint8_t>(seq)));
@@ -172,7 +172,7 @@ TEST(FrameDecoder, EveryCorruptedByteCostsOnlyItsOwnFrame) {
         for (std::uint8_t flip : {0x01, 0x80, 0xFF, 0x5A}) {
             auto stream = clean;
             stream[at] ^= flip;
-            FrameDecoder decoder;
+            CFrameDecoder decoder;
             EXPECT_EQ(DecodeSeqs(stream, 3, decoder), (std::vector<int>{0, 2})) << at << " " << int(flip);
             EXPECT_GE(decoder.counters().badFrames, 1u);
         }
@@ -181,8 +181,8 @@ TEST(FrameDecoder, EveryCorruptedByteCostsOnlyItsOwnFrame) {
 
 TEST(Frames, TheStreamUsesAtMostSixtyPercentOfTheLine) {
     std::uint8_t buf[kMaxFrameSize];
-    const double dataFrameBytes = static_cast<double>(Encode(DataFrame{}, buf));
-    const double statusFrameBytes = static_cast<double>(Encode(StatusFrame{}, buf));
+    const double dataFrameBytes = static_cast<double>(Encode(SDataFrame{}, buf));
+    const double statusFrameBytes = static_cast<double>(Encode(SStatusFrame{}, buf));
     const double bytesPerSecond =
         dataFrameBytes * kSampleRate / kSamplesPerFrame + statusFrameBytes * 10; // ten status frames a second
     const double bitsOnTheLine = bytesPerSecond * 10;                            // 8N1: start + 8 + stop

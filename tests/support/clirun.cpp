@@ -6,7 +6,7 @@
 
 namespace {
 
-CliRun Run(const QStringList& args, const CliRunOptions& options, const QString& inputFile) {
+SCliRun Run(const QStringList& args, const SCliRunOptions& options, const QString& inputFile) {
     QProcess process;
     process.setProcessEnvironment(options.environment);
     if (!inputFile.isEmpty())
@@ -16,7 +16,7 @@ CliRun Run(const QStringList& args, const CliRunOptions& options, const QString&
         process.write(options.input);
         process.closeWriteChannel();
     }
-    CliRun run;
+    SCliRun run;
     if (!process.waitForFinished(options.timeoutMs))
         return run;
     run.exitCode = process.exitCode();
@@ -27,11 +27,11 @@ CliRun Run(const QStringList& args, const CliRunOptions& options, const QString&
 
 } // namespace
 
-CliRun RunCli(const QStringList& args, const CliRunOptions& options) {
+SCliRun RunCli(const QStringList& args, const SCliRunOptions& options) {
     return Run(args, options, QString());
 }
 
-CliRun RunCliReading(const QString& inputFile, const QStringList& args, const CliRunOptions& options) {
+SCliRun RunCliReading(const QString& inputFile, const QStringList& args, const SCliRunOptions& options) {
     return Run(args, options, inputFile);
 }
 

@@ -6,8 +6,8 @@
 
 // The simulated sensor (build/momentrix-sensor-sim) on its own pseudo-terminal; arguments go to the
 // simulator (e.g. {"--rpm", "1500"}).
-class SimulatedSensor final : public SimulatorProcess {
+class CSimulatedSensor final : public CSimulatorProcess {
 public:
-    explicit SimulatedSensor(std::vector<std::string> arguments = {})
-        : SimulatorProcess("momentrix-sensor-sim", std::move(arguments)) {}
+    explicit CSimulatedSensor(std::vector<std::string> arguments = {})
+        : CSimulatorProcess("momentrix-sensor-sim", std::move(arguments)) {}
 };

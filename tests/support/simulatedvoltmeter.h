@@ -6,8 +6,8 @@
 
 // The simulated voltmeter (build/momentrix-voltmeter-sim) on its own pseudo-terminal; arguments go to
 // the simulator (e.g. {"--value", "1.5", "--rate", "50"}).
-class SimulatedVoltmeter final : public SimulatorProcess {
+class CSimulatedVoltmeter final : public CSimulatorProcess {
 public:
-    explicit SimulatedVoltmeter(std::vector<std::string> arguments = {})
-        : SimulatorProcess("momentrix-voltmeter-sim", std::move(arguments)) {}
+    explicit CSimulatedVoltmeter(std::vector<std::string> arguments = {})
+        : CSimulatorProcess("momentrix-voltmeter-sim", std::move(arguments)) {}
 };

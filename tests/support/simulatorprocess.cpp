@@ -13,7 +13,7 @@
 
 extern char** environ;
 
-SimulatorProcess::SimulatorProcess(const char* name, std::vector<std::string> arguments) {
+CSimulatorProcess::CSimulatorProcess(const char* name, std::vector<std::string> arguments) {
     const std::string program = BuildDir().toStdString() + "/" + name;
     arguments.insert(arguments.begin(), {program, "--quiet"});
     std::vector<char*> argv;
@@ -49,11 +49,11 @@ SimulatorProcess::SimulatorProcess(const char* name, std::vector<std::string> ar
         m_path = line;
 }
 
-SimulatorProcess::~SimulatorProcess() {
+CSimulatorProcess::~CSimulatorProcess() {
     stop();
 }
 
-void SimulatorProcess::stop() {
+void CSimulatorProcess::stop() {
     if (m_pid <= 0)
         return;
     ::kill(m_pid, SIGTERM);
@@ -65,7 +65,7 @@ void SimulatorProcess::stop() {
     m_pid = -1;
 }
 
-void SimulatorProcess::suspend() {
+void CSimulatorProcess::suspend() {
     if (m_pid > 0)
         ::kill(m_pid, SIGSTOP);
 }

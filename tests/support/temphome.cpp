@@ -28,7 +28,7 @@ const bool g_testHomeSet = [] {
 
 } // namespace
 
-TempHome::TempHome(const QLocale& locale)
+CTempHome::CTempHome(const QLocale& locale)
     : m_oldHome(qgetenv("MOMENTRIX_HOME")), m_oldRegistry(qgetenv("MOMENTRIX_REGISTRY")) {
     qputenv("MOMENTRIX_HOME", m_dir.path().toUtf8());
     qputenv("MOMENTRIX_REGISTRY", registryPath().toUtf8());
@@ -37,7 +37,7 @@ TempHome::TempHome(const QLocale& locale)
     CurrentUnits() = SCurrentUnits{};
 }
 
-TempHome::~TempHome() {
+CTempHome::~CTempHome() {
     qputenv("MOMENTRIX_HOME", m_oldHome);
     qputenv("MOMENTRIX_REGISTRY", m_oldRegistry);
     AppLocale::reset();
@@ -48,20 +48,20 @@ TempHome::~TempHome() {
                                 ignored);
 }
 
-void TempHome::write(const QString& name, const QByteArray& bytes) const {
+void CTempHome::write(const QString& name, const QByteArray& bytes) const {
     QFile f(file(name));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
     f.write(bytes);
 }
 
-QByteArray TempHome::read(const QString& name) const {
+QByteArray CTempHome::read(const QString& name) const {
     QFile f(file(name));
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
 }
 
-void TempHome::copyShipped(const QString& name) const {
+void CTempHome::copyShipped(const QString& name) const {
     const QString from = BuildDir() + QLatin1Char('/') + name;
     QFile::remove(file(name));
     ASSERT_TRUE(QFile::copy(from, file(name))) << from.toStdString();

@@ -8,12 +8,12 @@
 
 // Points the program directory (MOMENTRIX_HOME) and the registry store (MOMENTRIX_REGISTRY) at a fresh
 // temporary folder for the life of the test, and sets the locale the test asks for.
-class TempHome {
+class CTempHome {
 public:
-    explicit TempHome(const QLocale& locale = QLocale(QLocale::Russian, QLocale::Russia));
-    ~TempHome();
-    TempHome(const TempHome&) = delete;
-    TempHome& operator=(const TempHome&) = delete;
+    explicit CTempHome(const QLocale& locale = QLocale(QLocale::Russian, QLocale::Russia));
+    ~CTempHome();
+    CTempHome(const CTempHome&) = delete;
+    CTempHome& operator=(const CTempHome&) = delete;
 
     QString dir() const { return m_dir.path(); }
     QString file(const QString& name) const { return m_dir.filePath(name); }
@@ -36,7 +36,7 @@ private:
 QString SourceDir();
 QString BuildDir();
 
-class TempHomeTest : public ::testing::Test {
+class CTempHomeTest : public ::testing::Test {
 protected:
-    TempHome home;
+    CTempHome home;
 };

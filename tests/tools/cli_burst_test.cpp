@@ -2,6 +2,7 @@
 #include "core/datafile/datafile.h"
 #include "core/recording/rawsamplefile.h"
 
+#include "support/movingspeed.h"
 #include "support/simulatedsensor.h"
 #include "support/temphome.h"
 
@@ -25,18 +26,7 @@ QByteArray Slurp(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-double MeanMovingSpeed(const SeriesData& speed) {
-    double sum = 0;
-    int moving = 0;
-    for (std::size_t i = 0; i < speed.count(); ++i)
-        if (speed.y(i) != 0) {
-            sum += speed.y(i);
-            ++moving;
-        }
-    return moving ? sum / moving : 0;
-}
-
-class CliBurstTest : public TempHomeTest {
+class CliBurstTest : public CTempHomeTest {
 protected:
     struct Run {
         int code = -1;
@@ -68,7 +58,7 @@ protected:
 };
 
 TEST_F(CliBurstTest, BurstWritesTheTextFileAndSummaryAndRawCalcRecomputesTheSame) {
-    SimulatedSensor sensor({"--rpm", "1800", "--amplitude", "700"});
+    CSimulatedSensor sensor({"--rpm", "1800", "--amplitude", "700"});
     ASSERT_TRUE(sensor.started());
     const QString out = folder(QStringLiteral("burst"));
     const QString raw = home.file(QStringLiteral("burst.raw"));
@@ -77,16 +67,16 @@ TEST_F(CliBurstTest, BurstWritesTheTextFileAndSummaryAndRawCalcRecomputesTheSame
     const Run burst = cli({"burst", "--port", "1", "--seconds", "2", "--out", out, "--raw", raw},
                           QString::fromStdString(sensor.path()));
     ASSERT_EQ(burst.code, 0) << burst.out.toStdString() << burst.err.toStdString();
-    const Expected<LoadedDataFile> summary = LoadDataFile(out + QStringLiteral("/temp.tzu"));
+    const CExpected<SLoadedDataFile> summary = LoadDataFile(out + QStringLiteral("/temp.tzu"));
     ASSERT_TRUE(summary);
-    EXPECT_NEAR(MeanMovingSpeed(summary->data.series[8]), 1800.0, 9.0);
+    EXPECT_NEAR(MovingSpeedOf(summary->data.series[8]).mean, 1800.0, 9.0);
 
     const QByteArray text = Slurp(out + QStringLiteral("/Record1.txt"));
     const QList<QByteArray> lines = text.split('\n');
     ASSERT_EQ(lines.size(), 6 + 2 * 5236 + 1);
     EXPECT_EQ(lines[0], QByteArray("Channel: 1"));
     EXPECT_EQ(lines[5], QByteArray("  Time,sec   Signal"));
-    const Expected<LoadedDataFile> loaded = LoadDataFile(out + QStringLiteral("/temp.tzu"));
+    const CExpected<SLoadedDataFile> loaded = LoadDataFile(out + QStringLiteral("/temp.tzu"));
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->data.header.Version, 0);
     EXPECT_EQ(loaded->data.series[0].count(), 2u * 5236);
@@ -118,9 +108,9 @@ TEST_F(CliBurstTest, RawCalcOfTheWorkedExampleGivesOneHundredTwentyRpm) {
     const QString out = folder(QStringLiteral("out"));
     const Run calc = cli({"raw", "calc", in, "--id", "12345", "--out", out});
     ASSERT_EQ(calc.code, 0) << calc.err.toStdString();
-    const Expected<LoadedDataFile> loaded = LoadDataFile(out + QStringLiteral("/temp.tzu"));
+    const CExpected<SLoadedDataFile> loaded = LoadDataFile(out + QStringLiteral("/temp.tzu"));
     ASSERT_TRUE(loaded);
-    const SeriesData& speed = loaded->data.series[8];
+    const CSeriesData& speed = loaded->data.series[8];
     ASSERT_EQ(speed.count(), samples.size());
     EXPECT_NEAR(speed.y(2 * kHalfSecond), 120.0f, 1e-3);
     EXPECT_EQ(speed.y(kHalfSecond), 0.0f);

@@ -10,13 +10,13 @@
 
 namespace {
 
-struct CliRun {
+struct SCliRun {
     int exitCode = -1;
     QByteArray out;
     QByteArray err;
 };
 
-CliRun runCli(const QStringList& args) {
+SCliRun runCli(const QStringList& args) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
@@ -42,13 +42,13 @@ QByteArray twoRecordsAndAPart() {
     return a.encode() + b.encode() + QByteArray(50, '\1');
 }
 
-using DebugDatCli = TempHomeTest;
+using DebugDatCli = CTempHomeTest;
 
 } // namespace
 
 TEST_F(DebugDatCli, PrintsTheTableWithNumberedRowsAndIgnoresTheTrailingPart) {
     home.write(QStringLiteral("debug.dat"), twoRecordsAndAPart());
-    const CliRun run = runCli({home.file(QStringLiteral("debug.dat"))});
+    const SCliRun run = runCli({home.file(QStringLiteral("debug.dat"))});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QList<QByteArray> lines = run.out.split('\n');
     ASSERT_EQ(lines.size(), 4);
@@ -67,7 +67,7 @@ TEST_F(DebugDatCli, AnInvalidDateAndAnInvalidTimeAreNamedApartInEnglish) {
     b.Date = 1e300; // no calendar day
     b.Time = 0.5;
     home.write(QStringLiteral("debug.dat"), a.encode() + b.encode());
-    const CliRun run = runCli({home.file(QStringLiteral("debug.dat"))});
+    const SCliRun run = runCli({home.file(QStringLiteral("debug.dat"))});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QList<QByteArray> lines = run.out.split('\n');
     ASSERT_EQ(lines.size(), 4);
@@ -79,7 +79,7 @@ TEST_F(DebugDatCli, AnInvalidDateAndAnInvalidTimeAreNamedApartInEnglish) {
 
 TEST_F(DebugDatCli, CsvAndJsonCarryTheSameRecords) {
     home.write(QStringLiteral("debug.dat"), twoRecordsAndAPart());
-    CliRun run = runCli({home.file(QStringLiteral("debug.dat")), QStringLiteral("--csv")});
+    SCliRun run = runCli({home.file(QStringLiteral("debug.dat")), QStringLiteral("--csv")});
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.out.startsWith("N,Date,Time,ID,"));
     EXPECT_TRUE(run.out.contains("\r\n1,18.12.2026,14:03:45,12345,3,"));

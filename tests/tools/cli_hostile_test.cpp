@@ -57,8 +57,8 @@ int runCliWithBytes(const std::vector<QByteArray>& args) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-ExperimentData smallExperiment() {
-    ExperimentData data;
+SExperimentData smallExperiment() {
+    SExperimentData data;
     data.header.StartTime = 46374.5;
     for (int i = 0; i < ChartSeries::kCount; ++i)
         data.series[static_cast<std::size_t>(i)].title = QStringLiteral("S%1").arg(i);
@@ -74,7 +74,7 @@ SSensorInfo sensor() {
     return s;
 }
 
-class CliHostileTest : public TempHomeTest {};
+class CliHostileTest : public CTempHomeTest {};
 
 } // namespace
 
@@ -107,7 +107,7 @@ TEST_F(CliHostileTest, AnOutputThatIsTheInputIsRefused) {
 }
 
 TEST_F(CliHostileTest, InfoShowsControlCharactersEscaped) {
-    ExperimentData data = smallExperiment();
+    SExperimentData data = smallExperiment();
     data.series[1].title = QStringLiteral("a\x1b]0;owned\x07z");
     SSensorInfo s = sensor();
     s.setTypeName(QStringLiteral("X\x1b[2J"));
@@ -125,7 +125,7 @@ TEST_F(CliHostileTest, InfoOfAHugeFileCountsThePointsWithoutLoadingThem) {
     // 100 million points (800 MB, sparse on disk) in the first block; the CLI runs with 400 MB of
     // address space, so loading the points could not even begin.
     const QString path = home.file(QStringLiteral("huge.tzu"));
-    ExperimentData data = smallExperiment();
+    SExperimentData data = smallExperiment();
     for (auto& series : data.series)
         series.xy.clear();
     ASSERT_TRUE(SaveDataFile(path, data, sensor()));

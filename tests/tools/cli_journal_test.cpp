@@ -43,7 +43,7 @@ std::vector<PrintedReading> PrintedReadings(const QByteArray& out) {
     return readings;
 }
 
-class CliJournalTest : public TempHomeTest {
+class CliJournalTest : public CTempHomeTest {
 protected:
     int runCli(const QStringList& args, QByteArray* out = nullptr) {
         QProcess process;
@@ -58,7 +58,7 @@ protected:
 } // namespace
 
 TEST_F(CliJournalTest, AKilledRecordLeavesAJournalWithEveryReadingOlderThanASecond) {
-    SimulatedSensor sensor(
+    CSimulatedSensor sensor(
         {"--rpm", "1200", "--waveform", "sine", "--amplitude", "500", "--frequency", "0.3"});
     ASSERT_TRUE(sensor.started());
     const QString out = home.file(QStringLiteral("run.tzu"));
@@ -97,7 +97,7 @@ TEST_F(CliJournalTest, AKilledRecordLeavesAJournalWithEveryReadingOlderThanASeco
     std::size_t compared = 0;
     for (std::size_t i = 0; i < log.size() && log[i].time < newest - 1.0; ++i) {
         ASSERT_LT(i, journal->readings.size()) << "reading at " << log[i].time << " s was lost";
-        const JournalReading& r = journal->readings[i];
+        const SJournalReading& r = journal->readings[i];
         EXPECT_NEAR(r.time, log[i].time, 0.0005) << i;
         EXPECT_NEAR(r.torque, log[i].torque, 0.00005 + std::abs(log[i].torque) * 1e-6) << i;
         EXPECT_NEAR(r.speed, log[i].speed, 0.05) << i;
@@ -123,7 +123,7 @@ TEST_F(CliJournalTest, AKilledRecordLeavesAJournalWithEveryReadingOlderThanASeco
 }
 
 TEST_F(CliJournalTest, ACleanRecordClosesItsJournal) {
-    SimulatedSensor sensor({"--rpm", "900"});
+    CSimulatedSensor sensor({"--rpm", "900"});
     ASSERT_TRUE(sensor.started());
     const QString out = home.file(QStringLiteral("run.tzu"));
     QProcess record;

@@ -68,9 +68,9 @@ QList<QJsonObject> CompleteInOrder(const Messages& messages, const QString& benc
 // The readings as published against the experiment the bench saved: the same count and, point by
 // point, the same time, torque, power and speed.
 void ExpectSameAsFile(const QList<QJsonObject>& readings, const QString& path) {
-    const Expected<LoadedDataFile> file = LoadDataFile(path);
+    const CExpected<SLoadedDataFile> file = LoadDataFile(path);
     ASSERT_TRUE(file.has_value()) << path.toStdString();
-    const ExperimentData& data = file->data;
+    const SExperimentData& data = file->data;
     ASSERT_EQ(data.series[ChartSeries::kTorque].count(), static_cast<std::size_t>(readings.size()));
     for (qsizetype i = 0; i < readings.size(); ++i) {
         const QJsonObject& r = readings[i];
@@ -107,17 +107,17 @@ int ReadingLines(const QByteArray& out) {
     return lines;
 }
 
-class CliLabTest : public TempHomeTest {
+class CliLabTest : public CTempHomeTest {
 protected:
     void SetUp() override {
         if (!MosquittoBroker::available())
             GTEST_SKIP() << "mosquitto is not installed (scripts/bootstrap)";
-        sensor = std::make_unique<SimulatorProcess>("momentrix-sensor-sim", std::vector<std::string>{});
+        sensor = std::make_unique<CSimulatorProcess>("momentrix-sensor-sim", std::vector<std::string>{});
         ASSERT_TRUE(sensor->started());
     }
 
     // record on the test's simulator; `home` another program folder (two benches side by side).
-    void startRecord(QProcess& record, const QStringList& args, const SimulatorProcess* other = nullptr,
+    void startRecord(QProcess& record, const QStringList& args, const CSimulatorProcess* other = nullptr,
                      const QString& homeDir = {}) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("MOMENTRIX_PORT1"),
@@ -133,7 +133,7 @@ protected:
         ASSERT_TRUE(record.waitForStarted(30000));
     }
 
-    std::unique_ptr<SimulatorProcess> sensor;
+    std::unique_ptr<CSimulatorProcess> sensor;
 };
 
 TEST_F(CliLabTest, ReadingsArriveCompleteInOrderAndEqualToTheSavedFile) {
@@ -286,7 +286,7 @@ TEST_P(CliLabTroubleTest, IsShownAndMeasuringGoesOn) {
     EXPECT_TRUE(err.contains(QLatin1String(trouble.shown))) << err.toStdString();
     EXPECT_FALSE(err.contains(QLatin1String("right")) || err.contains(QLatin1String("wrong")))
         << "the password is never shown";
-    const Expected<LoadedDataFile> file = LoadDataFile(out);
+    const CExpected<SLoadedDataFile> file = LoadDataFile(out);
     ASSERT_TRUE(file.has_value());
     EXPECT_GT(file->data.series[ChartSeries::kTorque].count(), 3u);
 }
@@ -300,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(Broker, CliLabTroubleTest,
 TEST_F(CliLabTest, ListenArchivesTwoBenchesAsFilesEqualToTheirOwnSaves) {
     MosquittoBroker broker;
     ASSERT_TRUE(broker.start()) << broker.log().toStdString();
-    SimulatorProcess secondSensor("momentrix-sensor-sim", {});
+    CSimulatorProcess secondSensor("momentrix-sensor-sim", {});
     ASSERT_TRUE(secondSensor.started());
     QTemporaryDir secondHome;
     const QString archive = home.file(QStringLiteral("archive"));

@@ -10,11 +10,11 @@
 
 namespace {
 
-CliRun cli(const QStringList& args) {
+SCliRun cli(const QStringList& args) {
     return RunCli(QStringList{QStringLiteral("language")} + args);
 }
 
-class CliLanguageTest : public TempHomeTest {};
+class CliLanguageTest : public CTempHomeTest {};
 
 } // namespace
 
@@ -24,7 +24,7 @@ TEST_F(CliLanguageTest, ListsTheFilesAndStoresTheNumberTheNextStartApplies) {
     home.write(QStringLiteral("eng.lng"), "[Common]\r\nlanguage=English\r\nlang_ID=0\r\n");
     home.write(QStringLiteral("x.lng"), "[Menu]\r\n");
 
-    CliRun run = cli({});
+    SCliRun run = cli({});
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, QStringLiteral("Stored language number: 0 (applies eng.lng)\n"
                                       "* eng.lng  0  English\n"
@@ -53,7 +53,7 @@ TEST_F(CliLanguageTest, ShowsControlCharactersAsEscapesAndListsANameThatIsNotUtf
     ASSERT_EQ(::write(fd, deutsch.constData(), static_cast<size_t>(deutsch.size())), deutsch.size());
     ::close(fd);
 
-    const CliRun run = cli({});
+    const SCliRun run = cli({});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_FALSE(run.out.contains(QChar(0x1b)));
     EXPECT_FALSE(run.out.contains(QChar(0x07)));

@@ -53,7 +53,7 @@ QStringList Fields(const QString& line) {
     return line.simplified().split(QLatin1Char(' '));
 }
 
-class CliMonitorSlots : public TempHomeTest {
+class CliMonitorSlots : public CTempHomeTest {
 protected:
     void TearDown() override {
         for (QProcess* p : {&cli, &follower, &leader})

@@ -11,7 +11,7 @@
 namespace {
 
 // Runs the built tool with the input on a pipe (not a terminal: the password is read once).
-CliRun passwd(const QStringList& args, const QByteArray& input) {
+SCliRun passwd(const QStringList& args, const QByteArray& input) {
     return RunCli(QStringList{QStringLiteral("passwd")} + args,
                   {QProcessEnvironment::systemEnvironment(), input, 120000});
 }
@@ -20,7 +20,7 @@ std::span<const char> bytes(const char* text) {
     return {text, std::strlen(text)};
 }
 
-class CliPasswdTest : public TempHomeTest {};
+class CliPasswdTest : public CTempHomeTest {};
 
 } // namespace
 
@@ -28,7 +28,7 @@ class CliPasswdTest : public TempHomeTest {};
 // file, and the rest of the file is kept.
 TEST_F(CliPasswdTest, WritesAModerateHashThatVerifiesAndNeverThePassword) {
     home.write(QStringLiteral("Settings.INI"), "[Setup]\r\nPORT1=3\r\n");
-    const CliRun run = passwd({QStringLiteral("admin")}, "Kl9#pass-4711\n");
+    const SCliRun run = passwd({QStringLiteral("admin")}, "Kl9#pass-4711\n");
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_FALSE(run.out.contains(QStringLiteral("Kl9#pass")));
     EXPECT_FALSE(run.err.contains(QStringLiteral("Kl9#pass")));
@@ -60,7 +60,7 @@ TEST_F(CliPasswdTest, RefusesWhatWouldLeaveARoleOpenOrIsNoRole) {
         {{QStringLiteral("admin")}, QByteArray(70000, 'a') + "\n", 1},
     };
     for (const auto& c : cases) {
-        const CliRun run = passwd(c.args, c.input);
+        const SCliRun run = passwd(c.args, c.input);
         EXPECT_EQ(run.exitCode, c.exitCode)
             << c.args.join(' ').toStdString() << " " << c.input.left(8).toStdString();
     }
@@ -70,10 +70,10 @@ TEST_F(CliPasswdTest, RefusesWhatWouldLeaveARoleOpenOrIsNoRole) {
 // An endless input is read no further than the length limit, and bytes the login dialog could
 // never hand over (it passes typed text as UTF-8) are refused with the reason.
 TEST_F(CliPasswdTest, RefusesAnEndlessInputAndBytesTheLoginCannotType) {
-    CliRunOptions endless;
+    SCliRunOptions endless;
     endless.timeoutMs = 120000;
-    const CliRun zeros = RunCliReading(QStringLiteral("/dev/zero"),
-                                       {QStringLiteral("passwd"), QStringLiteral("admin")}, endless);
+    const SCliRun zeros = RunCliReading(QStringLiteral("/dev/zero"),
+                                        {QStringLiteral("passwd"), QStringLiteral("admin")}, endless);
     EXPECT_EQ(zeros.exitCode, 1);
     EXPECT_TRUE(zeros.err.contains(QStringLiteral("longer than 65536 bytes"))) << zeros.err.toStdString();
 
@@ -91,7 +91,7 @@ TEST_F(CliPasswdTest, RefusesAnEndlessInputAndBytesTheLoginCannotType) {
         {"\x80pass\n", "UTF-8"},         // a lone continuation byte
     };
     for (const auto& c : cases) {
-        const CliRun run = passwd({QStringLiteral("admin")}, c.input);
+        const SCliRun run = passwd({QStringLiteral("admin")}, c.input);
         EXPECT_EQ(run.exitCode, 1) << c.input.toHex().toStdString();
         EXPECT_TRUE(run.err.contains(QLatin1String(c.reason))) << run.err.toStdString();
     }
@@ -101,7 +101,7 @@ TEST_F(CliPasswdTest, RefusesAnEndlessInputAndBytesTheLoginCannotType) {
 // What the login dialog does hand over, UTF-8 beyond ASCII, is taken as it is.
 TEST_F(CliPasswdTest, TakesAUtf8PasswordAsTheLoginDialogPassesIt) {
     const QByteArray password = QStringLiteral("Пароль-№7").toUtf8();
-    const CliRun run = passwd({QStringLiteral("developer")}, password + "\n");
+    const SCliRun run = passwd({QStringLiteral("developer")}, password + "\n");
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(CheckRolePassword(Developer, std::span<const char>(password.constData(), password.size())));
 }

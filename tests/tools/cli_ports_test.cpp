@@ -1,4 +1,5 @@
 #include "core/settings/settings.h"
+#include "support/clirun.h"
 #include "support/temphome.h"
 
 #include <QJsonArray>
@@ -9,26 +10,18 @@
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QJsonObject json() const { return QJsonDocument::fromJson(out.toUtf8()).object(); }
-};
-
-CliRun cli(const QStringList& args,
-           const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(BuildDir() + QStringLiteral("/momentrix-cli"), QStringList{QStringLiteral("ports")} + args);
-    CliRun run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    return run;
+QJsonObject JsonOf(const SCliRun& run) {
+    return QJsonDocument::fromJson(run.out.toUtf8()).object();
 }
 
-class CliPortsTest : public TempHomeTest {};
+SCliRun cli(const QStringList& args,
+            const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+    SCliRunOptions options;
+    options.environment = env;
+    return RunCli(QStringList{QStringLiteral("ports")} + args, options);
+}
+
+class CliPortsTest : public CTempHomeTest {};
 
 } // namespace
 
@@ -42,15 +35,15 @@ TEST_F(CliPortsTest, SetStoresTheSlotsDeviceAndPortAndTheListShowsWhatItOpens) {
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("MOMENTRIX_PORT1"), QStringLiteral("/tmp/sim-port"));
-    const CliRun run = cli({QStringLiteral("--json")}, env);
+    const SCliRun run = cli({QStringLiteral("--json")}, env);
     ASSERT_EQ(run.exitCode, 0);
-    const QJsonArray slotRows = run.json()[QStringLiteral("slots")].toArray();
+    const QJsonArray slotRows = JsonOf(run)[QStringLiteral("slots")].toArray();
     ASSERT_EQ(slotRows.size(), 4);
     EXPECT_EQ(slotRows[0].toObject()[QStringLiteral("opens")].toString(), QStringLiteral("/tmp/sim-port"));
     EXPECT_TRUE(slotRows[0].toObject()[QStringLiteral("environment")].toBool());
     EXPECT_EQ(slotRows[1].toObject()[QStringLiteral("port")].toInt(), 7);
     EXPECT_EQ(slotRows[1].toObject()[QStringLiteral("opens")].toString(), QStringLiteral("/dev/ttyUSB5"));
-    EXPECT_TRUE(run.json()[QStringLiteral("present")].isArray());
+    EXPECT_TRUE(JsonOf(run)[QStringLiteral("present")].isArray());
 
     // An empty device gives the slot back to the choice by number.
     ASSERT_EQ(cli({QStringLiteral("set"), QStringLiteral("2"), QString()}).exitCode, 0);

@@ -55,7 +55,7 @@ std::vector<double> SlotOneTimes(const QByteArray& out) {
     return times;
 }
 
-class CliRecordSlotsTest : public TempHomeTest {
+class CliRecordSlotsTest : public CTempHomeTest {
 protected:
     void TearDown() override {
         if (record.state() != QProcess::NotRunning) {
@@ -67,13 +67,13 @@ protected:
     // A gearbox: slot 1 sees the input shaft, slot 2 the output shaft.
     void startGearbox(const std::vector<std::string>& followerExtra = {}) {
         const std::string profile = home.file(QStringLiteral("gear.load")).toStdString();
-        leader = std::make_unique<SimulatedSensor>(
+        leader = std::make_unique<CSimulatedSensor>(
             std::vector<std::string>{"--publish", profile, "--rpm", "1400", "--teeth", "20"});
         ASSERT_TRUE(leader->started());
         std::vector<std::string> args{"--follow", profile,   "--ratio", "3.5",  "--efficiency",
                                       "0.94",     "--teeth", "20",      "--id", "12346"};
         args.insert(args.end(), followerExtra.begin(), followerExtra.end());
-        follower = std::make_unique<SimulatedSensor>(args);
+        follower = std::make_unique<CSimulatedSensor>(args);
         ASSERT_TRUE(follower->started());
     }
 
@@ -120,8 +120,8 @@ protected:
         return process.exitCode();
     }
 
-    std::unique_ptr<SimulatedSensor> leader;
-    std::unique_ptr<SimulatedSensor> follower;
+    std::unique_ptr<CSimulatedSensor> leader;
+    std::unique_ptr<CSimulatedSensor> follower;
     QProcess record;
     QByteArray out;
     QByteArray err;
@@ -242,8 +242,8 @@ TEST_F(CliRecordSlotsTest, AnUnpluggedSensorIsReportedForItsSlotAndTheOtherSlotF
 
         const auto loaded = LoadDataFile(file);
         ASSERT_TRUE(loaded.has_value()) << loaded.error().toStdString();
-        const SeriesData& torque1 = loaded->data.series[ChartSeries::kTorque];
-        const SeriesData& torque2 = loaded->data.series[ChartSeries::kTorque + 1];
+        const CSeriesData& torque1 = loaded->data.series[ChartSeries::kTorque];
+        const CSeriesData& torque2 = loaded->data.series[ChartSeries::kTorque + 1];
         EXPECT_FALSE(torque2.empty());
         // Every reading slot 1 printed is in the file, in order.
         const std::vector<double> printed = SlotOneTimes(out);
@@ -259,9 +259,9 @@ TEST_F(CliRecordSlotsTest, AnUnpluggedSensorIsReportedForItsSlotAndTheOtherSlotF
 }
 
 TEST_F(CliRecordSlotsTest, ASlotWhoseSensorDoesNotAnswerIsReportedAndTheOtherIsRecorded) {
-    leader = std::make_unique<SimulatedSensor>();
+    leader = std::make_unique<CSimulatedSensor>();
     ASSERT_TRUE(leader->started());
-    follower = std::make_unique<SimulatedSensor>(std::vector<std::string>{"--id-delay", "1000"});
+    follower = std::make_unique<CSimulatedSensor>(std::vector<std::string>{"--id-delay", "1000"});
     ASSERT_TRUE(follower->started());
     const QString file = home.file(QStringLiteral("one.tzu"));
     startRecord(twoPorts() + QStringList{QStringLiteral("--seconds"), QStringLiteral("1.2"),
@@ -299,7 +299,7 @@ TEST_F(CliRecordSlotsTest, AKilledTwoSlotRecordIsRecoveredFromItsJournalWithBoth
     ASSERT_TRUE(journal) << qPrintable(journal.error());
     EXPECT_FALSE(journal->header.closed);
     std::array<std::size_t, 4> perSlot{};
-    for (const JournalReading& r : journal->readings)
+    for (const SJournalReading& r : journal->readings)
         if (r.slot < perSlot.size())
             ++perSlot[r.slot];
     EXPECT_GE(perSlot[0], 5u);

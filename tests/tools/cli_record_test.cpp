@@ -36,8 +36,13 @@ public:
         }
         m_pty = QString::fromLocal8Bit(m_process.readLine()).trimmed();
     }
+    // Ended as a test's simulator is (SIGTERM): it removes its --link before its line closes, so a
+    // record that reconnects through the link never opens the line a later pseudo-terminal of that
+    // number belongs to.
     ~Simulator() {
-        m_process.kill();
+        m_process.terminate();
+        if (!m_process.waitForFinished(30000))
+            m_process.kill();
         m_process.waitForFinished(30000);
     }
     Simulator(const Simulator&) = delete;
@@ -50,7 +55,7 @@ private:
     QString m_pty;
 };
 
-class CliRecordTest : public TempHomeTest {
+class CliRecordTest : public CTempHomeTest {
 protected:
     void SetUp() override {
         if (!QFileInfo::exists(SimulatorPath()))

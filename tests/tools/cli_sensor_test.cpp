@@ -1,4 +1,5 @@
 #include "core/sensors/sensorparams.h"
+#include "support/clirun.h"
 #include "support/temphome.h"
 
 #include <QDir>
@@ -10,35 +11,23 @@
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-    QJsonObject json() const { return QJsonDocument::fromJson(out.toUtf8()).object(); }
-};
-
-// Runs the built tool; the program directory is the test's TempHome (MOMENTRIX_HOME is inherited).
-CliRun cli(const QStringList& args) {
-    QProcess process;
-    process.start(BuildDir() + QStringLiteral("/momentrix-cli"),
-                  QStringList{QStringLiteral("sensor")} + args);
-    CliRun run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+QJsonObject JsonOf(const SCliRun& run) {
+    return QJsonDocument::fromJson(run.out.toUtf8()).object();
 }
 
-class CliSensorTest : public TempHomeTest {};
+// Runs the built tool; the program directory is the test's CTempHome (MOMENTRIX_HOME is inherited).
+SCliRun cli(const QStringList& args) {
+    return RunCli(QStringList{QStringLiteral("sensor")} + args);
+}
+
+class CliSensorTest : public CTempHomeTest {};
 
 } // namespace
 
 TEST_F(CliSensorTest, DecodeGivesTheRecordBuiltFromTheId) {
-    const CliRun run = cli({QStringLiteral("decode"), QStringLiteral("12345"), QStringLiteral("--json")});
+    const SCliRun run = cli({QStringLiteral("decode"), QStringLiteral("12345"), QStringLiteral("--json")});
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
-    const QJsonObject o = run.json();
+    const QJsonObject o = JsonOf(run);
     EXPECT_TRUE(o[QStringLiteral("Valid")].toBool());
     EXPECT_EQ(o[QStringLiteral("SensorID")].toInt(), 12345);
     EXPECT_EQ(o[QStringLiteral("TypeName")].toString(), QStringLiteral("Q63"));
@@ -51,17 +40,17 @@ TEST_F(CliSensorTest, DecodeGivesTheRecordBuiltFromTheId) {
 }
 
 TEST_F(CliSensorTest, DecodeOfAnInvalidIdSaysSo) {
-    const CliRun run = cli({QStringLiteral("decode"), QStringLiteral("10050"), QStringLiteral("--json")});
+    const SCliRun run = cli({QStringLiteral("decode"), QStringLiteral("10050"), QStringLiteral("--json")});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_FALSE(run.json()[QStringLiteral("Valid")].toBool(true));
-    const CliRun plain = cli({QStringLiteral("decode"), QStringLiteral("30111")});
+    EXPECT_FALSE(JsonOf(run)[QStringLiteral("Valid")].toBool(true));
+    const SCliRun plain = cli({QStringLiteral("decode"), QStringLiteral("30111")});
     EXPECT_EQ(plain.exitCode, 1);
     EXPECT_TRUE(plain.out.startsWith(QStringLiteral("Valid = no"))) << plain.out.toStdString();
 }
 
 TEST_F(CliSensorTest, LookupNamesTheStoreThatAnswered) {
     home.copyShipped(QStringLiteral("sensors.dat"));
-    auto store = [](const CliRun& run) { return run.json()[QStringLiteral("Store")].toString(); };
+    auto store = [](const SCliRun& run) { return JsonOf(run)[QStringLiteral("Store")].toString(); };
     const QStringList json{QStringLiteral("--json")};
     // A question only: asked twice, the table answers twice and no sensor file appears.
     for (int i = 0; i < 2; ++i)
@@ -74,12 +63,12 @@ TEST_F(CliSensorTest, LookupNamesTheStoreThatAnswered) {
               QStringLiteral("sensor file"));
     EXPECT_EQ(store(cli(QStringList{QStringLiteral("lookup"), QStringLiteral("3512")} + json)),
               QStringLiteral("decoded"));
-    const CliRun unknown = cli(QStringList{QStringLiteral("lookup"), QStringLiteral("30111")} + json);
+    const SCliRun unknown = cli(QStringList{QStringLiteral("lookup"), QStringLiteral("30111")} + json);
     EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_EQ(store(unknown), QStringLiteral("unknown"));
-    EXPECT_FALSE(unknown.json()[QStringLiteral("Found")].toBool(true));
-    EXPECT_EQ(unknown.json()[QStringLiteral("SensorID")].toInt(), 30111);
-    EXPECT_EQ(unknown.json()[QStringLiteral("TypeName")].toString(), QStringLiteral("Unknown"));
+    EXPECT_FALSE(JsonOf(unknown)[QStringLiteral("Found")].toBool(true));
+    EXPECT_EQ(JsonOf(unknown)[QStringLiteral("SensorID")].toInt(), 30111);
+    EXPECT_EQ(JsonOf(unknown)[QStringLiteral("TypeName")].toString(), QStringLiteral("Unknown"));
 }
 
 TEST_F(CliSensorTest, ShowReadsASensorFile) {
@@ -89,19 +78,19 @@ TEST_F(CliSensorTest, ShowReadsASensorFile) {
     r.RatedValue = 999.99994f;
     const auto bytes = r.encode();
     home.write(QStringLiteral("five.p"), QByteArray(bytes.data(), 212));
-    const CliRun json =
+    const SCliRun json =
         cli({QStringLiteral("show"), home.file(QStringLiteral("five.p")), QStringLiteral("--json")});
     ASSERT_EQ(json.exitCode, 0);
     EXPECT_TRUE(json.out.contains(QStringLiteral("\"RatedValue\": 999.99994"))) << json.out.toStdString();
-    EXPECT_EQ(json.json()[QStringLiteral("Layout")].toInt(), 212);
-    const CliRun plain = cli({QStringLiteral("show"), home.file(QStringLiteral("five.p"))});
+    EXPECT_EQ(JsonOf(json)[QStringLiteral("Layout")].toInt(), 212);
+    const SCliRun plain = cli({QStringLiteral("show"), home.file(QStringLiteral("five.p"))});
     EXPECT_TRUE(plain.out.contains(QStringLiteral("\nTypeName = Unknown\n"))) << plain.out.toStdString();
 
     home.write(QStringLiteral("old.p"), QByteArray(bytes.data(), 88));
-    const CliRun old =
+    const SCliRun old =
         cli({QStringLiteral("show"), home.file(QStringLiteral("old.p")), QStringLiteral("--json")});
-    EXPECT_EQ(old.json()[QStringLiteral("UnitText")].toString(), QStringLiteral("Нм"));
-    EXPECT_EQ(old.json()[QStringLiteral("Layout")].toInt(), 88);
+    EXPECT_EQ(JsonOf(old)[QStringLiteral("UnitText")].toString(), QStringLiteral("Нм"));
+    EXPECT_EQ(JsonOf(old)[QStringLiteral("Layout")].toInt(), 88);
 
     home.write(QStringLiteral("bad.p"), QByteArray(10, 'x'));
     EXPECT_EQ(cli({QStringLiteral("show"), home.file(QStringLiteral("bad.p"))}).exitCode, 1);
@@ -116,9 +105,9 @@ TEST_F(CliSensorTest, UsageErrors) {
 }
 
 TEST_F(CliSensorTest, WriteCreatesASensorFileTheProgramFindsByItsId) {
-    const CliRun run = cli({QStringLiteral("write"), QStringLiteral("--id"), QStringLiteral("2412"),
-                            QStringLiteral("--type"), QStringLiteral("РВ31"), QStringLiteral("--rated"),
-                            QStringLiteral("2500"), QStringLiteral("--teeth"), QStringLiteral("20")});
+    const SCliRun run = cli({QStringLiteral("write"), QStringLiteral("--id"), QStringLiteral("2412"),
+                             QStringLiteral("--type"), QStringLiteral("РВ31"), QStringLiteral("--rated"),
+                             QStringLiteral("2500"), QStringLiteral("--teeth"), QStringLiteral("20")});
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
     EXPECT_TRUE(run.out.trimmed().endsWith(QStringLiteral("РВ31-2500 2412.p"))) << run.out.toStdString();
     SSensorInfo found;
@@ -136,9 +125,9 @@ TEST_F(CliSensorTest, WriteFromAFileChangesOnlyTheFieldsGiven) {
                    QStringLiteral("100"), QStringLiteral("--title"), QStringLiteral("Стенд 3")})
                   .exitCode,
               0);
-    const CliRun run = cli({QStringLiteral("write"), QStringLiteral("--from"),
-                            home.file(QStringLiteral("Q63-100 2412.p")), QStringLiteral("--zero"),
-                            QStringLiteral("-1.5"), QStringLiteral("--id"), QStringLiteral("2413")});
+    const SCliRun run = cli({QStringLiteral("write"), QStringLiteral("--from"),
+                             home.file(QStringLiteral("Q63-100 2412.p")), QStringLiteral("--zero"),
+                             QStringLiteral("-1.5"), QStringLiteral("--id"), QStringLiteral("2413")});
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
     SSensorInfo edited;
     ASSERT_TRUE(CSensorParams().ReadSensorFile(QStringLiteral("Q63-100 2413.p"), edited));
@@ -173,7 +162,7 @@ TEST_F(CliSensorTest, WriteRefusesBadValuesAndWritesNothing) {
 // A number that fits the command line but not the record's field (a float overflows to infinity) is
 // refused by the same check the dialog makes, naming the option and the field.
 TEST_F(CliSensorTest, WriteNamesTheFieldOutOfItsRange) {
-    const CliRun huge =
+    const SCliRun huge =
         cli({QStringLiteral("write"), QStringLiteral("--id"), QStringLiteral("5"), QStringLiteral("--type"),
              QStringLiteral("T"), QStringLiteral("--rated"), QStringLiteral("1e39")});
     EXPECT_EQ(huge.exitCode, 1);
@@ -188,7 +177,7 @@ TEST_F(CliSensorTest, WriteNamesTheFieldOutOfItsRange) {
     damaged.ZeroOffset = std::numeric_limits<float>::quiet_NaN();
     const auto bytes = damaged.encode();
     home.write(QStringLiteral("nan.bin"), QByteArray(bytes.data(), 212));
-    const CliRun fromNan =
+    const SCliRun fromNan =
         cli({QStringLiteral("write"), QStringLiteral("--from"), home.file(QStringLiteral("nan.bin"))});
     EXPECT_EQ(fromNan.exitCode, 1);
     EXPECT_TRUE(fromNan.err.contains(QStringLiteral("ZeroOffset"))) << fromNan.err.toStdString();

@@ -15,7 +15,7 @@
 
 namespace {
 
-class CliSharedFilesTest : public TempHomeTest {
+class CliSharedFilesTest : public CTempHomeTest {
 protected:
     // A shell loop of `count` runs of the tool, each with its own name, as a user typing in a shell.
     std::unique_ptr<QProcess> loop(const QString& prefix, int count, const QString& command) {
@@ -67,18 +67,18 @@ TEST_F(CliSharedFilesTest, TwoShellsSettingPortsAtOnceKeepEachOthersSlots) {
 }
 
 TEST_F(CliSharedFilesTest, MeasuringCommandsRefuseAFolderAnotherProgramHoldsAndReadingOnesRun) {
-    const Expected<ProgramFolderLock> held = ProgramFolderLock::acquire(home.dir());
+    const CExpected<CProgramFolderLock> held = CProgramFolderLock::acquire(home.dir());
     ASSERT_TRUE(held) << qPrintable(held.error());
     const QString pid = QString::number(QCoreApplication::applicationPid());
 
-    const CliRun record = RunCli({QStringLiteral("record"), QStringLiteral("--port"), QStringLiteral("1"),
-                                  QStringLiteral("--seconds"), QStringLiteral("1"), QStringLiteral("--out"),
-                                  home.file(QStringLiteral("run.tzu"))});
+    const SCliRun record = RunCli({QStringLiteral("record"), QStringLiteral("--port"), QStringLiteral("1"),
+                                   QStringLiteral("--seconds"), QStringLiteral("1"), QStringLiteral("--out"),
+                                   home.file(QStringLiteral("run.tzu"))});
     EXPECT_EQ(record.exitCode, 1);
     EXPECT_TRUE(record.err.contains(QStringLiteral("process ") + pid)) << qPrintable(record.err);
     EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("run.tzu.tzj"))));
 
-    const CliRun burst =
+    const SCliRun burst =
         RunCli({QStringLiteral("burst"), QStringLiteral("--port"), QStringLiteral("1"),
                 QStringLiteral("--seconds"), QStringLiteral("2"), QStringLiteral("--out"), home.dir()});
     EXPECT_EQ(burst.exitCode, 1);

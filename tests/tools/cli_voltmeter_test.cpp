@@ -1,4 +1,5 @@
 // momentrix-cli voltmeter against the simulated voltmeter, and calib on the program folder's table.
+#include "support/clirun.h"
 #include "support/simulatedvoltmeter.h"
 #include "support/temphome.h"
 
@@ -9,41 +10,13 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-QString Cli() {
-    return BuildDir() + QStringLiteral("/momentrix-cli");
-}
-
-struct CliRun {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-CliRun RunCli(const QStringList& arguments,
-              const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
-    QProcess cli;
-    cli.setProcessEnvironment(environment);
-    cli.start(Cli(), arguments);
-    CliRun run;
-    if (!cli.waitForFinished(60000))
-        return run;
-    run.code = cli.exitCode();
-    run.out = QString::fromUtf8(cli.readAllStandardOutput());
-    run.err = QString::fromUtf8(cli.readAllStandardError());
-    return run;
-}
-
-} // namespace
-
 TEST(CliVoltmeter, PrintsEachAcceptedReadingAndDropsTheRest) {
-    SimulatedVoltmeter voltmeter({"--value", "1.25", "--rate", "50", "--short-every", "3", "--crlf"});
+    CSimulatedVoltmeter voltmeter({"--value", "1.25", "--rate", "50", "--short-every", "3", "--crlf"});
     ASSERT_TRUE(voltmeter.started());
-    const CliRun run = RunCli({QStringLiteral("voltmeter"), QStringLiteral("--port"), QStringLiteral("7"),
-                               QStringLiteral("--device"), QString::fromStdString(voltmeter.path()),
-                               QStringLiteral("--seconds"), QStringLiteral("1.5")});
-    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    const SCliRun run = RunCli({QStringLiteral("voltmeter"), QStringLiteral("--port"), QStringLiteral("7"),
+                                QStringLiteral("--device"), QString::fromStdString(voltmeter.path()),
+                                QStringLiteral("--seconds"), QStringLiteral("1.5")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty()) << run.err.toStdString();
     for (const QString& line : lines)
@@ -56,32 +29,32 @@ TEST(CliVoltmeter, PrintsEachAcceptedReadingAndDropsTheRest) {
 }
 
 TEST(CliVoltmeter, SaysNothingOfDroppedLinesWhenNoneWas) {
-    SimulatedVoltmeter voltmeter({"--value", "0.5", "--rate", "50"});
+    CSimulatedVoltmeter voltmeter({"--value", "0.5", "--rate", "50"});
     ASSERT_TRUE(voltmeter.started());
-    const CliRun run = RunCli({QStringLiteral("voltmeter"), QStringLiteral("--port"), QStringLiteral("7"),
-                               QStringLiteral("--device"), QString::fromStdString(voltmeter.path()),
-                               QStringLiteral("--seconds"), QStringLiteral("1")});
-    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    const SCliRun run = RunCli({QStringLiteral("voltmeter"), QStringLiteral("--port"), QStringLiteral("7"),
+                                QStringLiteral("--device"), QString::fromStdString(voltmeter.path()),
+                                QStringLiteral("--seconds"), QStringLiteral("1")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("0.5000000\n"))) << run.out.toStdString();
     EXPECT_FALSE(run.err.contains(QStringLiteral("dropped"))) << run.err.toStdString();
 }
 
 // A run that measured nothing fails and says why, as a recording without a reading does.
 TEST(CliVoltmeter, FailsWhenThePortNeverOpensOrNeverSends) {
-    TempHome home;
-    const CliRun absent = RunCli({QStringLiteral("voltmeter"), QStringLiteral("--port"), QStringLiteral("7"),
-                                  QStringLiteral("--device"), home.dir() + QStringLiteral("/no-such-port"),
-                                  QStringLiteral("--seconds"), QStringLiteral("0.5")});
-    EXPECT_EQ(absent.code, 1);
+    CTempHome home;
+    const SCliRun absent = RunCli({QStringLiteral("voltmeter"), QStringLiteral("--port"), QStringLiteral("7"),
+                                   QStringLiteral("--device"), home.dir() + QStringLiteral("/no-such-port"),
+                                   QStringLiteral("--seconds"), QStringLiteral("0.5")});
+    EXPECT_EQ(absent.exitCode, 1);
     EXPECT_TRUE(absent.err.contains(QStringLiteral("cannot open port 7"))) << absent.err.toStdString();
     EXPECT_FALSE(absent.err.contains(QStringLiteral("dropped"))) << absent.err.toStdString();
 
-    SimulatedVoltmeter silent({"--pause-at", "0", "--pause-for", "600"});
+    CSimulatedVoltmeter silent({"--pause-at", "0", "--pause-for", "600"});
     ASSERT_TRUE(silent.started());
-    const CliRun quiet = RunCli({QStringLiteral("voltmeter"), QStringLiteral("--port"), QStringLiteral("7"),
-                                 QStringLiteral("--device"), QString::fromStdString(silent.path()),
-                                 QStringLiteral("--seconds"), QStringLiteral("0.5")});
-    EXPECT_EQ(quiet.code, 1);
+    const SCliRun quiet = RunCli({QStringLiteral("voltmeter"), QStringLiteral("--port"), QStringLiteral("7"),
+                                  QStringLiteral("--device"), QString::fromStdString(silent.path()),
+                                  QStringLiteral("--seconds"), QStringLiteral("0.5")});
+    EXPECT_EQ(quiet.exitCode, 1);
     EXPECT_TRUE(quiet.out.isEmpty()) << quiet.out.toStdString();
     EXPECT_TRUE(quiet.err.contains(QStringLiteral("no reading from the voltmeter on port 7")))
         << quiet.err.toStdString();
@@ -91,40 +64,42 @@ TEST(CliVoltmeter, FailsWhenThePortNeverOpensOrNeverSends) {
 TEST(CliVoltmeter, EveryPortItTakesFindsItsDeviceInTheEnvironment) {
     for (const char* port : {"5", "50", "100"}) {
         SCOPED_TRACE(port);
-        SimulatedVoltmeter voltmeter({"--value", "2.5", "--rate", "50"});
+        CSimulatedVoltmeter voltmeter({"--value", "2.5", "--rate", "50"});
         ASSERT_TRUE(voltmeter.started());
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("MOMENTRIX_PORT") + QLatin1String(port),
-                           QString::fromStdString(voltmeter.path()));
-        const CliRun run = RunCli({QStringLiteral("voltmeter"), QStringLiteral("--port"), QLatin1String(port),
-                                   QStringLiteral("--seconds"), QStringLiteral("1")},
-                                  environment);
-        ASSERT_EQ(run.code, 0) << run.err.toStdString();
+        SCliRunOptions options;
+        options.environment.insert(QStringLiteral("MOMENTRIX_PORT") + QLatin1String(port),
+                                   QString::fromStdString(voltmeter.path()));
+        const SCliRun run = RunCli({QStringLiteral("voltmeter"), QStringLiteral("--port"),
+                                    QLatin1String(port), QStringLiteral("--seconds"), QStringLiteral("1")},
+                                   options);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_TRUE(run.out.startsWith(QStringLiteral("2.5000000"))) << run.out.toStdString();
     }
 }
 
 TEST(CliVoltmeter, RefusesAPortOutsideOneToHundred) {
-    EXPECT_EQ(RunCli({QStringLiteral("voltmeter"), QStringLiteral("--port"), QStringLiteral("101")}).code, 2);
-    EXPECT_EQ(RunCli({QStringLiteral("voltmeter"), QStringLiteral("--port"), QStringLiteral("x")}).code, 2);
+    EXPECT_EQ(RunCli({QStringLiteral("voltmeter"), QStringLiteral("--port"), QStringLiteral("101")}).exitCode,
+              2);
+    EXPECT_EQ(RunCli({QStringLiteral("voltmeter"), QStringLiteral("--port"), QStringLiteral("x")}).exitCode,
+              2);
 }
 
 TEST(CliCalib, SetThenShowReadsTheRecordBack) {
-    TempHome home;
-    EXPECT_EQ(RunCli({QStringLiteral("calib"), QStringLiteral("show")}).code, 1); // no table yet
+    CTempHome home;
+    EXPECT_EQ(RunCli({QStringLiteral("calib"), QStringLiteral("show")}).exitCode, 1); // no table yet
     ASSERT_EQ(RunCli({QStringLiteral("calib"), QStringLiteral("set"), QStringLiteral("Q63-0,5 19950"),
                       QStringLiteral("2,5"), QStringLiteral("10")})
-                  .code,
+                  .exitCode,
               0);
     ASSERT_EQ(RunCli({QStringLiteral("calib"), QStringLiteral("set"), QStringLiteral("Q63-0,5 19950"),
                       QStringLiteral("2,75"), QStringLiteral("12")})
-                  .code,
+                  .exitCode,
               0);
-    const CliRun one =
+    const SCliRun one =
         RunCli({QStringLiteral("calib"), QStringLiteral("show"), QStringLiteral("Q63-0,5 19950")});
-    EXPECT_EQ(one.code, 0);
+    EXPECT_EQ(one.exitCode, 0);
     EXPECT_EQ(one.out, QStringLiteral("K = 2,75\nU = 12\n"));
-    const CliRun all = RunCli({QStringLiteral("calib"), QStringLiteral("show")});
+    const SCliRun all = RunCli({QStringLiteral("calib"), QStringLiteral("show")});
     EXPECT_EQ(all.out, QStringLiteral("Q63-0,5 19950\t2,75\t12\n"));
-    EXPECT_EQ(RunCli({QStringLiteral("calib"), QStringLiteral("show"), QStringLiteral("other")}).code, 1);
+    EXPECT_EQ(RunCli({QStringLiteral("calib"), QStringLiteral("show"), QStringLiteral("other")}).exitCode, 1);
 }

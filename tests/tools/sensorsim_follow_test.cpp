@@ -36,7 +36,7 @@ const char kGood[] = "momentrix-sensor-sim load 1\nwaveform=sine\namplitude=1000
 } // namespace
 
 TEST(SensorSimFollow, HostileProfilesAreRefusedWithTheirReason) {
-    TempHome home;
+    CTempHome home;
     struct Case {
         QByteArray content;
         const char* reason;

@@ -46,8 +46,8 @@ SSensorInfo slotTwoSensor() {
     return s;
 }
 
-ExperimentData namedExperiment() {
-    ExperimentData data;
+SExperimentData namedExperiment() {
+    SExperimentData data;
     data.header.StartTime = 46374.5859375; // 18.12.2026 14:03:45
     data.header.Version = kDataFileVersion;
     data.sensor = slotOneSensor();
@@ -64,8 +64,8 @@ ExperimentData namedExperiment() {
 // Slots 1, 2 and 4 hold points, slot 3 none; slots 1 and 2 are the derived pair, slot 2 has its
 // own record. Slot 1 is long enough for several chunks and several pieces written; slot 4's speed
 // was read at other times than its torque and power.
-ExperimentData fourSlotExperiment() {
-    ExperimentData data = namedExperiment();
+SExperimentData fourSlotExperiment() {
+    SExperimentData data = namedExperiment();
     const auto add = [&](int slot, std::size_t count, double step, double phase) {
         for (std::size_t j = 0; j < count; ++j) {
             const double t = 0.25 + step * static_cast<double>(j);
@@ -87,7 +87,7 @@ ExperimentData fourSlotExperiment() {
     data.series[ChartSeries::kMarker].append(1.0, 0.0);
     data.series[ChartSeries::kMarker].append(2.5, 0.0);
     data.moreSensors[0] = slotTwoSensor();
-    data.pair = SlotPair{0, 1};
+    data.pair = SSlotPair{0, 1};
     return data;
 }
 
@@ -117,11 +117,11 @@ QStringList keys(const QJsonObject& object) {
     return names;
 }
 
-class TzuHdf5Test : public TempHomeTest {
+class TzuHdf5Test : public CTempHomeTest {
 protected:
     void SetUp() override { REQUIRE_HDF5_READER(); }
 
-    QString writeDataFile(const ExperimentData& data, const QString& name = QStringLiteral("exp.tzu")) {
+    QString writeDataFile(const SExperimentData& data, const QString& name = QStringLiteral("exp.tzu")) {
         const QString path = home.file(name);
         EXPECT_TRUE(SaveDataFile(path, data, fallbackSensor()));
         return path;
@@ -135,7 +135,7 @@ protected:
         for (const QStringList& args :
              {QStringList{"tzu", "hdf5", tzu, h5}, QStringList{"tzu", "csv", tzu, csv},
               QStringList{"tzu", "export", tzu, txt}}) {
-            const CliRun run = RunCli(args);
+            const SCliRun run = RunCli(args);
             EXPECT_EQ(run.exitCode, 0) << args.join(' ').toStdString() << ": " << run.err.toStdString();
         }
         return ReadHdf5Back(h5, csv, txt);
@@ -143,7 +143,7 @@ protected:
 };
 
 // The writer's own behaviour, without a reader.
-class Hdf5ExportTest : public TempHomeTest {};
+class Hdf5ExportTest : public CTempHomeTest {};
 
 } // namespace
 
@@ -272,7 +272,7 @@ TEST_F(TzuHdf5Test, AFailedWriteKeepsThePreviousFileAndSaysWhy) {
               QStringList());
 
     // A folder that is not there is said so.
-    const CliRun missing = RunCli({"tzu", "hdf5", tzu, home.file(QStringLiteral("no/such/exp.h5"))});
+    const SCliRun missing = RunCli({"tzu", "hdf5", tzu, home.file(QStringLiteral("no/such/exp.h5"))});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.contains(QStringLiteral("No such file or directory")))
         << missing.err.toStdString();
@@ -287,7 +287,7 @@ TEST_F(TzuHdf5Test, ALinkAnotherUserPlantedIsNotFollowed) {
     const QString link = home.file(QStringLiteral("exp.h5"));
     ASSERT_TRUE(QFile::link(elsewhere, link));
     ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
-    const CliRun run = RunCli({"tzu", "hdf5", tzu, link});
+    const SCliRun run = RunCli({"tzu", "hdf5", tzu, link});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("refusing to follow the symbolic link")))
         << run.err.toStdString();
@@ -314,7 +314,7 @@ TEST_F(Hdf5ExportTest, AnAbandonedExportKeepsThePreviousFile) {
     home.write(QStringLiteral("exp.h5"), "the previous file");
     qint64 last = 0;
     qint64 all = 0;
-    const Status status = ExportHdf5(h5, fourSlotExperiment(), {}, [&](qint64 done, qint64 total) {
+    const CStatus status = ExportHdf5(h5, fourSlotExperiment(), {}, [&](qint64 done, qint64 total) {
         last = done;
         all = total;
         return done < total / 2;

@@ -12,7 +12,7 @@
 
 namespace {
 
-void addPoint(ExperimentData& data, int slot, double t, double torque, double speed, double power) {
+void addPoint(SExperimentData& data, int slot, double t, double torque, double speed, double power) {
     data.series[ChartSeries::kTorque + slot].append(t, torque);
     data.series[ChartSeries::kSpeed + slot].append(t, speed);
     data.series[ChartSeries::kPower + slot].append(t, power);
@@ -28,12 +28,12 @@ SSensorInfo Sensor(std::int32_t id) {
 }
 
 // Input on slot 2, output on slot 1 (the pair need not follow the slot order); 94 %, ratio 3.5.
-ExperimentData Gearbox() {
-    ExperimentData data;
+SExperimentData Gearbox() {
+    SExperimentData data;
     data.header.StartTime = 46374.5859375;
     data.sensor = Sensor(1001);
     data.moreSensors[0] = Sensor(1002);
-    data.pair = SlotPair{1, 0};
+    data.pair = SSlotPair{1, 0};
     for (int j = 0; j < 4; ++j) {
         addPoint(data, 1, j, 100, 1400, 14000);
         addPoint(data, 0, j + 0.01, 329, 400, j == 3 ? 12000 : 13160);
@@ -48,7 +48,7 @@ QStringList Line(const QString& out, const QString& quantity) {
     return {};
 }
 
-class TzuSeveralSlotsTest : public TempHomeTest {
+class TzuSeveralSlotsTest : public CTempHomeTest {
 protected:
     void SetUp() override {
         path = home.file(QStringLiteral("gear.tzu"));
@@ -60,13 +60,13 @@ protected:
 } // namespace
 
 TEST_F(TzuSeveralSlotsTest, InfoListsTheRecordOfEverySlotAndThePair) {
-    const CliRun text = RunCli({QStringLiteral("tzu"), QStringLiteral("info"), path});
+    const SCliRun text = RunCli({QStringLiteral("tzu"), QStringLiteral("info"), path});
     EXPECT_EQ(text.exitCode, 0) << text.err.toStdString();
     EXPECT_TRUE(text.out.contains(QStringLiteral("Sensor of slot 2:\n  SensorID: 1002\n")))
         << text.out.toStdString();
     EXPECT_TRUE(text.out.contains(QStringLiteral("Pair: input slot 2, output slot 1\n")));
 
-    const CliRun json =
+    const SCliRun json =
         RunCli({QStringLiteral("tzu"), QStringLiteral("info"), path, QStringLiteral("--json")});
     EXPECT_EQ(json.exitCode, 0);
     const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8()).object();
@@ -80,13 +80,13 @@ TEST_F(TzuSeveralSlotsTest, InfoListsTheRecordOfEverySlotAndThePair) {
 
 TEST_F(TzuSeveralSlotsTest, ExportAndCsvAreWhatTheProgramWrites) {
     const QString txt = home.file(QStringLiteral("gear.txt"));
-    const CliRun exported = RunCli({QStringLiteral("tzu"), QStringLiteral("export"), path, txt});
+    const SCliRun exported = RunCli({QStringLiteral("tzu"), QStringLiteral("export"), path, txt});
     EXPECT_EQ(exported.exitCode, 0) << exported.err.toStdString();
     const QByteArray text = home.read(QStringLiteral("gear.txt"));
     EXPECT_TRUE(text.contains("Power2,W Efficiency,%      Ratio  TorqueRatio\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("        94.00     3.5000       3.2900\n"));
 
-    const CliRun csv = RunCli({QStringLiteral("tzu"), QStringLiteral("csv"), path});
+    const SCliRun csv = RunCli({QStringLiteral("tzu"), QStringLiteral("csv"), path});
     EXPECT_EQ(csv.exitCode, 0);
     const QStringList lines = csv.out.split(QStringLiteral("\r\n"));
     ASSERT_GE(lines.size(), 5);
@@ -96,8 +96,8 @@ TEST_F(TzuSeveralSlotsTest, ExportAndCsvAreWhatTheProgramWrites) {
 }
 
 TEST_F(TzuSeveralSlotsTest, StatsCoverEverySlotAndTheDerivedChannels) {
-    const CliRun run = RunCli({QStringLiteral("tzu"), QStringLiteral("stats"), path},
-                              {EnvironmentWithLocale(QStringLiteral("ru_RU.UTF-8")), {}, 60000});
+    const SCliRun run = RunCli({QStringLiteral("tzu"), QStringLiteral("stats"), path},
+                               {EnvironmentWithLocale(QStringLiteral("ru_RU.UTF-8")), {}, 60000});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     // Slot 1 keeps its plain names; slot 2 is numbered.
     EXPECT_EQ(Line(run.out, QStringLiteral("torque")).value(1), QStringLiteral("329"));

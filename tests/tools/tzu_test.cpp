@@ -11,13 +11,13 @@
 
 namespace {
 
-struct CliRun {
+struct SCliRun {
     int exitCode = -1;
     QByteArray out;
     QByteArray err;
 };
 
-CliRun runCli(const QStringList& args, const QByteArray& locale = "ru_RU.UTF-8") {
+SCliRun runCli(const QStringList& args, const QByteArray& locale = "ru_RU.UTF-8") {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
@@ -42,8 +42,8 @@ SSensorInfo sensorRecord() {
     return s;
 }
 
-ExperimentData experiment() {
-    ExperimentData data;
+SExperimentData experiment() {
+    SExperimentData data;
     data.header.StartTime = 46374.5859375; // 18.12.2026 14:03:45
     data.header.SampleInterval = 0.5f;
     data.sensor = sensorRecord();
@@ -61,7 +61,7 @@ ExperimentData experiment() {
 
 } // namespace
 
-class TzuCommandTest : public TempHomeTest {
+class TzuCommandTest : public CTempHomeTest {
 protected:
     void SetUp() override {
         path = home.file(QStringLiteral("exp.tzu"));
@@ -71,7 +71,7 @@ protected:
 };
 
 TEST_F(TzuCommandTest, InfoJsonDescribesHeaderSensorAndSeries) {
-    const CliRun run =
+    const SCliRun run =
         runCli({QStringLiteral("tzu"), QStringLiteral("info"), path, QStringLiteral("--json")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     QJsonParseError error;
@@ -99,7 +99,7 @@ TEST_F(TzuCommandTest, InfoJsonDescribesHeaderSensorAndSeries) {
 }
 
 TEST_F(TzuCommandTest, InfoTextListsTheSeries) {
-    const CliRun run = runCli({QStringLiteral("tzu"), QStringLiteral("info"), path});
+    const SCliRun run = runCli({QStringLiteral("tzu"), QStringLiteral("info"), path});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QString text = QString::fromUtf8(run.out);
     EXPECT_TRUE(text.contains(QStringLiteral("Version: 1"))) << text.toStdString();
@@ -111,7 +111,7 @@ TEST_F(TzuCommandTest, InfoTextListsTheSeries) {
 
 TEST_F(TzuCommandTest, ExportIsByteIdenticalToTheProgramsExport) {
     const QString out = home.file(QStringLiteral("out.txt"));
-    const CliRun run = runCli({QStringLiteral("tzu"), QStringLiteral("export"), path, out});
+    const SCliRun run = runCli({QStringLiteral("tzu"), QStringLiteral("export"), path, out});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     // What the program writes for the same experiment once opened (points widened and reduced again).
     const QString mine = home.file(QStringLiteral("mine.txt"));
@@ -123,7 +123,7 @@ TEST_F(TzuCommandTest, ExportIsByteIdenticalToTheProgramsExport) {
 }
 
 TEST_F(TzuCommandTest, CsvHasTitlesAndOneTimeColumnPerSeries) {
-    const CliRun run = runCli({QStringLiteral("tzu"), QStringLiteral("csv"), path});
+    const SCliRun run = runCli({QStringLiteral("tzu"), QStringLiteral("csv"), path});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QList<QByteArray> lines = run.out.split('\n');
     ASSERT_GE(lines.size(), 3);
@@ -150,8 +150,8 @@ TEST_F(TzuCommandTest, CsvForALocaleIsTheSpreadsheetForm) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);
         const QString out = home.file(QStringLiteral("out.csv"));
-        const CliRun run = runCli({QStringLiteral("tzu"), QStringLiteral("csv"), path, out,
-                                   QStringLiteral("--locale"), QString::fromLatin1(c.locale)});
+        const SCliRun run = runCli({QStringLiteral("tzu"), QStringLiteral("csv"), path, out,
+                                    QStringLiteral("--locale"), QString::fromLatin1(c.locale)});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         const QByteArray bytes = home.read(QStringLiteral("out.csv"));
         ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
@@ -159,8 +159,8 @@ TEST_F(TzuCommandTest, CsvForALocaleIsTheSpreadsheetForm) {
     }
     EXPECT_EQ(
         runCli({QStringLiteral("tzu"), QStringLiteral("csv"), path, QStringLiteral("--locale")}).exitCode, 2);
-    const CliRun unknown = runCli({QStringLiteral("tzu"), QStringLiteral("csv"), path,
-                                   QStringLiteral("--locale"), QStringLiteral("xx_bogus")});
+    const SCliRun unknown = runCli({QStringLiteral("tzu"), QStringLiteral("csv"), path,
+                                    QStringLiteral("--locale"), QStringLiteral("xx_bogus")});
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_TRUE(unknown.err.contains("unknown locale")) << unknown.err.toStdString();
 }
@@ -168,8 +168,8 @@ TEST_F(TzuCommandTest, CsvForALocaleIsTheSpreadsheetForm) {
 TEST_F(TzuCommandTest, ShortFileIsReadAsFarAsItGoes) {
     QByteArray bytes = home.read(QStringLiteral("exp.tzu"));
     home.write(QStringLiteral("cut.tzu"), bytes.left(16 + 212 + 19 + 8 * 10 + 3));
-    const CliRun run = runCli({QStringLiteral("tzu"), QStringLiteral("info"),
-                               home.file(QStringLiteral("cut.tzu")), QStringLiteral("--json")});
+    const SCliRun run = runCli({QStringLiteral("tzu"), QStringLiteral("info"),
+                                home.file(QStringLiteral("cut.tzu")), QStringLiteral("--json")});
     // What was read is printed; the status says the file is not whole.
     ASSERT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains("incomplete data file")) << run.err.toStdString();
@@ -195,14 +195,14 @@ TEST_F(TzuCommandTest, EveryCommandFailsForAFileThatIsNoDataFileOrEndsEarly) {
             {QStringLiteral("tzu"), QStringLiteral("hdf5"), file, home.file(QStringLiteral("out.h5"))},
         };
         for (const QStringList& command : commands) {
-            const CliRun run = runCli(command);
+            const SCliRun run = runCli(command);
             EXPECT_EQ(run.exitCode, 1) << command.join(' ').toStdString();
             EXPECT_TRUE(run.err.contains(said))
                 << command.join(' ').toStdString() << ": " << run.err.toStdString();
         }
     }
     // info still prints what it read.
-    const CliRun info =
+    const SCliRun info =
         runCli({QStringLiteral("tzu"), QStringLiteral("info"), home.file(QStringLiteral("text.tzu"))});
     EXPECT_TRUE(info.out.contains("Load:")) << info.out.toStdString();
 }

@@ -10,15 +10,15 @@
 
 namespace {
 
-CliRun runCli(const QStringList& args) {
+SCliRun runCli(const QStringList& args) {
     // A comma locale: the output for scripts keeps decimal points all the same.
     return RunCli(QStringList{QStringLiteral("tzu"), QStringLiteral("stats")} + args,
                   {EnvironmentWithLocale(QStringLiteral("ru_RU.UTF-8")), {}, 60000});
 }
 
 // One reading a second for 0 to 100 s: torque t, power 3 t, speed 2 t.
-ExperimentData Experiment() {
-    ExperimentData data;
+SExperimentData Experiment() {
+    SExperimentData data;
     data.header.SampleInterval = 1;
     for (int t = 0; t <= 100; ++t) {
         data.series[ChartSeries::kTorque].append(t, t);
@@ -44,7 +44,7 @@ struct StatsCase {
     int to;
 };
 
-class TzuStatsTest : public TempHomeTest {
+class TzuStatsTest : public CTempHomeTest {
 protected:
     void SetUp() override {
         path = home.file(QStringLiteral("exp.tzu"));
@@ -74,7 +74,7 @@ TEST_F(TzuStatsTest, GivesTheFiguresOfTheRange) {
         {{}, "0", "100", 0, 100},
     };
     for (const StatsCase& c : cases) {
-        const CliRun run = runCli(QStringList{path} + c.range);
+        const SCliRun run = runCli(QStringList{path} + c.range);
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_TRUE(run.out.startsWith(
             QStringLiteral("range, s\t%1\t%2\n").arg(QLatin1String(c.first), QLatin1String(c.last))))
@@ -97,8 +97,8 @@ TEST_F(TzuStatsTest, GivesTheFiguresOfTheRange) {
 }
 
 TEST_F(TzuStatsTest, ARangeWithoutReadingsCountsNone) {
-    const CliRun run = runCli({path, QStringLiteral("--from"), QStringLiteral("200"), QStringLiteral("--to"),
-                               QStringLiteral("300")});
+    const SCliRun run = runCli({path, QStringLiteral("--from"), QStringLiteral("200"), QStringLiteral("--to"),
+                                QStringLiteral("300")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(Line(run.out, QStringLiteral("torque")),
               (QStringList{QStringLiteral("torque"), {}, {}, {}, {}, QStringLiteral("0")}));
@@ -109,7 +109,7 @@ TEST_F(TzuStatsTest, ABadCommandLineIsAUsageError) {
                                     QStringList{path, QStringLiteral("--to"), QStringLiteral("1,5")},
                                     QStringList{path, QStringLiteral("--from"), QStringLiteral("nan")},
                                     QStringList{path, QStringLiteral("--json")}}) {
-        const CliRun run = runCli(args);
+        const SCliRun run = runCli(args);
         EXPECT_EQ(run.exitCode, 2) << args.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(run.err.contains(QStringLiteral("usage:")));
     }
@@ -120,7 +120,7 @@ TEST_F(TzuStatsTest, ACutFileGivesTheFiguresOfWhatItHoldsAndFails) {
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.resize(file.size() / 2));
     file.close();
-    const CliRun run = runCli({path});
+    const SCliRun run = runCli({path});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("incomplete"))) << run.err.toStdString();
     EXPECT_EQ(Line(run.out, QStringLiteral("torque")).size(), 6);

@@ -44,15 +44,15 @@ int BurstUsage() {
     return 2;
 }
 
-struct BurstArgs {
+struct SBurstArgs {
     std::vector<PortArg> ports; // slot 1 first
     int seconds = 0;
     QString out;
     QString raw;
 };
 
-std::optional<BurstArgs> ParseArgs(const QStringList& args) {
-    BurstArgs parsed;
+std::optional<SBurstArgs> ParseArgs(const QStringList& args) {
+    SBurstArgs parsed;
     PortArgs ports;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& name = args[i];
@@ -84,13 +84,13 @@ std::optional<BurstArgs> ParseArgs(const QStringList& args) {
 } // namespace
 
 int RunBurstCommand(const QStringList& args) {
-    const std::optional<BurstArgs> parsed = ParseArgs(args);
+    const std::optional<SBurstArgs> parsed = ParseArgs(args);
     if (!parsed)
         return BurstUsage();
-    const BurstArgs& a = *parsed;
+    const SBurstArgs& a = *parsed;
     // Measuring beside a window (or another measuring command) on this program folder would share
     // its port, its journal folder and its temporary files.
-    const Expected<ProgramFolderLock> folderLock = ProgramFolderLock::acquire(ProgramDir());
+    const CExpected<CProgramFolderLock> folderLock = CProgramFolderLock::acquire(ProgramDir());
     if (!folderLock) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(folderLock.error()));
         return 1;
@@ -247,7 +247,7 @@ int RunBurstCommand(const QStringList& args) {
         ++first;
     const CRecordChannel& channel = recorder.channel(static_cast<int>(first));
     if (!a.raw.isEmpty()) {
-        const Status saved = SaveRawSampleFile(
+        const CStatus saved = SaveRawSampleFile(
             a.raw, channel.info()->StartTime, channel.info()->SampleInterval,
             std::span<const SRawSample>(channel.samples(), static_cast<std::size_t>(channel.count())));
         if (!saved) {

@@ -17,12 +17,12 @@ int CalculateAndWriteBurst(CRecordAllChannels& recorder,
                            std::span<const SSensorInfo* const, CRecordAllChannels::kSlotCount> records,
                            bool negativePower, const QString& dir) {
     int result = 0;
-    const Status made = recorder.MakeCalculations();
+    const CStatus made = recorder.MakeCalculations();
     if (!made) {
         std::fprintf(stderr, "calculation failed: %s\n", qUtf8Printable(made.error()));
         result = 1;
     }
-    const Status converted = recorder.CalculateAll(records, negativePower);
+    const CStatus converted = recorder.CalculateAll(records, negativePower);
     if (!converted) {
         std::fprintf(stderr, "conversion failed: %s\n", qUtf8Printable(converted.error()));
         result = 1;
@@ -30,7 +30,7 @@ int CalculateAndWriteBurst(CRecordAllChannels& recorder,
 
     const QDir out(dir);
     const QString summaryPath = out.filePath(QStringLiteral("temp.tzu"));
-    const Status summary = recorder.WriteSummaryFile(summaryPath, OleNow());
+    const CStatus summary = recorder.WriteSummaryFile(summaryPath, OleNow());
     if (!summary) {
         std::fprintf(stderr, "cannot write %s: %s\n", qUtf8Printable(summaryPath),
                      qUtf8Printable(summary.error()));

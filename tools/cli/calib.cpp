@@ -57,7 +57,7 @@ int RunCalibCommand(const QStringList& arguments) {
             std::fprintf(stderr, "K and U have at most %d characters\n", calibration::kFieldWidth);
             return 2;
         }
-        const Status saved = calibration::SaveCalibration(path, arguments[1], {arguments[2], arguments[3]});
+        const CStatus saved = calibration::SaveCalibration(path, arguments[1], {arguments[2], arguments[3]});
         if (!saved) {
             std::fprintf(stderr, "%s\n", qPrintable(saved.error()));
             return 1;

@@ -30,7 +30,7 @@ void write(const QByteArray& bytes) {
 }
 
 // Tab-separated, the header row first; each record row starts with its number.
-QByteArray tableText(const DebugFileContents& contents) {
+QByteArray tableText(const SDebugFileContents& contents) {
     const QStringList& headers = ErrorStatistics::Headers();
     QByteArray text = "N";
     for (int column = 1; column <= ErrorStatistics::kRecordColumns; ++column)

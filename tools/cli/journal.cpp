@@ -29,7 +29,7 @@ void PrintError(const QString& text) {
     std::fprintf(stderr, "momentrix-cli: %s\n", qUtf8Printable(text));
 }
 
-void PrintSummary(const JournalContents& journal) {
+void PrintSummary(const SJournalContents& journal) {
     const QDateTime start = FromOleDate(journal.header.start.StartTime);
     std::printf("Start: %s\n", qUtf8Printable(start.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))));
     std::printf("State: %s\n", journal.header.closed ? "closed (the experiment ended cleanly)"
@@ -50,7 +50,7 @@ void PrintSummary(const JournalContents& journal) {
     std::printf("Readings: %zu in %zu blocks\n", journal.readings.size(), journal.blocks);
     if (journal.header.holdsSlots()) {
         std::array<std::size_t, 4> perSlot{};
-        for (const JournalReading& r : journal.readings)
+        for (const SJournalReading& r : journal.readings)
             if (r.slot < perSlot.size())
                 ++perSlot[r.slot];
         for (std::size_t slot = 0; slot < perSlot.size(); ++slot)
@@ -93,7 +93,7 @@ int RunJournalCommand(const QStringList& args) {
     }
     SSensorInfo defaults;
     CSensorParams::SetDefaults(defaults);
-    const Status saved = SaveDataFile(out, ExperimentFromJournal(*journal), defaults);
+    const CStatus saved = SaveDataFile(out, ExperimentFromJournal(*journal), defaults);
     if (!saved) {
         PrintError(QStringLiteral("cannot write %1: %2").arg(out, saved.error()));
         return kExitFailed;

@@ -105,7 +105,7 @@ int RunLabCommand(const QStringList& args) {
     SLabSettings settings = a.settings;
     const QString benchFilter = settings.bench;
     settings.bench = QStringLiteral("listener"); // the connection needs a name of its own; not published
-    const Expected<SLabConnection> connection = LabConnectionOf(settings, QStringLiteral("momentrix-cli"));
+    const CExpected<SLabConnection> connection = LabConnectionOf(settings, QStringLiteral("momentrix-cli"));
     if (!connection) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(printable(connection.error())));
         return 1;

@@ -43,7 +43,7 @@ int RunLanguageCommand(const QStringList& arguments) {
             return Fail(QStringLiteral("N is a language number (1 rus.lng, 0 and every other eng.lng)"), 2);
         try {
             WriteLangId(number);
-        } catch (const SettingsWriteError& error) {
+        } catch (const CSettingsWriteError& error) {
             return Fail(error.message(), 1);
         }
         return 0;

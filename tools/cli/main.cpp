@@ -34,13 +34,13 @@ QStringList ArgumentList(int argc, char** argv) {
     return list;
 }
 
-struct Command {
+struct SCommand {
     const char* name;
     int (*run)(int argc, char** argv);
     const char* summary;
 };
 
-const Command kCommands[] = {
+const SCommand kCommands[] = {
     {"version", RunVersion, "print the program version"},
     {"monitor", RunMonitor,
      "print a sensor's averaged readings: monitor --port N [--device PATH] [--seconds S] (a pair per slot)"},
@@ -77,7 +77,7 @@ const Command kCommands[] = {
 int Usage(bool asked = false) {
     std::FILE* out = asked ? stdout : stderr;
     std::fprintf(out, "usage: momentrix-cli <command> [options]\n");
-    for (const Command& command : kCommands)
+    for (const SCommand& command : kCommands)
         std::fprintf(out, "  %-10s %s\n", command.name, command.summary);
     return asked ? 0 : 2;
 }
@@ -96,7 +96,7 @@ int main(int argc, char* argv[]) {
     // quantity, CSV headers) are those of the stored interface language, as in the window, so the
     // tool and the window write the same files.
     ApplyLanguage(ReadLangId());
-    for (const Command& command : kCommands)
+    for (const SCommand& command : kCommands)
         if (std::strcmp(name, command.name) == 0)
             return command.run(argc - 2, argv + 2);
     return Usage();

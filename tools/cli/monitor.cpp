@@ -56,7 +56,7 @@ int RunMonitor(int argc, char** argv) {
     const char* device = nullptr;
     // Every --port opens a slot; a --device belongs to the --port before it (one given before any
     // --port to the first), so one port reads as it always did.
-    std::vector<MonitorSlot> bench;
+    std::vector<SMonitorSlot> bench;
     const char* leadingDevice = nullptr;
     double seconds = 0; // 0: until interrupted
     double average = 0.5;
@@ -69,7 +69,7 @@ int RunMonitor(int argc, char** argv) {
         bool ok = true;
         if (name == "--port") {
             ok = ParseInt(value, port) && port > 0 && bench.size() < 4;
-            for (const MonitorSlot& s : bench)
+            for (const SMonitorSlot& s : bench)
                 ok = ok && s.port != port;
             if (ok)
                 bench.push_back({port, bench.empty() ? leadingDevice : nullptr});
@@ -112,7 +112,7 @@ int RunMonitor(int argc, char** argv) {
         return 1;
     }
     using Clock = std::chrono::steady_clock;
-    std::optional<RunStopper> stopper;
+    std::optional<CRunStopper> stopper;
     stopper.emplace(handle);
     const auto waitStart = Clock::now();
     int32_t id = 0;
@@ -128,7 +128,7 @@ int RunMonitor(int argc, char** argv) {
         _ClosePort(handle);
         return 1;
     }
-    OutputLine out;
+    COutputLine out;
     out.print("ID: %d\n", id);
     out.print("%10s %12s %10s %8s\n", "time_s", "raw_torque", "speed_rpm", "temp_C");
 

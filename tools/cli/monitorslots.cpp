@@ -20,7 +20,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kIdWait = std::chrono::milliseconds(8000);
 
-struct OpenSlot {
+struct SOpenSlot {
     int port = 0;
     std::string device;
     std::int32_t handle = -1;
@@ -35,7 +35,7 @@ void OnMessage(void*, uint32_t message, int32_t wParam, int32_t lParam) {
         std::fprintf(stderr, "port lost (handle %d, error %d)\n", wParam, lParam);
 }
 
-void printBlankOr(OutputLine& out, const std::optional<double>& value, const char* format) {
+void printBlankOr(COutputLine& out, const std::optional<double>& value, const char* format) {
     if (value)
         out.print(format, *value);
     else
@@ -44,12 +44,12 @@ void printBlankOr(OutputLine& out, const std::optional<double>& value, const cha
 
 } // namespace
 
-int RunMonitorSlots(const std::vector<MonitorSlot>& given, double seconds, double average, int filter) {
+int RunMonitorSlots(const std::vector<SMonitorSlot>& given, double seconds, double average, int filter) {
     SenslinkSetPostFunction(OnMessage);
-    std::vector<OpenSlot> bench(given.size());
+    std::vector<SOpenSlot> bench(given.size());
     int result = 0;
     for (std::size_t s = 0; s < given.size(); ++s) {
-        OpenSlot& slot = bench[s];
+        SOpenSlot& slot = bench[s];
         slot.port = given[s].port;
         if (given[s].device)
             SenslinkSetPortDevice(slot.port, given[s].device);
@@ -63,8 +63,8 @@ int RunMonitorSlots(const std::vector<MonitorSlot>& given, double seconds, doubl
         }
     }
     // One stopper for the run: its first open port, the others closed with it.
-    std::optional<RunStopper> stopper;
-    for (const OpenSlot& slot : bench) {
+    std::optional<CRunStopper> stopper;
+    for (const SOpenSlot& slot : bench) {
         if (slot.handle < 0)
             continue;
         if (!stopper)
@@ -78,7 +78,7 @@ int RunMonitorSlots(const std::vector<MonitorSlot>& given, double seconds, doubl
     const auto waitStart = Clock::now();
     for (;;) {
         bool waiting = false;
-        for (OpenSlot& slot : bench)
+        for (SOpenSlot& slot : bench)
             if (slot.handle >= 0 && slot.id <= 0 && (slot.id = _GetSensorID(slot.handle)) <= 0)
                 waiting = true;
         if (!waiting || stopper->stopped() || Clock::now() - waitStart >= kIdWait)
@@ -89,10 +89,10 @@ int RunMonitorSlots(const std::vector<MonitorSlot>& given, double seconds, doubl
         _CloseAllPorts();
         return 1;
     }
-    OutputLine out;
+    COutputLine out;
     int open = 0;
     for (std::size_t s = 0; s < bench.size(); ++s) {
-        OpenSlot& slot = bench[s];
+        SOpenSlot& slot = bench[s];
         if (slot.handle < 0)
             continue;
         if (slot.id <= 0) {
@@ -112,13 +112,13 @@ int RunMonitorSlots(const std::vector<MonitorSlot>& given, double seconds, doubl
         _CloseAllPorts();
         return 1;
     }
-    const SlotPair pair = ReadDerivedPair();
+    const SSlotPair pair = ReadDerivedPair();
     const bool derived = pair.input < static_cast<int>(bench.size()) &&
                          pair.output < static_cast<int>(bench.size()) && bench[pair.input].handle >= 0 &&
                          bench[pair.output].handle >= 0;
     const bool stopAll = ReadStopAllOnLoss();
     const bool negativePower = ReadNegativePower();
-    const DerivedLimits limits = derived ? LimitsFor(&bench[pair.input].sensor) : DerivedLimits{};
+    const SDerivedLimits limits = derived ? LimitsFor(&bench[pair.input].sensor) : SDerivedLimits{};
 
     for (std::size_t s = 0; s < bench.size(); ++s) {
         if (bench[s].handle < 0)
@@ -134,7 +134,7 @@ int RunMonitorSlots(const std::vector<MonitorSlot>& given, double seconds, doubl
     const auto tick = static_cast<uint32_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
     // One start for every slot: each slot's own sample clock counts from the same instant.
-    for (const OpenSlot& slot : bench) {
+    for (const SOpenSlot& slot : bench) {
         if (slot.handle < 0)
             continue;
         _SetFilter(slot.handle, filter);
@@ -146,7 +146,7 @@ int RunMonitorSlots(const std::vector<MonitorSlot>& given, double seconds, doubl
     stopper->limitTo(seconds);
     bool running = true;
     while (running && !stopper->stopped()) {
-        for (OpenSlot& slot : bench) {
+        for (SOpenSlot& slot : bench) {
             if (slot.handle < 0 || slot.lost)
                 continue;
             uint8_t flag = 0;
@@ -169,7 +169,7 @@ int RunMonitorSlots(const std::vector<MonitorSlot>& given, double seconds, doubl
         if (!running || stopper->stopped())
             break;
         bool first = true;
-        for (const OpenSlot& slot : bench) {
+        for (const SOpenSlot& slot : bench) {
             if (slot.handle < 0)
                 continue;
             if (slot.lost)
@@ -180,15 +180,15 @@ int RunMonitorSlots(const std::vector<MonitorSlot>& given, double seconds, doubl
             first = false;
         }
         if (derived) {
-            const OpenSlot& in = bench[pair.input];
-            const OpenSlot& outSlot = bench[pair.output];
-            DerivedValues v;
+            const SOpenSlot& in = bench[pair.input];
+            const SOpenSlot& outSlot = bench[pair.output];
+            SDerivedValues v;
             if (!in.lost && !outSlot.lost) {
-                const auto shaft = [negativePower](const OpenSlot& slot) {
+                const auto shaft = [negativePower](const SOpenSlot& slot) {
                     const float torque =
                         TorqueFromRaw(slot.sensor, slot.item.RawTorque, slot.item.Temperature);
-                    return ShaftReading{torque, slot.item.Speed,
-                                        PowerOf(slot.item.Speed, torque, negativePower)};
+                    return SShaftReading{torque, slot.item.Speed,
+                                         PowerOf(slot.item.Speed, torque, negativePower)};
                 };
                 v = DeriveChannels(shaft(in), shaft(outSlot), limits);
             }

@@ -1,7 +1,7 @@
 #pragma once
 
 // monitor over several ports at once: one slot per --port, in the order given.
-struct MonitorSlot {
+struct SMonitorSlot {
     int port = 0;
     const char* device = nullptr; // null: the port's own device
 };
@@ -14,4 +14,4 @@ struct MonitorSlot {
 // settings (INPUT_SLOT, OUTPUT_SLOT) has both slots open, the efficiency and the speed ratio. A
 // slot whose link is lost is reported; the others go on unless STOP_ALL_ON_LOSS (the default)
 // says to stop. Exit status 1 when a slot could not be read or was lost.
-int RunMonitorSlots(const std::vector<MonitorSlot>& slots, double seconds, double average, int filter);
+int RunMonitorSlots(const std::vector<SMonitorSlot>& slots, double seconds, double average, int filter);

@@ -44,9 +44,9 @@ extern "C" void restoreEchoAndDie(int signal) {
     std::raise(signal);
 }
 
-class EchoOff {
+class CEchoOff {
 public:
-    EchoOff() {
+    CEchoOff() {
         if (tcgetattr(STDIN_FILENO, &g_savedTerminal) != 0)
             return;
         termios quiet = g_savedTerminal;
@@ -57,23 +57,23 @@ public:
         std::signal(SIGHUP, restoreEchoAndDie);
         g_echoOff = tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
     }
-    ~EchoOff() {
+    ~CEchoOff() {
         if (g_echoOff)
             tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTerminal);
         g_echoOff = 0;
     }
-    EchoOff(const EchoOff&) = delete;
-    EchoOff& operator=(const EchoOff&) = delete;
+    CEchoOff(const CEchoOff&) = delete;
+    CEchoOff& operator=(const CEchoOff&) = delete;
 };
 
 // A password read into memory that is wiped when it goes away. The buffer never grows, so no
 // copy is left behind in freed memory.
-class Secret {
+class CSecret {
 public:
-    Secret() : m_bytes(kMaxPasswordBytes + 1) {}
-    ~Secret() { WipeBytes(std::span<char>(m_bytes)); }
-    Secret(const Secret&) = delete;
-    Secret& operator=(const Secret&) = delete;
+    CSecret() : m_bytes(kMaxPasswordBytes + 1) {}
+    ~CSecret() { WipeBytes(std::span<char>(m_bytes)); }
+    CSecret(const CSecret&) = delete;
+    CSecret& operator=(const CSecret&) = delete;
 
     std::span<const char> bytes() const { return {m_bytes.data(), m_size}; }
 
@@ -121,7 +121,7 @@ public:
         return Read::Line;
     }
 
-    bool operator==(const Secret& other) const {
+    bool operator==(const CSecret& other) const {
         return m_size == other.m_size && std::memcmp(m_bytes.data(), other.m_bytes.data(), m_size) == 0;
     }
 
@@ -134,26 +134,26 @@ void printError(const QString& text) {
     std::fprintf(stderr, "momentrix-cli passwd: %s\n", qUtf8Printable(text));
 }
 
-bool explainRead(Secret::Read read) {
+bool explainRead(CSecret::Read read) {
     switch (read) {
-    case Secret::Read::Line:
+    case CSecret::Read::Line:
         return true;
-    case Secret::Read::Empty:
+    case CSecret::Read::Empty:
         printError(QStringLiteral("an empty password would leave the role open; nothing written"));
         return false;
-    case Secret::Read::TooLong:
+    case CSecret::Read::TooLong:
         printError(
             QStringLiteral("the password is longer than %1 bytes; nothing written").arg(kMaxPasswordBytes));
         return false;
-    case Secret::Read::HasNul:
+    case CSecret::Read::HasNul:
         printError(
             QStringLiteral("the password holds a NUL byte, which the login cannot take; nothing written"));
         return false;
-    case Secret::Read::NotUtf8:
+    case CSecret::Read::NotUtf8:
         printError(QStringLiteral("the password is not valid UTF-8, so the login could never match it; "
                                   "nothing written"));
         return false;
-    case Secret::Read::Failed:
+    case CSecret::Read::Failed:
         printError(QStringLiteral("no password read; nothing written"));
         return false;
     }
@@ -177,11 +177,11 @@ int RunPasswd(int argc, char** argv) {
         return kExitUsage;
     }
 
-    Secret password;
+    CSecret password;
     if (isatty(STDIN_FILENO)) {
-        Secret repeated;
+        CSecret repeated;
         {
-            EchoOff quiet;
+            CEchoOff quiet;
             std::fprintf(stderr, "New password of the %s role: ", qUtf8Printable(roleTitle(*role)));
             std::fflush(stderr);
             if (!explainRead(password.readLine()))
@@ -199,14 +199,14 @@ int RunPasswd(int argc, char** argv) {
         return kExitFailed;
     }
 
-    Expected<QByteArray> hash = HashPassword(password.bytes(), ModerateHashLimits());
+    CExpected<QByteArray> hash = HashPassword(password.bytes(), ModerateHashLimits());
     if (!hash) {
         printError(hash.error() + QStringLiteral("; nothing written"));
         return kExitFailed;
     }
     try {
         WriteRoleHash(*role, *hash);
-    } catch (const SettingsWriteError& error) {
+    } catch (const CSettingsWriteError& error) {
         printError(error.message());
         return kExitFailed;
     }

@@ -90,7 +90,7 @@ int Set(const QStringList& arguments) {
         if (port != 0)
             WriteSlotPort(slot, port);
         WriteSlotDevice(slot, device);
-    } catch (const SettingsWriteError& error) {
+    } catch (const CSettingsWriteError& error) {
         return Fail(error.message(), 1);
     }
     return 0;

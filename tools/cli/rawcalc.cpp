@@ -22,16 +22,16 @@ int RawUsage() {
     return 2;
 }
 
-struct RawArgs {
+struct SRawArgs {
     QString in;
     std::int32_t id = 0;
     QString out;
 };
 
-std::optional<RawArgs> ParseArgs(const QStringList& args) {
+std::optional<SRawArgs> ParseArgs(const QStringList& args) {
     if (args.size() < 2 || args[0] != QLatin1String("calc"))
         return std::nullopt;
-    RawArgs parsed;
+    SRawArgs parsed;
     parsed.in = args[1];
     for (qsizetype i = 2; i < args.size(); ++i) {
         const QString& name = args[i];
@@ -56,22 +56,22 @@ std::optional<RawArgs> ParseArgs(const QStringList& args) {
 } // namespace
 
 int RunRawCommand(const QStringList& args) {
-    const std::optional<RawArgs> parsed = ParseArgs(args);
+    const std::optional<SRawArgs> parsed = ParseArgs(args);
     if (!parsed)
         return RawUsage();
-    const RawArgs& a = *parsed;
+    const SRawArgs& a = *parsed;
     if (!QDir(a.out).exists()) {
         std::fprintf(stderr, "no such folder: %s\n", qUtf8Printable(a.out));
         return 1;
     }
-    const Expected<RawSampleFile> file = LoadRawSampleFile(a.in);
+    const CExpected<SRawSampleFile> file = LoadRawSampleFile(a.in);
     if (!file) {
         std::fprintf(stderr, "cannot read %s: %s\n", qUtf8Printable(a.in), qUtf8Printable(file.error()));
         return 1;
     }
     // Refused before anything is written: a recording the sensor could not have made would give
     // infinite times and values that are no numbers in both files.
-    const Status fit = CheckRawRecording(file->samples, file->dTime);
+    const CStatus fit = CheckRawRecording(file->samples, file->dTime);
     if (!fit) {
         std::fprintf(stderr, "cannot calculate %s: %s\n", qUtf8Printable(a.in), qUtf8Printable(fit.error()));
         return 1;

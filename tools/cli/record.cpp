@@ -54,8 +54,8 @@ int RecordUsage() {
     return 2;
 }
 
-std::optional<RecordArgs> ParseArgs(const QStringList& args) {
-    RecordArgs parsed;
+std::optional<SRecordArgs> ParseArgs(const QStringList& args) {
+    SRecordArgs parsed;
     PortArgs ports;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& name = args[i];
@@ -105,8 +105,8 @@ std::optional<RecordArgs> ParseArgs(const QStringList& args) {
 
 } // namespace
 
-JournalHeader JournalHeaderOf(const ExperimentData& data, const SLinkOptions& link) {
-    JournalHeader header;
+SJournalHeader JournalHeaderOf(const SExperimentData& data, const SLinkOptions& link) {
+    SJournalHeader header;
     header.start = data.header;
     header.sensor = data.sensor;
     header.options.PeriodMomentSec = static_cast<float>(link.AveragingSeconds);
@@ -117,8 +117,8 @@ JournalHeader JournalHeaderOf(const ExperimentData& data, const SLinkOptions& li
     return header;
 }
 
-ExperimentData NewExperiment(double startTime) {
-    ExperimentData data;
+SExperimentData NewExperiment(double startTime) {
+    SExperimentData data;
     data.header.StartTime = startTime;
     data.header.Version = kDataFileVersion;
     data.header.SampleInterval = 0;
@@ -131,7 +131,7 @@ ExperimentData NewExperiment(double startTime) {
 namespace {
 
 // The lab's broker of the settings, the options winning; no publisher when no URL is set.
-Expected<std::unique_ptr<CLabPublisher>> LabPublisherFor(const RecordArgs& a) {
+CExpected<std::unique_ptr<CLabPublisher>> LabPublisherFor(const SRecordArgs& a) {
     SLabSettings settings = ReadLabSettings();
     if (a.mqtt)
         settings.url = *a.mqtt;
@@ -139,9 +139,9 @@ Expected<std::unique_ptr<CLabPublisher>> LabPublisherFor(const RecordArgs& a) {
         settings.bench = *a.bench;
     if (settings.url.isEmpty())
         return std::unique_ptr<CLabPublisher>();
-    Expected<SLabConnection> connection = LabConnectionOf(settings, QStringLiteral("momentrix-cli"));
+    CExpected<SLabConnection> connection = LabConnectionOf(settings, QStringLiteral("momentrix-cli"));
     if (!connection)
-        return Error{connection.error()};
+        return SError{connection.error()};
     const QString url = settings.url;
     // Said once per change, on the publisher's thread; the measurement never waits for it.
     auto said = std::make_shared<std::pair<int, QString>>(-1, QString());
@@ -158,7 +158,7 @@ Expected<std::unique_ptr<CLabPublisher>> LabPublisherFor(const RecordArgs& a) {
     });
 }
 
-SLabExperiment LabExperimentOf(const ExperimentData& data, const SLinkOptions& link) {
+SLabExperiment LabExperimentOf(const SExperimentData& data, const SLinkOptions& link) {
     SLabExperiment x;
     x.header = data.header;
     x.sensor = data.sensor;
@@ -176,20 +176,20 @@ constexpr auto kLabDrain = std::chrono::seconds(10);
 } // namespace
 
 int RunRecordCommand(const QStringList& args) {
-    const std::optional<RecordArgs> parsed = ParseArgs(args);
+    const std::optional<SRecordArgs> parsed = ParseArgs(args);
     if (!parsed)
         return RecordUsage();
-    const RecordArgs& a = *parsed;
+    const SRecordArgs& a = *parsed;
     // Measuring beside a window (or another measuring command) on this program folder would share
     // its port, its journal folder and its temporary files.
-    const Expected<ProgramFolderLock> folderLock = ProgramFolderLock::acquire(ProgramDir());
+    const CExpected<CProgramFolderLock> folderLock = CProgramFolderLock::acquire(ProgramDir());
     if (!folderLock) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(folderLock.error()));
         return 1;
     }
 
     // A missing folder, a directory or a read-only place is found now, not after the whole run.
-    Expected<AtomicSave> save = AtomicSave::begin(a.out);
+    CExpected<CAtomicSave> save = CAtomicSave::begin(a.out);
     if (!save) {
         std::fprintf(stderr, "cannot write %s: %s\n", qUtf8Printable(a.out), qUtf8Printable(save.error()));
         return 1;
@@ -197,7 +197,7 @@ int RunRecordCommand(const QStringList& args) {
 
     // A wrong broker setting (a bad URL, a bench name that would steer topics, a password file
     // others may read) is found before the sensor is opened.
-    Expected<std::unique_ptr<CLabPublisher>> lab = LabPublisherFor(a);
+    CExpected<std::unique_ptr<CLabPublisher>> lab = LabPublisherFor(a);
     if (!lab) {
         std::fprintf(stderr, "lab: %s\n", qUtf8Printable(lab.error()));
         return 1;
@@ -239,7 +239,7 @@ int RunRecordCommand(const QStringList& args) {
     }
     // From here on a stop (signal or time) is passed to the session, which closes the port: that
     // ends a waiting library call at once.
-    std::optional<RunStopper> stopper;
+    std::optional<CRunStopper> stopper;
     stopper.emplace(-1);
     const auto passStop = [&] {
         if (!stopper->stopped())
@@ -263,13 +263,13 @@ int RunRecordCommand(const QStringList& args) {
     }
     const SSensorInfo sensor = *session.slotSensor(0);
     const std::int32_t id = identity.sensorId;
-    OutputLine out;
+    COutputLine out;
     out.print("ID: %d (%s), %s, %s\n", id, qUtf8Printable(LookupStoreName(identity.store)),
               qUtf8Printable(ShownSensorText(CurrentUnits().QuantityName)),
               qUtf8Printable(ShownSensorText(CurrentUnits().UnitText)));
     out.print("%10s %12s %10s %12s %8s\n", "time_s", "torque", "speed_rpm", "power_W", "temp_C");
 
-    ExperimentData data = NewExperiment(OleNow());
+    SExperimentData data = NewExperiment(OleNow());
     data.sensor = sensor;
     // Every reading also goes to a journal next to the output, so a kill or a power cut loses at
     // most the last second: "journal recover" turns it into the data file.
@@ -355,7 +355,7 @@ int RunRecordCommand(const QStringList& args) {
 
     SSensorInfo defaults;
     CSensorParams::SetDefaults(defaults);
-    const Status saved = SaveDataFile(*save, data, defaults);
+    const CStatus saved = SaveDataFile(*save, data, defaults);
     // Marked finished only once the output holds the readings; otherwise it stays recoverable.
     if (journal && saved)
         (*journal)->close();

@@ -2,8 +2,8 @@
 
 #include <string>
 
-CRecordRows::CRecordRows(OutputLine& out, std::array<bool, kSlotCount> open, std::optional<SlotPair> pair,
-                         const DerivedLimits& limits)
+CRecordRows::CRecordRows(COutputLine& out, std::array<bool, kSlotCount> open, std::optional<SSlotPair> pair,
+                         const SDerivedLimits& limits)
     : m_out(out), m_open(open), m_active(open), m_pair(pair), m_limits(limits) {
     if (m_pair && !(m_pair->valid() && m_open[static_cast<std::size_t>(m_pair->input)] &&
                     m_open[static_cast<std::size_t>(m_pair->output)]))
@@ -93,7 +93,7 @@ void CRecordRows::printRow() {
     if (m_pair) {
         const auto& in = row[static_cast<std::size_t>(m_pair->input)];
         const auto& out = row[static_cast<std::size_t>(m_pair->output)];
-        DerivedValues v;
+        SDerivedValues v;
         if (in && out)
             v = DeriveChannels({in->torque, in->speed, in->power}, {out->torque, out->speed, out->power},
                                m_limits);

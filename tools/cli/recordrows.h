@@ -22,8 +22,8 @@ public:
 
     // open: the slots that measure; pair: the derived channels' slots, nullopt for none, with the
     // limits of its input sensor.
-    CRecordRows(OutputLine& out, std::array<bool, kSlotCount> open, std::optional<SlotPair> pair,
-                const DerivedLimits& limits);
+    CRecordRows(COutputLine& out, std::array<bool, kSlotCount> open, std::optional<SSlotPair> pair,
+                const SDerivedLimits& limits);
 
     void printHeader();
     void add(const SLiveReading& reading);
@@ -36,10 +36,10 @@ private:
     bool rowReady() const;
     void printRow();
 
-    OutputLine& m_out;
+    COutputLine& m_out;
     std::array<bool, kSlotCount> m_open;
     std::array<bool, kSlotCount> m_active;
-    std::optional<SlotPair> m_pair;
-    DerivedLimits m_limits;
+    std::optional<SSlotPair> m_pair;
+    SDerivedLimits m_limits;
     std::array<std::deque<SLiveReading>, kSlotCount> m_waiting;
 };

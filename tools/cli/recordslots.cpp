@@ -38,7 +38,7 @@ const char* LossText(Session::LinkLoss cause) {
 
 } // namespace
 
-int RunRecordSlots(const RecordArgs& a, AtomicSave save, const SLinkOptions& link, bool reconnect) {
+int RunRecordSlots(const SRecordArgs& a, CAtomicSave save, const SLinkOptions& link, bool reconnect) {
     SenslinkSetPostFunction(&Session::PostLibraryMessage);
     std::array<int, Session::kSlotCount> ports{};
     std::array<SlotPlace, Session::kSlotCount> places;
@@ -63,7 +63,7 @@ int RunRecordSlots(const RecordArgs& a, AtomicSave save, const SLinkOptions& lin
         }
         return 1;
     }
-    std::optional<RunStopper> stopper;
+    std::optional<CRunStopper> stopper;
     stopper.emplace(-1);
     const auto passStop = [&] {
         if (!stopper->stopped())
@@ -78,8 +78,8 @@ int RunRecordSlots(const RecordArgs& a, AtomicSave save, const SLinkOptions& lin
     }
 
     int result = 0;
-    OutputLine out;
-    ExperimentData data = NewExperiment(OleNow());
+    COutputLine out;
+    SExperimentData data = NewExperiment(OleNow());
     std::array<bool, Session::kSlotCount> open{};
     for (int s = 0; s < static_cast<int>(a.ports.size()); ++s) {
         const auto index = static_cast<std::size_t>(s);
@@ -112,7 +112,7 @@ int RunRecordSlots(const RecordArgs& a, AtomicSave save, const SLinkOptions& lin
     out.print("%s, %s\n", qUtf8Printable(ShownSensorText(CurrentUnits().QuantityName)),
               qUtf8Printable(ShownSensorText(CurrentUnits().UnitText)));
     // The pair is kept with the experiment so that the file's exports show the derived channels.
-    const SlotPair pair = ReadDerivedPair();
+    const SSlotPair pair = ReadDerivedPair();
     data.pair = pair;
     const SSensorInfo* input = data.sensorOf(pair.input);
     CRecordRows rows(out, open, pair, LimitsFor(input));
@@ -121,7 +121,7 @@ int RunRecordSlots(const RecordArgs& a, AtomicSave save, const SLinkOptions& lin
     const QString journalPath = a.out + QStringLiteral(".tzj");
     // The journal keeps the records of slots 2 to 4 and the pair too, so a recovered file shows
     // the derived channels as the saved one does.
-    JournalHeader journalHeader = JournalHeaderOf(data, link);
+    SJournalHeader journalHeader = JournalHeaderOf(data, link);
     journalHeader.moreSensors = data.moreSensors;
     journalHeader.pair = data.pair;
     auto journal = CJournalWriter::Create(journalPath, journalHeader, [](const QString& reason) {
@@ -209,7 +209,7 @@ int RunRecordSlots(const RecordArgs& a, AtomicSave save, const SLinkOptions& lin
 
     SSensorInfo defaults;
     CSensorParams::SetDefaults(defaults);
-    const Status saved = SaveDataFile(save, data, defaults);
+    const CStatus saved = SaveDataFile(save, data, defaults);
     if (journal && saved)
         (*journal)->close();
     else if (journal)

@@ -10,7 +10,7 @@
 #include <vector>
 
 // What `record` was asked for.
-struct RecordArgs {
+struct SRecordArgs {
     std::vector<PortArg> ports; // slot 1 first
     double seconds = -1;
     QString out;
@@ -22,9 +22,9 @@ struct RecordArgs {
 };
 
 // An experiment starting at `startTime` with the window's series titles.
-ExperimentData NewExperiment(double startTime);
+SExperimentData NewExperiment(double startTime);
 // The journal header of the experiment measured with `link`.
-JournalHeader JournalHeaderOf(const ExperimentData& data, const SLinkOptions& link);
+SJournalHeader JournalHeaderOf(const SExperimentData& data, const SLinkOptions& link);
 
 // record over several ports, one slot each: every slot is opened and identified (a slot whose
 // sensor does not answer is reported by its port and left closed; the others measure), all slots
@@ -33,4 +33,4 @@ JournalHeader JournalHeaderOf(const ExperimentData& data, const SLinkOptions& li
 // on one slot stops all slots (STOP_ALL_ON_LOSS, the default) or leaves it out; with reconnecting
 // that slot alone is opened again. Exit status as for one port; also 1 when a slot did not answer
 // or was lost.
-int RunRecordSlots(const RecordArgs& args, AtomicSave save, const SLinkOptions& link, bool reconnect);
+int RunRecordSlots(const SRecordArgs& args, CAtomicSave save, const SLinkOptions& link, bool reconnect);

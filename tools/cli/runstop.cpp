@@ -22,7 +22,7 @@ extern "C" void OnStopSignal(int signal) {
 
 } // namespace
 
-RunStopper::RunStopper(std::int32_t handle) : m_handle(handle) {
+CRunStopper::CRunStopper(std::int32_t handle) : m_handle(handle) {
     g_signal = 0;
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
@@ -32,7 +32,7 @@ RunStopper::RunStopper(std::int32_t handle) : m_handle(handle) {
     m_watcher = std::thread([this] { watch(); });
 }
 
-RunStopper::~RunStopper() {
+CRunStopper::~CRunStopper() {
     m_finished = true;
     m_watcher.join();
     // The rest of the command may still print; a closed pipe must not kill it before it is done.
@@ -44,7 +44,7 @@ RunStopper::~RunStopper() {
     }
 }
 
-void RunStopper::limitTo(double seconds) {
+void CRunStopper::limitTo(double seconds) {
     if (seconds <= 0) {
         m_deadlineNs = 0;
         return;
@@ -54,7 +54,7 @@ void RunStopper::limitTo(double seconds) {
     m_deadlineNs = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch()).count();
 }
 
-void RunStopper::alsoClose(std::int32_t handle) {
+void CRunStopper::alsoClose(std::int32_t handle) {
     for (auto& more : m_more) {
         std::int32_t none = -1;
         if (more.compare_exchange_strong(none, handle))
@@ -62,7 +62,7 @@ void RunStopper::alsoClose(std::int32_t handle) {
     }
 }
 
-void RunStopper::watch() {
+void CRunStopper::watch() {
     while (!m_finished) {
         const std::int64_t deadline = m_deadlineNs;
         const std::int64_t now =
@@ -79,7 +79,7 @@ void RunStopper::watch() {
     }
 }
 
-void OutputLine::print(const char* format, ...) {
+void COutputLine::print(const char* format, ...) {
     if (m_failed)
         return;
     std::va_list args;

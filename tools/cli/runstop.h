@@ -10,12 +10,12 @@
 // returns -1 then instead of seconds later (-1: no port; a command that measures through the
 // measurement session passes the stop on to it, which closes its ports). While it lives, SIGPIPE never kills
 // the process: a write to a closed pipe fails and the run stops printing.
-class RunStopper final {
+class CRunStopper final {
 public:
-    explicit RunStopper(std::int32_t handle);
-    ~RunStopper();
-    RunStopper(const RunStopper&) = delete;
-    RunStopper& operator=(const RunStopper&) = delete;
+    explicit CRunStopper(std::int32_t handle);
+    ~CRunStopper();
+    CRunStopper(const CRunStopper&) = delete;
+    CRunStopper& operator=(const CRunStopper&) = delete;
 
     // True once a signal came or the time is up; the port is then closed (or about to be).
     bool stopped() const { return m_stopped.load(); }
@@ -39,7 +39,7 @@ private:
 
 // Prints to stdout until a write fails (closed pipe, vanished terminal), then stays silent so the
 // run can still end normally and write its file.
-class OutputLine final {
+class COutputLine final {
 public:
     void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
     bool failed() const { return m_failed; }

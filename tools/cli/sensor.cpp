@@ -57,7 +57,7 @@ void print(const QList<QPair<QString, QVariant>>& head, const SSensorInfo& recor
         for (const auto& [name, value] : head)
             object.insert(name,
                           value.typeId() == QMetaType::Bool ? QJsonValue(value.toBool()) : jsonOf(value));
-        for (const SensorField& field : SensorFields(record))
+        for (const SSensorField& field : SensorFields(record))
             object.insert(field.name, jsonOf(field.value));
         out() << QJsonDocument(object).toJson(QJsonDocument::Indented);
     } else {
@@ -92,7 +92,7 @@ int decode(std::int32_t id, bool json) {
         return 1;
     }
     SSensorInfo record;
-    CSensorParams::BuildFromId(info, record, UnitWords{});
+    CSensorParams::BuildFromId(info, record, SUnitWords{});
     print({{QStringLiteral("Valid"), true}}, record, json);
     return 0;
 }

@@ -57,23 +57,23 @@ std::optional<float> real(const QString& text) {
 
 // The option that sets a field, as the start of a message ("--adc: AdcFullScale ..."); fields no
 // option sets come from the --from file.
-QString optionOf(SensorField field) {
+QString optionOf(SSensorField field) {
     switch (field) {
-    case SensorField::SensorID:
+    case SSensorField::SensorID:
         return QStringLiteral("--id: ");
-    case SensorField::RatedValue:
+    case SSensorField::RatedValue:
         return QStringLiteral("--rated: ");
-    case SensorField::AdcFullScale:
+    case SSensorField::AdcFullScale:
         return QStringLiteral("--adc: ");
-    case SensorField::MaxSpeed:
+    case SSensorField::MaxSpeed:
         return QStringLiteral("--max-speed: ");
-    case SensorField::ToothCount:
+    case SSensorField::ToothCount:
         return QStringLiteral("--teeth: ");
-    case SensorField::SpeedMeasureTime:
+    case SSensorField::SpeedMeasureTime:
         return QStringLiteral("--time: ");
-    case SensorField::ZeroOffset:
+    case SSensorField::ZeroOffset:
         return QStringLiteral("--zero: ");
-    case SensorField::UnitScale:
+    case SSensorField::UnitScale:
         return QStringLiteral("--unit-scale: ");
     default:
         break;
@@ -188,7 +188,7 @@ int RunSensorWrite(const QStringList& args) {
     const QString dir = options.value(QStringLiteral("--out"), ProgramDir());
     const QString path = QDir(dir).filePath(SensorFileName(record) + QStringLiteral(".p"));
     const auto bytes = record.encode();
-    const Status written =
+    const CStatus written =
         SaveBytesAtomically(path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
     if (!written)
         return fail(QStringLiteral("cannot write %1: %2").arg(path, written.error()));

@@ -122,7 +122,7 @@ QString jsonValueText(const QJsonValue& value) {
     return {};
 }
 
-QJsonObject infoJson(const DataFileOutline& data) {
+QJsonObject infoJson(const SDataFileOutline& data) {
     QJsonObject root;
     root[QStringLiteral("StartTime")] = data.header.StartTime;
     root[QStringLiteral("StartTimeText")] = startTimeText(data.header.StartTime);
@@ -154,7 +154,7 @@ QJsonObject infoJson(const DataFileOutline& data) {
                                                    {QStringLiteral("output"), data.pair->output + 1}};
     QJsonArray series;
     for (int i = 0; i < ChartSeries::kCount; ++i) {
-        const SeriesOutline& s = data.series[static_cast<std::size_t>(i)];
+        const SSeriesOutline& s = data.series[static_cast<std::size_t>(i)];
         QJsonObject entry;
         entry[QStringLiteral("index")] = i;
         entry[QStringLiteral("title")] = s.title;
@@ -169,7 +169,7 @@ QJsonObject infoJson(const DataFileOutline& data) {
     return root;
 }
 
-void printInfoText(const QString& path, const DataFileOutline& data) {
+void printInfoText(const QString& path, const SDataFileOutline& data) {
     QTextStream out(stdout);
     out << "File: " << printable(path) << '\n';
     out << "StartTime: " << jsonValueText(data.header.StartTime) << " ("
@@ -201,7 +201,7 @@ void printInfoText(const QString& path, const DataFileOutline& data) {
                .arg(QStringLiteral("last"), 12)
                .arg(QStringLiteral("title"));
     for (int i = 0; i < ChartSeries::kCount; ++i) {
-        const SeriesOutline& s = data.series[static_cast<std::size_t>(i)];
+        const SSeriesOutline& s = data.series[static_cast<std::size_t>(i)];
         const QString first = s.count == 0 ? QStringLiteral("-") : floatText(s.firstX);
         const QString last = s.count == 0 ? QStringLiteral("-") : floatText(s.lastX);
         out << QStringLiteral("  %1 %2 %3 %4  %5\n")
@@ -214,7 +214,7 @@ void printInfoText(const QString& path, const DataFileOutline& data) {
     out << "Load: " << DescribeLoadEnd(data.end, data.endSeries) << '\n';
 }
 
-Expected<LoadedDataFile> load(const QString& path) {
+CExpected<SLoadedDataFile> load(const QString& path) {
     auto loaded = LoadDataFile(path);
     if (!loaded)
         printError(QStringLiteral("cannot open %1: %2").arg(printable(path), loaded.error()));
@@ -269,7 +269,7 @@ int runExport(const QStringList& args) {
     const auto loaded = load(args[0]);
     if (!loaded)
         return kExitFailed;
-    const Status status = ExportText(args[1], loaded->data);
+    const CStatus status = ExportText(args[1], loaded->data);
     if (!status) {
         printError(QStringLiteral("cannot write %1: %2").arg(printable(args[1]), status.error()));
         return kExitFailed;
@@ -286,7 +286,7 @@ int runHdf5(const QStringList& args) {
     const auto loaded = load(args[0]);
     if (!loaded)
         return kExitFailed;
-    const Status status = ExportHdf5(args[1], loaded->data);
+    const CStatus status = ExportHdf5(args[1], loaded->data);
     if (!status) {
         printError(QStringLiteral("cannot write %1: %2").arg(printable(args[1]), status.error()));
         return kExitFailed;
@@ -296,10 +296,10 @@ int runHdf5(const QStringList& args) {
 
 // "--locale NAME" picks the spreadsheet form of that locale (ru_RU: semicolons and decimal commas;
 // en_US: commas and points); "system" the user's own. Without it the file is plain RFC 4180.
-std::optional<CsvStyle> takeCsvStyle(QStringList& args) {
+std::optional<SCsvStyle> takeCsvStyle(QStringList& args) {
     const qsizetype at = args.indexOf(QStringLiteral("--locale"));
     if (at < 0)
-        return CsvStyle{};
+        return SCsvStyle{};
     if (at + 1 >= args.size())
         return std::nullopt;
     const QString name = args[at + 1];
@@ -317,7 +317,7 @@ std::optional<CsvStyle> takeCsvStyle(QStringList& args) {
 
 int runCsv(const QStringList& given) {
     QStringList args = given;
-    const std::optional<CsvStyle> style = takeCsvStyle(args);
+    const std::optional<SCsvStyle> style = takeCsvStyle(args);
     if (!style || (args.size() != 1 && args.size() != 2))
         return usage();
     if (args.size() == 2 && refuseOverwritingInput(args[0], args[1]))
@@ -333,7 +333,7 @@ int runCsv(const QStringList& given) {
         }
         return loadStatus(args[0], *loaded);
     }
-    const Status status =
+    const CStatus status =
         SaveFileAtomically(args[1], [&](QIODevice& out) { return WriteCsv(out, loaded->data, *style); });
     if (!status) {
         printError(QStringLiteral("cannot write %1: %2").arg(printable(args[1]), status.error()));

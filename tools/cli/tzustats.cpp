@@ -65,7 +65,7 @@ int RunTzuStats(const QStringList& args) {
                      qUtf8Printable(loaded.error()));
         return kExitFailed;
     }
-    const ExperimentData& data = loaded->data;
+    const SExperimentData& data = loaded->data;
     // A file's points need not be in time order (it may be damaged), so each is tested on its own.
     const double lower = from.value_or(-std::numeric_limits<double>::infinity());
     const double upper = to.value_or(std::numeric_limits<double>::infinity());
@@ -73,16 +73,16 @@ int RunTzuStats(const QStringList& args) {
     const std::array<std::pair<const char*, int>, 3> quantities = {std::pair{"torque", ChartSeries::kTorque},
                                                                    std::pair{"speed", ChartSeries::kSpeed},
                                                                    std::pair{"power", ChartSeries::kPower}};
-    std::vector<Chart::StatisticsRow> rows;
-    Chart::StatisticsAccumulator times;
+    std::vector<Chart::SStatisticsRow> rows;
+    Chart::CStatisticsAccumulator times;
     // Slot 1 always, as for a one-sensor bench; every other slot that was measured after it, its
     // quantities numbered ("torque 2").
     for (int slot = 0; slot < kSlotCount; ++slot) {
         if (slot > 0 && !data.slotHoldsPoints(slot))
             continue;
         for (const auto& [name, first] : quantities) {
-            const SeriesData& series = data.series[static_cast<std::size_t>(first + slot)];
-            Chart::StatisticsAccumulator values;
+            const CSeriesData& series = data.series[static_cast<std::size_t>(first + slot)];
+            Chart::CStatisticsAccumulator values;
             for (std::size_t i = 0; i < series.count(); ++i) {
                 const double x = series.x(i);
                 if (inRange(x)) {
@@ -97,12 +97,12 @@ int RunTzuStats(const QStringList& args) {
     }
     // The derived channels of the pair, over the rows whose values are not blank.
     if (const auto pair = data.measuredPair()) {
-        DerivedRows derived(data, *pair);
-        Chart::StatisticsAccumulator efficiency, speedRatio, torqueRatio;
+        CDerivedRows derived(data, *pair);
+        Chart::CStatisticsAccumulator efficiency, speedRatio, torqueRatio;
         for (std::size_t j = 0; j < derived.count(); ++j) {
             if (!inRange(derived.time(j)))
                 continue;
-            const DerivedValues v = derived.at(j);
+            const SDerivedValues v = derived.at(j);
             if (v.efficiency)
                 efficiency.add(*v.efficiency);
             if (v.speedRatio)
@@ -115,7 +115,7 @@ int RunTzuStats(const QStringList& args) {
         rows.push_back({QStringLiteral("torque ratio"), torqueRatio.result()});
     }
     // The range as given, or where the readings in it lie.
-    const Chart::RangeStatistics span = times.result();
+    const Chart::SRangeStatistics span = times.result();
     const double shownFrom = from ? std::min(*from, to.value_or(*from)) : span.min;
     const double shownTo = to ? std::max(*to, from.value_or(*to)) : span.max;
 

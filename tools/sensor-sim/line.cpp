@@ -30,14 +30,14 @@ bool MakeRaw(int fd, bool setSpeed) {
 
 } // namespace
 
-Line::~Line() {
+CLine::~CLine() {
     if (m_slaveFd >= 0)
         ::close(m_slaveFd);
     if (m_fd >= 0)
         ::close(m_fd);
 }
 
-bool Line::openPseudoTerminal(std::string& error) {
+bool CLine::openPseudoTerminal(std::string& error) {
     m_fd = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (m_fd < 0 || ::grantpt(m_fd) != 0 || ::unlockpt(m_fd) != 0) {
         error = std::string("cannot create a pseudo-terminal: ") + std::strerror(errno);
@@ -59,7 +59,7 @@ bool Line::openPseudoTerminal(std::string& error) {
     return true;
 }
 
-bool Line::openDevice(const std::string& path, std::string& error) {
+bool CLine::openDevice(const std::string& path, std::string& error) {
     m_fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (m_fd < 0 || !MakeRaw(m_fd, true)) {
         error = "cannot open " + path + ": " + std::strerror(errno);

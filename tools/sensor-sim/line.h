@@ -6,12 +6,12 @@ namespace sim {
 
 // The sensor's side of the line: the master of a new pseudo-terminal (the slave side is kept open and raw,
 // so nothing the host does to it mangles the binary stream), or an existing serial device.
-class Line final {
+class CLine final {
 public:
-    Line() = default;
-    ~Line();
-    Line(const Line&) = delete;
-    Line& operator=(const Line&) = delete;
+    CLine() = default;
+    ~CLine();
+    CLine(const CLine&) = delete;
+    CLine& operator=(const CLine&) = delete;
 
     bool openPseudoTerminal(std::string& error);
     bool openDevice(const std::string& path, std::string& error);

@@ -60,7 +60,7 @@ bool toLong(std::string_view text, long long& out) {
 
 } // namespace
 
-std::string FormatLoadProfile(const LoadProfile& p) {
+std::string FormatLoadProfile(const SLoadProfile& p) {
     char text[512];
     std::snprintf(
         text, sizeof text,
@@ -69,12 +69,12 @@ std::string FormatLoadProfile(const LoadProfile& p) {
     return text;
 }
 
-std::optional<LoadProfile> ParseLoadProfile(std::string_view text, std::string& error) {
+std::optional<SLoadProfile> ParseLoadProfile(std::string_view text, std::string& error) {
     if (text.size() > kMaxSize) {
         error = "load profile too long";
         return std::nullopt;
     }
-    LoadProfile p;
+    SLoadProfile p;
     enum Key { kWaveform, kAmplitude, kOffset, kFrequency, kRpm, kStart, kKeys };
     const char* names[kKeys] = {"waveform", "amplitude", "offset", "frequency", "rpm", "start_ns"};
     bool seen[kKeys] = {};
@@ -153,7 +153,7 @@ std::optional<LoadProfile> ParseLoadProfile(std::string_view text, std::string& 
     return p;
 }
 
-bool WriteLoadProfile(const std::string& path, const LoadProfile& profile, std::string& error) {
+bool WriteLoadProfile(const std::string& path, const SLoadProfile& profile, std::string& error) {
     const std::string temporary = path + ".new";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -173,7 +173,7 @@ bool WriteLoadProfile(const std::string& path, const LoadProfile& profile, std::
     return true;
 }
 
-std::optional<LoadProfile> ReadLoadProfile(const std::string& path, double waitSeconds, std::string& error) {
+std::optional<SLoadProfile> ReadLoadProfile(const std::string& path, double waitSeconds, std::string& error) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::duration<double>(waitSeconds);
     for (;;) {
@@ -192,7 +192,7 @@ std::optional<LoadProfile> ReadLoadProfile(const std::string& path, double waitS
     }
 }
 
-Options FollowerOptions(const Options& own, const LoadProfile& leader, double timeShift) {
+Options FollowerOptions(const Options& own, const SLoadProfile& leader, double timeShift) {
     Options o = own;
     const double torqueFactor = own.ratio * own.efficiency;
     o.waveform = leader.waveform;

@@ -12,7 +12,7 @@ namespace sim {
 // speed) and the instant its sample clock began, on the system's monotonic clock that every process
 // of the machine shares. A follower derives its own load from it, so both run from one profile and
 // one time base, and the relation between them is exact rather than sampled through a file.
-struct LoadProfile {
+struct SLoadProfile {
     Waveform waveform = Waveform::Constant;
     double amplitude = 0;
     double offset = 0;
@@ -22,24 +22,24 @@ struct LoadProfile {
 };
 
 // The file's text: a first line "momentrix-sensor-sim load 1", then "key=value" lines.
-std::string FormatLoadProfile(const LoadProfile& profile);
+std::string FormatLoadProfile(const SLoadProfile& profile);
 
 // Reads the text; on a mistake returns nullopt and says what is wrong in `error`. Every key must be
 // present once, numbers finite, the frequency and the speed not negative; unknown keys are mistakes.
-std::optional<LoadProfile> ParseLoadProfile(std::string_view text, std::string& error);
+std::optional<SLoadProfile> ParseLoadProfile(std::string_view text, std::string& error);
 
 // Writes the profile to `path` through a temporary file renamed into place, so a follower never reads
 // half of it. False with `error` set on failure.
-bool WriteLoadProfile(const std::string& path, const LoadProfile& profile, std::string& error);
+bool WriteLoadProfile(const std::string& path, const SLoadProfile& profile, std::string& error);
 
 // Reads the profile at `path`, waiting up to `waitSeconds` for the file to appear (a leader started
 // at the same moment may not have written it yet). nullopt with `error` set on failure.
-std::optional<LoadProfile> ReadLoadProfile(const std::string& path, double waitSeconds, std::string& error);
+std::optional<SLoadProfile> ReadLoadProfile(const std::string& path, double waitSeconds, std::string& error);
 
 // The follower's options: the leader's waveform with torque × ratio × efficiency and speed / ratio,
 // so that output speed = input speed / ratio and output power = efficiency × input power (in raw
 // counts, hence in physical units when both sensors share their coefficient and zero). The torque
 // phase is shifted by `timeShift` seconds: the follower's start less the leader's.
-Options FollowerOptions(const Options& own, const LoadProfile& leader, double timeShift);
+Options FollowerOptions(const Options& own, const SLoadProfile& leader, double timeShift);
 
 } // namespace sim

@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
         o = sim::FollowerOptions(o, *leader, static_cast<double>(startNs - leader->startNs) / 1e9);
     }
 
-    sim::Line line;
+    sim::CLine line;
     const bool opened = o.device.empty() ? line.openPseudoTerminal(error) : line.openDevice(o.device, error);
     if (!opened) {
         std::fprintf(stderr, "momentrix-sensor-sim: %s\n", error.c_str());
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     if (!o.publish.empty()) {
         // Written before the path is printed, so whoever reads the path may start a follower at once.
         // A follower that publishes in turn passes on the leader's time base.
-        sim::LoadProfile profile{
+        sim::SLoadProfile profile{
             o.waveform,  o.amplitude, o.offset,
             o.frequency, o.rpm,       startNs - static_cast<long long>(std::llround(o.timeShift * 1e9))};
         if (!sim::WriteLoadProfile(o.publish, profile, error)) {
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "momentrix-sensor-sim: sensor %u on %s, %.0f rpm, %d teeth\n", o.id,
                      line.hostPath().c_str(), o.rpm, o.teeth);
 
-    sim::SensorModel model(o);
+    sim::CSensorModel model(o);
     std::vector<std::uint8_t> out;
     std::uint8_t in[512];
     // Bursts every 10 ms keep the stream in real time at a small cost in wake-ups.

@@ -15,10 +15,10 @@ constexpr double kCaptureTick = 1e-6; // resolution of the sensor's edge capture
 
 } // namespace
 
-SensorModel::SensorModel(const Options& options)
+CSensorModel::CSensorModel(const Options& options)
     : m_o(options), m_rng(options.seed), m_gateMs(options.gateMs) {}
 
-void SensorModel::reboot(double now) {
+void CSensorModel::reboot(double now) {
     m_streaming = false;
     m_gateMs = m_o.gateMs;
     m_gateStart = now;
@@ -30,11 +30,11 @@ void SensorModel::reboot(double now) {
     m_decoder.reset();
 }
 
-std::uint32_t SensorModel::sensorIdAt(double now) const {
+std::uint32_t CSensorModel::sensorIdAt(double now) const {
     return now >= m_o.idDelay ? m_o.id : 0;
 }
 
-std::int16_t SensorModel::torqueAt(std::uint64_t k) {
+std::int16_t CSensorModel::torqueAt(std::uint64_t k) {
     const double t = static_cast<double>(k) / wire::kSampleRate + m_o.timeShift;
     const double phase = m_o.frequency * t;
     double w = 1.0;
@@ -57,14 +57,14 @@ std::int16_t SensorModel::torqueAt(std::uint64_t k) {
     return static_cast<std::int16_t>(std::clamp(std::round(value), -32768.0, 32767.0));
 }
 
-bool SensorModel::pulseAt(std::uint64_t k) const {
+bool CSensorModel::pulseAt(std::uint64_t k) const {
     // The wheel's phase in teeth; the pulse is high for the first half of each tooth.
     const double teethPerSecond = m_o.rpm / 60.0 * m_o.teeth;
     const double phase = teethPerSecond * static_cast<double>(k) / wire::kSampleRate;
     return m_o.rpm > 0 && phase - std::floor(phase) < 0.5;
 }
 
-double SensorModel::measureRpm(double from, double to) const {
+double CSensorModel::measureRpm(double from, double to) const {
     const double teethPerSecond = m_o.rpm / 60.0 * m_o.teeth;
     if (teethPerSecond <= 0)
         return 0;
@@ -78,15 +78,15 @@ double SensorModel::measureRpm(double from, double to) const {
     return (last - first) / (t2 - t1) / m_o.teeth * 60.0;
 }
 
-void SensorModel::receive(const std::uint8_t* data, std::size_t size, double now) {
-    m_decoder.feed(data, size, [&](const wire::RawFrame& frame) {
+void CSensorModel::receive(const std::uint8_t* data, std::size_t size, double now) {
+    m_decoder.feed(data, size, [&](const wire::SRawFrame& frame) {
         if (frame.type & 0x80)
             handleCommand(wire::ParseCommand(frame.type, frame.seq, frame.payload), now);
     });
 }
 
-void SensorModel::handleCommand(const wire::CommandFrame& command, double now) {
-    wire::AckFrame ack;
+void CSensorModel::handleCommand(const wire::SCommandFrame& command, double now) {
+    wire::SAckFrame ack;
     ack.command = static_cast<std::uint8_t>(command.type);
     ack.commandSeq = command.seq;
     switch (command.type) {
@@ -115,12 +115,12 @@ void SensorModel::handleCommand(const wire::CommandFrame& command, double now) {
     m_pendingAcks.push_back(ack);
 }
 
-void SensorModel::send(std::size_t size) {
+void CSensorModel::send(std::size_t size) {
     m_out->insert(m_out->end(), m_frame, m_frame + size);
 }
 
-void SensorModel::sendStatus(double now) {
-    wire::StatusFrame status;
+void CSensorModel::sendStatus(double now) {
+    wire::SStatusFrame status;
     status.seq = m_otherSeq++;
     status.sensorId = sensorIdAt(now);
     status.speedMilliRpm = m_speedMilliRpm;
@@ -134,9 +134,9 @@ void SensorModel::sendStatus(double now) {
     m_lastStatus = now;
 }
 
-void SensorModel::advance(double now, std::vector<std::uint8_t>& out) {
+void CSensorModel::advance(double now, std::vector<std::uint8_t>& out) {
     m_out = &out;
-    for (wire::AckFrame& ack : m_pendingAcks) {
+    for (wire::SAckFrame& ack : m_pendingAcks) {
         ack.seq = m_otherSeq++;
         send(wire::Encode(ack, m_frame));
     }
@@ -160,7 +160,7 @@ void SensorModel::advance(double now, std::vector<std::uint8_t>& out) {
             m_sample += wire::kSamplesPerFrame;
             continue;
         }
-        wire::DataFrame frame;
+        wire::SDataFrame frame;
         frame.seq = m_dataSeq++;
         frame.temperature = temperature;
         for (int i = 0; i < wire::kSamplesPerFrame; ++i) {

@@ -13,9 +13,9 @@ namespace sim {
 
 // The sensor itself: a sample clock at the family's rate, the torque signal, the toothed wheel and its
 // speed gate, and the answers to host commands. Produces the bytes to send; knows nothing of the line.
-class SensorModel final {
+class CSensorModel final {
 public:
-    explicit SensorModel(const Options& options);
+    explicit CSensorModel(const Options& options);
 
     // Feeds bytes received from the host.
     void receive(const std::uint8_t* data, std::size_t size, double now);
@@ -35,7 +35,7 @@ public:
     double measureRpm(double from, double to) const;
 
 private:
-    void handleCommand(const senslink::wire::CommandFrame& command, double now);
+    void handleCommand(const senslink::wire::SCommandFrame& command, double now);
     void sendStatus(double now);
     void send(std::size_t size);
     std::uint32_t sensorIdAt(double now) const;
@@ -44,7 +44,7 @@ private:
     std::mt19937_64 m_rng;
     std::normal_distribution<double> m_noise{0.0, 1.0};
     std::uniform_real_distribution<double> m_uniform{0.0, 1.0};
-    senslink::wire::FrameDecoder m_decoder;
+    senslink::wire::CFrameDecoder m_decoder;
     std::vector<std::uint8_t>* m_out = nullptr;
     std::uint8_t m_frame[senslink::wire::kMaxFrameSize] = {};
 
@@ -59,7 +59,7 @@ private:
     double m_lastStatus = -1;
     bool m_statusNow = false;
     std::uint64_t m_framesSent = 0;
-    std::vector<senslink::wire::AckFrame> m_pendingAcks;
+    std::vector<senslink::wire::SAckFrame> m_pendingAcks;
 };
 
 } // namespace sim

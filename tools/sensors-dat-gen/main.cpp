@@ -15,12 +15,12 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: sensors-dat-gen SOURCE.txt OUTPUT.dat\n");
         return 2;
     }
-    const Expected<QByteArray> text = ReadRegularFile(FileNameFromNative(argv[1]), FileLimit::kTextFile);
+    const CExpected<QByteArray> text = ReadRegularFile(FileNameFromNative(argv[1]), FileLimit::kTextFile);
     if (!text) {
         std::fprintf(stderr, "sensors-dat-gen: cannot read %s: %s\n", argv[1], qUtf8Printable(text.error()));
         return 1;
     }
-    const Expected<QList<SSensorInfo>> records = ParseSensorTable(QString::fromUtf8(*text));
+    const CExpected<QList<SSensorInfo>> records = ParseSensorTable(QString::fromUtf8(*text));
     if (!records) {
         std::fprintf(stderr, "%s: %s\n", argv[1], records.error().toLocal8Bit().constData());
         return 1;
@@ -41,7 +41,7 @@ int main(int argc, char* argv[]) {
                      static_cast<long long>(records->size()));
         return 1;
     }
-    const Status saved = SaveBytesAtomically(FileNameFromNative(argv[2]), table);
+    const CStatus saved = SaveBytesAtomically(FileNameFromNative(argv[2]), table);
     if (!saved) {
         std::fprintf(stderr, "sensors-dat-gen: cannot write %s: %s\n", argv[2],
                      saved.error().toLocal8Bit().constData());

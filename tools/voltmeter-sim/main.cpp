@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -38,9 +39,9 @@ bool MakeRaw(int fd) {
 
 // The voltmeter's side of the line: the master of a pseudo-terminal (its slave kept open, so bytes
 // wait there until the host reads them), or a serial device.
-class Line {
+class CLine {
 public:
-    ~Line() { close(); }
+    ~CLine() { close(); }
 
     bool open(const vsim::Options& o, std::string& error) {
         if (!o.device.empty()) {
@@ -81,6 +82,23 @@ public:
         if (m_fd >= 0)
             ::close(m_fd);
         m_slave = m_fd = -1;
+        for (const int slave : m_awaySlaves)
+            ::close(slave);
+        m_awaySlaves.clear();
+    }
+
+    // The voltmeter is unplugged: its name goes first, then the line, so a host that opens the name
+    // again finds nothing. The slave side of the pseudo-terminal stays open while the simulator lives:
+    // its number stays taken, and a host that keeps opening the old path cannot get the line of a
+    // later pseudo-terminal (another program's sensor) that the system would give the same number.
+    void goAway(const vsim::Options& o) {
+        if (!o.link.empty())
+            ::unlink(o.link.c_str());
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (m_slave >= 0)
+            m_awaySlaves.push_back(m_slave);
+        m_slave = m_fd = -1;
     }
 
     // Drains what the host sent (a voltmeter ignores it) and writes the bytes: by default it waits
@@ -112,6 +130,7 @@ public:
 private:
     int m_fd = -1;
     int m_slave = -1;
+    std::vector<int> m_awaySlaves; // the slave sides of the lines that went away
     std::string m_path;
 };
 
@@ -128,7 +147,7 @@ int main(int argc, char** argv) {
         return 2;
     const vsim::Options& o = *options;
 
-    Line line;
+    CLine line;
     std::string error;
     if (!line.open(o, error)) {
         std::fprintf(stderr, "momentrix-voltmeter-sim: %s\n", error.c_str());
@@ -157,9 +176,8 @@ int main(int argc, char** argv) {
         if (o.awayAt > 0 && !wentAway && now >= o.awayAt) {
             away = wentAway = true;
             Log(o, "going away");
-            line.close();
-            if (o.awayFor < 0)
-                break;
+            // Without a time to come back it stays away until it is told to end.
+            line.goAway(o);
         }
         if (away && o.awayFor >= 0 && now >= o.awayAt + o.awayFor) {
             away = false;

@@ -29,8 +29,9 @@ void PrintUsage() {
         "  --text T             send T (escapes \\r \\n \\t \\\\ \\xHH) at each tick instead of a reading\n"
         "  --pause-at T         fall silent T seconds after the start ...\n"
         "  --pause-for D        ... for D seconds\n"
-        "  --away-at T          close the line T seconds after the start ...\n"
-        "  --away-for D         ... and open a new one (same --link) D seconds later; without it, end\n"
+        "  --away-at T          close the line (and remove --link) T seconds after the start ...\n"
+        "  --away-for D         ... and open a new one (same --link) D seconds later; without it, stay\n"
+        "                       away until told to end\n"
         "  --drop-when-full     drop what a full line cannot take (default: wait for room)\n"
         "  --quiet              no log on stderr\n",
         stderr);

@@ -42,7 +42,7 @@ QByteArray ReadRoleHash(std::uint8_t role) {
     const QString key = RoleHashKey(role);
     if (key.isEmpty())
         return {};
-    const QString text = IniFile(SettingsPath()).readString(AccessSection(), key, QString());
+    const QString text = CIniFile(SettingsPath()).readString(AccessSection(), key, QString());
     for (QChar c : text)
         if (c.unicode() < 0x20 || c.unicode() > 0x7e)
             return QByteArray(1, '\x7f'); // no hash has such a character: reads as unusable
@@ -57,7 +57,7 @@ RoleHashState ReadRoleHashState(std::uint8_t role) {
 }
 
 void WriteRoleHash(std::uint8_t role, const QByteArray& hash) {
-    IniFile(SettingsPath()).writeString(AccessSection(), RoleHashKey(role), QString::fromLatin1(hash));
+    CIniFile(SettingsPath()).writeString(AccessSection(), RoleHashKey(role), QString::fromLatin1(hash));
 }
 
 bool CheckRolePassword(std::uint8_t role, std::span<const char> password) {

@@ -25,7 +25,7 @@ enum class RoleHashState {
 QByteArray ReadRoleHash(std::uint8_t role);
 RoleHashState ReadRoleHashState(std::uint8_t role);
 
-// Writes the hash atomically, leaving the rest of the file as it was. Throws SettingsWriteError.
+// Writes the hash atomically, leaving the rest of the file as it was. Throws CSettingsWriteError.
 void WriteRoleHash(std::uint8_t role, const QByteArray& hash);
 
 // The login check of one protected role: the offered password against the stored hash. False for

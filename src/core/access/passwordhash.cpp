@@ -62,13 +62,13 @@ SPasswordHashLimits InteractiveHashLimits() {
     return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
 }
 
-Expected<QByteArray> HashPassword(std::span<const char> password, SPasswordHashLimits limits) {
+CExpected<QByteArray> HashPassword(std::span<const char> password, SPasswordHashLimits limits) {
     if (!sodiumReady())
-        return Error{QStringLiteral("libsodium could not be initialised")};
+        return SError{QStringLiteral("libsodium could not be initialised")};
     char out[crypto_pwhash_STRBYTES] = {};
     if (crypto_pwhash_str_alg(out, password.data(), password.size(), limits.opsLimit, limits.memLimit,
                               crypto_pwhash_ALG_ARGON2ID13) != 0)
-        return Error{QStringLiteral("not enough memory to hash the password")};
+        return SError{QStringLiteral("not enough memory to hash the password")};
     return QByteArray(out);
 }
 

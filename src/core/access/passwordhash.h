@@ -28,7 +28,7 @@ SPasswordHashLimits InteractiveHashLimits();
 
 // The hash text of a password with a fresh random salt. Fails only when libsodium cannot start or
 // the memory for the hash cannot be had.
-Expected<QByteArray> HashPassword(std::span<const char> password, SPasswordHashLimits limits);
+CExpected<QByteArray> HashPassword(std::span<const char> password, SPasswordHashLimits limits);
 
 // Whether a stored text is a hash this program can check: Argon2id, version 19, one lane, a salt
 // and a hash of sane lengths, and no more work than kMaxCheckMemKiB / kMaxCheckPasses, so a hostile

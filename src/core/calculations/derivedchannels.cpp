@@ -27,8 +27,8 @@ double RatedPowerOf(const SSensorInfo& input) {
            std::numbers::pi / 60.0;
 }
 
-DerivedLimits LimitsFor(const SSensorInfo* input) {
-    DerivedLimits limits;
+SDerivedLimits LimitsFor(const SSensorInfo* input) {
+    SDerivedLimits limits;
     limits.minOutputSpeed = kMinOutputSpeedRpm;
     if (input) {
         limits.minInputPower = kEfficiencyPowerFraction * RatedPowerOf(*input);
@@ -37,8 +37,9 @@ DerivedLimits LimitsFor(const SSensorInfo* input) {
     return limits;
 }
 
-DerivedValues DeriveChannels(const ShaftReading& in, const ShaftReading& out, const DerivedLimits& limits) {
-    DerivedValues values;
+SDerivedValues DeriveChannels(const SShaftReading& in, const SShaftReading& out,
+                              const SDerivedLimits& limits) {
+    SDerivedValues values;
     if (const auto ratio = quotient(out.power, in.power, limits.minInputPower))
         values.efficiency = *ratio * 100.0;
     if (values.efficiency && !std::isfinite(*values.efficiency))

@@ -23,15 +23,15 @@ SCalibrationSettings defaults() {
 SLoadedCalibrationSettings LoadCalibrationSettings() {
     SLoadedCalibrationSettings loaded;
     loaded.settings = defaults();
-    const RegistryKey key = RegistryKey::openReadOnly();
+    const CRegistryKey key = CRegistryKey::openReadOnly();
     switch (key.result()) {
-    case RegistryKey::OpenResult::Missing:
+    case CRegistryKey::OpenResult::Missing:
         loaded.source = CalibrationSettingsSource::Defaults;
         return loaded;
-    case RegistryKey::OpenResult::CannotOpen:
+    case CRegistryKey::OpenResult::CannotOpen:
         loaded.source = CalibrationSettingsSource::CannotOpen;
         return loaded;
-    case RegistryKey::OpenResult::Opened:
+    case CRegistryKey::OpenResult::Opened:
         break;
     }
     loaded.source = CalibrationSettingsSource::Registry;
@@ -47,15 +47,15 @@ SLoadedCalibrationSettings LoadCalibrationSettings() {
     return loaded;
 }
 
-Status SaveCalibrationSettings(const SCalibrationSettings& settings) {
-    RegistryKey key = RegistryKey::openOrCreate();
+CStatus SaveCalibrationSettings(const SCalibrationSettings& settings) {
+    CRegistryKey key = CRegistryKey::openOrCreate();
     if (!key.isOpen())
-        return Error{QStringLiteral("cannot open %1").arg(RegistryKey::location())};
+        return SError{QStringLiteral("cannot open %1").arg(CRegistryKey::location())};
     key.writeInt(kComPortL, settings.comPortL);
     key.writeInt(kComPortR, settings.comPortR);
     key.writeString(kDlinaRychaga, settings.dlinaRychaga);
     key.writeString(kNolDatchika, settings.nolDatchika);
     if (!key.flush())
-        return Error{QStringLiteral("cannot write %1").arg(RegistryKey::location())};
+        return SError{QStringLiteral("cannot write %1").arg(CRegistryKey::location())};
     return {};
 }

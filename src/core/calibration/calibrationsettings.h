@@ -27,4 +27,4 @@ struct SLoadedCalibrationSettings {
 SLoadedCalibrationSettings LoadCalibrationSettings();
 
 // Writes the four values, creating the key when needed.
-Status SaveCalibrationSettings(const SCalibrationSettings& settings);
+CStatus SaveCalibrationSettings(const SCalibrationSettings& settings);

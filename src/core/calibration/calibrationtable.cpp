@@ -34,10 +34,10 @@ constexpr int kIdFieldWidth = 11;
 // The table stays far below this; a larger file is no calibration table of ours.
 constexpr qint64 kLargestTable = 64 * 1024 * 1024;
 
-struct DbfClose {
+struct CDbfClose {
     void operator()(DBFInfo* handle) const { DBFClose(handle); }
 };
-using Table = std::unique_ptr<DBFInfo, DbfClose>;
+using Table = std::unique_ptr<DBFInfo, CDbfClose>;
 
 QByteArray storedName(const char* name) {
     return QByteArray(name).left(kStoredNameLength);
@@ -55,17 +55,17 @@ QByteArray trimmedBlanks(QByteArray bytes) {
 // The header checks the library leaves out, made before it reads a byte: the record count and the
 // record length agree with the file's size, the field descriptors fit the header and add up to the
 // record length. A file that fails them is no dBASE table.
-Status checkHeader(const QByteArray& file) {
+CStatus checkHeader(const QByteArray& file) {
     const auto bytes = std::span<const char>(file.constData(), static_cast<std::size_t>(file.size()));
     if (file.size() < 32 + 32 + 1)
-        return Error{QStringLiteral("too short for a dBASE header")};
+        return SError{QStringLiteral("too short for a dBASE header")};
     const std::uint32_t records = le::get<std::uint32_t>(bytes, 4);
     const std::uint16_t headerLength = le::get<std::uint16_t>(bytes, 8);
     const std::uint16_t recordLength = le::get<std::uint16_t>(bytes, 10);
     if (headerLength < 32 + 32 + 1 || headerLength > file.size())
-        return Error{QStringLiteral("header length %1 does not fit the file").arg(headerLength)};
+        return SError{QStringLiteral("header length %1 does not fit the file").arg(headerLength)};
     if (static_cast<qint64>(headerLength) + static_cast<qint64>(records) * recordLength > file.size())
-        return Error{
+        return SError{
             QStringLiteral("%1 records of %2 bytes do not fit the file").arg(records).arg(recordLength)};
     int sum = 1; // the deletion mark
     int fields = 0;
@@ -77,19 +77,20 @@ Status checkHeader(const QByteArray& file) {
         if (type == 'C') // character fields keep the high byte of their width in the decimals byte
             width += 256 * static_cast<unsigned char>(file[offset + 17]);
         if (width == 0)
-            return Error{QStringLiteral("field %1 has no width").arg(fields + 1)};
+            return SError{QStringLiteral("field %1 has no width").arg(fields + 1)};
         sum += width;
         ++fields;
     }
     if (fields == 0)
-        return Error{QStringLiteral("no fields")};
+        return SError{QStringLiteral("no fields")};
     if (sum != recordLength)
-        return Error{QStringLiteral("fields add up to %1 bytes, records have %2").arg(sum).arg(recordLength)};
+        return SError{
+            QStringLiteral("fields add up to %1 bytes, records have %2").arg(sum).arg(recordLength)};
     return {};
 }
 
 // An open table and where its three fields are.
-struct OpenTable {
+struct SOpenTable {
     Table table;
     std::array<int, 3> fields{-1, -1, -1};
     int nameWidth = kFieldWidth;
@@ -104,7 +105,7 @@ struct SLookup {
     std::optional<std::int64_t> id;
 };
 
-Status findFields(OpenTable& open) {
+CStatus findFields(SOpenTable& open) {
     const int count = DBFGetFieldCount(open.table.get());
     for (int i = 0; i < count; ++i) {
         char name[XBASE_FLDNAME_LEN_READ + 1] = {};
@@ -123,7 +124,7 @@ Status findFields(OpenTable& open) {
     }
     for (std::size_t f = 0; f < kFieldNames.size(); ++f)
         if (open.fields[f] < 0)
-            return Error{QStringLiteral("no character field %1").arg(QLatin1String(kFieldNames[f]))};
+            return SError{QStringLiteral("no character field %1").arg(QLatin1String(kFieldNames[f]))};
     open.idField = DBFGetFieldIndex(open.table.get(), kIdFieldName);
     if (open.idField >= 0) {
         const DBFFieldType type = DBFGetFieldInfo(open.table.get(), open.idField, nullptr, nullptr, nullptr);
@@ -153,23 +154,23 @@ SLookup lookupOf(const QString& key, int width) {
 // The library works on files by name; it is given a private copy of a checked table, so what it
 // reads cannot change under it and what it writes reaches the real table only through one
 // atomic save.
-class WorkCopy {
+class CWorkCopy {
 public:
     bool valid() const { return m_dir.isValid(); }
     QString path() const { return m_dir.filePath(QStringLiteral("table.dbf")); }
     QByteArray nativePath() const { return QFile::encodeName(path()); }
 
-    Status write(const QByteArray& bytes) const {
+    CStatus write(const QByteArray& bytes) const {
         QFile file(path());
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            return Error{QStringLiteral("cannot write a work copy: %1").arg(file.errorString())};
+            return SError{QStringLiteral("cannot write a work copy: %1").arg(file.errorString())};
         return {};
     }
 
-    Expected<QByteArray> read() const {
+    CExpected<QByteArray> read() const {
         QFile file(path());
         if (!file.open(QIODevice::ReadOnly))
-            return Error{QStringLiteral("cannot read the work copy back: %1").arg(file.errorString())};
+            return SError{QStringLiteral("cannot read the work copy back: %1").arg(file.errorString())};
         return file.readAll();
     }
 
@@ -177,38 +178,38 @@ private:
     QTemporaryDir m_dir;
 };
 
-Expected<QByteArray> readTable(const QString& path) {
-    const Expected<std::unique_ptr<QFile>> opened = OpenRegularFile(path);
+CExpected<QByteArray> readTable(const QString& path) {
+    const CExpected<std::unique_ptr<QFile>> opened = OpenRegularFile(path);
     if (!opened)
-        return Error{QStringLiteral("cannot open %1: %2").arg(path, opened.error())};
+        return SError{QStringLiteral("cannot open %1: %2").arg(path, opened.error())};
     QFile& file = **opened;
     if (file.size() > kLargestTable)
-        return Error{QStringLiteral("%1 is too large for a calibration table").arg(path)};
+        return SError{QStringLiteral("%1 is too large for a calibration table").arg(path)};
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return Error{QStringLiteral("cannot read %1: %2").arg(path, file.errorString())};
-    if (Status header = checkHeader(bytes); !header)
-        return Error{QStringLiteral("%1 is not a dBASE table: %2").arg(path, header.error())};
+        return SError{QStringLiteral("cannot read %1: %2").arg(path, file.errorString())};
+    if (CStatus header = checkHeader(bytes); !header)
+        return SError{QStringLiteral("%1 is not a dBASE table: %2").arg(path, header.error())};
     return bytes;
 }
 
-Expected<OpenTable> openCopy(const WorkCopy& copy, const char* access) {
-    OpenTable open;
+CExpected<SOpenTable> openCopy(const CWorkCopy& copy, const char* access) {
+    SOpenTable open;
     open.table.reset(DBFOpen(copy.nativePath().constData(), access));
     if (!open.table)
-        return Error{QStringLiteral("the table cannot be opened as dBASE")};
-    if (Status fields = findFields(open); !fields)
-        return Error{fields.error()};
+        return SError{QStringLiteral("the table cannot be opened as dBASE")};
+    if (CStatus fields = findFields(open); !fields)
+        return SError{fields.error()};
     return open;
 }
 
-QByteArray fieldText(const OpenTable& open, int record, int field) {
+QByteArray fieldText(const SOpenTable& open, int record, int field) {
     const char* text =
         DBFReadStringAttribute(open.table.get(), record, open.fields[static_cast<std::size_t>(field)]);
     return trimmedBlanks(text ? QByteArray(text) : QByteArray());
 }
 
-std::optional<std::int64_t> recordId(const OpenTable& open, int record) {
+std::optional<std::int64_t> recordId(const SOpenTable& open, int record) {
     if (open.idField < 0 || DBFIsAttributeNULL(open.table.get(), record, open.idField))
         return std::nullopt;
     return static_cast<std::int64_t>(DBFReadDoubleAttribute(open.table.get(), record, open.idField));
@@ -221,7 +222,7 @@ enum class Match {
 
 // The first record, not marked deleted, that matches; -1 when there is none. A name that fits the
 // field holds the ID already, so the name alone decides.
-int findRecord(const OpenTable& open, const SLookup& key, Match match) {
+int findRecord(const SOpenTable& open, const SLookup& key, Match match) {
     const int count = DBFGetRecordCount(open.table.get());
     for (int record = 0; record < count; ++record) {
         if (DBFIsRecordDeleted(open.table.get(), record))
@@ -237,12 +238,12 @@ int findRecord(const OpenTable& open, const SLookup& key, Match match) {
     return -1;
 }
 
-Status writeText(const OpenTable& open, int record, int field, const QByteArray& text) {
+CStatus writeText(const SOpenTable& open, int record, int field, const QByteArray& text) {
     if (!DBFWriteStringAttribute(open.table.get(), record, open.fields[static_cast<std::size_t>(field)],
                                  text.constData()))
-        return Error{QStringLiteral("cannot write field %1 of record %2")
-                         .arg(QLatin1String(kFieldNames[static_cast<std::size_t>(field)]))
-                         .arg(record + 1)};
+        return SError{QStringLiteral("cannot write field %1 of record %2")
+                          .arg(QLatin1String(kFieldNames[static_cast<std::size_t>(field)]))
+                          .arg(record + 1)};
     return {};
 }
 
@@ -263,7 +264,7 @@ STakeResult TakeCalibration(const QString& path, const QString& key) {
         return result;
     }
     const auto bytes = readTable(path);
-    WorkCopy copy;
+    CWorkCopy copy;
     if (!bytes) {
         result.error = bytes.error();
         return result;
@@ -272,7 +273,7 @@ STakeResult TakeCalibration(const QString& path, const QString& key) {
         result.error = QStringLiteral("no folder for a work copy");
         return result;
     }
-    if (Status written = copy.write(*bytes); !written) {
+    if (CStatus written = copy.write(*bytes); !written) {
         result.error = written.error();
         return result;
     }
@@ -295,39 +296,39 @@ STakeResult TakeCalibration(const QString& path, const QString& key) {
     return result;
 }
 
-Status SaveCalibration(const QString& path, const QString& key, const SCalibrationValues& values) {
+CStatus SaveCalibration(const QString& path, const QString& key, const SCalibrationValues& values) {
     // Two savers at once must not both start from the same table and lose one record.
-    const Expected<FileUpdateLock> lock = FileUpdateLock::acquire(path);
+    const CExpected<CFileUpdateLock> lock = CFileUpdateLock::acquire(path);
     if (!lock)
-        return Error{lock.error()};
-    WorkCopy copy;
+        return SError{lock.error()};
+    CWorkCopy copy;
     if (!copy.valid())
-        return Error{QStringLiteral("no folder for a work copy")};
+        return SError{QStringLiteral("no folder for a work copy")};
 
-    OpenTable open;
+    SOpenTable open;
     const QFileInfo info(path);
     if (info.exists() || info.isSymLink()) {
         if (!info.isWritable())
-            return Error{QStringLiteral("%1 cannot be written").arg(path)};
+            return SError{QStringLiteral("%1 cannot be written").arg(path)};
         const auto bytes = readTable(path);
         if (!bytes)
-            return Error{bytes.error()};
-        if (Status written = copy.write(*bytes); !written)
+            return SError{bytes.error()};
+        if (CStatus written = copy.write(*bytes); !written)
             return written;
         auto opened = openCopy(copy, "rb+");
         if (!opened)
-            return Error{QStringLiteral("%1: %2").arg(path, opened.error())};
+            return SError{QStringLiteral("%1: %2").arg(path, opened.error())};
         open = std::move(*opened);
     } else {
         // Windows-1251 is language driver 201 (0xC9) in the header.
         open.table.reset(DBFCreateEx(copy.nativePath().constData(), "LDID/201"));
         if (!open.table)
-            return Error{QStringLiteral("cannot create a dBASE table")};
+            return SError{QStringLiteral("cannot create a dBASE table")};
         for (std::size_t f = 0; f < kFieldNames.size(); ++f) {
             const int index = DBFAddField(open.table.get(), storedName(kFieldNames[f]).constData(), FTString,
                                           kFieldWidth, 0);
             if (index < 0)
-                return Error{QStringLiteral("cannot add field %1").arg(QLatin1String(kFieldNames[f]))};
+                return SError{QStringLiteral("cannot add field %1").arg(QLatin1String(kFieldNames[f]))};
             open.fields[f] = index;
         }
     }
@@ -339,47 +340,47 @@ Status SaveCalibration(const QString& path, const QString& key, const SCalibrati
     if (keepId && open.idField < 0) {
         open.idField = DBFAddField(open.table.get(), kIdFieldName, FTInteger, kIdFieldWidth, 0);
         if (open.idField < 0)
-            return Error{QStringLiteral("cannot add field %1").arg(QLatin1String(kIdFieldName))};
+            return SError{QStringLiteral("cannot add field %1").arg(QLatin1String(kIdFieldName))};
     }
     // A cut name's record of another sensor, or of one whose ID was never kept, is not overwritten:
     // the save gets a record of its own.
     int record = findRecord(open, lookup, Match::Own);
     if (record < 0) {
         record = DBFGetRecordCount(open.table.get());
-        if (Status written = writeText(open, record, 0, lookup.name); !written)
+        if (CStatus written = writeText(open, record, 0, lookup.name); !written)
             return written;
         if (keepId &&
             !DBFWriteIntegerAttribute(open.table.get(), record, open.idField, static_cast<int>(*lookup.id)))
-            return Error{QStringLiteral("cannot write field %1 of record %2")
-                             .arg(QLatin1String(kIdFieldName))
-                             .arg(record + 1)};
+            return SError{QStringLiteral("cannot write field %1 of record %2")
+                              .arg(QLatin1String(kIdFieldName))
+                              .arg(record + 1)};
     }
-    if (Status written = writeText(open, record, 1, ToCp1251(values.koeficient)); !written)
+    if (CStatus written = writeText(open, record, 1, ToCp1251(values.koeficient)); !written)
         return written;
-    if (Status written = writeText(open, record, 2, ToCp1251(values.naprMosta)); !written)
+    if (CStatus written = writeText(open, record, 2, ToCp1251(values.naprMosta)); !written)
         return written;
     open.table.reset();
 
     const auto bytes = copy.read();
     if (!bytes)
-        return Error{bytes.error()};
-    if (Status header = checkHeader(*bytes); !header)
-        return Error{QStringLiteral("the written table is damaged: %1").arg(header.error())};
+        return SError{bytes.error()};
+    if (CStatus header = checkHeader(*bytes); !header)
+        return SError{QStringLiteral("the written table is damaged: %1").arg(header.error())};
     return SaveBytesAtomically(path, *bytes);
 }
 
-Expected<QList<SCalibrationRecord>> ReadCalibrationTable(const QString& path) {
+CExpected<QList<SCalibrationRecord>> ReadCalibrationTable(const QString& path) {
     const auto bytes = readTable(path);
     if (!bytes)
-        return Error{bytes.error()};
-    WorkCopy copy;
+        return SError{bytes.error()};
+    CWorkCopy copy;
     if (!copy.valid())
-        return Error{QStringLiteral("no folder for a work copy")};
-    if (Status written = copy.write(*bytes); !written)
-        return Error{written.error()};
+        return SError{QStringLiteral("no folder for a work copy")};
+    if (CStatus written = copy.write(*bytes); !written)
+        return SError{written.error()};
     auto open = openCopy(copy, "rb");
     if (!open)
-        return Error{open.error()};
+        return SError{open.error()};
     QList<SCalibrationRecord> records;
     const int count = DBFGetRecordCount(open->table.get());
     for (int record = 0; record < count; ++record) {

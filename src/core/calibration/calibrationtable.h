@@ -40,13 +40,13 @@ STakeResult TakeCalibration(const QString& path, const QString& key);
 // Replaces K and U of the first record whose name matches the key, or appends a record; creates the
 // table when there is none. A file that is there but is no table of this form, or cannot be
 // written, is left as it is and reported.
-Status SaveCalibration(const QString& path, const QString& key, const SCalibrationValues& values);
+CStatus SaveCalibration(const QString& path, const QString& key, const SCalibrationValues& values);
 
 // Every record in file order, for the command line.
 struct SCalibrationRecord {
     QString name;
     SCalibrationValues values;
 };
-Expected<QList<SCalibrationRecord>> ReadCalibrationTable(const QString& path);
+CExpected<QList<SCalibrationRecord>> ReadCalibrationTable(const QString& path);
 
 } // namespace calibration

@@ -12,13 +12,13 @@ namespace {
 constexpr int kLastPort = 100;
 
 // What the port reported while it was being opened.
-struct OpeningErrors {
+struct SOpeningErrors {
     bool unsupported = false;
 };
 
 // DTR and RTS on. A pseudo-terminal has no modem lines and refuses the request as unsupported; a
 // port that refuses it for any other reason fails the opening.
-bool setModemLines(QSerialPort& port, const OpeningErrors& errors) {
+bool setModemLines(QSerialPort& port, const SOpeningErrors& errors) {
     const bool dtr = port.setDataTerminalReady(true);
     const bool rts = port.setRequestToSend(true);
     if (dtr && rts)
@@ -30,7 +30,7 @@ bool setModemLines(QSerialPort& port, const OpeningErrors& errors) {
     return false;
 }
 
-bool openPort(QSerialPort& port, const OpeningErrors& errors) {
+bool openPort(QSerialPort& port, const SOpeningErrors& errors) {
     port.clearError(); // the error of the last failure would otherwise stay
     if (!port.open(QIODevice::ReadWrite))
         return false;
@@ -78,7 +78,7 @@ void TReadVoltmetrData::run() {
 
     // Errors reported while opening belong to the opening, not to an open port.
     bool opening = false;
-    OpeningErrors errors;
+    SOpeningErrors errors;
     const auto tryOpen = [&] {
         if (m_stop)
             return;

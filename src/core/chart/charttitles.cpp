@@ -7,14 +7,14 @@
 
 namespace Chart {
 
-QString TorqueAxisTitle(const Units& units) {
+QString TorqueAxisTitle(const SUnits& units) {
     return ShownSensorText(units.quantityName) + QStringLiteral(", ") + ShownSensorText(units.unitText);
 }
 
 QString PowerAxisTitle(int unitScale) {
     // The unit scale comes from sensor files and data files; a value outside the table must not
     // index past it, so it is held to the nearest end.
-    const InterfaceWords& words = CurrentInterfaceWords();
+    const SInterfaceWords& words = CurrentInterfaceWords();
     const int last = static_cast<int>(words.powerUnits.size()) - 1;
     const int index = std::clamp(unitScale, -1, last - 1) + 1;
     return words.powerQuantity + QStringLiteral(", ") + words.powerUnits[static_cast<std::size_t>(index)];

@@ -8,7 +8,7 @@
 // so they are passed in rather than looked up here.
 namespace Chart {
 
-struct Units {
+struct SUnits {
     QString quantityName;
     QString unitText;
     int unitScale = 0; // 0 milli, 1 base, 2 kilo
@@ -17,7 +17,7 @@ struct Units {
 inline const QString kDefaultSpeedTitle = QStringLiteral("Частота вращения, об/мин");
 
 // Quantity and unit, factory texts in the interface language.
-QString TorqueAxisTitle(const Units& units);
+QString TorqueAxisTitle(const SUnits& units);
 // "Мощность" and the power unit (the power display's table) one above the unit scale: milli-units of torque
 // give milliwatts, and so on.
 QString PowerAxisTitle(int unitScale);

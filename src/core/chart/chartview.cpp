@@ -6,10 +6,10 @@
 
 namespace Chart {
 
-TimeSpan SpanOf(std::span<const SeriesExtent> extents) {
-    TimeSpan span;
+STimeSpan SpanOf(std::span<const SSeriesExtent> extents) {
+    STimeSpan span;
     bool haveFirst = false;
-    for (const SeriesExtent& extent : extents) {
+    for (const SSeriesExtent& extent : extents) {
         span.last = std::max(span.last, extent.maxX);
         if (!haveFirst || extent.minX < span.first) {
             span.first = extent.minX;
@@ -19,16 +19,16 @@ TimeSpan SpanOf(std::span<const SeriesExtent> extents) {
     return span;
 }
 
-ChartView::ChartView(const ChartRanges& options) {
+CChartView::CChartView(const SChartRanges& options) {
     restoreInitialScale(options);
 }
 
-void ChartView::setWindow(double window) {
+void CChartView::setWindow(double window) {
     m_window = window;
     m_lead = kLeadFraction * window;
 }
 
-AxisRange ChartView::restoreInitialScale(const ChartRanges& options) {
+SAxisRange CChartView::restoreInitialScale(const SChartRanges& options) {
     setWindow(options.time);
     m_following = true;
     m_fitting = false;
@@ -40,7 +40,7 @@ AxisRange ChartView::restoreInitialScale(const ChartRanges& options) {
     return {0, m_window};
 }
 
-AxisRange ChartView::leftRange(Quantity quantity, bool negativePower) const {
+SAxisRange CChartView::leftRange(Quantity quantity, bool negativePower) const {
     switch (quantity) {
     case Quantity::Torque: {
         const double r = Single(m_ranges.torque);
@@ -56,43 +56,43 @@ AxisRange ChartView::leftRange(Quantity quantity, bool negativePower) const {
     return {};
 }
 
-AxisRange ChartView::select(Quantity quantity, bool negativePower) {
+SAxisRange CChartView::select(Quantity quantity, bool negativePower) {
     m_quantity = quantity;
     return leftRange(quantity, negativePower);
 }
 
-AxisRange ChartView::firstPage() const {
+SAxisRange CChartView::firstPage() const {
     return {0, m_window};
 }
 
-AxisRange ChartView::previousPage(AxisRange bottom) const {
+SAxisRange CChartView::previousPage(SAxisRange bottom) const {
     const double start = std::max(0.0, bottom.lower - m_window);
     return {start, start + m_window};
 }
 
-AxisRange ChartView::nextPage(AxisRange bottom) const {
+SAxisRange CChartView::nextPage(SAxisRange bottom) const {
     return {bottom.upper, bottom.upper + m_window};
 }
 
-AxisRange ChartView::lastPage(double lastTime) const {
+SAxisRange CChartView::lastPage(double lastTime) const {
     const double start = std::max(0.0, lastTime - m_lead);
     return {start, start + m_window};
 }
 
-void ChartView::scrolled(AxisRange bottom, double lastTime) {
+void CChartView::scrolled(SAxisRange bottom, double lastTime) {
     m_fitting = false;
     m_pageStart = bottom.lower;
     m_following = m_pageStart <= lastTime && lastTime < bottom.upper;
 }
 
-bool ChartView::needsFollow(double lastTime) const {
+bool CChartView::needsFollow(double lastTime) const {
     // A fitted page ends at the newest point: any later one needs a new fit.
     if (m_fitting)
         return lastTime > m_pageStart + m_window;
     return lastTime >= m_pageStart + m_window;
 }
 
-std::optional<AxisRange> ChartView::zoomHorizontal(AxisRange bottom, bool zoomIn) {
+std::optional<SAxisRange> CChartView::zoomHorizontal(SAxisRange bottom, bool zoomIn) {
     if (!zoomIn && m_window >= kMaxWindow)
         return std::nullopt;
     if (zoomIn && m_window <= kMinWindow)
@@ -100,12 +100,12 @@ std::optional<AxisRange> ChartView::zoomHorizontal(AxisRange bottom, bool zoomIn
     setWindow(m_window * (zoomIn ? kZoomInFactor : kZoomOutFactor));
     m_fitting = false;
     m_pageStart = bottom.lower;
-    return AxisRange{bottom.lower, bottom.lower + m_window};
+    return SAxisRange{bottom.lower, bottom.lower + m_window};
 }
 
-AxisRange ChartView::zoomVertical(AxisRange left, bool zoomIn) {
+SAxisRange CChartView::zoomVertical(SAxisRange left, bool zoomIn) {
     const double factor = zoomIn ? kZoomInFactor : kZoomOutFactor;
-    const AxisRange zoomed{left.lower * factor, left.upper * factor};
+    const SAxisRange zoomed{left.lower * factor, left.upper * factor};
     const double kept = Single(zoomed.upper);
     switch (m_quantity) {
     case Quantity::Torque:
@@ -121,7 +121,7 @@ AxisRange ChartView::zoomVertical(AxisRange left, bool zoomIn) {
     return zoomed;
 }
 
-AxisRange ChartView::fitValues(const QuantityRanges& largest, bool negativePower) {
+SAxisRange CChartView::fitValues(const SQuantityRanges& largest, bool negativePower) {
     const auto fit = [](double& range, double magnitude) {
         if (std::isfinite(magnitude) && magnitude > 0)
             range = Single(magnitude * 1.1);
@@ -132,7 +132,7 @@ AxisRange ChartView::fitValues(const QuantityRanges& largest, bool negativePower
     return leftRange(m_quantity, negativePower);
 }
 
-std::optional<AxisRange> ChartView::fitAll(TimeSpan span) {
+std::optional<SAxisRange> CChartView::fitAll(STimeSpan span) {
     // An empty chart, or one whose points all share one instant, has no width to fit. A window of
     // zero could never be zoomed out again (zero times 1.2 stays zero) and would make every new
     // reading page on, so the page is left as it is.
@@ -142,7 +142,7 @@ std::optional<AxisRange> ChartView::fitAll(TimeSpan span) {
     m_pageStart = span.first;
     // Lead and following stay: a fit while following keeps following, by fitting again.
     m_fitting = true;
-    return AxisRange{span.first, span.last};
+    return SAxisRange{span.first, span.last};
 }
 
 } // namespace Chart

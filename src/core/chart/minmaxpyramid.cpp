@@ -11,7 +11,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 }
 
 // The extremes found so far while answering a query.
-struct MinMaxPyramid::Running {
+struct CMinMaxPyramid::Running {
     double min = kInf;
     double max = -kInf;
     std::size_t minAt;
@@ -41,7 +41,7 @@ struct MinMaxPyramid::Running {
     }
 };
 
-void MinMaxPyramid::append(double value) {
+void CMinMaxPyramid::append(double value) {
     const std::size_t at = m_count;
     if (at % kFanOut == 0)
         m_open = {kInf, -kInf, at, at};
@@ -62,7 +62,7 @@ void MinMaxPyramid::append(double value) {
     complete(0);
 }
 
-void MinMaxPyramid::appendFrom(const SeriesPoints& points) {
+void CMinMaxPyramid::appendFrom(const CChunkedPoints& points) {
     const std::size_t size = points.size();
     while (m_count < size && m_count % kFanOut != 0)
         append(points.value(m_count));
@@ -101,7 +101,7 @@ void MinMaxPyramid::appendFrom(const SeriesPoints& points) {
 }
 
 // A block of `level` was just added; when it completes a block of the level above, that is summed up.
-void MinMaxPyramid::complete(std::size_t level) {
+void CMinMaxPyramid::complete(std::size_t level) {
     while (m_levels[level].size() % kFanOut == 0) {
         const std::vector<Node>& below = m_levels[level];
         const std::size_t first = below.size() - kFanOut;
@@ -123,12 +123,12 @@ void MinMaxPyramid::complete(std::size_t level) {
     }
 }
 
-void MinMaxPyramid::clear() {
+void CMinMaxPyramid::clear() {
     m_levels.clear();
     m_count = 0;
 }
 
-Extremes MinMaxPyramid::extremes(const SeriesPoints& points, std::size_t begin, std::size_t end) const {
+SExtremes CMinMaxPyramid::extremes(const CChunkedPoints& points, std::size_t begin, std::size_t end) const {
     Running found(begin);
     std::size_t a = begin;
     std::size_t b = std::min({end, m_count, points.size()});

@@ -14,12 +14,12 @@
 // extremes of each pixel column in well under a millisecond.
 namespace Chart {
 
-struct Extremes {
+struct SExtremes {
     std::size_t minAt = 0;
     std::size_t maxAt = 0;
 };
 
-class MinMaxPyramid final {
+class CMinMaxPyramid final {
 public:
     static constexpr std::size_t kFanOut = 16;
 
@@ -27,14 +27,14 @@ public:
     void append(double value);
     // Appends the values of points [size(), points.size()) of `points`: the same as appending them
     // one by one, a block of kFanOut at a time.
-    void appendFrom(const SeriesPoints& points);
+    void appendFrom(const CChunkedPoints& points);
     void clear();
     std::size_t size() const { return m_count; }
 
     // Where the smallest and the largest value among points [begin, end) of `points` lie; points must
     // be the series this pyramid was built from, begin < end <= size(). Values that compare with
     // nothing (NaN) are never chosen; a range of nothing else answers `begin`.
-    Extremes extremes(const SeriesPoints& points, std::size_t begin, std::size_t end) const;
+    SExtremes extremes(const CChunkedPoints& points, std::size_t begin, std::size_t end) const;
 
 private:
     struct Node {

@@ -13,15 +13,15 @@ namespace {
 
 // The lanes' state, copied out so that a run can be tried and thrown away.
 struct Lanes {
-    double min[StatisticsAccumulator::kLanes];
-    double max[StatisticsAccumulator::kLanes];
-    double sum[StatisticsAccumulator::kLanes];
-    double sumOfSquares[StatisticsAccumulator::kLanes];
+    double min[CStatisticsAccumulator::kLanes];
+    double max[CStatisticsAccumulator::kLanes];
+    double sum[CStatisticsAccumulator::kLanes];
+    double sumOfSquares[CStatisticsAccumulator::kLanes];
 };
 
 bool AllSumsFinite(const Lanes& lanes) {
     double check = 0;
-    for (std::size_t lane = 0; lane < StatisticsAccumulator::kLanes; ++lane)
+    for (std::size_t lane = 0; lane < CStatisticsAccumulator::kLanes; ++lane)
         check += lanes.sum[lane] * 0 + lanes.sumOfSquares[lane] * 0;
     return check == 0; // NaN unless every sum is finite
 }
@@ -32,7 +32,7 @@ bool AllSumsFinite(const Lanes& lanes) {
 // on the same numbers in the same order, so the results are the same bit for bit.
 template <typename T>
 bool AddRoundsOfFinite(const T* values, std::size_t rounds, Lanes& into) {
-    constexpr std::size_t kLanes = StatisticsAccumulator::kLanes;
+    constexpr std::size_t kLanes = CStatisticsAccumulator::kLanes;
     Lanes lanes = into; // a local the values cannot alias, so it can live in registers
     for (std::size_t r = 0; r < rounds; ++r, values += kLanes)
         for (std::size_t lane = 0; lane < kLanes; ++lane) {
@@ -90,7 +90,7 @@ template <typename T>
 bool AddRoundsOfFiniteInPairs(const T* values, std::size_t rounds, Lanes& into) {
     Pair low = LoadPair(into, 0);
     Pair high = LoadPair(into, 2);
-    for (std::size_t r = 0; r < rounds; ++r, values += StatisticsAccumulator::kLanes) {
+    for (std::size_t r = 0; r < rounds; ++r, values += CStatisticsAccumulator::kLanes) {
         AddToPair(low, TwoValues(values));
         AddToPair(high, TwoValues(values + 2));
     }
@@ -119,7 +119,7 @@ __attribute__((target("avx"))) bool AddRoundsOfFiniteInFours(const T* values, st
     __m256d max = _mm256_loadu_pd(into.max);
     __m256d sum = _mm256_loadu_pd(into.sum);
     __m256d sumOfSquares = _mm256_loadu_pd(into.sumOfSquares);
-    for (std::size_t r = 0; r < rounds; ++r, values += StatisticsAccumulator::kLanes) {
+    for (std::size_t r = 0; r < rounds; ++r, values += CStatisticsAccumulator::kLanes) {
         const __m256d value = FourValues(values);
         min = _mm256_min_pd(value, min);
         max = _mm256_max_pd(value, max);
@@ -160,7 +160,7 @@ bool AddRoundsOfFinite<float>(const float* values, std::size_t rounds, Lanes& in
 } // namespace
 
 template <typename T>
-void StatisticsAccumulator::addAll(std::span<const T> values) {
+void CStatisticsAccumulator::addAll(std::span<const T> values) {
     const auto addTo = [this](std::size_t lane, double value) { addToLane(lane, value); };
     std::size_t i = 0;
     // Up to the lane due next one by one, then whole rounds, then the rest one by one.
@@ -193,15 +193,15 @@ void StatisticsAccumulator::addAll(std::span<const T> values) {
         addTo(m_next, static_cast<double>(values[i]));
 }
 
-void StatisticsAccumulator::add(std::span<const double> values) {
+void CStatisticsAccumulator::add(std::span<const double> values) {
     addAll(values);
 }
 
-void StatisticsAccumulator::add(std::span<const float> values) {
+void CStatisticsAccumulator::add(std::span<const float> values) {
     addAll(values);
 }
 
-RangeStatistics StatisticsAccumulator::result() const {
+SRangeStatistics CStatisticsAccumulator::result() const {
     std::size_t count = 0;
     double min = kNone;
     double max = -kNone;
@@ -217,7 +217,7 @@ RangeStatistics StatisticsAccumulator::result() const {
     if (count == 0)
         return {};
     const double n = static_cast<double>(count);
-    RangeStatistics stats;
+    SRangeStatistics stats;
     stats.count = count;
     stats.min = min;
     stats.max = max;
@@ -227,14 +227,14 @@ RangeStatistics StatisticsAccumulator::result() const {
     return stats;
 }
 
-RangeStatistics StatisticsOf(std::span<const double> values) {
-    StatisticsAccumulator accumulator;
+SRangeStatistics StatisticsOf(std::span<const double> values) {
+    CStatisticsAccumulator accumulator;
     accumulator.add(values);
     return accumulator.result();
 }
 
-RangeStatistics StatisticsOf(std::span<const float> values) {
-    StatisticsAccumulator accumulator;
+SRangeStatistics StatisticsOf(std::span<const float> values) {
+    CStatisticsAccumulator accumulator;
     accumulator.add(values);
     return accumulator.result();
 }

@@ -9,7 +9,7 @@
 // neither poison the sums nor make the minimum depend on where they stand.
 namespace Chart {
 
-struct RangeStatistics {
+struct SRangeStatistics {
     std::size_t count = 0;
     double min = 0;
     double max = 0;
@@ -19,7 +19,7 @@ struct RangeStatistics {
 
 // Sums, minimum and maximum kept in four lanes that a run of values fills in turn: four chains of
 // additions instead of one, so a long range costs about what reading it costs.
-class StatisticsAccumulator final {
+class CStatisticsAccumulator final {
 public:
     static constexpr std::size_t kLanes = 4;
 
@@ -31,7 +31,7 @@ public:
     void add(std::span<const float> values);
 
     // All zero with a count of 0 when nothing finite was added.
-    RangeStatistics result() const;
+    SRangeStatistics result() const;
 
     // One value into a given lane (below kLanes), for a reader that deals values out in rounds.
     void addToLane(std::size_t lane, double value) {
@@ -58,7 +58,7 @@ private:
     static constexpr double kNone = std::numeric_limits<double>::infinity();
 };
 
-RangeStatistics StatisticsOf(std::span<const double> values);
-RangeStatistics StatisticsOf(std::span<const float> values);
+SRangeStatistics StatisticsOf(std::span<const double> values);
+SRangeStatistics StatisticsOf(std::span<const float> values);
 
 } // namespace Chart

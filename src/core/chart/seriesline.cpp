@@ -13,7 +13,7 @@ void SeriesLine::append(double time, double value) {
     }
 }
 
-void SeriesLine::replace(SeriesStore store) {
+void SeriesLine::replace(CSeriesStore store) {
     m_store = std::move(store);
     m_breaks.clear();
     m_breakPending = false;

@@ -12,8 +12,8 @@ namespace Chart {
 // sides stay, only the stretch between them is not drawn).
 class SeriesLine final {
 public:
-    const SeriesStore& store() const { return m_store; }
-    const SeriesPoints& points() const { return m_store.points(); }
+    const CSeriesStore& store() const { return m_store; }
+    const CChunkedPoints& points() const { return m_store.points(); }
     // The times of the first points after each break, ascending.
     const std::vector<double>& breaks() const { return m_breaks; }
 
@@ -22,7 +22,7 @@ public:
     // The line breaks before the next point appended; nothing to break in an empty series.
     void breakLine() { m_breakPending = !m_store.points().empty(); }
     // Replaces every point, e.g. with those of a file read on a worker thread.
-    void replace(SeriesStore store);
+    void replace(CSeriesStore store);
     void clear();
 
     // Counts the changes that are not a plain append at the end (a clear, a replacement, a break):
@@ -30,7 +30,7 @@ public:
     std::uint64_t revision() const { return m_revision; }
 
 private:
-    SeriesStore m_store;
+    CSeriesStore m_store;
     std::vector<double> m_breaks;
     bool m_breakPending = false;
     std::uint64_t m_revision = 0;

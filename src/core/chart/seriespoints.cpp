@@ -12,7 +12,7 @@
 
 namespace Chart {
 
-SeriesPoints::SeriesPoints(const SeriesPoints& other) : m_chunks(other.m_chunks), m_size(other.m_size) {
+CChunkedPoints::CChunkedPoints(const CChunkedPoints& other) : m_chunks(other.m_chunks), m_size(other.m_size) {
     const std::size_t filled = m_size & kMask;
     if (filled == 0)
         return;
@@ -24,13 +24,13 @@ SeriesPoints::SeriesPoints(const SeriesPoints& other) : m_chunks(other.m_chunks)
     m_chunks.back() = std::move(own);
 }
 
-SeriesPoints& SeriesPoints::operator=(const SeriesPoints& other) {
+CChunkedPoints& CChunkedPoints::operator=(const CChunkedPoints& other) {
     if (this != &other)
-        *this = SeriesPoints(other);
+        *this = CChunkedPoints(other);
     return *this;
 }
 
-void SeriesPoints::append(double time, double value) {
+void CChunkedPoints::append(double time, double value) {
     const std::size_t at = m_size & kMask;
     if (at == 0)
         m_chunks.push_back(std::shared_ptr<Chunk>(new Chunk)); // left uninitialised: written as it fills
@@ -40,7 +40,7 @@ void SeriesPoints::append(double time, double value) {
     ++m_size;
 }
 
-void SeriesPoints::appendPairs(std::span<const float> pairs) {
+void CChunkedPoints::appendPairs(std::span<const float> pairs) {
     const std::size_t count = pairs.size() / 2;
     const std::size_t room = (kChunkPoints - (m_size & kMask)) & kMask; // in the open chunk
     const std::size_t newChunks = count > room ? (count - room + kChunkPoints - 1) / kChunkPoints : 0;
@@ -85,12 +85,12 @@ void SeriesPoints::appendPairs(std::span<const float> pairs) {
     }
 }
 
-void SeriesPoints::clear() {
+void CChunkedPoints::clear() {
     m_chunks.clear();
     m_size = 0;
 }
 
-std::size_t SeriesPoints::lowerBound(double time) const {
+std::size_t CChunkedPoints::lowerBound(double time) const {
     std::size_t lo = 0;
     std::size_t hi = m_size;
     while (lo < hi) {

@@ -15,23 +15,23 @@
 // the experiment.
 namespace Chart {
 
-struct Point {
+struct SPoint {
     double time = 0;
     double value = 0;
-    bool operator==(const Point&) const = default;
+    bool operator==(const SPoint&) const = default;
 };
 
-class SeriesPoints final {
+class CChunkedPoints final {
 public:
     static constexpr std::size_t kChunkShift = 12;
     static constexpr std::size_t kChunkPoints = std::size_t{1} << kChunkShift; // 64 KiB per chunk
 
-    SeriesPoints() = default;
-    SeriesPoints(const SeriesPoints& other);
-    SeriesPoints& operator=(const SeriesPoints& other);
-    SeriesPoints(SeriesPoints&&) noexcept = default;
-    SeriesPoints& operator=(SeriesPoints&&) noexcept = default;
-    ~SeriesPoints() = default;
+    CChunkedPoints() = default;
+    CChunkedPoints(const CChunkedPoints& other);
+    CChunkedPoints& operator=(const CChunkedPoints& other);
+    CChunkedPoints(CChunkedPoints&&) noexcept = default;
+    CChunkedPoints& operator=(CChunkedPoints&&) noexcept = default;
+    ~CChunkedPoints() = default;
 
     // Throws std::bad_alloc when a new chunk cannot be had; the series is then unchanged.
     void append(double time, double value);
@@ -52,9 +52,9 @@ public:
     bool empty() const { return m_size == 0; }
     double time(std::size_t i) const { return chunk(i).time[i & kMask]; }
     double value(std::size_t i) const { return chunk(i).value[i & kMask]; }
-    Point point(std::size_t i) const { return {time(i), value(i)}; }
-    Point front() const { return point(0); }
-    Point back() const { return point(m_size - 1); }
+    SPoint point(std::size_t i) const { return {time(i), value(i)}; }
+    SPoint front() const { return point(0); }
+    SPoint back() const { return point(m_size - 1); }
 
     // The first index whose time is not less than `time` (size() when there is none). The times
     // must be in ascending order for a meaningful answer; on any order the result stays in
@@ -88,7 +88,7 @@ private:
 };
 
 template <class Before>
-std::size_t SeriesPoints::firstNotFrom(std::size_t from, Before before) const {
+std::size_t CChunkedPoints::firstNotFrom(std::size_t from, Before before) const {
     std::size_t lo = from < m_size ? from : m_size;
     // Gallop: after each step every index below lo is before, and the answer is at most hi.
     std::size_t step = 1;

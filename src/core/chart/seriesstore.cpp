@@ -11,16 +11,16 @@ namespace {
 constexpr std::size_t kPointsPerColumnDrawnWhole = 4;
 } // namespace
 
-SeriesStore::SeriesStore(SeriesPoints points) : m_points(std::move(points)) {
+CSeriesStore::CSeriesStore(CChunkedPoints points) : m_points(std::move(points)) {
     m_pyramid.appendFrom(m_points);
 }
 
-void SeriesStore::clear() {
+void CSeriesStore::clear() {
     m_points.clear();
     m_pyramid.clear();
 }
 
-std::pair<std::size_t, std::size_t> SeriesStore::pageRange(double lower, double upper) const {
+std::pair<std::size_t, std::size_t> CSeriesStore::pageRange(double lower, double upper) const {
     const std::size_t n = m_points.size();
     std::size_t first = m_points.lowerBound(lower);
     // The first point after the page: the first whose time is above its upper end.
@@ -32,13 +32,13 @@ std::pair<std::size_t, std::size_t> SeriesStore::pageRange(double lower, double 
     return {first, end};
 }
 
-void SeriesStore::addColumn(std::size_t begin, std::size_t end, std::vector<Point>& out) const {
+void CSeriesStore::addColumn(std::size_t begin, std::size_t end, std::vector<SPoint>& out) const {
     if (end - begin <= kPointsPerColumnDrawnWhole) {
         for (std::size_t i = begin; i < end; ++i)
             out.push_back(m_points.point(i));
         return;
     }
-    const Extremes extremes = m_pyramid.extremes(m_points, begin, end);
+    const SExtremes extremes = m_pyramid.extremes(m_points, begin, end);
     std::array<std::size_t, 4> picked{begin, extremes.minAt, extremes.maxAt, end - 1};
     std::sort(picked.begin(), picked.end());
     for (std::size_t k = 0; k < picked.size(); ++k)
@@ -46,7 +46,7 @@ void SeriesStore::addColumn(std::size_t begin, std::size_t end, std::vector<Poin
             out.push_back(m_points.point(picked[k]));
 }
 
-bool SeriesStore::pagePoints(const PageSpan& page, std::vector<Point>& out) const {
+bool CSeriesStore::pagePoints(const SPageSpan& page, std::vector<SPoint>& out) const {
     out.clear();
     if (m_points.empty() || page.columns <= 0 || !(page.upper > page.lower))
         return false;

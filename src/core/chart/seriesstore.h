@@ -14,18 +14,18 @@ namespace Chart {
 // A point is drawn in the column its position rounds to, so column c holds the times whose
 // position (t - lower) / (upper - lower) * columns lies in [c - 0.5, c + 0.5); there are
 // columns + 1 of them, the first and last half outside the page.
-struct PageSpan {
+struct SPageSpan {
     double lower = 0;
     double upper = 0;
     int columns = 0;
-    bool operator==(const PageSpan&) const = default;
+    bool operator==(const SPageSpan&) const = default;
 };
 
-class SeriesStore final {
+class CSeriesStore final {
 public:
-    SeriesStore() = default;
+    CSeriesStore() = default;
     // Takes points made elsewhere (a file read on a worker) and builds their level-of-detail.
-    explicit SeriesStore(SeriesPoints points);
+    explicit CSeriesStore(CChunkedPoints points);
 
     void append(double time, double value) {
         m_points.append(time, value);
@@ -33,9 +33,9 @@ public:
     }
     void clear();
 
-    const SeriesPoints& points() const { return m_points; }
+    const CChunkedPoints& points() const { return m_points; }
     // Where the smallest and largest value among points [begin, end) lie; begin < end <= size.
-    Extremes extremes(std::size_t begin, std::size_t end) const {
+    SExtremes extremes(std::size_t begin, std::size_t end) const {
         return m_pyramid.extremes(m_points, begin, end);
     }
 
@@ -49,13 +49,13 @@ public:
     // every point of the column, and joins the neighbouring columns as that one does). At most about
     // four points per column, whatever the number of points in view. Returns whether the points
     // were reduced so.
-    bool pagePoints(const PageSpan& page, std::vector<Point>& out) const;
+    bool pagePoints(const SPageSpan& page, std::vector<SPoint>& out) const;
 
 private:
-    void addColumn(std::size_t begin, std::size_t end, std::vector<Point>& out) const;
+    void addColumn(std::size_t begin, std::size_t end, std::vector<SPoint>& out) const;
 
-    SeriesPoints m_points;
-    MinMaxPyramid m_pyramid;
+    CChunkedPoints m_points;
+    CMinMaxPyramid m_pyramid;
 };
 
 } // namespace Chart

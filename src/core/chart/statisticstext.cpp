@@ -16,8 +16,8 @@ QString FormatStatistic(double value, int digits) {
     return AppLocale::formatReal(value, digits);
 }
 
-StatisticsCells CellsOf(const RangeStatistics& stats, int digits) {
-    StatisticsCells cells;
+SStatisticsCells CellsOf(const SRangeStatistics& stats, int digits) {
+    SStatisticsCells cells;
     cells.count = QString::number(stats.count);
     if (stats.count == 0)
         return cells;
@@ -41,7 +41,7 @@ QString Cell(QString text) {
 } // namespace
 
 QString StatisticsClipboardText(const QString& rangeCaption, double from, double to,
-                                const StatisticsColumns& columns, std::span<const StatisticsRow> rows) {
+                                const SStatisticsColumns& columns, std::span<const SStatisticsRow> rows) {
     const QChar tab = QLatin1Char('\t');
     QString text =
         Cell(rangeCaption) + tab + FormatStatistic(from) + tab + FormatStatistic(to) + QLatin1Char('\n');
@@ -49,8 +49,8 @@ QString StatisticsClipboardText(const QString& rangeCaption, double from, double
                         Cell(columns.mean),     Cell(columns.rms), Cell(columns.count)}
                 .join(tab) +
             QLatin1Char('\n');
-    for (const StatisticsRow& row : rows) {
-        const StatisticsCells cells = CellsOf(row.stats);
+    for (const SStatisticsRow& row : rows) {
+        const SStatisticsCells cells = CellsOf(row.stats);
         text +=
             QStringList{Cell(row.quantity), cells.min, cells.max, cells.mean, cells.rms, cells.count}.join(
                 tab) +

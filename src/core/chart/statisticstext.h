@@ -17,7 +17,7 @@ inline constexpr int kStatisticsDigits = 7; // single-precision readings hold no
 inline constexpr int kShownDigits = 5;
 
 // Column titles: the quantity column, then minimum, maximum, mean, RMS and the number of readings.
-struct StatisticsColumns {
+struct SStatisticsColumns {
     QString quantity;
     QString min;
     QString max;
@@ -26,25 +26,25 @@ struct StatisticsColumns {
     QString count;
 };
 
-struct StatisticsRow {
+struct SStatisticsRow {
     QString quantity;
-    RangeStatistics stats;
+    SRangeStatistics stats;
 };
 
 QString FormatStatistic(double value, int digits = kStatisticsDigits);
 
 // Minimum, maximum, mean and RMS of a row, empty when it holds no readings.
-struct StatisticsCells {
+struct SStatisticsCells {
     QString min;
     QString max;
     QString mean;
     QString rms;
     QString count;
 };
-StatisticsCells CellsOf(const RangeStatistics& stats, int digits = kStatisticsDigits);
+SStatisticsCells CellsOf(const SRangeStatistics& stats, int digits = kStatisticsDigits);
 
 // "<range caption>\t<from>\t<to>", the column titles, then one line per row; lines end with "\n".
 QString StatisticsClipboardText(const QString& rangeCaption, double from, double to,
-                                const StatisticsColumns& columns, std::span<const StatisticsRow> rows);
+                                const SStatisticsColumns& columns, std::span<const SStatisticsRow> rows);
 
 } // namespace Chart

@@ -24,12 +24,12 @@ concept TimeSeries = requires(const S& series, std::size_t index, double time) {
 };
 
 // Indices [first, last) of a run of points.
-struct IndexRange {
+struct SIndexRange {
     std::size_t first = 0;
     std::size_t last = 0;
     std::size_t size() const { return last - first; }
     bool empty() const { return last <= first; }
-    bool operator==(const IndexRange&) const = default;
+    bool operator==(const SIndexRange&) const = default;
 };
 
 // The index of the point nearest in time to `time`; of two equally near the earlier one. Nothing
@@ -51,7 +51,7 @@ std::optional<std::size_t> NearestIndex(const S& series, double time) {
 
 // The points whose times lie in [from, to], both ends included; the ends may come in either order.
 template <TimeSeries S>
-IndexRange PointsBetween(const S& series, double from, double to) {
+SIndexRange PointsBetween(const S& series, double from, double to) {
     if (std::isnan(from) || std::isnan(to))
         return {};
     if (to < from)
@@ -63,13 +63,13 @@ IndexRange PointsBetween(const S& series, double from, double to) {
 }
 
 template <TimeSeries S>
-RangeStatistics StatisticsOver(const S& series, IndexRange range) {
-    StatisticsAccumulator accumulator;
+SRangeStatistics StatisticsOver(const S& series, SIndexRange range) {
+    CStatisticsAccumulator accumulator;
     const std::size_t last = range.last < series.size() ? range.last : series.size();
     std::size_t i = range.first;
     // Four values a round, one to each lane of the fresh accumulator.
-    for (; i + StatisticsAccumulator::kLanes <= last; i += StatisticsAccumulator::kLanes)
-        for (std::size_t lane = 0; lane < StatisticsAccumulator::kLanes; ++lane)
+    for (; i + CStatisticsAccumulator::kLanes <= last; i += CStatisticsAccumulator::kLanes)
+        for (std::size_t lane = 0; lane < CStatisticsAccumulator::kLanes; ++lane)
             accumulator.addToLane(lane, static_cast<double>(series.value(i + lane)));
     for (; i < last; ++i)
         accumulator.add(static_cast<double>(series.value(i)));

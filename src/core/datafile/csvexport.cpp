@@ -34,10 +34,10 @@ void appendDerived(QByteArray& out, const std::optional<double>& value, char dec
 
 } // namespace
 
-CsvStyle SpreadsheetCsvStyle(const QLocale& locale) {
+SCsvStyle SpreadsheetCsvStyle(const QLocale& locale) {
     if (locale.decimalPoint() == QStringLiteral(","))
-        return CsvStyle{';', ',', true};
-    return CsvStyle{',', '.', true};
+        return SCsvStyle{';', ',', true};
+    return SCsvStyle{',', '.', true};
 }
 
 QByteArray CsvField(const QString& text, char separator) {
@@ -48,10 +48,10 @@ QByteArray CsvField(const QString& text, char separator) {
     return '"' + bytes + '"';
 }
 
-bool WriteCsv(QIODevice& out, const ExperimentData& data, const CsvStyle& style) {
+bool WriteCsv(QIODevice& out, const SExperimentData& data, const SCsvStyle& style) {
     const char sep = style.separator;
-    std::vector<const SeriesData*> columns;
-    for (const SeriesData& s : data.series) {
+    std::vector<const CSeriesData*> columns;
+    for (const CSeriesData& s : data.series) {
         if (!s.empty())
             columns.push_back(&s);
     }
@@ -65,7 +65,7 @@ bool WriteCsv(QIODevice& out, const ExperimentData& data, const CsvStyle& style)
         const QString title = ShownSeriesTitle(columns[c]->title);
         text += CsvField(title + QStringLiteral(" time"), sep) + sep + CsvField(title, sep);
     }
-    std::optional<DerivedRows> derived;
+    std::optional<CDerivedRows> derived;
     if (const auto pair = data.measuredPair()) {
         derived.emplace(data, *pair);
         for (const char* heading : {"Derived time", "Efficiency, %", "Speed ratio", "Torque ratio"}) {
@@ -75,7 +75,7 @@ bool WriteCsv(QIODevice& out, const ExperimentData& data, const CsvStyle& style)
     }
     text += "\r\n";
     std::size_t rows = 0;
-    for (const SeriesData* s : columns)
+    for (const CSeriesData* s : columns)
         rows = std::max(rows, s->count());
     if (derived)
         rows = std::max(rows, derived->count());
@@ -94,7 +94,7 @@ bool WriteCsv(QIODevice& out, const ExperimentData& data, const CsvStyle& style)
         if (derived) {
             text += sep;
             if (j < derived->count()) {
-                const DerivedValues v = derived->at(j);
+                const SDerivedValues v = derived->at(j);
                 appendNumber(text, derived->time(j), style.decimalMark);
                 text += sep;
                 appendDerived(text, v.efficiency, style.decimalMark);

@@ -71,18 +71,6 @@ void toNativeOrder(std::span<float> values) {
     }
 }
 
-// Reads `expected` bytes or as many as the device still has.
-qint64 readUpTo(QIODevice& in, char* data, qint64 expected) {
-    qint64 got = 0;
-    while (got < expected) {
-        const qint64 n = in.read(data + got, expected - got);
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    return got;
-}
-
 // A series of a long experiment is tens of megabytes of new memory, and every 4 KiB of it costs a page
 // fault (with the kernel zeroing the page) when the read first fills it: more than the read itself.
 // Huge pages take one fault per 2 MiB. Only advice: where the system has none, nothing changes.
@@ -116,7 +104,7 @@ LoadEnd readPoints(QIODevice& in, qint64 count, UninitializedVector<float>& xy, 
             const qint64 n = std::min<qint64>(limit - have, kChunkFloats);
             xy.resize(static_cast<std::size_t>(have + n));
             const qint64 bytes = n * static_cast<qint64>(sizeof(float));
-            const qint64 got = readUpTo(in, reinterpret_cast<char*>(xy.data() + have), bytes);
+            const qint64 got = ReadUpTo(in, reinterpret_cast<char*>(xy.data() + have), bytes);
             const qint64 completePoints = got / 8;
             toNativeOrder(std::span<float>(xy.data() + have, static_cast<std::size_t>(2 * completePoints)));
             have += 2 * completePoints;
@@ -137,9 +125,42 @@ LoadEnd readPoints(QIODevice& in, qint64 count, UninitializedVector<float>& xy, 
 }
 
 // The slot trailer after the blocks, if the bytes there are one.
-std::optional<SlotTrailer> readTrailer(QIODevice& in) {
+// The file's header and, in a file of this version, the sensor record: nothing when both are whole,
+// else where the file ended (the header keeps what was there, the rest zero).
+std::optional<LoadEnd> readFileHead(QIODevice& in, SRecInfo& header, std::optional<SSensorInfo>& sensor) {
+    std::array<char, kRecInfoSize> head{};
+    const bool whole = ReadUpTo(in, head.data(), head.size()) == static_cast<qint64>(head.size());
+    header = DecodeRecInfo(head);
+    if (!whole)
+        return LoadEnd::ShortHeader;
+    if (header.Version == kDataFileVersion) {
+        std::array<char, SSensorInfo::kSize> record{};
+        if (ReadUpTo(in, record.data(), record.size()) < static_cast<qint64>(record.size()))
+            return LoadEnd::ShortSensor;
+        sensor = SSensorInfo::decode(record);
+    }
+    return std::nullopt;
+}
+
+// A series' point count and title: nothing when both are whole and the count is not negative, else
+// where the reading stopped (the title is set once it was read whole).
+std::optional<LoadEnd> readSeriesHead(QIODevice& in, std::int32_t& count, QString& title) {
+    std::array<char, 4> countBytes{};
+    if (ReadUpTo(in, countBytes.data(), countBytes.size()) < 4)
+        return LoadEnd::ShortCount;
+    count = le::get<std::int32_t>(countBytes, 0);
+    std::array<char, kSeriesTitleSize> titleBytes{};
+    if (ReadUpTo(in, titleBytes.data(), titleBytes.size()) < static_cast<qint64>(titleBytes.size()))
+        return LoadEnd::ShortTitle;
+    title = ReadFixedText(titleBytes);
+    if (count < 0)
+        return LoadEnd::NegativeCount;
+    return std::nullopt;
+}
+
+std::optional<SSlotTrailer> readTrailer(QIODevice& in) {
     std::array<char, kSlotTrailerSize> bytes{};
-    if (readUpTo(in, bytes.data(), bytes.size()) < static_cast<qint64>(bytes.size()))
+    if (ReadUpTo(in, bytes.data(), bytes.size()) < static_cast<qint64>(bytes.size()))
         return std::nullopt;
     return DecodeSlotTrailer(bytes);
 }
@@ -147,8 +168,8 @@ std::optional<SlotTrailer> readTrailer(QIODevice& in) {
 } // namespace
 
 bool WriteDataFile(QIODevice& out, const SRecInfo& header, const SSensorInfo* sensor,
-                   std::span<const SeriesData> series, const DataFileProgress& progress,
-                   const SlotTrailer* trailer) {
+                   std::span<const CSeriesData> series, const DataFileProgress& progress,
+                   const SSlotTrailer* trailer) {
     if (header.Version == kDataFileVersion && !sensor)
         return false; // a reader would take the first block for the record
     const auto head = EncodeRecInfo(header);
@@ -160,13 +181,13 @@ bool WriteDataFile(QIODevice& out, const SRecInfo& header, const SSensorInfo* se
             return false;
     }
     qint64 total = 0;
-    for (const SeriesData& s : series) {
+    for (const CSeriesData& s : series) {
         if (s.count() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
             return false; // the count field cannot hold it
         total += static_cast<qint64>(s.count() * 8);
     }
     qint64 done = 0;
-    for (const SeriesData& s : series) {
+    for (const CSeriesData& s : series) {
         const std::size_t n = s.count();
         std::array<char, 4> count{};
         le::put(std::span<char>(count), 0, static_cast<std::int32_t>(n));
@@ -187,70 +208,47 @@ bool WriteDataFile(QIODevice& out, const SRecInfo& header, const SSensorInfo* se
 
 namespace {
 
-std::function<bool(QIODevice&)> dataFileWriter(const ExperimentData& data, const SSensorInfo& fallbackSensor,
+std::function<bool(QIODevice&)> dataFileWriter(const SExperimentData& data, const SSensorInfo& fallbackSensor,
                                                const DataFileProgress& progress) {
     return [&data, &fallbackSensor, &progress](QIODevice& out) {
         SRecInfo header = data.header;
         header.Version = kDataFileVersion;
         const SSensorInfo& sensor = data.sensor ? *data.sensor : fallbackSensor;
-        const SlotTrailer trailer = TrailerOf(data);
-        return WriteDataFile(out, header, &sensor, std::span<const SeriesData>(data.series), progress,
+        const SSlotTrailer trailer = TrailerOf(data);
+        return WriteDataFile(out, header, &sensor, std::span<const CSeriesData>(data.series), progress,
                              trailer.empty() ? nullptr : &trailer);
     };
 }
 
 } // namespace
 
-Status SaveDataFile(const QString& path, const ExperimentData& data, const SSensorInfo& fallbackSensor,
-                    const DataFileProgress& progress) {
+CStatus SaveDataFile(const QString& path, const SExperimentData& data, const SSensorInfo& fallbackSensor,
+                     const DataFileProgress& progress) {
     return SaveFileAtomically(path, dataFileWriter(data, fallbackSensor, progress));
 }
 
-Status SaveDataFile(AtomicSave& save, const ExperimentData& data, const SSensorInfo& fallbackSensor,
-                    const DataFileProgress& progress) {
+CStatus SaveDataFile(CAtomicSave& save, const SExperimentData& data, const SSensorInfo& fallbackSensor,
+                     const DataFileProgress& progress) {
     return save.commit(dataFileWriter(data, fallbackSensor, progress));
 }
 
-LoadedDataFile ReadDataFile(QIODevice& in, const DataFileProgress& progress) {
-    LoadedDataFile result;
-    ExperimentData& data = result.data;
+SLoadedDataFile ReadDataFile(QIODevice& in, const DataFileProgress& progress) {
+    SLoadedDataFile result;
+    SExperimentData& data = result.data;
 
-    std::array<char, kRecInfoSize> head{};
-    if (readUpTo(in, head.data(), head.size()) < static_cast<qint64>(head.size())) {
-        data.header = DecodeRecInfo(head); // what was there, the rest zero
-        result.end = LoadEnd::ShortHeader;
+    if (const std::optional<LoadEnd> end = readFileHead(in, data.header, data.sensor)) {
+        result.end = *end;
         return result;
-    }
-    data.header = DecodeRecInfo(head);
-
-    if (data.header.Version == kDataFileVersion) {
-        std::array<char, SSensorInfo::kSize> record{};
-        if (readUpTo(in, record.data(), record.size()) < static_cast<qint64>(record.size())) {
-            result.end = LoadEnd::ShortSensor;
-            return result;
-        }
-        data.sensor = SSensorInfo::decode(record);
     }
 
     const qint64 total = in.isSequential() ? 0 : in.bytesAvailable();
     qint64 done = 0;
     for (int i = 0; i < ChartSeries::kCount; ++i) {
         result.endSeries = i;
-        SeriesData& series = data.series[i];
-        std::array<char, 4> countBytes{};
-        if (readUpTo(in, countBytes.data(), countBytes.size()) < 4) {
-            result.end = LoadEnd::ShortCount;
-            return result;
-        }
-        const auto count = le::get<std::int32_t>(countBytes, 0);
-        std::array<char, kSeriesTitleSize> title{};
-        if (readUpTo(in, title.data(), title.size()) < static_cast<qint64>(title.size())) {
-            result.end = LoadEnd::ShortTitle;
-            return result;
-        }
-        series.title = ReadFixedText(title);
-        if (count < 0) {
-            result.end = LoadEnd::NegativeCount;
+        CSeriesData& series = data.series[i];
+        std::int32_t count = 0;
+        if (const std::optional<LoadEnd> end = readSeriesHead(in, count, series.title)) {
+            result.end = *end;
             return result;
         }
         const LoadEnd end = readPoints(in, count, series.xy, done, total, progress);
@@ -267,10 +265,10 @@ LoadedDataFile ReadDataFile(QIODevice& in, const DataFileProgress& progress) {
     return result;
 }
 
-Expected<LoadedDataFile> LoadDataFile(const QString& path, const DataFileProgress& progress) {
-    const Expected<std::unique_ptr<QFile>> file = OpenRegularFile(path);
+CExpected<SLoadedDataFile> LoadDataFile(const QString& path, const DataFileProgress& progress) {
+    const CExpected<std::unique_ptr<QFile>> file = OpenRegularFile(path);
     if (!file)
-        return Error{file.error()};
+        return SError{file.error()};
     return ReadDataFile(**file, progress);
 }
 
@@ -281,7 +279,7 @@ qint64 skipPoints(QIODevice& in, qint64 points, float& firstX, float& lastX) {
     std::array<char, 8> point{};
     if (points <= 0)
         return 0;
-    if (readUpTo(in, point.data(), 8) < 8)
+    if (ReadUpTo(in, point.data(), 8) < 8)
         return 0;
     firstX = le::get<float>(point, 0);
     lastX = firstX;
@@ -289,7 +287,7 @@ qint64 skipPoints(QIODevice& in, qint64 points, float& firstX, float& lastX) {
         return 1;
     if (!in.isSequential()) {
         // The caller limited points to what the file holds.
-        if (!in.seek(in.pos() + (points - 2) * 8) || readUpTo(in, point.data(), 8) < 8)
+        if (!in.seek(in.pos() + (points - 2) * 8) || ReadUpTo(in, point.data(), 8) < 8)
             return 1;
         lastX = le::get<float>(point, 0);
         return points;
@@ -298,7 +296,7 @@ qint64 skipPoints(QIODevice& in, qint64 points, float& firstX, float& lastX) {
     qint64 passed = 1;
     while (passed < points) {
         const qint64 want = std::min<qint64>(points - passed, static_cast<qint64>(chunk.size() / 8));
-        const qint64 got = readUpTo(in, chunk.data(), want * 8) / 8;
+        const qint64 got = ReadUpTo(in, chunk.data(), want * 8) / 8;
         if (got > 0)
             lastX = le::get<float>(std::span<const char>(chunk.data(), chunk.size()),
                                    static_cast<std::size_t>((got - 1) * 8));
@@ -311,40 +309,18 @@ qint64 skipPoints(QIODevice& in, qint64 points, float& firstX, float& lastX) {
 
 } // namespace
 
-DataFileOutline ReadDataFileOutline(QIODevice& in) {
-    DataFileOutline result;
-    std::array<char, kRecInfoSize> head{};
-    if (readUpTo(in, head.data(), head.size()) < static_cast<qint64>(head.size())) {
-        result.header = DecodeRecInfo(head);
-        result.end = LoadEnd::ShortHeader;
+SDataFileOutline ReadDataFileOutline(QIODevice& in) {
+    SDataFileOutline result;
+    if (const std::optional<LoadEnd> end = readFileHead(in, result.header, result.sensor)) {
+        result.end = *end;
         return result;
-    }
-    result.header = DecodeRecInfo(head);
-    if (result.header.Version == kDataFileVersion) {
-        std::array<char, SSensorInfo::kSize> record{};
-        if (readUpTo(in, record.data(), record.size()) < static_cast<qint64>(record.size())) {
-            result.end = LoadEnd::ShortSensor;
-            return result;
-        }
-        result.sensor = SSensorInfo::decode(record);
     }
     for (int i = 0; i < ChartSeries::kCount; ++i) {
         result.endSeries = i;
-        SeriesOutline& series = result.series[static_cast<std::size_t>(i)];
-        std::array<char, 4> countBytes{};
-        if (readUpTo(in, countBytes.data(), countBytes.size()) < 4) {
-            result.end = LoadEnd::ShortCount;
-            return result;
-        }
-        const auto count = le::get<std::int32_t>(countBytes, 0);
-        std::array<char, kSeriesTitleSize> title{};
-        if (readUpTo(in, title.data(), title.size()) < static_cast<qint64>(title.size())) {
-            result.end = LoadEnd::ShortTitle;
-            return result;
-        }
-        series.title = ReadFixedText(title);
-        if (count < 0) {
-            result.end = LoadEnd::NegativeCount;
+        SSeriesOutline& series = result.series[static_cast<std::size_t>(i)];
+        std::int32_t count = 0;
+        if (const std::optional<LoadEnd> end = readSeriesHead(in, count, series.title)) {
+            result.end = *end;
             return result;
         }
         const qint64 present =
@@ -363,14 +339,14 @@ DataFileOutline ReadDataFileOutline(QIODevice& in) {
     return result;
 }
 
-Expected<DataFileOutline> OutlineDataFile(const QString& path) {
-    const Expected<std::unique_ptr<QFile>> file = OpenRegularFile(path);
+CExpected<SDataFileOutline> OutlineDataFile(const QString& path) {
+    const CExpected<std::unique_ptr<QFile>> file = OpenRegularFile(path);
     if (!file)
-        return Error{file.error()};
+        return SError{file.error()};
     return ReadDataFileOutline(**file);
 }
 
-QString DescribeLoadEnd(const LoadedDataFile& loaded) {
+QString DescribeLoadEnd(const SLoadedDataFile& loaded) {
     return DescribeLoadEnd(loaded.end, loaded.endSeries);
 }
 

@@ -28,19 +28,19 @@ constexpr std::size_t kSeriesTitleSize = 15;
 
 // Writes `data` with Version 1. The sensor record written is data.sensor, or `fallbackSensor` when
 // the experiment has none (slot 0 lost its sensor): pass the default record there. The records of
-// slots 1 to 3 and the pair, when the experiment has any, follow the blocks (SlotTrailer). The header's
+// slots 1 to 3 and the pair, when the experiment has any, follow the blocks (SSlotTrailer). The header's
 // StartTime and SampleInterval are written as held. The file is written to a temporary file next to
 // `path` and replaces it only when complete, so a failed or abandoned save keeps the previous file.
-Status SaveDataFile(const QString& path, const ExperimentData& data, const SSensorInfo& fallbackSensor,
-                    const DataFileProgress& progress = {});
+CStatus SaveDataFile(const QString& path, const SExperimentData& data, const SSensorInfo& fallbackSensor,
+                     const DataFileProgress& progress = {});
 
 // Writes a data file to a device exactly as given: the header with its own Version, the sensor
 // record only when that Version is 1 (`sensor` must then not be null), then one block per series.
 // The raw recording's summary file (Version 0, twelve blocks) is written through this too. A
 // trailer, when given, follows the blocks.
 bool WriteDataFile(QIODevice& out, const SRecInfo& header, const SSensorInfo* sensor,
-                   std::span<const SeriesData> series, const DataFileProgress& progress = {},
-                   const SlotTrailer* trailer = nullptr);
+                   std::span<const CSeriesData> series, const DataFileProgress& progress = {},
+                   const SSlotTrailer* trailer = nullptr);
 
 // How reading a data file ended. Every ending but Complete leaves what was read before it: the
 // header, the sensor record if it was read whole, the titles and points of the blocks read so far
@@ -57,8 +57,8 @@ enum class LoadEnd {
     Cancelled,     // progress returned false
 };
 
-struct LoadedDataFile {
-    ExperimentData data;
+struct SLoadedDataFile {
+    SExperimentData data;
     LoadEnd end = LoadEnd::Complete;
     int endSeries = -1; // the block being read when loading ended; -1 when complete or before the blocks
 };
@@ -68,37 +68,37 @@ struct LoadedDataFile {
 // records of slots 1 to 3 and the pair; any other bytes there are ignored. Counts are checked against the
 // bytes left before anything is allocated, so a hostile count cannot exhaust memory. Version other than 1
 // means there is no sensor record.
-Expected<LoadedDataFile> LoadDataFile(const QString& path, const DataFileProgress& progress = {});
-LoadedDataFile ReadDataFile(QIODevice& in, const DataFileProgress& progress = {});
+CExpected<SLoadedDataFile> LoadDataFile(const QString& path, const DataFileProgress& progress = {});
+SLoadedDataFile ReadDataFile(QIODevice& in, const DataFileProgress& progress = {});
 
 // What a data file holds without its points: each block's title, point count and first and last X.
 // The points are stepped over, not loaded, so a file of any size costs the same memory.
-struct SeriesOutline {
+struct SSeriesOutline {
     QString title;
     qint64 count = 0; // complete points present
     float firstX = 0;
     float lastX = 0;
 };
 
-struct DataFileOutline {
+struct SDataFileOutline {
     SRecInfo header{};
     std::optional<SSensorInfo> sensor;
-    std::array<SeriesOutline, ChartSeries::kCount> series;
+    std::array<SSeriesOutline, ChartSeries::kCount> series;
     std::array<std::optional<SSensorInfo>, kSlotCount - 1> moreSensors; // slots 1, 2, 3
-    std::optional<SlotPair> pair;
+    std::optional<SSlotPair> pair;
     LoadEnd end = LoadEnd::Complete;
     int endSeries = -1;
 };
 
-Expected<DataFileOutline> OutlineDataFile(const QString& path);
-DataFileOutline ReadDataFileOutline(QIODevice& in);
+CExpected<SDataFileOutline> OutlineDataFile(const QString& path);
+SDataFileOutline ReadDataFileOutline(QIODevice& in);
 
 // English description of a LoadEnd for tools and logs, e.g. "file ends inside the points of series 4".
-QString DescribeLoadEnd(const LoadedDataFile& loaded);
+QString DescribeLoadEnd(const SLoadedDataFile& loaded);
 QString DescribeLoadEnd(LoadEnd end, int endSeries);
 
-class AtomicSave;
-// SaveDataFile into a save begun earlier (AtomicSave::begin), for a writer that checked its target
+class CAtomicSave;
+// SaveDataFile into a save begun earlier (CAtomicSave::begin), for a writer that checked its target
 // before a long measurement.
-Status SaveDataFile(AtomicSave& save, const ExperimentData& data, const SSensorInfo& fallbackSensor,
-                    const DataFileProgress& progress = {});
+CStatus SaveDataFile(CAtomicSave& save, const SExperimentData& data, const SSensorInfo& fallbackSensor,
+                     const DataFileProgress& progress = {});

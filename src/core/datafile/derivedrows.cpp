@@ -5,7 +5,7 @@
 
 namespace {
 
-std::size_t pointsOf(const ExperimentData& data, int slot) {
+std::size_t pointsOf(const SExperimentData& data, int slot) {
     using namespace ChartSeries;
     return std::min({data.series[kTorque + slot].count(), data.series[kSpeed + slot].count(),
                      data.series[kPower + slot].count()});
@@ -13,7 +13,7 @@ std::size_t pointsOf(const ExperimentData& data, int slot) {
 
 } // namespace
 
-DerivedRows::DerivedRows(const ExperimentData& data, SlotPair pair)
+CDerivedRows::CDerivedRows(const SExperimentData& data, SSlotPair pair)
     : m_inTorque(data.series[ChartSeries::kTorque + pair.input]),
       m_inSpeed(data.series[ChartSeries::kSpeed + pair.input]),
       m_inPower(data.series[ChartSeries::kPower + pair.input]),
@@ -22,11 +22,11 @@ DerivedRows::DerivedRows(const ExperimentData& data, SlotPair pair)
       m_outPower(data.series[ChartSeries::kPower + pair.output]), m_count(pointsOf(data, pair.input)),
       m_outCount(pointsOf(data, pair.output)), m_limits(LimitsFor(data.sensorOf(pair.input))) {}
 
-float DerivedRows::time(std::size_t row) const {
+float CDerivedRows::time(std::size_t row) const {
     return m_inTorque.x(row);
 }
 
-DerivedValues DerivedRows::at(std::size_t row) {
+SDerivedValues CDerivedRows::at(std::size_t row) {
     if (row >= m_count || m_outCount == 0)
         return {};
     const double t = m_inTorque.x(row);
@@ -46,7 +46,7 @@ DerivedValues DerivedRows::at(std::size_t row) {
     } else if (!std::isfinite(distance)) {
         return {};
     }
-    const ShaftReading in{m_inTorque.y(row), m_inSpeed.y(row), m_inPower.y(row)};
-    const ShaftReading out{m_outTorque.y(m_cursor), m_outSpeed.y(m_cursor), m_outPower.y(m_cursor)};
+    const SShaftReading in{m_inTorque.y(row), m_inSpeed.y(row), m_inPower.y(row)};
+    const SShaftReading out{m_outTorque.y(m_cursor), m_outSpeed.y(m_cursor), m_outPower.y(m_cursor)};
     return DeriveChannels(in, out, m_limits);
 }

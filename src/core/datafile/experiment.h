@@ -16,7 +16,7 @@
 // X0, Y0, X1, Y1, ... exactly as the points follow each other in the file. X is seconds since the
 // start, Y the value in the series' unit. A load grows `xy` without zeroing it before the file's
 // bytes go in (a resize leaves new elements unset).
-struct SeriesData {
+struct CSeriesData {
     QString title;
     UninitializedVector<float> xy;
 
@@ -48,12 +48,12 @@ constexpr int kSlotCount = 4;
 // slot has none, or when a file carried none) and the points of the thirteen chart series. With more
 // than one sensor, also the records of slots 1 to 3 and the pair of the derived channels; a
 // one-sensor experiment leaves them empty and its file is what it always was.
-struct ExperimentData {
+struct SExperimentData {
     SRecInfo header{};
     std::optional<SSensorInfo> sensor;
-    std::array<SeriesData, ChartSeries::kCount> series;
+    std::array<CSeriesData, ChartSeries::kCount> series;
     std::array<std::optional<SSensorInfo>, kSlotCount - 1> moreSensors; // slots 1, 2, 3
-    std::optional<SlotPair> pair; // "вход" and "выход" of the derived channels
+    std::optional<SSlotPair> pair; // "вход" and "выход" of the derived channels
 
     // The record of a slot 0..3, or null.
     const SSensorInfo* sensorOf(int slot) const {
@@ -70,7 +70,7 @@ struct ExperimentData {
                !series[ChartSeries::kSpeed + slot].empty() && !series[ChartSeries::kPower + slot].empty();
     }
     // The pair, when it is valid and both of its slots were measured.
-    std::optional<SlotPair> measuredPair() const {
+    std::optional<SSlotPair> measuredPair() const {
         if (pair && pair->valid() && slotHoldsPoints(pair->input) && slotHoldsPoints(pair->output))
             return pair;
         return std::nullopt;

@@ -23,7 +23,7 @@ constexpr std::int32_t kLayoutVersion = 1;
 
 // One dataset the file will hold: which series it comes from and whether it takes their X or Y.
 struct DatasetPlan {
-    const SeriesData* series = nullptr;
+    const CSeriesData* series = nullptr;
     bool times = false;
     QString name;
     QString quantity;
@@ -39,7 +39,7 @@ struct GroupPlan {
     std::vector<DatasetPlan> datasets;
 };
 
-bool sameTimes(const SeriesData& a, const SeriesData& b) {
+bool sameTimes(const CSeriesData& a, const CSeriesData& b) {
     if (a.count() != b.count())
         return false;
     for (std::size_t i = 0; i < a.count(); ++i)
@@ -51,7 +51,7 @@ bool sameTimes(const SeriesData& a, const SeriesData& b) {
 // Adds the value dataset of `series` to `group`, with the time dataset of a channel already planned
 // when their times agree point for point (what a measurement gives: the slot's three channels are
 // appended together), else with a time dataset of its own.
-void planChannel(GroupPlan& group, const SeriesData& series, const QString& name, const QString& quantity,
+void planChannel(GroupPlan& group, const CSeriesData& series, const QString& name, const QString& quantity,
                  const QString& units) {
     if (series.empty())
         return;
@@ -73,22 +73,22 @@ void planChannel(GroupPlan& group, const SeriesData& series, const QString& name
 
 // The derived channels of the measured pair as series over the input slot's times, a blank (or a
 // value no 32-bit real holds) as NaN; empty without a measured pair.
-std::array<SeriesData, 3> derivedSeries(const ExperimentData& data) {
-    std::array<SeriesData, 3> channels;
+std::array<CSeriesData, 3> derivedSeries(const SExperimentData& data) {
+    std::array<CSeriesData, 3> channels;
     channels[0].title = QStringLiteral("Efficiency, %");
     channels[1].title = QStringLiteral("Speed ratio");
     channels[2].title = QStringLiteral("Torque ratio");
-    const std::optional<SlotPair> pair = data.measuredPair();
+    const std::optional<SSlotPair> pair = data.measuredPair();
     if (!pair)
         return channels;
-    DerivedRows rows(data, *pair);
-    for (SeriesData& channel : channels)
+    CDerivedRows rows(data, *pair);
+    for (CSeriesData& channel : channels)
         channel.reserve(rows.count());
     const auto value = [](const std::optional<double>& v) {
         return v && std::isfinite(static_cast<float>(*v)) ? *v : std::numeric_limits<double>::quiet_NaN();
     };
     for (std::size_t row = 0; row < rows.count(); ++row) {
-        const DerivedValues v = rows.at(row);
+        const SDerivedValues v = rows.at(row);
         const double t = rows.time(row);
         channels[0].append(t, value(v.efficiency));
         channels[1].append(t, value(v.speedRatio));
@@ -97,12 +97,12 @@ std::array<SeriesData, 3> derivedSeries(const ExperimentData& data) {
     return channels;
 }
 
-std::vector<GroupPlan> plan(const ExperimentData& data, const std::array<SeriesData, 3>& derivedChannels,
+std::vector<GroupPlan> plan(const SExperimentData& data, const std::array<CSeriesData, 3>& derivedChannels,
                             const SSensorInfo& fallback) {
     std::vector<GroupPlan> groups;
     const SSensorInfo& experimentSensor = data.sensor ? *data.sensor : fallback;
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        const auto at = [&](int base) -> const SeriesData& {
+        const auto at = [&](int base) -> const CSeriesData& {
             return data.series[static_cast<std::size_t>(base + slot)];
         };
         GroupPlan group;
@@ -129,7 +129,7 @@ std::vector<GroupPlan> plan(const ExperimentData& data, const std::array<SeriesD
     if (!markers.datasets.empty())
         groups.push_back(std::move(markers));
 
-    if (const std::optional<SlotPair> pair = data.measuredPair(); pair && !derivedChannels[0].empty()) {
+    if (const std::optional<SSlotPair> pair = data.measuredPair(); pair && !derivedChannels[0].empty()) {
         GroupPlan derived;
         derived.name = QStringLiteral("derived");
         derived.attributes.push_back({QStringLiteral("input_slot"), pair->input + 1});
@@ -175,7 +175,7 @@ void writeSensor(Hdf5Image& image, Hdf5Image::Id parent, const SSensorInfo& s) {
     image.attribute(g, QStringLiteral("UnitText"), s.unitText());
 }
 
-void writeExperiment(Hdf5Image& image, const ExperimentData& data, const Hdf5Extras& extras) {
+void writeExperiment(Hdf5Image& image, const SExperimentData& data, const Hdf5Extras& extras) {
     const Hdf5Image::Id root = image.root();
     image.attribute(root, QStringLiteral("format"), QStringLiteral("Momentrix experiment"));
     image.attribute(root, QStringLiteral("format_version"), kLayoutVersion);
@@ -212,12 +212,12 @@ QString Hdf5FilterName(std::int32_t code) {
     }
 }
 
-Expected<QByteArray> Hdf5FileImage(const ExperimentData& data, const Hdf5Extras& extras,
-                                   const Hdf5Progress& progress) {
+CExpected<QByteArray> Hdf5FileImage(const SExperimentData& data, const Hdf5Extras& extras,
+                                    const Hdf5Progress& progress) {
     try {
         SSensorInfo fallback;
         CSensorParams::SetDefaults(fallback);
-        const std::array<SeriesData, 3> derived = derivedSeries(data);
+        const std::array<CSeriesData, 3> derived = derivedSeries(data);
         const std::vector<GroupPlan> groups = plan(data, derived, fallback);
         qint64 total = 0;
         for (const GroupPlan& group : groups)
@@ -234,7 +234,7 @@ Expected<QByteArray> Hdf5FileImage(const ExperimentData& data, const Hdf5Extras&
             if (group.sensor)
                 writeSensor(image, g, *group.sensor);
             for (const DatasetPlan& d : group.datasets) {
-                const SeriesData& s = *d.series;
+                const CSeriesData& s = *d.series;
                 const Hdf5Image::Id dataset = image.floatDataset(
                     g, d.name, s.count(),
                     d.times ? Hdf5Image::ValueAt([&s](std::size_t i) { return s.x(i); })
@@ -253,20 +253,20 @@ Expected<QByteArray> Hdf5FileImage(const ExperimentData& data, const Hdf5Extras&
         }
         return image.bytes();
     } catch (const std::bad_alloc&) {
-        return Error{QStringLiteral("out of memory")};
+        return SError{QStringLiteral("out of memory")};
     }
 }
 
-Status ExportHdf5(const QString& path, const ExperimentData& data, const Hdf5Extras& extras,
-                  const Hdf5Progress& progress) {
+CStatus ExportHdf5(const QString& path, const SExperimentData& data, const Hdf5Extras& extras,
+                   const Hdf5Progress& progress) {
     // The target is checked and the temporary made before the image: an unwritable folder or a
     // refused link is reported before the work.
-    Expected<AtomicSave> save = AtomicSave::begin(path);
+    CExpected<CAtomicSave> save = CAtomicSave::begin(path);
     if (!save)
-        return Error{save.error()};
-    const Expected<QByteArray> image = Hdf5FileImage(data, extras, progress);
+        return SError{save.error()};
+    const CExpected<QByteArray> image = Hdf5FileImage(data, extras, progress);
     if (!image)
-        return Error{image.error()};
+        return SError{image.error()};
     return save->commit([&](QIODevice& out) {
         // A write the system cut short (a full disk) is tried again for the rest, which then fails
         // with the system's reason, so the error says why rather than only that it failed.

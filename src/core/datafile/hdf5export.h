@@ -22,7 +22,7 @@
 // What the data file does not hold and the program may know besides: the averaging and filter the
 // experiment was measured with. Empty for a file converted from a data file; the attributes are then
 // left out rather than guessed. The other slots' records and the derived pair come with the
-// experiment (ExperimentData::moreSensors, pair).
+// experiment (SExperimentData::moreSensors, pair).
 struct Hdf5Extras {
     std::optional<double> averagingSeconds;
     std::optional<std::int32_t> filterCode; // 1 = 1000 Hz, 2 = 100 Hz, 3 = none
@@ -34,14 +34,14 @@ using Hdf5Progress = std::function<bool(qint64 done, qint64 total)>;
 
 // The whole file in memory: libhdf5 builds it in a memory image, which then goes to disk through
 // the program's one atomic save. Fails with the library's reason, or "cancelled".
-Expected<QByteArray> Hdf5FileImage(const ExperimentData& data, const Hdf5Extras& extras = {},
-                                   const Hdf5Progress& progress = {});
+CExpected<QByteArray> Hdf5FileImage(const SExperimentData& data, const Hdf5Extras& extras = {},
+                                    const Hdf5Progress& progress = {});
 
 // Writes the file through a temporary file next to `path` (checked before the image is made, so an
 // unwritable folder or a refused link is reported at once); a failed, cancelled or short write
 // keeps the previous file.
-Status ExportHdf5(const QString& path, const ExperimentData& data, const Hdf5Extras& extras = {},
-                  const Hdf5Progress& progress = {});
+CStatus ExportHdf5(const QString& path, const SExperimentData& data, const Hdf5Extras& extras = {},
+                   const Hdf5Progress& progress = {});
 
 // The name an HDF5 filter code is written with: "1000 Hz", "100 Hz", "none", or "code N".
 QString Hdf5FilterName(std::int32_t code);

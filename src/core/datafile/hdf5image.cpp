@@ -242,27 +242,27 @@ Hdf5Image::Id Hdf5Image::floatDataset(Id parent, const QString& name, std::size_
     return dataset;
 }
 
-Expected<QByteArray> Hdf5Image::bytes() {
+CExpected<QByteArray> Hdf5Image::bytes() {
     if (!ok())
-        return Error{m_error};
+        return SError{m_error};
     // Every object is closed first so that the chunks they cache reach the image.
     for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it)
         closeId(*it);
     m_objects.clear();
     if (!check(H5Fflush(m_file, H5F_SCOPE_GLOBAL) >= 0, QStringLiteral("cannot complete the HDF5 file")))
-        return Error{m_error};
+        return SError{m_error};
     const ssize_t size = H5Fget_file_image(m_file, nullptr, 0);
     if (!check(size > 0, QStringLiteral("cannot take the HDF5 file's image")))
-        return Error{m_error};
+        return SError{m_error};
     QByteArray image;
     try {
         image.resize(static_cast<qsizetype>(size));
     } catch (const std::bad_alloc&) {
-        return Error{QStringLiteral("out of memory")};
+        return SError{QStringLiteral("out of memory")};
     }
     if (!check(H5Fget_file_image(m_file, image.data(), static_cast<std::size_t>(size)) == size,
                QStringLiteral("cannot take the HDF5 file's image")))
-        return Error{m_error};
+        return SError{m_error};
     closeId(m_file);
     m_file = -1;
     return image;

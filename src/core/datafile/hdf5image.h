@@ -51,7 +51,7 @@ public:
                     const std::function<bool(std::size_t written)>& progress = {});
 
     // The finished file. Once only; the image is closed afterwards.
-    Expected<QByteArray> bytes();
+    CExpected<QByteArray> bytes();
 
     // Marks the build as failed (e.g. cancelled by the caller).
     void fail(const QString& reason);

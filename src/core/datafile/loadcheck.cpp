@@ -14,10 +14,10 @@ DataFileKind KindOfLoad(std::int32_t version, LoadEnd end, int endSeries) {
     return whole ? DataFileKind::Complete : DataFileKind::NotADataFile;
 }
 
-DataFileKind KindOfLoad(const LoadedDataFile& loaded) {
+DataFileKind KindOfLoad(const SLoadedDataFile& loaded) {
     return KindOfLoad(loaded.data.header.Version, loaded.end, loaded.endSeries);
 }
 
-DataFileKind KindOfLoad(const DataFileOutline& outline) {
+DataFileKind KindOfLoad(const SDataFileOutline& outline) {
     return KindOfLoad(outline.header.Version, outline.end, outline.endSeries);
 }

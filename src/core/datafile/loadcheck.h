@@ -11,5 +11,5 @@ enum class DataFileKind {
 };
 
 DataFileKind KindOfLoad(std::int32_t version, LoadEnd end, int endSeries);
-DataFileKind KindOfLoad(const LoadedDataFile& loaded);
-DataFileKind KindOfLoad(const DataFileOutline& outline);
+DataFileKind KindOfLoad(const SLoadedDataFile& loaded);
+DataFileKind KindOfLoad(const SDataFileOutline& outline);

@@ -22,7 +22,7 @@ QString normalised(const QString& path) {
 namespace RecentFiles {
 
 QStringList Load() {
-    const RegistryKey key = RegistryKey::openReadOnly();
+    const CRegistryKey key = CRegistryKey::openReadOnly();
     QStringList files;
     if (!key.isOpen())
         return files;
@@ -37,7 +37,7 @@ QStringList Load() {
 }
 
 bool Store(const QStringList& files) {
-    RegistryKey key = RegistryKey::openOrCreate();
+    CRegistryKey key = CRegistryKey::openOrCreate();
     if (!key.isOpen())
         return false;
     for (int i = 0; i < kLimit; ++i)

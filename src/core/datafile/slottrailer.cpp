@@ -13,20 +13,20 @@ constexpr std::size_t kSlotSize = 4 + SSensorInfo::kSize;
 
 } // namespace
 
-bool SlotTrailer::empty() const {
+bool SSlotTrailer::empty() const {
     return !pair &&
            std::none_of(moreSensors.begin(), moreSensors.end(), [](const auto& s) { return s.has_value(); });
 }
 
-SlotTrailer TrailerOf(const ExperimentData& data) {
-    SlotTrailer trailer;
+SSlotTrailer TrailerOf(const SExperimentData& data) {
+    SSlotTrailer trailer;
     trailer.moreSensors = data.moreSensors;
     if (data.pair && data.pair->valid())
         trailer.pair = data.pair;
     return trailer;
 }
 
-std::array<char, kSlotTrailerSize> EncodeSlotTrailer(const SlotTrailer& trailer) {
+std::array<char, kSlotTrailerSize> EncodeSlotTrailer(const SSlotTrailer& trailer) {
     std::array<char, kSlotTrailerSize> bytes{};
     const std::span<char> out(bytes);
     std::memcpy(bytes.data(), kMark, sizeof kMark);
@@ -43,11 +43,11 @@ std::array<char, kSlotTrailerSize> EncodeSlotTrailer(const SlotTrailer& trailer)
     return bytes;
 }
 
-std::optional<SlotTrailer> DecodeSlotTrailer(std::span<const char> bytes) {
+std::optional<SSlotTrailer> DecodeSlotTrailer(std::span<const char> bytes) {
     if (bytes.size() < kSlotTrailerSize || std::memcmp(bytes.data(), kMark, sizeof kMark) != 0)
         return std::nullopt;
-    SlotTrailer trailer;
-    const SlotPair pair{le::get<std::int32_t>(bytes, 8), le::get<std::int32_t>(bytes, 12)};
+    SSlotTrailer trailer;
+    const SSlotPair pair{le::get<std::int32_t>(bytes, 8), le::get<std::int32_t>(bytes, 12)};
     if (pair.valid())
         trailer.pair = pair;
     for (std::size_t i = 0; i < trailer.moreSensors.size(); ++i) {

@@ -16,20 +16,20 @@
 //   4    int32 output slot 0..3, -1 without a pair
 //   3 x  (int32 1 = record present / 0 = none, then the 212-byte sensor record, zeros when none)
 //        for slots 1, 2 and 3
-struct SlotTrailer {
+struct SSlotTrailer {
     std::array<std::optional<SSensorInfo>, kSlotCount - 1> moreSensors;
-    std::optional<SlotPair> pair;
+    std::optional<SSlotPair> pair;
 
     bool empty() const;
 };
 
 constexpr std::size_t kSlotTrailerSize = 8 + 4 + 4 + 3 * (4 + SSensorInfo::kSize);
 
-SlotTrailer TrailerOf(const ExperimentData& data);
+SSlotTrailer TrailerOf(const SExperimentData& data);
 
-std::array<char, kSlotTrailerSize> EncodeSlotTrailer(const SlotTrailer& trailer);
+std::array<char, kSlotTrailerSize> EncodeSlotTrailer(const SSlotTrailer& trailer);
 
 // The trailer in `bytes`, or nullopt when they are no trailer (too short, another mark). Within a
 // trailer a presence word other than 0 or 1 leaves that slot without a record, and a pair that is
 // not two different slots of 0..3 leaves the experiment without a pair.
-std::optional<SlotTrailer> DecodeSlotTrailer(std::span<const char> bytes);
+std::optional<SSlotTrailer> DecodeSlotTrailer(std::span<const char> bytes);

@@ -61,7 +61,7 @@ char* putDerived(char* out, const std::optional<double>& value, int field) {
     return putNumber(out, static_cast<float>(*value), kDerivedWidths[field], kDerivedDecimals[field], false);
 }
 
-std::vector<int> exportedSlots(const ExperimentData& data) {
+std::vector<int> exportedSlots(const SExperimentData& data) {
     std::vector<int> measured;
     for (int slot = 0; slot < kSlotCount; ++slot)
         if (data.slotHoldsPoints(slot))
@@ -69,7 +69,7 @@ std::vector<int> exportedSlots(const ExperimentData& data) {
     return measured;
 }
 
-std::size_t slotRows(const ExperimentData& data, int slot) {
+std::size_t slotRows(const SExperimentData& data, int slot) {
     using namespace ChartSeries;
     return std::min({data.series[kTorque + slot].count(), data.series[kSpeed + slot].count(),
                      data.series[kPower + slot].count()});
@@ -101,9 +101,9 @@ QByteArray multiSlotColumns(const std::vector<int>& measured, bool derived) {
     return QByteArray(line, p - line);
 }
 
-bool writeMultiSlot(QIODevice& out, const QDateTime& start, const ExperimentData& data,
+bool writeMultiSlot(QIODevice& out, const QDateTime& start, const SExperimentData& data,
                     const std::vector<int>& measured, const TextExportProgress& progress) {
-    const std::optional<SlotPair> pair = data.measuredPair();
+    const std::optional<SSlotPair> pair = data.measuredPair();
     // Lines 1 to 9 as for one slot, then the column line of every group and the empty line 11.
     QByteArray header = TextExportHeader(start);
     header.chop(header.size() - header.indexOf(" Time,sec"));
@@ -113,7 +113,7 @@ bool writeMultiSlot(QIODevice& out, const QDateTime& start, const ExperimentData
     std::size_t rows = 0;
     for (const int slot : measured)
         rows = std::max(rows, slotRows(data, slot));
-    std::optional<DerivedRows> derived;
+    std::optional<CDerivedRows> derived;
     if (pair)
         derived.emplace(data, *pair);
     std::vector<char> buffer(std::min(rows, kRowsPerChunk) * kMaxMultiRowChars);
@@ -124,7 +124,7 @@ bool writeMultiSlot(QIODevice& out, const QDateTime& start, const ExperimentData
             bool first = true;
             for (const int slot : measured) {
                 if (j < slotRows(data, slot)) {
-                    const SeriesData& torque = data.series[ChartSeries::kTorque + slot];
+                    const CSeriesData& torque = data.series[ChartSeries::kTorque + slot];
                     const float values[4] = {torque.x(j), torque.y(j),
                                              data.series[ChartSeries::kSpeed + slot].y(j),
                                              data.series[ChartSeries::kPower + slot].y(j)};
@@ -138,7 +138,7 @@ bool writeMultiSlot(QIODevice& out, const QDateTime& start, const ExperimentData
                 first = false;
             }
             if (derived) {
-                const DerivedValues v = derived->at(j);
+                const SDerivedValues v = derived->at(j);
                 p = putDerived(p, v.efficiency, 0);
                 p = putDerived(p, v.speedRatio, 1);
                 p = putDerived(p, v.torqueRatio, 2);
@@ -181,12 +181,12 @@ QByteArray TextExportRow(float time, float torque, float speed, float power) {
     return QByteArray(row, end - row);
 }
 
-std::size_t TextExportRowCount(const ExperimentData& data) {
+std::size_t TextExportRowCount(const SExperimentData& data) {
     using namespace ChartSeries;
     return std::min({data.series[kTorque].count(), data.series[kSpeed].count(), data.series[kPower].count()});
 }
 
-bool WriteTextExport(QIODevice& out, const QDateTime& start, const ExperimentData& data,
+bool WriteTextExport(QIODevice& out, const QDateTime& start, const SExperimentData& data,
                      const TextExportProgress& progress) {
     const std::vector<int> measured = exportedSlots(data);
     if (std::any_of(measured.begin(), measured.end(), [](int slot) { return slot != 0; }))
@@ -194,9 +194,9 @@ bool WriteTextExport(QIODevice& out, const QDateTime& start, const ExperimentDat
     const QByteArray header = TextExportHeader(start);
     if (out.write(header) != header.size())
         return false;
-    const SeriesData& torque = data.series[ChartSeries::kTorque];
-    const SeriesData& speed = data.series[ChartSeries::kSpeed];
-    const SeriesData& power = data.series[ChartSeries::kPower];
+    const CSeriesData& torque = data.series[ChartSeries::kTorque];
+    const CSeriesData& speed = data.series[ChartSeries::kSpeed];
+    const CSeriesData& power = data.series[ChartSeries::kPower];
     const std::size_t rows = TextExportRowCount(data);
     const std::size_t chunks = (rows + kRowsPerChunk - 1) / kRowsPerChunk;
     const auto format = [&](std::size_t chunk, char* buffer) {
@@ -218,7 +218,7 @@ bool WriteTextExport(QIODevice& out, const QDateTime& start, const ExperimentDat
     return WriteChunks(out, chunks, std::min(rows, kRowsPerChunk) * kMaxRowChars, format, written);
 }
 
-Status ExportText(const QString& path, const ExperimentData& data, const TextExportProgress& progress) {
+CStatus ExportText(const QString& path, const SExperimentData& data, const TextExportProgress& progress) {
     const QDateTime start = FromOleDate(data.header.StartTime);
     return SaveFileAtomically(path,
                               [&](QIODevice& out) { return WriteTextExport(out, start, data, progress); });

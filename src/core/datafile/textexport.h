@@ -16,7 +16,7 @@ class QIODevice;
 // torque, speed and power, "%8.3f%10.1f%12.1f%14.1f" with a point whatever the locale. Windows-1251,
 // lines end with a single line feed.
 //
-// Values are taken as SeriesData holds them, already reduced to 32-bit reals (SeriesData::append
+// Values are taken as CSeriesData holds them, already reduced to 32-bit reals (CSeriesData::append
 // reduces the chart's doubles). Rows come from series 0 (time and torque), 8 (speed) and 4 (power)
 // at the same index; when speed or power holds fewer points than torque, which no measurement
 // produces, the table ends with the shortest of the three rather than read past it.
@@ -28,7 +28,7 @@ class QIODevice;
 // in 8, 10, 12 and 14 characters with one space before it; a slot whose points ended earlier has a
 // "-" in its fields. When the experiment's pair has both slots measured, three derived columns follow:
 // "Efficiency,%" (12 wide, 2 decimals), "Ratio" (10, 4) and "TorqueRatio" (12, 4), taken from the
-// input slot's row and the output's nearest point (DerivedRows); a blank value is "-". A one-slot
+// input slot's row and the output's nearest point (CDerivedRows); a blank value is "-". A one-slot
 // experiment is written exactly as above.
 //
 // `progress` (optional) is called every few thousand rows with the rows done and in all; returning
@@ -41,10 +41,10 @@ QByteArray TextExportHeader(const QDateTime& start);
 // One row of the table, without its line feed.
 QByteArray TextExportRow(float time, float torque, float speed, float power);
 
-std::size_t TextExportRowCount(const ExperimentData& data);
+std::size_t TextExportRowCount(const SExperimentData& data);
 
-bool WriteTextExport(QIODevice& out, const QDateTime& start, const ExperimentData& data,
+bool WriteTextExport(QIODevice& out, const QDateTime& start, const SExperimentData& data,
                      const TextExportProgress& progress = {});
 
 // Writes the table to `path` through a temporary file, the start time taken from the header.
-Status ExportText(const QString& path, const ExperimentData& data, const TextExportProgress& progress = {});
+CStatus ExportText(const QString& path, const SExperimentData& data, const TextExportProgress& progress = {});

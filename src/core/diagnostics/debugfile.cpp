@@ -21,21 +21,21 @@ QString DebugFileName() {
     return QStringLiteral("debug.dat");
 }
 
-Status AppendDebugRecord(const QString& path, const SDebugRecord& record) {
+CStatus AppendDebugRecord(const QString& path, const SDebugRecord& record) {
     // Through the shared helper: a FIFO planted as the file must not hang the end of a long run,
     // nor a link someone else planted steer the record into another file.
-    Expected<std::unique_ptr<QFile>> opened = OpenForAppend(path);
+    CExpected<std::unique_ptr<QFile>> opened = OpenForAppend(path);
     if (!opened)
-        return Error{opened.error()};
+        return SError{opened.error()};
     QFile& file = **opened;
     const QByteArray bytes = record.encode();
     if (file.write(bytes) != bytes.size() || !file.flush())
-        return Error{file.errorString()};
-    return Status::ok();
+        return SError{file.errorString()};
+    return CStatus::ok();
 }
 
-DebugFileContents ReadDebugRecords(QIODevice& in) {
-    DebugFileContents contents;
+SDebugFileContents ReadDebugRecords(QIODevice& in) {
+    SDebugFileContents contents;
     QByteArray pending;
     for (;;) {
         const QByteArray chunk = in.read(kRecordsPerRead * SDebugRecord::kSize);
@@ -56,9 +56,9 @@ DebugFileContents ReadDebugRecords(QIODevice& in) {
     return contents;
 }
 
-Expected<DebugFileContents> ReadDebugFile(const QString& path) {
-    const Expected<std::unique_ptr<QFile>> file = OpenRegularFile(path, kMaxDebugFileBytes);
+CExpected<SDebugFileContents> ReadDebugFile(const QString& path) {
+    const CExpected<std::unique_ptr<QFile>> file = OpenRegularFile(path, kMaxDebugFileBytes);
     if (!file)
-        return Error{file.error()};
+        return SError{file.error()};
     return ReadDebugRecords(**file);
 }

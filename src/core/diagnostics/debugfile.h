@@ -27,16 +27,16 @@ QString DebugFileName();
 
 // Appends one record to the file, which is created when missing. Fails when the file cannot be
 // opened or the whole record could not be written.
-Status AppendDebugRecord(const QString& path, const SDebugRecord& record);
+CStatus AppendDebugRecord(const QString& path, const SDebugRecord& record);
 
-struct DebugFileContents {
+struct SDebugFileContents {
     std::vector<SDebugRecord> records;
     qint64 trailingBytes = 0; // bytes after the last whole record, ignored
 };
 
 // Reads whole records until the end of the device or a failed read; a trailing part shorter than
 // a record is ignored. Memory grows only with the bytes the device really delivers.
-DebugFileContents ReadDebugRecords(QIODevice& in);
+SDebugFileContents ReadDebugRecords(QIODevice& in);
 // The same for a file; an error when it cannot be opened, is no regular file or is larger than
 // kMaxDebugFileBytes.
-Expected<DebugFileContents> ReadDebugFile(const QString& path);
+CExpected<SDebugFileContents> ReadDebugFile(const QString& path);

@@ -2,8 +2,8 @@
 
 #include "senslink/senslink.h"
 
-std::optional<PortErrorReading> ReadPortErrors(std::int32_t handle) {
-    PortErrorReading reading;
+std::optional<SPortErrorReading> ReadPortErrors(std::int32_t handle) {
+    SPortErrorReading reading;
     if (!_GetPortErrors(handle, reading.counters.values.data(), &reading.errorCount, &reading.bytesInBuffer))
         return std::nullopt;
     return reading;

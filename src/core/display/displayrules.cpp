@@ -28,7 +28,7 @@ float ScaleTorque(float torque, float ratedValue) {
     return torque;
 }
 
-QString TorqueUnitText(float ratedValue, const UnitWords& words) {
+QString TorqueUnitText(float ratedValue, const SUnitWords& words) {
     switch (TorquePrefixFor(ratedValue)) {
     case TorquePrefix::Milli:
         return words.UnitMilliText + words.UnitNewtonText;
@@ -56,7 +56,7 @@ const std::array<QString, 5>& PowerUnitTable() {
     return CurrentInterfaceWords().powerUnits;
 }
 
-PowerShown PowerForDisplay(float power, std::int32_t unitScale) {
+SPowerShown PowerForDisplay(float power, std::int32_t unitScale) {
     const double p = std::fabs(static_cast<double>(power));
     const long long u = unitScale;
     double v = 0;

@@ -21,7 +21,7 @@ TorquePrefix TorquePrefixFor(float ratedValue);
 float ScaleTorque(float torque, float ratedValue);
 
 // Prefix followed by the newton word, e.g. "кН" (shown by the zero-setting window).
-QString TorqueUnitText(float ratedValue, const UnitWords& words = {});
+QString TorqueUnitText(float ratedValue, const SUnitWords& words = {});
 
 // 4 minus the number of characters of the scaled rated value truncated toward zero; never below 0
 // (a rated value too large for four places gets no decimals rather than a meaningless count).
@@ -33,7 +33,7 @@ bool IsOverload(float torque, float ratedValue);
 // "мкВт", "мВт", "Вт", "кВт", "МВт", or the interface language's words for them.
 const std::array<QString, 5>& PowerUnitTable();
 
-struct PowerShown {
+struct SPowerShown {
     float value = 0; // negative when the power was not greater than zero (the indicator shows the magnitude)
     int unitIndex = 0;
     QString unit() const { return PowerUnitTable()[static_cast<std::size_t>(unitIndex)]; }
@@ -42,7 +42,7 @@ struct PowerShown {
 // The power unit chosen from the magnitude and the unit scale of the measured quantity (0 milli,
 // 1 base, 2 kilo). An index the table does not have (a unit scale outside 0..2 from a foreign
 // sensor file) is kept inside the table.
-PowerShown PowerForDisplay(float power, std::int32_t unitScale);
+SPowerShown PowerForDisplay(float power, std::int32_t unitScale);
 
 // Speed and power text: magnitude with 4 significant digits and a decimal count that falls with
 // size; from 10000 on, rounded to tens.

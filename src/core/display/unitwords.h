@@ -4,7 +4,7 @@
 
 // Unit words of the interface. The main window replaces them from the language file; the defaults
 // are the Russian ones.
-struct UnitWords {
+struct SUnitWords {
     QString UnitKiloText = QStringLiteral("к");
     QString UnitMilliText = QStringLiteral("м");
     QString UnitNewtonText = QStringLiteral("Н");

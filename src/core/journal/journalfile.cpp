@@ -27,20 +27,20 @@ QString JournalPath() {
     return ProgramFile(QStringLiteral("journal.tzj"));
 }
 
-Expected<JournalContents> ReadJournalFile(const QString& path) {
+CExpected<SJournalContents> ReadJournalFile(const QString& path) {
     // The shared reader opens without blocking and refuses what is no regular file or too large.
-    const Expected<QByteArray> bytes = ReadRegularFile(path, kMaxJournalBytes);
+    const CExpected<QByteArray> bytes = ReadRegularFile(path, kMaxJournalBytes);
     if (!bytes)
-        return Error{bytes.error()};
+        return SError{bytes.error()};
     auto contents =
         ParseJournal(std::span<const char>(bytes->constData(), static_cast<std::size_t>(bytes->size())));
     if (!contents)
-        return Error{QStringLiteral("%1 is not an experiment journal").arg(path)};
+        return SError{QStringLiteral("%1 is not an experiment journal").arg(path)};
     return std::move(*contents);
 }
 
-ExperimentData ExperimentFromJournal(const JournalContents& journal) {
-    ExperimentData data;
+SExperimentData ExperimentFromJournal(const SJournalContents& journal) {
+    SExperimentData data;
     data.header = journal.header.start;
     data.header.Version = kDataFileVersion;
     data.sensor = journal.header.sensor;
@@ -50,7 +50,7 @@ ExperimentData ExperimentFromJournal(const JournalContents& journal) {
         data.series[static_cast<std::size_t>(i)].title =
             i < ChartSeries::kPower ? journal.header.titles[static_cast<std::size_t>(i)]
                                     : DesignSeriesTitle(i);
-    for (const JournalReading& r : journal.readings) {
+    for (const SJournalReading& r : journal.readings) {
         SReading reading;
         reading.Time = r.time;
         reading.Torque = r.torque;
@@ -83,20 +83,20 @@ QString JournalAsideName(const QString& journalPath, double startTime) {
     return stem + QStringLiteral(".tzj");
 }
 
-JournalPeek PeekJournal(const QString& path) {
+SJournalPeek PeekJournal(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return {};
-    JournalPeek peek;
+    SJournalPeek peek;
     struct stat status {};
-    std::array<char, JournalHeader::kSize> bytes{};
+    std::array<char, SJournalHeader::kSize> bytes{};
     if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
         ::pread(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size())) {
-        if (const auto header = JournalHeader::decode(bytes)) {
+        if (const auto header = SJournalHeader::decode(bytes)) {
             // A header with no reading behind it holds nothing to recover.
-            const std::size_t head = header->slotsFollow ? JournalHeader::kSize + JournalHeader::slotsSize()
-                                                         : JournalHeader::kSize;
+            const std::size_t head = header->slotsFollow ? SJournalHeader::kSize + SJournalHeader::slotsSize()
+                                                         : SJournalHeader::kSize;
             const bool empty = status.st_size <= static_cast<off_t>(head);
             peek.state = header->closed ? JournalState::Finished
                          : empty        ? JournalState::None
@@ -111,7 +111,7 @@ JournalPeek PeekJournal(const QString& path) {
     return peek;
 }
 
-Expected<QString> MoveJournalAside(const QString& journalPath, double startTime) {
+CExpected<QString> MoveJournalAside(const QString& journalPath, double startTime) {
     const QByteArray from = QFile::encodeName(journalPath);
     // A name taken between the choice and the rename (by a link planted meanwhile, say) makes the
     // rename fail, never replaces it: the next free name is tried.
@@ -132,7 +132,7 @@ Expected<QString> MoveJournalAside(const QString& journalPath, double startTime)
             error = errno;
         }
         if (error != EEXIST)
-            return Error{QStringLiteral("%1: %2").arg(aside, QString::fromLocal8Bit(std::strerror(error)))};
+            return SError{QStringLiteral("%1: %2").arg(aside, QString::fromLocal8Bit(std::strerror(error)))};
     }
-    return Error{QStringLiteral("%1: no free name to keep it aside").arg(journalPath)};
+    return SError{QStringLiteral("%1: no free name to keep it aside").arg(journalPath)};
 }

@@ -26,18 +26,18 @@ constexpr std::size_t kPeriodAt = kSensorAt + SSensorInfo::kSize; // 248
 constexpr std::size_t kFilterAt = kPeriodAt + 4;
 constexpr std::size_t kNegativePowerAt = kFilterAt + 4;
 constexpr std::size_t kTitlesAt = kNegativePowerAt + 4; // 260
-constexpr std::size_t kCrcAt = JournalHeader::kSize - 4;
-static_assert(kTitlesAt + 4 * JournalHeader::kTitleSize <= kCrcAt);
+constexpr std::size_t kCrcAt = SJournalHeader::kSize - 4;
+static_assert(kTitlesAt + 4 * SJournalHeader::kTitleSize <= kCrcAt);
 
 // The closed mark is rewritten in place, so the checksum reads it as 0.
-std::uint32_t HeaderCrc(std::span<const char, JournalHeader::kSize> bytes) {
+std::uint32_t HeaderCrc(std::span<const char, SJournalHeader::kSize> bytes) {
     std::array<char, kCrcAt> copy{};
     std::copy_n(bytes.begin(), kCrcAt, copy.begin());
-    copy[JournalHeader::kClosedOffset] = 0;
+    copy[SJournalHeader::kClosedOffset] = 0;
     return Crc32(copy);
 }
 
-void PutReading(std::span<char> out, const JournalReading& r) {
+void PutReading(std::span<char> out, const SJournalReading& r) {
     le::put<double>(out, 0, r.time);
     le::put<float>(out, 8, r.torque);
     le::put<float>(out, 12, r.power);
@@ -45,8 +45,8 @@ void PutReading(std::span<char> out, const JournalReading& r) {
     le::put<std::uint8_t>(out, 20, r.slot);
 }
 
-JournalReading GetReading(std::span<const char> in) {
-    JournalReading r;
+SJournalReading GetReading(std::span<const char> in) {
+    SJournalReading r;
     r.time = le::get<double>(in, 0);
     r.torque = le::get<float>(in, 8);
     r.power = le::get<float>(in, 12);
@@ -57,25 +57,25 @@ JournalReading GetReading(std::span<const char> in) {
 
 } // namespace
 
-bool JournalHeader::holdsSlots() const {
-    SlotTrailer trailer;
+bool SJournalHeader::holdsSlots() const {
+    SSlotTrailer trailer;
     trailer.moreSensors = moreSensors;
     trailer.pair = pair;
     return !trailer.empty();
 }
 
-std::size_t JournalHeader::slotsSize() {
+std::size_t SJournalHeader::slotsSize() {
     return kSlotTrailerSize + 4;
 }
 
-std::size_t JournalHeader::encodedSize() const {
+std::size_t SJournalHeader::encodedSize() const {
     return holdsSlots() ? kSize + slotsSize() : kSize;
 }
 
-std::vector<char> JournalHeader::encodeSlots() const {
+std::vector<char> SJournalHeader::encodeSlots() const {
     if (!holdsSlots())
         return {};
-    SlotTrailer trailer;
+    SSlotTrailer trailer;
     trailer.moreSensors = moreSensors;
     trailer.pair = pair;
     const auto bytes = EncodeSlotTrailer(trailer);
@@ -85,13 +85,13 @@ std::vector<char> JournalHeader::encodeSlots() const {
     return out;
 }
 
-bool JournalHeader::decodeSlots(std::span<const char> bytes) {
+bool SJournalHeader::decodeSlots(std::span<const char> bytes) {
     if (bytes.size() < slotsSize())
         return false;
     const std::span<const char> trailerBytes = bytes.first(kSlotTrailerSize);
     if (le::get<std::uint32_t>(bytes, kSlotTrailerSize) != Crc32(trailerBytes))
         return false;
-    const std::optional<SlotTrailer> trailer = DecodeSlotTrailer(trailerBytes);
+    const std::optional<SSlotTrailer> trailer = DecodeSlotTrailer(trailerBytes);
     if (!trailer)
         return false;
     moreSensors = trailer->moreSensors;
@@ -99,7 +99,7 @@ bool JournalHeader::decodeSlots(std::span<const char> bytes) {
     return true;
 }
 
-std::array<char, JournalHeader::kSize> JournalHeader::encode() const {
+std::array<char, SJournalHeader::kSize> SJournalHeader::encode() const {
     std::array<char, kSize> out{};
     std::copy_n(kHeaderMagic, 4, out.begin());
     le::put<std::uint32_t>(out, kVersionAt, holdsSlots() ? kSlotsFormatVersion : kFormatVersion);
@@ -123,7 +123,7 @@ std::array<char, JournalHeader::kSize> JournalHeader::encode() const {
     return out;
 }
 
-std::optional<JournalHeader> JournalHeader::decode(std::span<const char, kSize> bytes) {
+std::optional<SJournalHeader> SJournalHeader::decode(std::span<const char, kSize> bytes) {
     if (!std::equal(kHeaderMagic, kHeaderMagic + 4, bytes.begin()))
         return std::nullopt;
     const std::uint32_t version = le::get<std::uint32_t>(bytes, kVersionAt);
@@ -131,7 +131,7 @@ std::optional<JournalHeader> JournalHeader::decode(std::span<const char, kSize> 
         le::get<std::uint32_t>(bytes, kSizeAt) != kSize ||
         le::get<std::uint32_t>(bytes, kCrcAt) != HeaderCrc(bytes))
         return std::nullopt;
-    JournalHeader h;
+    SJournalHeader h;
     h.closed = le::get<std::uint8_t>(bytes, kClosedOffset) != 0;
     h.start = DecodeRecInfo(bytes.subspan<kStartAt, kRecInfoSize>());
     if (le::get<std::uint8_t>(bytes, kHasSensorAt) != 0)
@@ -145,68 +145,68 @@ std::optional<JournalHeader> JournalHeader::decode(std::span<const char, kSize> 
     return h;
 }
 
-std::vector<char> EncodeJournalBlock(std::uint32_t sequence, std::span<const JournalReading> readings,
+std::vector<char> EncodeJournalBlock(std::uint32_t sequence, std::span<const SJournalReading> readings,
                                      std::uint32_t runningCrc, std::uint32_t& crcOut) {
-    std::vector<char> out(JournalBlockHeader::kSize + readings.size() * JournalReading::kSize);
+    std::vector<char> out(SJournalBlockHeader::kSize + readings.size() * SJournalReading::kSize);
     std::copy_n(kBlockMagic, 4, out.begin());
     le::put<std::uint32_t>(out, 4, sequence);
     le::put<std::uint32_t>(out, 8, static_cast<std::uint32_t>(readings.size()));
     for (std::size_t i = 0; i < readings.size(); ++i)
-        PutReading(std::span<char>(out).subspan(JournalBlockHeader::kSize + i * JournalReading::kSize,
-                                                JournalReading::kSize),
+        PutReading(std::span<char>(out).subspan(SJournalBlockHeader::kSize + i * SJournalReading::kSize,
+                                                SJournalReading::kSize),
                    readings[i]);
     std::uint32_t crc = Crc32(std::span<const char>(out).subspan(4, 8), runningCrc);
-    crc = Crc32(std::span<const char>(out).subspan(JournalBlockHeader::kSize), crc);
+    crc = Crc32(std::span<const char>(out).subspan(SJournalBlockHeader::kSize), crc);
     le::put<std::uint32_t>(out, 12, crc);
     crcOut = crc;
     return out;
 }
 
-std::optional<JournalContents> ParseJournal(std::span<const char> bytes) {
-    if (bytes.size() < JournalHeader::kSize)
+std::optional<SJournalContents> ParseJournal(std::span<const char> bytes) {
+    if (bytes.size() < SJournalHeader::kSize)
         return std::nullopt;
-    auto header = JournalHeader::decode(bytes.first<JournalHeader::kSize>());
+    auto header = SJournalHeader::decode(bytes.first<SJournalHeader::kSize>());
     if (!header)
         return std::nullopt;
-    JournalContents contents;
+    SJournalContents contents;
     contents.header = *header;
-    std::size_t at = JournalHeader::kSize;
+    std::size_t at = SJournalHeader::kSize;
     if (header->slotsFollow) {
         // The blocks start after the slot records, whatever they hold: damaged ones only lose the
         // records, never the readings.
-        if (bytes.size() - at < JournalHeader::slotsSize()) {
+        if (bytes.size() - at < SJournalHeader::slotsSize()) {
             contents.headerBytes = at;
             contents.droppedBytes = bytes.size() - at;
             return contents;
         }
-        contents.header.decodeSlots(bytes.subspan(at, JournalHeader::slotsSize()));
-        at += JournalHeader::slotsSize();
+        contents.header.decodeSlots(bytes.subspan(at, SJournalHeader::slotsSize()));
+        at += SJournalHeader::slotsSize();
     }
     contents.headerBytes = at;
     std::uint32_t running = 0;
     for (std::uint32_t sequence = 0;; ++sequence) {
         const std::span<const char> rest = bytes.subspan(at);
-        if (rest.size() < JournalBlockHeader::kSize ||
+        if (rest.size() < SJournalBlockHeader::kSize ||
             !std::equal(kBlockMagic, kBlockMagic + 4, rest.begin()))
             break;
         const std::uint32_t count = le::get<std::uint32_t>(rest, 8);
         // The count is checked against the bytes there before anything is read or allocated.
-        if (le::get<std::uint32_t>(rest, 4) != sequence || count > JournalBlockHeader::kMaxReadings ||
-            (rest.size() - JournalBlockHeader::kSize) / JournalReading::kSize < count)
+        if (le::get<std::uint32_t>(rest, 4) != sequence || count > SJournalBlockHeader::kMaxReadings ||
+            (rest.size() - SJournalBlockHeader::kSize) / SJournalReading::kSize < count)
             break;
-        const std::size_t payload = std::size_t{count} * JournalReading::kSize;
+        const std::size_t payload = std::size_t{count} * SJournalReading::kSize;
         std::uint32_t crc = Crc32(rest.subspan(4, 8), running);
-        crc = Crc32(rest.subspan(JournalBlockHeader::kSize, payload), crc);
+        crc = Crc32(rest.subspan(SJournalBlockHeader::kSize, payload), crc);
         if (crc != le::get<std::uint32_t>(rest, 12))
             break;
         // No reserve of the exact new size here: that would copy every reading so far at each
         // block, quadratic in the block count; the vector's own growth keeps the parse linear.
         for (std::uint32_t i = 0; i < count; ++i)
-            contents.readings.push_back(
-                GetReading(rest.subspan(JournalBlockHeader::kSize + std::size_t{i} * JournalReading::kSize)));
+            contents.readings.push_back(GetReading(
+                rest.subspan(SJournalBlockHeader::kSize + std::size_t{i} * SJournalReading::kSize)));
         running = crc;
         ++contents.blocks;
-        at += JournalBlockHeader::kSize + payload;
+        at += SJournalBlockHeader::kSize + payload;
     }
     contents.droppedBytes = bytes.size() - at;
     return contents;

@@ -40,8 +40,8 @@ int Sync(int fd) {
 
 } // namespace
 
-Expected<std::unique_ptr<CJournalWriter>>
-CJournalWriter::Create(const QString& path, const JournalHeader& header, FailureHandler onFailure,
+CExpected<std::unique_ptr<CJournalWriter>>
+CJournalWriter::Create(const QString& path, const SJournalHeader& header, FailureHandler onFailure,
                        std::chrono::milliseconds flushEvery, ResumeHandler onResume) {
     const QByteArray name = QFile::encodeName(path);
     // Not blocking: a FIFO planted under the name fails here instead of hanging the program.
@@ -50,16 +50,16 @@ CJournalWriter::Create(const QString& path, const JournalHeader& header, Failure
     if (fd < 0) {
         const int error = errno;
         if (error == ELOOP)
-            return Error{
+            return SError{
                 QStringLiteral("%1 is a symbolic link; the journal is not written through it").arg(path)};
-        return Error{QStringLiteral("%1: %2").arg(path, SystemError(error))};
+        return SError{QStringLiteral("%1: %2").arg(path, SystemError(error))};
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
-        return Error{QStringLiteral("%1 is not a regular file").arg(path)};
+        return SError{QStringLiteral("%1 is not a regular file").arg(path)};
     }
-    JournalHeader open = header;
+    SJournalHeader open = header;
     open.closed = false;
     const auto head = open.encode();
     std::vector<char> bytes(head.begin(), head.end());
@@ -82,7 +82,7 @@ CJournalWriter::~CJournalWriter() {
         ::close(m_fd);
 }
 
-void CJournalWriter::append(const JournalReading& reading) {
+void CJournalWriter::append(const SJournalReading& reading) {
     // Past the bound the oldest unwritten readings are kept, so the journal stays one unbroken run
     // from its start; the window's experiment still holds the later ones.
     if (m_waiting.load() >= kMaxUnwritten) {
@@ -130,9 +130,9 @@ int CJournalWriter::flush() {
     }
     std::uint32_t sequence = m_sequence;
     std::uint32_t runningCrc = m_runningCrc;
-    std::span<const JournalReading> rest(m_unwritten);
+    std::span<const SJournalReading> rest(m_unwritten);
     while (!rest.empty()) {
-        const std::size_t n = std::min<std::size_t>(rest.size(), JournalBlockHeader::kMaxReadings);
+        const std::size_t n = std::min<std::size_t>(rest.size(), SJournalBlockHeader::kMaxReadings);
         std::uint32_t crc = 0;
         const std::vector<char> block = EncodeJournalBlock(sequence, rest.first(n), runningCrc, crc);
         if (const int error = WriteAll(m_fd, block, end); error != 0) {
@@ -175,7 +175,7 @@ void CJournalWriter::resume() {
         m_onResume();
 }
 
-Status CJournalWriter::stop() {
+CStatus CJournalWriter::stop() {
     if (!m_stopped) {
         {
             std::lock_guard lock(m_mutex);
@@ -185,13 +185,13 @@ Status CJournalWriter::stop() {
         m_thread.join();
         m_stopped = true;
     }
-    return m_failed ? Status(Error{m_error}) : Status::ok();
+    return m_failed ? CStatus(SError{m_error}) : CStatus::ok();
 }
 
-Status CJournalWriter::close() {
+CStatus CJournalWriter::close() {
     stop();
     if (m_closed)
-        return m_failed ? Status(Error{m_error}) : Status::ok();
+        return m_failed ? CStatus(SError{m_error}) : CStatus::ok();
     // The disk may have had room again since the stop (the experiment was saved meanwhile): one more
     // try, here, since the journal's thread has ended.
     if (m_failed) {
@@ -203,7 +203,7 @@ Status CJournalWriter::close() {
     m_closed = true;
     if (!m_failed && m_headerWritten) {
         const char closedMark = 1;
-        int error = WriteAll(m_fd, std::span<const char>(&closedMark, 1), JournalHeader::kClosedOffset);
+        int error = WriteAll(m_fd, std::span<const char>(&closedMark, 1), SJournalHeader::kClosedOffset);
         if (error == 0)
             error = Sync(m_fd);
         if (error != 0) {
@@ -213,5 +213,5 @@ Status CJournalWriter::close() {
     }
     ::close(m_fd);
     m_fd = -1;
-    return m_failed ? Status(Error{m_error}) : Status::ok();
+    return m_failed ? CStatus(SError{m_error}) : CStatus::ok();
 }

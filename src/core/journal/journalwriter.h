@@ -38,8 +38,8 @@ public:
     // Creates the journal at `path` (a journal there is replaced); its thread writes the header and
     // syncs it first. A symbolic link at `path` is refused rather than followed. onFailure (when the
     // journal stops writing) and onResume (when it writes again) are called on the journal's thread.
-    static Expected<std::unique_ptr<CJournalWriter>>
-    Create(const QString& path, const JournalHeader& header, FailureHandler onFailure = {},
+    static CExpected<std::unique_ptr<CJournalWriter>>
+    Create(const QString& path, const SJournalHeader& header, FailureHandler onFailure = {},
            std::chrono::milliseconds flushEvery = std::chrono::milliseconds(500),
            ResumeHandler onResume = {});
 
@@ -48,15 +48,15 @@ public:
     CJournalWriter& operator=(const CJournalWriter&) = delete;
 
     // Any thread; never blocks on the disk.
-    void append(const JournalReading& reading);
+    void append(const SJournalReading& reading);
     // Writes what is queued (one try, however the disk is), syncs and ends the journal's thread;
     // later readings are dropped. The journal is not marked finished. When that try failed, the
     // failure is the result and what it could not write stays unwritten. Safe to call twice.
-    Status stop();
+    CStatus stop();
     // stop(), then one more try at whatever is still unwritten, and marks the journal finished
     // (closed) and syncs. A journal that could not write everything is not marked closed, and the
     // failure is the result. Safe to call twice.
-    Status close();
+    CStatus close();
 
     // Not writing now: the last write failed and is waiting for its next try.
     bool failed() const { return m_failed.load(); }
@@ -85,11 +85,11 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::vector<JournalReading> m_pending;
+    std::vector<SJournalReading> m_pending;
     bool m_stopping = false;
 
     // The writer thread's own state.
-    std::vector<JournalReading> m_unwritten; // taken from m_pending, not yet on the disk
+    std::vector<SJournalReading> m_unwritten; // taken from m_pending, not yet on the disk
     bool m_headerWritten = false;
     off_t m_end = 0; // where the journal's last synced block ends
     std::uint32_t m_sequence = 0;

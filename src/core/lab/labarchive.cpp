@@ -35,8 +35,8 @@ QString CLabArchive::freeName(const QString& bench, double oleStart) const {
     return path;
 }
 
-std::optional<Expected<CLabArchive::Written>> CLabArchive::take(const LabTopic::Parsed& topic,
-                                                                QByteArrayView payload) {
+std::optional<CExpected<CLabArchive::Written>> CLabArchive::take(const LabTopic::Parsed& topic,
+                                                                 QByteArrayView payload) {
     // The topic's bench was checked when the topic was parsed; checked again, as it names a file.
     if (!IsBenchName(topic.bench))
         return std::nullopt;
@@ -101,14 +101,14 @@ std::optional<Expected<CLabArchive::Written>> CLabArchive::take(const LabTopic::
     return std::nullopt;
 }
 
-Expected<CLabArchive::Written> CLabArchive::write(const QString& bench, Run& run) {
+CExpected<CLabArchive::Written> CLabArchive::write(const QString& bench, Run& run) {
     // A file of this experiment written earlier is written again; any other name is a new one.
     if (run.path.isEmpty() || !m_written.contains(run.path))
         run.path = freeName(bench, run.data.header.StartTime);
     SSensorInfo defaults;
     CSensorParams::SetDefaults(defaults);
-    if (const Status saved = SaveDataFile(run.path, run.data, defaults); !saved)
-        return Error{QStringLiteral("%1: %2").arg(run.path, saved.error())};
+    if (const CStatus saved = SaveDataFile(run.path, run.data, defaults); !saved)
+        return SError{QStringLiteral("%1: %2").arg(run.path, saved.error())};
     m_written.insert(run.path);
     run.writtenAt = run.got;
     return Written{run.path, run.got, run.missing};

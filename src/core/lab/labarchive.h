@@ -29,19 +29,19 @@ public:
         std::uint64_t missing = 0; // readings of the experiment the archive never got
     };
     // One message from the broker. A result when it wrote a file (or failed to).
-    std::optional<Expected<Written>> take(const LabTopic::Parsed& topic, QByteArrayView payload);
+    std::optional<CExpected<Written>> take(const LabTopic::Parsed& topic, QByteArrayView payload);
 
 private:
     struct Run {
         QString start;
-        ExperimentData data;
+        SExperimentData data;
         std::uint64_t next = 0; // the seq expected next
         std::uint64_t got = 0;
         std::uint64_t missing = 0;
         QString path;                // once written
         std::uint64_t writtenAt = 0; // readings the file holds
     };
-    Expected<Written> write(const QString& bench, Run& run);
+    CExpected<Written> write(const QString& bench, Run& run);
     QString freeName(const QString& bench, double oleStart) const;
 
     const QString m_dir;

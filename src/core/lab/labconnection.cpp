@@ -2,13 +2,13 @@
 
 #include "core/version/programversion.h"
 
-Expected<SLabConnection> LabConnectionOf(const SLabSettings& settings, const QString& program) {
-    const Expected<SBrokerAddress> address = ParseBrokerUrl(settings.url);
+CExpected<SLabConnection> LabConnectionOf(const SLabSettings& settings, const QString& program) {
+    const CExpected<SBrokerAddress> address = ParseBrokerUrl(settings.url);
     if (!address)
-        return Error{address.error()};
-    const Expected<QString> bench = BenchNameOf(settings);
+        return SError{address.error()};
+    const CExpected<QString> bench = BenchNameOf(settings);
     if (!bench)
-        return Error{bench.error()};
+        return SError{bench.error()};
     SLabConnection c;
     c.host = address->host;
     c.port = address->port;
@@ -17,9 +17,9 @@ Expected<SLabConnection> LabConnectionOf(const SLabSettings& settings, const QSt
     c.bench = *bench;
     c.user = settings.user;
     if (!settings.passwordFile.isEmpty()) {
-        Expected<QByteArray> password = ReadPasswordFile(settings.passwordFile);
+        CExpected<QByteArray> password = ReadPasswordFile(settings.passwordFile);
         if (!password)
-            return Error{password.error()};
+            return SError{password.error()};
         c.password = std::move(*password);
     }
     c.program = program;

@@ -8,4 +8,4 @@
 // name when none is set), the user and the password read from its file. nullopt-like: an error says
 // what is wrong (a bad URL, an invalid bench name, a password file others may read).
 // program: "momentrix" or "momentrix-cli".
-Expected<SLabConnection> LabConnectionOf(const SLabSettings& settings, const QString& program);
+CExpected<SLabConnection> LabConnectionOf(const SLabSettings& settings, const QString& program);

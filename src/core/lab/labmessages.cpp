@@ -120,7 +120,7 @@ QByteArray EncodeLabStatus(const SLabStatus& status) {
 
 QByteArray EncodeLabSensor(int slot, const SSensorInfo& record) {
     QJsonObject object{{QStringLiteral("slot"), slot}, {QStringLiteral("record"), RecordValue(record)}};
-    for (const SensorField& field : SensorFields(record)) {
+    for (const SSensorField& field : SensorFields(record)) {
         const QVariant& v = field.value;
         if (v.typeId() == QMetaType::Float)
             object.insert(field.name, FloatValue(v.value<float>()));

@@ -37,7 +37,7 @@ QString LibraryError(int rc) {
 }
 
 QString FileSha256(const QString& path) {
-    Expected<std::unique_ptr<QFile>> file = OpenRegularFile(path);
+    CExpected<std::unique_ptr<QFile>> file = OpenRegularFile(path);
     if (!file)
         return {};
     QCryptographicHash hash(QCryptographicHash::Sha256);

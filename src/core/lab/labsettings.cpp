@@ -36,7 +36,7 @@ QString NetworkSection() {
 }
 
 SLabSettings ReadLabSettings() {
-    const IniFile file(SettingsPath());
+    const CIniFile file(SettingsPath());
     const QString section = NetworkSection();
     SLabSettings s;
     s.url = file.readString(section, kUrl, QString()).trimmed();
@@ -48,7 +48,7 @@ SLabSettings ReadLabSettings() {
 }
 
 void WriteLabSettings(const SLabSettings& s) {
-    IniFile(SettingsPath()).update([&s](IniDocument& document) {
+    CIniFile(SettingsPath()).update([&s](CIniDocument& document) {
         const QString section = NetworkSection();
         document.setValue(section, kUrl, s.url);
         document.setValue(section, kBench, s.bench);
@@ -58,24 +58,24 @@ void WriteLabSettings(const SLabSettings& s) {
     });
 }
 
-Expected<SBrokerAddress> ParseBrokerUrl(const QString& text) {
+CExpected<SBrokerAddress> ParseBrokerUrl(const QString& text) {
     const QUrl url(text, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("mqtt") && scheme != QLatin1String("mqtts")))
-        return Error{
+        return SError{
             QStringLiteral("%1 is no broker address (mqtt://host:1883 or mqtts://host:8883)").arg(text)};
     if (url.host().isEmpty())
-        return Error{QStringLiteral("%1 names no host").arg(text)};
+        return SError{QStringLiteral("%1 names no host").arg(text)};
     if (!url.userInfo().isEmpty() || (!url.path().isEmpty() && url.path() != QLatin1String("/")) ||
         url.hasQuery() || url.hasFragment())
-        return Error{
+        return SError{
             QStringLiteral("%1: only the scheme, the host and the port belong in the address").arg(text)};
     SBrokerAddress address;
     address.tls = scheme == QLatin1String("mqtts");
     address.host = url.host();
     address.port = url.port(address.tls ? 8883 : 1883);
     if (address.port < 1 || address.port > 65535)
-        return Error{QStringLiteral("%1: no such port").arg(text)};
+        return SError{QStringLiteral("%1: no such port").arg(text)};
     return address;
 }
 
@@ -98,35 +98,36 @@ QString DefaultBenchName() {
     return IsBenchName(name) ? name : QStringLiteral("bench");
 }
 
-Expected<QString> BenchNameOf(const SLabSettings& settings) {
+CExpected<QString> BenchNameOf(const SLabSettings& settings) {
     if (settings.bench.isEmpty())
         return DefaultBenchName();
     if (!IsBenchName(settings.bench))
-        return Error{QStringLiteral("\"%1\" is no bench name (letters, digits, '-', '_' and '.', up to 64)")
-                         .arg(settings.bench)};
+        return SError{QStringLiteral("\"%1\" is no bench name (letters, digits, '-', '_' and '.', up to 64)")
+                          .arg(settings.bench)};
     return settings.bench;
 }
 
-Expected<QByteArray> ReadPasswordFile(const QString& path) {
-    Expected<std::unique_ptr<QFile>> opened = OpenRegularFile(path, kMaxPasswordFile);
+CExpected<QByteArray> ReadPasswordFile(const QString& path) {
+    CExpected<std::unique_ptr<QFile>> opened = OpenRegularFile(path, kMaxPasswordFile);
     if (!opened)
-        return Error{QStringLiteral("%1: %2").arg(path, opened.error())};
+        return SError{QStringLiteral("%1: %2").arg(path, opened.error())};
     QFile& file = **opened;
 #ifdef Q_OS_UNIX
     // Checked on the opened file, so a name swapped after the check cannot slip through.
     struct stat info {};
     if (::fstat(file.handle(), &info) != 0)
-        return Error{QStringLiteral("%1: %2").arg(path, SystemErrorText(errno))};
+        return SError{QStringLiteral("%1: %2").arg(path, SystemErrorText(errno))};
     if (info.st_uid != ::geteuid())
-        return Error{QStringLiteral("%1 belongs to another user; the password is not read").arg(path)};
+        return SError{QStringLiteral("%1 belongs to another user; the password is not read").arg(path)};
     if ((info.st_mode & 077) != 0)
-        return Error{QStringLiteral("%1 may be read or written by others (mode %2); the password is not read "
-                                    "(chmod 600 it)")
-                         .arg(path, QString::number(info.st_mode & 0777, 8).rightJustified(4, u'0'))};
+        return SError{
+            QStringLiteral("%1 may be read or written by others (mode %2); the password is not read "
+                           "(chmod 600 it)")
+                .arg(path, QString::number(info.st_mode & 0777, 8).rightJustified(4, u'0'))};
 #endif
     QByteArray password = file.read(kMaxPasswordFile + 1);
     if (password.size() > kMaxPasswordFile)
-        return Error{QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(kMaxPasswordFile)};
+        return SError{QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(kMaxPasswordFile)};
     if (password.endsWith('\n'))
         password.chop(1);
     if (password.endsWith('\r'))

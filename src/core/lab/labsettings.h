@@ -17,7 +17,7 @@ struct SLabSettings {
 
 QString NetworkSection(); // "Network"
 SLabSettings ReadLabSettings();
-// One write of the file for the five keys. Throws SettingsWriteError.
+// One write of the file for the five keys. Throws CSettingsWriteError.
 void WriteLabSettings(const SLabSettings& settings);
 
 // The broker's address as an MQTT_URL gives it.
@@ -28,7 +28,7 @@ struct SBrokerAddress {
 };
 // "mqtt://host[:port]" (port 1883 by default) or "mqtts://host[:port]" (8883); a bracketed IPv6
 // address is taken. No user, password, path or query: those belong in their own keys.
-Expected<SBrokerAddress> ParseBrokerUrl(const QString& url);
+CExpected<SBrokerAddress> ParseBrokerUrl(const QString& url);
 
 // A bench name goes into every topic, so it may not steer them: 1 to 64 characters of ASCII letters,
 // digits, '-', '_' and '.', not starting with '.' (never an MQTT wildcard '+' or '#', a level
@@ -38,9 +38,9 @@ bool IsBenchName(const QString& name);
 // nothing usable is left.
 QString DefaultBenchName();
 // The bench of the settings, or the default when BENCH is empty; an error for an invalid name.
-Expected<QString> BenchNameOf(const SLabSettings& settings);
+CExpected<QString> BenchNameOf(const SLabSettings& settings);
 
 // The password from its file. Like any key file it must be a regular file of the user running the
 // program that nobody else may read or write (mode 0600 or stricter), at most 4 KiB; a trailing
 // line end is not part of the password. The error never contains the password.
-Expected<QByteArray> ReadPasswordFile(const QString& path);
+CExpected<QByteArray> ReadPasswordFile(const QString& path);

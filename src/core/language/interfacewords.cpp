@@ -7,10 +7,10 @@
 
 namespace {
 
-InterfaceWords builtIn() {
-    InterfaceWords w;
-    w.powerUnits = {QStringLiteral("мкВт"), QStringLiteral("мВт"), QStringLiteral("Вт"), QStringLiteral("кВт"),
-                    QStringLiteral("МВт")};
+SInterfaceWords builtIn() {
+    SInterfaceWords w;
+    w.powerUnits = {QStringLiteral("мкВт"), QStringLiteral("мВт"), QStringLiteral("Вт"),
+                    QStringLiteral("кВт"), QStringLiteral("МВт")};
     w.kilo = QStringLiteral("к");
     w.milli = QStringLiteral("м");
     w.torqueUnit = QStringLiteral("Нм");
@@ -28,14 +28,14 @@ InterfaceWords builtIn() {
     return w;
 }
 
-InterfaceWords& current() {
-    static InterfaceWords words = builtIn();
+SInterfaceWords& current() {
+    static SInterfaceWords words = builtIn();
     return words;
 }
 
 // A unit built from a prefix of `prefixes` and `base`: the same prefix position in `to`.
 std::optional<QString> shownUnit(const QString& stored, const QString& base, const QString& shownBase,
-                                 const InterfaceWords& from, const InterfaceWords& to) {
+                                 const SInterfaceWords& from, const SInterfaceWords& to) {
     if (stored == base)
         return shownBase;
     if (stored == from.kilo + base)
@@ -47,18 +47,18 @@ std::optional<QString> shownUnit(const QString& stored, const QString& base, con
 
 } // namespace
 
-const InterfaceWords& CurrentInterfaceWords() {
+const SInterfaceWords& CurrentInterfaceWords() {
     return current();
 }
 
-const InterfaceWords& BuiltInInterfaceWords() {
-    static const InterfaceWords words = builtIn();
+const SInterfaceWords& BuiltInInterfaceWords() {
+    static const SInterfaceWords words = builtIn();
     return words;
 }
 
 QString ShownSensorText(const QString& stored) {
-    const InterfaceWords& factory = BuiltInInterfaceWords();
-    const InterfaceWords& now = current();
+    const SInterfaceWords& factory = BuiltInInterfaceWords();
+    const SInterfaceWords& now = current();
     const std::pair<const QString*, const QString*> texts[] = {
         {&factory.torqueTitle, &now.torqueTitle},
         {&factory.forceTitle, &now.forceTitle},
@@ -70,7 +70,7 @@ QString ShownSensorText(const QString& stored) {
             return *to;
     // A record built from an ID under another language carries that language's prefix before the
     // factory unit ("kНм"): both the built-in and the current prefixes are recognised.
-    for (const InterfaceWords* prefixes : {&factory, &now}) {
+    for (const SInterfaceWords* prefixes : {&factory, &now}) {
         if (auto unit = shownUnit(stored, factory.torqueUnit, now.torqueUnit, *prefixes, now))
             return *unit;
         if (auto unit = shownUnit(stored, factory.forceUnit, now.forceUnit, *prefixes, now))
@@ -80,8 +80,8 @@ QString ShownSensorText(const QString& stored) {
 }
 
 QString ShownSeriesTitle(const QString& stored) {
-    const InterfaceWords& factory = BuiltInInterfaceWords();
-    const InterfaceWords& now = current();
+    const SInterfaceWords& factory = BuiltInInterfaceWords();
+    const SInterfaceWords& now = current();
     const std::pair<const QString*, const QString*> names[] = {
         {&factory.torqueSeries, &now.torqueSeries},
         {&factory.powerSeries, &now.powerSeries},
@@ -89,21 +89,23 @@ QString ShownSeriesTitle(const QString& stored) {
     };
     for (const auto& [from, to] : names) {
         // The name, one blank and a slot number 1 to 4, as the program names its series.
-        if (stored.size() == from->size() + 2 && stored.startsWith(*from) && stored[from->size()] == QLatin1Char(' ') &&
-            stored.back() >= QLatin1Char('1') && stored.back() <= QLatin1Char('4'))
+        if (stored.size() == from->size() + 2 && stored.startsWith(*from) &&
+            stored[from->size()] == QLatin1Char(' ') && stored.back() >= QLatin1Char('1') &&
+            stored.back() <= QLatin1Char('4'))
             return *to + QLatin1Char(' ') + stored.back();
     }
     return stored;
 }
 
-void SetInterfaceWords(const IniDocument* document) {
-    InterfaceWords words = builtIn();
+void SetInterfaceWords(const CIniDocument* document) {
+    SInterfaceWords words = builtIn();
     if (document) {
         const QString section = QStringLiteral("Messages");
         const auto take = [&](QString& target, const char* key) {
             target = document->value(section, QString::fromLatin1(key)).value_or(target);
         };
-        const char* powerKeys[] = {"msg_MicroWatt", "msg_MilliWatt", "msg_Watt", "msg_KiloWatt", "msg_MegaWatt"};
+        const char* powerKeys[] = {"msg_MicroWatt", "msg_MilliWatt", "msg_Watt", "msg_KiloWatt",
+                                   "msg_MegaWatt"};
         for (std::size_t i = 0; i < words.powerUnits.size(); ++i)
             take(words.powerUnits[i], powerKeys[i]);
         take(words.kilo, "msg_Kilo");

@@ -8,7 +8,7 @@
 // interface language. They are read once each time a language is applied (a reading is shown many
 // times a second, so the file is not read per use); before the first language, and without a key,
 // they are the built-in Russian texts.
-struct InterfaceWords {
+struct SInterfaceWords {
     std::array<QString, 5> powerUnits; // micro-, milli-, base, kilo-, mega-watt
     QString kilo;                      // prefix of a kilo-unit
     QString milli;                     // prefix of a milli-unit
@@ -19,17 +19,17 @@ struct InterfaceWords {
     QString torqueQuantity;            // quantity of a torque sensor
     QString forceQuantity;             // quantity of a force sensor
     QString powerQuantity;             // "Мощность"
-    QString speedTitle;                // the speed axis title ("Частота вращения, об/мин")
-    QString slotLetter;                // the letter before a slot number in the status bar
-    QString torqueSeries;              // series titles before the slot number: "Крутящий момент 1"
-    QString powerSeries;               // "Мощность 1"
-    QString speedSeries;               // "Частота 1"
+    QString speedTitle;   // the speed axis title ("Частота вращения, об/мин")
+    QString slotLetter;   // the letter before a slot number in the status bar
+    QString torqueSeries; // series titles before the slot number: "Крутящий момент 1"
+    QString powerSeries;  // "Мощность 1"
+    QString speedSeries;  // "Частота 1"
 };
 
-const InterfaceWords& CurrentInterfaceWords();
+const SInterfaceWords& CurrentInterfaceWords();
 
 // The built-in words, which are also the texts the factory table stores.
-const InterfaceWords& BuiltInInterfaceWords();
+const SInterfaceWords& BuiltInInterfaceWords();
 
 // A text of a sensor record as a display shows it: a title, quantity or unit that is exactly one
 // of the factory table's texts (also with the kilo and milli prefixes of the built-in or the
@@ -41,6 +41,6 @@ QString ShownSensorText(const QString& stored);
 // "Мощность 2", "Частота 3") in the interface language, a title a user set (a slot title) as it is.
 QString ShownSeriesTitle(const QString& stored);
 
-class IniDocument;
+class CIniDocument;
 // Called by the language module when a language is applied or reset (nullptr: the built-in words).
-void SetInterfaceWords(const IniDocument* document);
+void SetInterfaceWords(const CIniDocument* document);

@@ -10,14 +10,14 @@
 
 namespace {
 
-struct RegisteredGroup {
+struct SRegisteredGroup {
     int id;
     int order;
     LanguageGroup group;
 };
 
-std::vector<RegisteredGroup>& groups() {
-    static std::vector<RegisteredGroup> list;
+std::vector<SRegisteredGroup>& groups() {
+    static std::vector<SRegisteredGroup> list;
     return list;
 }
 
@@ -26,10 +26,10 @@ QString& activePath() {
     return path;
 }
 
-const RegisteredGroup* findGroup(int id) {
+const SRegisteredGroup* findGroup(int id) {
     const auto& list = groups();
     const auto it =
-        std::find_if(list.begin(), list.end(), [id](const RegisteredGroup& g) { return g.id == id; });
+        std::find_if(list.begin(), list.end(), [id](const SRegisteredGroup& g) { return g.id == id; });
     return it == list.end() ? nullptr : &*it;
 }
 
@@ -39,7 +39,7 @@ QString LookupMessage(const QString& key, const QString& defaultText) {
     const QString path = activePath();
     if (path.isEmpty())
         return defaultText;
-    return IniDocument::load(path).value(QStringLiteral("Messages"), key).value_or(defaultText);
+    return CIniDocument::load(path).value(QStringLiteral("Messages"), key).value_or(defaultText);
 }
 
 QString ActiveLanguagePath() {
@@ -56,28 +56,29 @@ int RegisterLanguageGroup(int order, LanguageGroup group) {
     auto& list = groups();
     // Kept sorted by order; a new group goes after those of the same order.
     const auto at = std::upper_bound(list.begin(), list.end(), order,
-                                     [](int o, const RegisteredGroup& g) { return o < g.order; });
-    list.insert(at, RegisteredGroup{id, order, std::move(group)});
+                                     [](int o, const SRegisteredGroup& g) { return o < g.order; });
+    list.insert(at, SRegisteredGroup{id, order, std::move(group)});
     return id;
 }
 
 void UnregisterLanguageGroup(int id) {
     auto& list = groups();
-    std::erase_if(list, [id](const RegisteredGroup& g) { return g.id == id; });
+    std::erase_if(list, [id](const SRegisteredGroup& g) { return g.id == id; });
 }
 
-LanguageGroupRegistration::LanguageGroupRegistration(int order, LanguageGroup group)
+CLanguageGroupRegistration::CLanguageGroupRegistration(int order, LanguageGroup group)
     : m_id(RegisterLanguageGroup(order, std::move(group))) {}
 
-LanguageGroupRegistration::~LanguageGroupRegistration() {
+CLanguageGroupRegistration::~CLanguageGroupRegistration() {
     if (m_id != 0)
         UnregisterLanguageGroup(m_id);
 }
 
-LanguageGroupRegistration::LanguageGroupRegistration(LanguageGroupRegistration&& other) noexcept
+CLanguageGroupRegistration::CLanguageGroupRegistration(CLanguageGroupRegistration&& other) noexcept
     : m_id(std::exchange(other.m_id, 0)) {}
 
-LanguageGroupRegistration& LanguageGroupRegistration::operator=(LanguageGroupRegistration&& other) noexcept {
+CLanguageGroupRegistration&
+CLanguageGroupRegistration::operator=(CLanguageGroupRegistration&& other) noexcept {
     if (this != &other) {
         if (m_id != 0)
             UnregisterLanguageGroup(m_id);
@@ -89,24 +90,24 @@ LanguageGroupRegistration& LanguageGroupRegistration::operator=(LanguageGroupReg
 void ApplyActiveLanguage(const LanguageGroup& group) {
     if (activePath().isEmpty())
         return;
-    const IniDocument document = IniDocument::load(activePath());
-    LanguageReader reader(document);
+    const CIniDocument document = CIniDocument::load(activePath());
+    CLanguageReader reader(document);
     group(reader);
 }
 
 void ApplyLanguage(int langId) {
     activePath() = ProgramDataFile(LanguageFileName(langId));
-    const IniDocument document = IniDocument::load(activePath());
-    LanguageReader reader(document);
+    const CIniDocument document = CIniDocument::load(activePath());
+    CLanguageReader reader(document);
     SetInterfaceWords(&document);
 
     // A group may register or unregister groups while it runs (a window created or destroyed by a
     // text change); run what was registered at the start and is still registered when its turn comes.
     std::vector<int> ids;
-    for (const RegisteredGroup& g : groups())
+    for (const SRegisteredGroup& g : groups())
         ids.push_back(g.id);
     for (int id : ids) {
-        const RegisteredGroup* g = findGroup(id);
+        const SRegisteredGroup* g = findGroup(id);
         if (!g)
             continue;
         const LanguageGroup group = g->group; // the list may change under the call

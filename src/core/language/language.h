@@ -23,21 +23,21 @@ QString LanguageFileName(int langId);
 // Each window registers the rows of its texts as a group; ApplyLanguage runs the groups in
 // ascending order (equal orders in the order they registered) with a reader over the language
 // file, which is parsed once per apply. A window unregisters its group when it goes away.
-using LanguageGroup = std::function<void(LanguageReader&)>;
+using LanguageGroup = std::function<void(CLanguageReader&)>;
 int RegisterLanguageGroup(int order, LanguageGroup group); // returns an id for UnregisterLanguageGroup
 void UnregisterLanguageGroup(int id);
 
 // A group registered for the life of the object that owns it (a window's member): it leaves the
 // table when its owner goes away.
-class LanguageGroupRegistration final {
+class CLanguageGroupRegistration final {
 public:
-    LanguageGroupRegistration() = default;
-    LanguageGroupRegistration(int order, LanguageGroup group);
-    ~LanguageGroupRegistration();
-    LanguageGroupRegistration(LanguageGroupRegistration&& other) noexcept;
-    LanguageGroupRegistration& operator=(LanguageGroupRegistration&& other) noexcept;
-    LanguageGroupRegistration(const LanguageGroupRegistration&) = delete;
-    LanguageGroupRegistration& operator=(const LanguageGroupRegistration&) = delete;
+    CLanguageGroupRegistration() = default;
+    CLanguageGroupRegistration(int order, LanguageGroup group);
+    ~CLanguageGroupRegistration();
+    CLanguageGroupRegistration(CLanguageGroupRegistration&& other) noexcept;
+    CLanguageGroupRegistration& operator=(CLanguageGroupRegistration&& other) noexcept;
+    CLanguageGroupRegistration(const CLanguageGroupRegistration&) = delete;
+    CLanguageGroupRegistration& operator=(const CLanguageGroupRegistration&) = delete;
 
 private:
     int m_id = 0;

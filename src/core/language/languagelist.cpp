@@ -52,7 +52,7 @@ std::vector<SLanguageEntry> ListLanguageFiles(const QString& dir) {
     const QString common = QStringLiteral("Common");
     for (const QString& fileName : names) {
         const QFileInfo file(dir + QLatin1Char('/') + fileName);
-        const IniFile ini(file.filePath());
+        const CIniFile ini(file.filePath());
         const QString name = ini.readString(common, QStringLiteral("language"), QString());
         // A folder, a file that cannot be read or one without a language name would only be a
         // blank line in a list to choose from: nobody could tell what choosing it does.

@@ -17,10 +17,10 @@
 //   without a hint stays without.
 // keep and hint read the current section, the one set last with setSection().
 // A suffix is appended to whatever text is assigned, also to an empty one.
-class LanguageReader final {
+class CLanguageReader final {
 public:
-    explicit LanguageReader(const IniDocument& document);
-    Q_DISABLE_COPY_MOVE(LanguageReader)
+    explicit CLanguageReader(const CIniDocument& document);
+    Q_DISABLE_COPY_MOVE(CLanguageReader)
 
     void setSection(const QString& section);
     QString section() const { return m_section; }
@@ -36,6 +36,6 @@ public:
     QString read(const QString& section, const QString& key, const QString& def) const;
 
 private:
-    const IniDocument& m_document;
+    const CIniDocument& m_document;
     QString m_section;
 };

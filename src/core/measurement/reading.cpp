@@ -13,7 +13,7 @@ SReading ConvertReading(const SReadItem& item, const SSensorInfo& sensor, bool n
     return reading;
 }
 
-void AppendReading(ExperimentData& data, int slot, const SReading& reading) {
+void AppendReading(SExperimentData& data, int slot, const SReading& reading) {
     if (slot < 0 || slot >= 4)
         return;
     data.series[static_cast<std::size_t>(ChartSeries::kTorque + slot)].append(reading.Time, reading.Torque);

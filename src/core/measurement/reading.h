@@ -21,7 +21,7 @@ struct SReading {
 SReading ConvertReading(const SReadItem& item, const SSensorInfo& sensor, bool negativePower);
 
 // Appends the reading to the slot's torque, power and speed series (X = its time).
-void AppendReading(ExperimentData& data, int slot, const SReading& reading);
+void AppendReading(SExperimentData& data, int slot, const SReading& reading);
 
 // The chart's series titles before the slot titles replace those of series 0 to 3.
 QString DesignSeriesTitle(int series);

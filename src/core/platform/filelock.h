@@ -10,40 +10,40 @@
 class QLockFile;
 
 // Who holds a lock file, as the lock file itself records it.
-struct LockHolder {
+struct SLockHolder {
     qint64 pid = 0;
     QString host;
     QString application;
 };
 
 // "process 1234 (momentrix) on bench-3", for messages.
-QString DescribeLockHolder(const LockHolder& holder);
+QString DescribeLockHolder(const SLockHolder& holder);
 
 // A lock of one file for a read-modify-write. Every process that changes the file takes it first,
 // so two writers never both read the same old content and one of them drop the other's change.
 // The lock is a lock file beside the file, ".NAME.lock" (the settings engine keeps "NAME.lock" for
 // itself); one left by a process that no longer runs on this machine is stale and taken over. A
 // link is locked where it leads, as the save helper writes there.
-class FileUpdateLock final {
+class CFileUpdateLock final {
 public:
     static constexpr std::chrono::milliseconds kDefaultWait{10000};
 
     // Waits up to `wait` for the lock. A folder where no lock file can be made (read-only, missing)
     // gives an empty lock: the write that follows fails there with its own reason. Fails only when
     // another process keeps the lock for the whole wait.
-    static Expected<FileUpdateLock> acquire(const QString& path,
-                                            std::chrono::milliseconds wait = kDefaultWait);
+    static CExpected<CFileUpdateLock> acquire(const QString& path,
+                                              std::chrono::milliseconds wait = kDefaultWait);
 
-    FileUpdateLock(FileUpdateLock&&) noexcept;
-    FileUpdateLock& operator=(FileUpdateLock&&) noexcept;
-    ~FileUpdateLock();
+    CFileUpdateLock(CFileUpdateLock&&) noexcept;
+    CFileUpdateLock& operator=(CFileUpdateLock&&) noexcept;
+    ~CFileUpdateLock();
 
     bool holds() const { return m_lock != nullptr; }
     // The name of the lock file that guards `path`.
     static QString lockFileName(const QString& path);
 
 private:
-    FileUpdateLock() = default;
+    CFileUpdateLock() = default;
     std::unique_ptr<QLockFile> m_lock;
 };
 
@@ -51,24 +51,24 @@ private:
 // temporary files, hold "Momentrix.lock" in the program folder for their whole life. A lock whose
 // process has ended on this machine is stale and taken over; a lock held from another machine on
 // a shared folder is never taken over.
-class ProgramFolderLock final {
+class CProgramFolderLock final {
 public:
     // The lock file's name in the program folder.
     static QString fileName();
 
     // Takes the lock of `folder` at once, or says who holds it (in the error, and in `holder` when
     // given). A folder where no lock file can be made gives an empty lock: nothing is written there.
-    static Expected<ProgramFolderLock> acquire(const QString& folder, LockHolder* holder = nullptr);
+    static CExpected<CProgramFolderLock> acquire(const QString& folder, SLockHolder* holder = nullptr);
     bool holds() const { return m_lock != nullptr; }
 
-    ProgramFolderLock(ProgramFolderLock&&) noexcept;
-    ProgramFolderLock& operator=(ProgramFolderLock&&) noexcept;
-    ~ProgramFolderLock();
+    CProgramFolderLock(CProgramFolderLock&&) noexcept;
+    CProgramFolderLock& operator=(CProgramFolderLock&&) noexcept;
+    ~CProgramFolderLock();
 
 private:
-    ProgramFolderLock() = default;
+    CProgramFolderLock() = default;
     std::unique_ptr<QLockFile> m_lock;
 };
 
 // The message a second copy gives when another process holds the folder.
-QString FolderTakenMessage(const QString& folder, const LockHolder& holder);
+QString FolderTakenMessage(const QString& folder, const SLockHolder& holder);

@@ -14,34 +14,45 @@
 #include <unistd.h>
 #endif
 
+qint64 ReadUpTo(QIODevice& in, char* data, qint64 expected) {
+    qint64 got = 0;
+    while (got < expected) {
+        const qint64 n = in.read(data + got, expected - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    return got;
+}
+
 QString SystemErrorText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
 namespace {
 
-Error tooLarge(qint64 maxBytes) {
-    return Error{QStringLiteral("the file is larger than %1 bytes").arg(maxBytes)};
+SError tooLarge(qint64 maxBytes) {
+    return SError{QStringLiteral("the file is larger than %1 bytes").arg(maxBytes)};
 }
 
 } // namespace
 
-Expected<std::unique_ptr<QFile>> OpenRegularFile(const QString& path, qint64 maxBytes) {
+CExpected<std::unique_ptr<QFile>> OpenRegularFile(const QString& path, qint64 maxBytes) {
 #ifdef Q_OS_UNIX
     const QByteArray native = NativeFileName(path);
     // O_NONBLOCK keeps the open of a FIFO without a writer (or of a device) from waiting.
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return Error{SystemErrorText(errno)};
+        return SError{SystemErrorText(errno)};
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         const int error = errno;
         ::close(fd);
-        return Error{SystemErrorText(error)};
+        return SError{SystemErrorText(error)};
     }
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
-        return Error{QStringLiteral("not a regular file")};
+        return SError{QStringLiteral("not a regular file")};
     }
     if (maxBytes >= 0 && info.st_size > maxBytes) {
         ::close(fd);
@@ -53,30 +64,30 @@ Expected<std::unique_ptr<QFile>> OpenRegularFile(const QString& path, qint64 max
     auto file = std::make_unique<QFile>();
     if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return Error{file->errorString()};
+        return SError{file->errorString()};
     }
     return file;
 #else
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::ReadOnly))
-        return Error{file->errorString()};
+        return SError{file->errorString()};
     if (file->isSequential())
-        return Error{QStringLiteral("not a regular file")};
+        return SError{QStringLiteral("not a regular file")};
     if (maxBytes >= 0 && file->size() > maxBytes)
         return tooLarge(maxBytes);
     return file;
 #endif
 }
 
-Expected<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes) {
-    Expected<std::unique_ptr<QFile>> opened = OpenRegularFile(path, maxBytes);
+CExpected<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes) {
+    CExpected<std::unique_ptr<QFile>> opened = OpenRegularFile(path, maxBytes);
     if (!opened)
-        return Error{opened.error()};
+        return SError{opened.error()};
     QFile& file = **opened;
     // The size was checked on open; a file that grows meanwhile is still read no further than this.
     const QByteArray bytes = maxBytes >= 0 ? file.read(std::min(file.size(), maxBytes) + 1) : file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return Error{file.errorString()};
+        return SError{file.errorString()};
     if (maxBytes >= 0 && bytes.size() > maxBytes)
         return tooLarge(maxBytes);
     return bytes;

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QIODevice>
 #include <QString>
 
 #include <memory>
@@ -19,10 +20,14 @@ inline constexpr qint64 kTextFile = qint64(4) << 20;
 } // namespace FileLimit
 
 // The file opened for reading, positioned at its start.
-Expected<std::unique_ptr<QFile>> OpenRegularFile(const QString& path, qint64 maxBytes = FileLimit::kNone);
+CExpected<std::unique_ptr<QFile>> OpenRegularFile(const QString& path, qint64 maxBytes = FileLimit::kNone);
+
+// Reads `expected` bytes, or as many as the device still has (a short count at the end or on an
+// error); a read may return fewer bytes than asked even before the end.
+qint64 ReadUpTo(QIODevice& in, char* data, qint64 expected);
 
 // The whole content of the file.
-Expected<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes);
+CExpected<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes);
 
 // The system's text for an errno value ("No space left on device").
 QString SystemErrorText(int error);

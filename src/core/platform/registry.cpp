@@ -71,12 +71,12 @@ QSettings::Format storeFormat() {
 // The file the store is written to, created owner-only when missing, once it is known to be a
 // regular file this user can write. The settings engine writes to the resolved path, so it never
 // follows a link itself.
-Expected<QString> prepareStore(const QString& path) {
-    const Expected<QString> target = ResolveWriteTarget(path);
+CExpected<QString> prepareStore(const QString& path) {
+    const CExpected<QString> target = ResolveWriteTarget(path);
     if (!target)
         return target;
     if (!QDir().mkpath(QFileInfo(*target).absolutePath()))
-        return Error{QStringLiteral("cannot create the folder %1").arg(QFileInfo(*target).absolutePath())};
+        return SError{QStringLiteral("cannot create the folder %1").arg(QFileInfo(*target).absolutePath())};
 #ifdef Q_OS_UNIX
     const QByteArray native = NativeFileName(*target);
     const int created =
@@ -84,23 +84,23 @@ Expected<QString> prepareStore(const QString& path) {
     if (created >= 0)
         ::close(created);
     else if (errno != EEXIST)
-        return Error{SystemErrorText(errno)};
-    const Expected<std::unique_ptr<QFile>> file = OpenRegularFile(*target, FileLimit::kTextFile);
+        return SError{SystemErrorText(errno)};
+    const CExpected<std::unique_ptr<QFile>> file = OpenRegularFile(*target, FileLimit::kTextFile);
     if (!file)
-        return Error{file.error()};
+        return SError{file.error()};
     if (::access(native.constData(), W_OK) != 0)
-        return Error{SystemErrorText(errno)};
+        return SError{SystemErrorText(errno)};
 #else
     QFile file(*target);
     if (!file.open(QIODevice::ReadWrite | QIODevice::Append))
-        return Error{file.errorString()};
+        return SError{file.errorString()};
 #endif
     return target;
 }
 
 } // namespace
 
-QString RegistryKey::location() {
+QString CRegistryKey::location() {
 #ifdef Q_OS_WIN
     if (!useIniFile())
         return kNativeKey;
@@ -108,7 +108,7 @@ QString RegistryKey::location() {
     return iniPath();
 }
 
-bool RegistryKey::exists() {
+bool CRegistryKey::exists() {
 #ifdef Q_OS_WIN
     if (!useIniFile()) {
         QSettings parent(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\KALDEX"), QSettings::NativeFormat);
@@ -118,7 +118,7 @@ bool RegistryKey::exists() {
     return QFileInfo::exists(iniPath());
 }
 
-RegistryKey::RegistryKey(OpenResult result, bool writable, const QString& storePath)
+CRegistryKey::CRegistryKey(OpenResult result, bool writable, const QString& storePath)
     : m_result(result), m_writable(writable) {
     if (result != OpenResult::Opened)
         return;
@@ -131,85 +131,85 @@ RegistryKey::RegistryKey(OpenResult result, bool writable, const QString& storeP
     m_settings = std::make_unique<QSettings>(storePath.isEmpty() ? iniPath() : storePath, storeFormat());
 }
 
-RegistryKey RegistryKey::openReadOnly() {
+CRegistryKey CRegistryKey::openReadOnly() {
     if (!exists())
-        return RegistryKey(OpenResult::Missing, false);
+        return CRegistryKey(OpenResult::Missing, false);
     if (useIniFile()) {
-        const Expected<std::unique_ptr<QFile>> file = OpenRegularFile(iniPath(), FileLimit::kTextFile);
+        const CExpected<std::unique_ptr<QFile>> file = OpenRegularFile(iniPath(), FileLimit::kTextFile);
         if (!file) {
             qCWarning(lcSensors).noquote()
                 << "cannot read the registry store" << iniPath() << ":" << file.error();
-            return RegistryKey(OpenResult::CannotOpen, false);
+            return CRegistryKey(OpenResult::CannotOpen, false);
         }
     }
-    RegistryKey key(OpenResult::Opened, false);
+    CRegistryKey key(OpenResult::Opened, false);
     if (key.m_settings->status() != QSettings::NoError)
-        return RegistryKey(OpenResult::CannotOpen, false);
+        return CRegistryKey(OpenResult::CannotOpen, false);
     return key;
 }
 
-RegistryKey RegistryKey::openOrCreate() {
+CRegistryKey CRegistryKey::openOrCreate() {
     QString store;
-    std::unique_ptr<FileUpdateLock> lock;
+    std::unique_ptr<CFileUpdateLock> lock;
     if (useIniFile()) {
         QDir().mkpath(QFileInfo(iniPath()).absolutePath());
-        Expected<FileUpdateLock> locked = FileUpdateLock::acquire(iniPath());
+        CExpected<CFileUpdateLock> locked = CFileUpdateLock::acquire(iniPath());
         if (!locked) {
             qCWarning(lcSensors).noquote() << "cannot open the registry store:" << locked.error();
-            return RegistryKey(OpenResult::CannotOpen, false);
+            return CRegistryKey(OpenResult::CannotOpen, false);
         }
-        lock = std::make_unique<FileUpdateLock>(std::move(*locked));
-        const Expected<QString> target = prepareStore(iniPath());
+        lock = std::make_unique<CFileUpdateLock>(std::move(*locked));
+        const CExpected<QString> target = prepareStore(iniPath());
         if (!target) {
             qCWarning(lcSensors).noquote()
                 << "cannot open the registry store" << iniPath() << ":" << target.error();
-            return RegistryKey(OpenResult::CannotOpen, false);
+            return CRegistryKey(OpenResult::CannotOpen, false);
         }
         store = *target;
     }
-    RegistryKey key(OpenResult::Opened, true, store);
+    CRegistryKey key(OpenResult::Opened, true, store);
     if (!key.m_settings->isWritable())
-        return RegistryKey(OpenResult::CannotOpen, false);
+        return CRegistryKey(OpenResult::CannotOpen, false);
     key.m_lock = std::move(lock);
     return key;
 }
 
-RegistryKey::RegistryKey(RegistryKey&&) noexcept = default;
-RegistryKey& RegistryKey::operator=(RegistryKey&&) noexcept = default;
+CRegistryKey::CRegistryKey(CRegistryKey&&) noexcept = default;
+CRegistryKey& CRegistryKey::operator=(CRegistryKey&&) noexcept = default;
 
-RegistryKey::~RegistryKey() {
+CRegistryKey::~CRegistryKey() {
     if (m_settings && m_writable)
         m_settings->sync();
 }
 
-bool RegistryKey::valueExists(const QString& name) const {
+bool CRegistryKey::valueExists(const QString& name) const {
     return m_settings && m_settings->contains(name);
 }
 
-std::optional<qint32> RegistryKey::readInt(const QString& name) const {
+std::optional<qint32> CRegistryKey::readInt(const QString& name) const {
     if (!valueExists(name))
         return std::nullopt;
     // The store's values are strings (the native registry's integers read as their digits).
     return ParseStoredInt(m_settings->value(name).toString());
 }
 
-std::optional<QString> RegistryKey::readString(const QString& name) const {
+std::optional<QString> CRegistryKey::readString(const QString& name) const {
     if (!valueExists(name))
         return std::nullopt;
     return m_settings->value(name).toString();
 }
 
-void RegistryKey::writeInt(const QString& name, qint32 value) {
+void CRegistryKey::writeInt(const QString& name, qint32 value) {
     if (m_settings && m_writable)
         m_settings->setValue(name, value);
 }
 
-void RegistryKey::writeString(const QString& name, const QString& value) {
+void CRegistryKey::writeString(const QString& name, const QString& value) {
     if (m_settings && m_writable)
         m_settings->setValue(name, value);
 }
 
-bool RegistryKey::flush() {
+bool CRegistryKey::flush() {
     if (!m_settings || !m_writable)
         return false;
     m_settings->sync();

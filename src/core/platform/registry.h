@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-class FileUpdateLock;
+class CFileUpdateLock;
 class QSettings;
 
 // The program's registry key \SOFTWARE\KALDEX\Momentrix under HKEY_LOCAL_MACHINE.
@@ -15,7 +15,7 @@ class QSettings;
 // (for reading) or cannot be created or written (for writing). Only a regular file is a key; a
 // store that is a symbolic link is written through only as the atomic-save helper allows, and a
 // new store is readable by its owner alone.
-class RegistryKey final {
+class CRegistryKey final {
 public:
     enum class OpenResult { Opened, Missing, CannotOpen };
 
@@ -23,19 +23,19 @@ public:
     static bool exists();
 
     // Opens the key for reading only. A missing key gives Missing; nothing is created.
-    static RegistryKey openReadOnly();
+    static CRegistryKey openReadOnly();
 
     // Opens the key for reading and writing, creating it when missing. The store's file stays
     // locked against other writers (another program, the command line) until the key is closed,
     // so what is read through the key and written back is not changed by them in between.
-    static RegistryKey openOrCreate();
+    static CRegistryKey openOrCreate();
 
     // Where the key lives, for messages and tests (a file path, or the native key path).
     static QString location();
 
-    RegistryKey(RegistryKey&&) noexcept;
-    RegistryKey& operator=(RegistryKey&&) noexcept;
-    ~RegistryKey();
+    CRegistryKey(CRegistryKey&&) noexcept;
+    CRegistryKey& operator=(CRegistryKey&&) noexcept;
+    ~CRegistryKey();
 
     OpenResult result() const { return m_result; }
     bool isOpen() const { return m_result == OpenResult::Opened; }
@@ -50,10 +50,10 @@ public:
     bool flush();
 
 private:
-    RegistryKey(OpenResult result, bool writable, const QString& storePath = {});
+    CRegistryKey(OpenResult result, bool writable, const QString& storePath = {});
 
     OpenResult m_result;
     bool m_writable = false;
-    std::unique_ptr<FileUpdateLock> m_lock; // before m_settings: released after its last write
+    std::unique_ptr<CFileUpdateLock> m_lock; // before m_settings: released after its last write
     std::unique_ptr<QSettings> m_settings;
 };

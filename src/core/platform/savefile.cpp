@@ -26,8 +26,8 @@ namespace {
 
 constexpr int kMaxLinkHops = 40; // the kernel's own limit
 
-Error systemError(int error) {
-    return Error{SystemErrorText(error)};
+SError systemError(int error) {
+    return SError{SystemErrorText(error)};
 }
 
 QByteArray folderOf(const QByteArray& path) {
@@ -43,7 +43,7 @@ QByteArray baseNameOf(const QByteArray& path) {
     return path.mid(path.lastIndexOf('/') + 1);
 }
 
-Expected<QByteArray> readLink(const QByteArray& link) {
+CExpected<QByteArray> readLink(const QByteArray& link) {
     QByteArray target(4096, Qt::Uninitialized);
     const ssize_t n = ::readlink(link.constData(), target.data(), static_cast<std::size_t>(target.size()));
     if (n < 0)
@@ -54,7 +54,7 @@ Expected<QByteArray> readLink(const QByteArray& link) {
     return target;
 }
 
-Expected<QByteArray> resolveTarget(QByteArray path) {
+CExpected<QByteArray> resolveTarget(QByteArray path) {
     for (int hop = 0; hop < kMaxLinkHops; ++hop) {
         struct stat link {};
         if (::lstat(path.constData(), &link) != 0) {
@@ -69,12 +69,12 @@ Expected<QByteArray> resolveTarget(QByteArray path) {
         if (::stat(folder.constData(), &folderInfo) != 0)
             return systemError(errno);
         if (link.st_uid != ::geteuid() && link.st_uid != folderInfo.st_uid)
-            return Error{QStringLiteral("refusing to follow the symbolic link %1: it belongs to neither "
-                                        "this user nor the owner of its folder")
-                             .arg(FileNameFromNative(path))};
-        Expected<QByteArray> target = readLink(path);
+            return SError{QStringLiteral("refusing to follow the symbolic link %1: it belongs to neither "
+                                         "this user nor the owner of its folder")
+                              .arg(FileNameFromNative(path))};
+        CExpected<QByteArray> target = readLink(path);
         if (!target)
-            return Error{target.error()};
+            return SError{target.error()};
         path = target->startsWith('/') ? *target : folder + '/' + *target;
     }
     return systemError(ELOOP);
@@ -153,17 +153,17 @@ int createTemporary(const QByteArray& target, mode_t mode, QByteArray& name, int
 
 } // namespace
 
-Expected<QString> ResolveWriteTarget(const QString& path) {
-    Expected<QByteArray> target = resolveTarget(NativeFileName(path));
+CExpected<QString> ResolveWriteTarget(const QString& path) {
+    CExpected<QByteArray> target = resolveTarget(NativeFileName(path));
     if (!target)
-        return Error{target.error()};
+        return SError{target.error()};
     return FileNameFromNative(*target);
 }
 
-Expected<std::unique_ptr<QFile>> OpenForAppend(const QString& path) {
-    const Expected<QByteArray> target = resolveTarget(NativeFileName(path));
+CExpected<std::unique_ptr<QFile>> OpenForAppend(const QString& path) {
+    const CExpected<QByteArray> target = resolveTarget(NativeFileName(path));
     if (!target)
-        return Error{target.error()};
+        return SError{target.error()};
     // The target is no link (it was resolved): O_NOFOLLOW keeps one swapped in meanwhile out.
     const int fd =
         ::open(target->constData(),
@@ -173,7 +173,7 @@ Expected<std::unique_ptr<QFile>> OpenForAppend(const QString& path) {
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return Error{QStringLiteral("not a regular file")};
+        return SError{QStringLiteral("not a regular file")};
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0)
@@ -181,31 +181,31 @@ Expected<std::unique_ptr<QFile>> OpenForAppend(const QString& path) {
     auto file = std::make_unique<QFile>();
     if (!file->open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return Error{file->errorString()};
+        return SError{file->errorString()};
     }
     return file;
 }
 
-Status WriteToDescriptor(int fd, const std::function<bool(QIODevice&)>& writer) {
+CStatus WriteToDescriptor(int fd, const std::function<bool(QIODevice&)>& writer) {
     QFile out;
     if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
-        return Error{out.errorString()};
+        return SError{out.errorString()};
     const bool written = writer(out);
     // Buffered bytes reach the descriptor here; a full disk shows at the latest now.
     const bool flushed = out.flush();
     if (out.error() != QFileDevice::NoError)
-        return Error{out.errorString()};
+        return SError{out.errorString()};
     if (!written || !flushed)
-        return Error{QStringLiteral("write failed")};
+        return SError{QStringLiteral("write failed")};
     if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
         return systemError(errno);
-    return Status::ok();
+    return CStatus::ok();
 }
 
-Expected<AtomicSave> AtomicSave::begin(const QString& path, NewFileAccess access) {
-    const Expected<QByteArray> target = resolveTarget(NativeFileName(path));
+CExpected<CAtomicSave> CAtomicSave::begin(const QString& path, NewFileAccess access) {
+    const CExpected<QByteArray> target = resolveTarget(NativeFileName(path));
     if (!target)
-        return Error{target.error()};
+        return SError{target.error()};
     struct stat existing {};
     const bool exists = ::stat(target->constData(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
@@ -214,7 +214,7 @@ Expected<AtomicSave> AtomicSave::begin(const QString& path, NewFileAccess access
     // permissions are put on the replacement.
     const mode_t mode = access == NewFileAccess::OwnerOnly ? 0600 : 0666;
     removeStaleTemporaries(folderOf(*target));
-    AtomicSave save;
+    CAtomicSave save;
     int error = 0;
     save.m_fd = createTemporary(*target, mode, save.m_temporary, error);
     if (save.m_fd < 0)
@@ -227,7 +227,7 @@ Expected<AtomicSave> AtomicSave::begin(const QString& path, NewFileAccess access
     return save;
 }
 
-void AtomicSave::discard() {
+void CAtomicSave::discard() {
     if (m_fd >= 0)
         ::close(m_fd);
     if (!m_temporary.isEmpty())
@@ -236,10 +236,10 @@ void AtomicSave::discard() {
     m_temporary.clear();
 }
 
-Status AtomicSave::commit(const std::function<bool(QIODevice&)>& writer) {
+CStatus CAtomicSave::commit(const std::function<bool(QIODevice&)>& writer) {
     if (m_fd < 0)
         return systemError(EBADF);
-    const Status written = WriteToDescriptor(m_fd, writer);
+    const CStatus written = WriteToDescriptor(m_fd, writer);
     if (!written) {
         discard();
         return written;
@@ -257,65 +257,65 @@ Status AtomicSave::commit(const std::function<bool(QIODevice&)>& writer) {
         return systemError(error);
     }
     m_temporary.clear();
-    return Status::ok();
+    return CStatus::ok();
 }
 
 #else
 
-Expected<QString> ResolveWriteTarget(const QString& path) {
+CExpected<QString> ResolveWriteTarget(const QString& path) {
     return path;
 }
 
-Expected<std::unique_ptr<QFile>> OpenForAppend(const QString& path) {
+CExpected<std::unique_ptr<QFile>> OpenForAppend(const QString& path) {
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Append))
-        return Error{file->errorString()};
+        return SError{file->errorString()};
     if (file->isSequential())
-        return Error{QStringLiteral("not a regular file")};
+        return SError{QStringLiteral("not a regular file")};
     return file;
 }
 
-Status WriteToDescriptor(int fd, const std::function<bool(QIODevice&)>& writer) {
+CStatus WriteToDescriptor(int fd, const std::function<bool(QIODevice&)>& writer) {
     QFile out;
     if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
-        return Error{out.errorString()};
+        return SError{out.errorString()};
     if (!writer(out) || !out.flush())
-        return Error{out.error() != QFileDevice::NoError ? out.errorString()
-                                                         : QStringLiteral("write failed")};
-    return Status::ok();
+        return SError{out.error() != QFileDevice::NoError ? out.errorString()
+                                                          : QStringLiteral("write failed")};
+    return CStatus::ok();
 }
 
-Expected<AtomicSave> AtomicSave::begin(const QString& path, NewFileAccess access) {
-    AtomicSave save;
+CExpected<CAtomicSave> CAtomicSave::begin(const QString& path, NewFileAccess access) {
+    CAtomicSave save;
     save.m_path = path;
     save.m_access = access;
     return save;
 }
 
-void AtomicSave::discard() {}
+void CAtomicSave::discard() {}
 
-Status AtomicSave::commit(const std::function<bool(QIODevice&)>& writer) {
+CStatus CAtomicSave::commit(const std::function<bool(QIODevice&)>& writer) {
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
-        return Error{file.errorString()};
+        return SError{file.errorString()};
     if (!writer(file)) {
         const QString reason =
             file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("write failed");
         file.cancelWriting();
-        return Error{reason};
+        return SError{reason};
     }
     if (!file.commit())
-        return Error{file.errorString()};
-    return Status::ok();
+        return SError{file.errorString()};
+    return CStatus::ok();
 }
 
 #endif
 
-AtomicSave::AtomicSave(AtomicSave&& other) noexcept
+CAtomicSave::CAtomicSave(CAtomicSave&& other) noexcept
     : m_fd(std::exchange(other.m_fd, -1)), m_temporary(std::exchange(other.m_temporary, {})),
       m_target(std::move(other.m_target)), m_path(std::move(other.m_path)), m_access(other.m_access) {}
 
-AtomicSave& AtomicSave::operator=(AtomicSave&& other) noexcept {
+CAtomicSave& CAtomicSave::operator=(CAtomicSave&& other) noexcept {
     if (this != &other) {
         discard();
         m_fd = std::exchange(other.m_fd, -1);
@@ -327,19 +327,19 @@ AtomicSave& AtomicSave::operator=(AtomicSave&& other) noexcept {
     return *this;
 }
 
-AtomicSave::~AtomicSave() {
+CAtomicSave::~CAtomicSave() {
     discard();
 }
 
-Status SaveFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& writer,
-                          NewFileAccess access) {
-    Expected<AtomicSave> save = AtomicSave::begin(path, access);
+CStatus SaveFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& writer,
+                           NewFileAccess access) {
+    CExpected<CAtomicSave> save = CAtomicSave::begin(path, access);
     if (!save)
-        return Error{save.error()};
+        return SError{save.error()};
     return save->commit(writer);
 }
 
-Status SaveBytesAtomically(const QString& path, const QByteArray& bytes, NewFileAccess access) {
+CStatus SaveBytesAtomically(const QString& path, const QByteArray& bytes, NewFileAccess access) {
     return SaveFileAtomically(
         path, [&bytes](QIODevice& out) { return out.write(bytes) == bytes.size(); }, access);
 }

@@ -27,29 +27,29 @@ enum class NewFileAccess {
     OwnerOnly, // 0600, for files holding the user's private settings
 };
 
-Status SaveFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& writer,
-                          NewFileAccess access = NewFileAccess::Umask);
-Status SaveBytesAtomically(const QString& path, const QByteArray& bytes,
+CStatus SaveFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& writer,
                            NewFileAccess access = NewFileAccess::Umask);
+CStatus SaveBytesAtomically(const QString& path, const QByteArray& bytes,
+                            NewFileAccess access = NewFileAccess::Umask);
 
 // A save in two steps, for a writer that must know before a long job that its result can be
 // stored: begin() resolves the target and creates the temporary file next to it (so a missing
 // folder, a directory or an unwritable place is reported at once), commit() writes and renames.
 // A save never committed leaves nothing behind.
-class AtomicSave final {
+class CAtomicSave final {
 public:
-    static Expected<AtomicSave> begin(const QString& path, NewFileAccess access = NewFileAccess::Umask);
-    AtomicSave(AtomicSave&& other) noexcept;
-    AtomicSave& operator=(AtomicSave&& other) noexcept;
-    AtomicSave(const AtomicSave&) = delete;
-    AtomicSave& operator=(const AtomicSave&) = delete;
-    ~AtomicSave();
+    static CExpected<CAtomicSave> begin(const QString& path, NewFileAccess access = NewFileAccess::Umask);
+    CAtomicSave(CAtomicSave&& other) noexcept;
+    CAtomicSave& operator=(CAtomicSave&& other) noexcept;
+    CAtomicSave(const CAtomicSave&) = delete;
+    CAtomicSave& operator=(const CAtomicSave&) = delete;
+    ~CAtomicSave();
 
     // Runs the writer on the temporary file and renames it over the target; once only.
-    Status commit(const std::function<bool(QIODevice&)>& writer);
+    CStatus commit(const std::function<bool(QIODevice&)>& writer);
 
 private:
-    AtomicSave() = default;
+    CAtomicSave() = default;
     void discard();
 
     int m_fd = -1;
@@ -62,13 +62,13 @@ private:
 // The file a write to `path` lands in: `path` itself, or where the links it names lead when the
 // rule above allows following each of them. Writers that cannot go through SaveFileAtomically
 // check their target with this first.
-Expected<QString> ResolveWriteTarget(const QString& path);
+CExpected<QString> ResolveWriteTarget(const QString& path);
 
 // A file opened to append to (created when missing, 0666 less the umask): a link at `path` is
 // followed only as the rule above allows, and only a regular file is opened, without waiting, so a
 // FIFO or a device planted under the name gives an error instead of a hang.
-Expected<std::unique_ptr<QFile>> OpenForAppend(const QString& path);
+CExpected<std::unique_ptr<QFile>> OpenForAppend(const QString& path);
 
 // Runs the writer on an open descriptor and flushes; the error is the system's text. Exposed so
 // the handling of a failing device (a full disk) can be checked directly.
-Status WriteToDescriptor(int fd, const std::function<bool(QIODevice&)>& writer);
+CStatus WriteToDescriptor(int fd, const std::function<bool(QIODevice&)>& writer);

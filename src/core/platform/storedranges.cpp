@@ -32,7 +32,7 @@ bool showsOn(const QRect& screen, qint64 left, qint64 top, qint64 width, qint64 
 
 } // namespace
 
-QRect PlacedFrame(const Placement& stored, const QRect& current, const QSize& minimum,
+QRect PlacedFrame(const SPlacement& stored, const QRect& current, const QSize& minimum,
                   const QList<QRect>& screens) {
     int widest = 0;
     int tallest = 0;

@@ -13,7 +13,7 @@
 namespace StoredRange {
 
 // The window placement as stored: "Left", "Top", "Width", "Height".
-struct Placement {
+struct SPlacement {
     std::optional<qint32> left;
     std::optional<qint32> top;
     std::optional<qint32> width;
@@ -25,7 +25,7 @@ struct Placement {
 // screen; a position lies within a few screen sizes of the origin, and the frame must show at least
 // 40 x 20 pixels on one of `screens` (their available geometries, the window's own first), or it
 // is centred on the first. No arithmetic here can overflow, whatever the stored values.
-QRect PlacedFrame(const Placement& stored, const QRect& current, const QSize& minimum,
+QRect PlacedFrame(const SPlacement& stored, const QRect& current, const QSize& minimum,
                   const QList<QRect>& screens);
 
 // "WindowState": 0 normal, 1 minimised, 2 maximised; nullopt for anything else.

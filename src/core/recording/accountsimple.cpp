@@ -121,7 +121,7 @@ void CAccountSimple::prepareSpeed(std::span<const SRawSample> samples) {
         m_pulses[k].value = k == 0 ? 0.0f : m_pulses[k].time - m_pulses[k - 1].time;
     }
 
-    // Averaged periods: each edge from the second on starts a window that closes at the first later
+    // SAveraged periods: each edge from the second on starts a window that closes at the first later
     // edge more than 0.1 s away; its point sits in the window's middle. The first edge has no
     // period of its own, so it never starts a window: three edges give at most one average, and speed,
     // interpolated between two averages, needs four at least.
@@ -260,7 +260,7 @@ bool CAccountSimple::SaveToFile(const QString&) {
 }
 
 bool CAccountSimple::LoadFromFile(const QString& fileName) {
-    Expected<RawSampleFile> file = LoadRawSampleFile(fileName);
+    CExpected<SRawSampleFile> file = LoadRawSampleFile(fileName);
     if (!file)
         return false;
     std::vector<SAccountSample> samples(file->samples.size());

@@ -10,4 +10,4 @@
 // send (a finite number within the range of its 16-bit codes). A recording from a file made
 // elsewhere, or damaged, would otherwise give infinite times and values that are no numbers in the
 // text file and the data file. The error names the first fault found.
-Status CheckRawRecording(std::span<const SRawSample> samples, double sampleInterval);
+CStatus CheckRawRecording(std::span<const SRawSample> samples, double sampleInterval);

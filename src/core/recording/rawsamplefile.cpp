@@ -18,41 +18,30 @@ namespace {
 // Samples move through a buffer of this many at a time, in both directions.
 constexpr std::size_t kChunkSamples = 8192;
 
-qint64 readUpTo(QIODevice& in, char* data, qint64 expected) {
-    qint64 got = 0;
-    while (got < expected) {
-        const qint64 n = in.read(data + got, expected - got);
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    return got;
-}
-
 } // namespace
 
-Expected<RawSampleFile> ReadRawSampleFile(QIODevice& in) {
+CExpected<SRawSampleFile> ReadRawSampleFile(QIODevice& in) {
     std::array<char, kRawSampleFileHeaderSize> head{};
-    if (readUpTo(in, head.data(), head.size()) < static_cast<qint64>(head.size()))
-        return Error{QStringLiteral("the file ends inside its %1-byte header").arg(head.size())};
-    RawSampleFile file;
+    if (ReadUpTo(in, head.data(), head.size()) < static_cast<qint64>(head.size()))
+        return SError{QStringLiteral("the file ends inside its %1-byte header").arg(head.size())};
+    SRawSampleFile file;
     file.startTime = le::get<double>(head, 0);
     file.dTime = le::get<float>(head, 12);
     const auto count = le::get<std::int32_t>(head, 16);
     // The sample times are multiples of dTime; without a positive finite interval there are none.
     if (!std::isfinite(file.dTime) || file.dTime <= 0)
-        return Error{
+        return SError{
             QStringLiteral("the sample interval %1 s is not a positive number").arg(double(file.dTime))};
     if (count < 0)
-        return Error{QStringLiteral("the sample count %1 is negative").arg(count)};
+        return SError{QStringLiteral("the sample count %1 is negative").arg(count)};
     // A sequential device cannot say what is left; its samples are read chunk by chunk and the
     // vector grows only with what has arrived.
     if (!in.isSequential()) {
         const qint64 left = std::max<qint64>(0, in.bytesAvailable());
         if (static_cast<qint64>(count) * static_cast<qint64>(kRawSampleFileSampleSize) > left)
-            return Error{QStringLiteral("the file claims %1 samples but holds only %2")
-                             .arg(count)
-                             .arg(left / static_cast<qint64>(kRawSampleFileSampleSize))};
+            return SError{QStringLiteral("the file claims %1 samples but holds only %2")
+                              .arg(count)
+                              .arg(left / static_cast<qint64>(kRawSampleFileSampleSize))};
     }
     try {
         if (!in.isSequential())
@@ -63,8 +52,9 @@ Expected<RawSampleFile> ReadRawSampleFile(QIODevice& in) {
         while (done < static_cast<std::size_t>(count)) {
             const std::size_t n = std::min(kChunkSamples, static_cast<std::size_t>(count) - done);
             const qint64 bytes = static_cast<qint64>(n * kRawSampleFileSampleSize);
-            if (readUpTo(in, chunk.data(), bytes) < bytes)
-                return Error{QStringLiteral("the file ends after %1 of its %2 samples").arg(done).arg(count)};
+            if (ReadUpTo(in, chunk.data(), bytes) < bytes)
+                return SError{
+                    QStringLiteral("the file ends after %1 of its %2 samples").arg(done).arg(count)};
             const std::span<const char> view(chunk.data(), static_cast<std::size_t>(bytes));
             for (std::size_t k = 0; k < n; ++k) {
                 SRawSample sample{};
@@ -75,15 +65,15 @@ Expected<RawSampleFile> ReadRawSampleFile(QIODevice& in) {
             done += n;
         }
     } catch (const std::bad_alloc&) {
-        return Error{QStringLiteral("not enough memory for %1 samples").arg(count)};
+        return SError{QStringLiteral("not enough memory for %1 samples").arg(count)};
     }
     return file;
 }
 
-Expected<RawSampleFile> LoadRawSampleFile(const QString& path) {
-    const Expected<std::unique_ptr<QFile>> file = OpenRegularFile(path);
+CExpected<SRawSampleFile> LoadRawSampleFile(const QString& path) {
+    const CExpected<std::unique_ptr<QFile>> file = OpenRegularFile(path);
     if (!file)
-        return Error{file.error()};
+        return SError{file.error()};
     return ReadRawSampleFile(**file);
 }
 
@@ -110,8 +100,8 @@ bool WriteRawSampleFile(QIODevice& out, double startTime, float dTime, std::span
     return true;
 }
 
-Status SaveRawSampleFile(const QString& path, double startTime, float dTime,
-                         std::span<const SRawSample> samples) {
+CStatus SaveRawSampleFile(const QString& path, double startTime, float dTime,
+                          std::span<const SRawSample> samples) {
     return SaveFileAtomically(
         path, [&](QIODevice& out) { return WriteRawSampleFile(out, startTime, dTime, samples); });
 }

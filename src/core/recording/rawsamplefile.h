@@ -19,7 +19,7 @@ class QIODevice;
 constexpr std::size_t kRawSampleFileHeaderSize = 20;
 constexpr std::size_t kRawSampleFileSampleSize = 5;
 
-struct RawSampleFile {
+struct SRawSampleFile {
     double startTime = 0;
     float dTime = 0;
     std::vector<SRawSample> samples;
@@ -29,10 +29,10 @@ struct RawSampleFile {
 // is allocated: a negative count, or one claiming more samples than follow, is an error, as are a
 // header cut short and a sample interval that is not a positive finite number. Bytes after the samples are
 // ignored.
-Expected<RawSampleFile> ReadRawSampleFile(QIODevice& in);
-Expected<RawSampleFile> LoadRawSampleFile(const QString& path);
+CExpected<SRawSampleFile> ReadRawSampleFile(QIODevice& in);
+CExpected<SRawSampleFile> LoadRawSampleFile(const QString& path);
 
 // Writes the samples' raw values and pulse flags in the layout above (their temperature is not kept).
 bool WriteRawSampleFile(QIODevice& out, double startTime, float dTime, std::span<const SRawSample> samples);
-Status SaveRawSampleFile(const QString& path, double startTime, float dTime,
-                         std::span<const SRawSample> samples);
+CStatus SaveRawSampleFile(const QString& path, double startTime, float dTime,
+                          std::span<const SRawSample> samples);

@@ -89,29 +89,29 @@ bool CRecordChannel::SetRecorded(std::span<const SRawSample> samples, const SRec
     return true;
 }
 
-Status CRecordChannel::MakeCalculation() {
+CStatus CRecordChannel::MakeCalculation() {
     m_calculation.reset();
     if (m_started && m_finished && m_count > 0 && m_samples && m_info) {
         const std::span<const SRawSample> samples(m_samples.get(), static_cast<std::size_t>(m_count));
-        const Status fit = CheckRawRecording(samples, m_info->SampleInterval);
+        const CStatus fit = CheckRawRecording(samples, m_info->SampleInterval);
         if (!fit) {
             m_calculation = std::make_unique<CAccountSimple>();
-            return Error{QStringLiteral("channel %1: %2").arg(m_slot + 1).arg(fit.error())};
+            return SError{QStringLiteral("channel %1: %2").arg(m_slot + 1).arg(fit.error())};
         }
         m_calculation = std::make_unique<CAccountSimple>(samples, m_info->SampleInterval);
     } else {
         m_calculation = std::make_unique<CAccountSimple>();
     }
-    return Status::ok();
+    return CStatus::ok();
 }
 
-Status CRecordChannel::Calculate(const SSensorInfo* record, bool negativePower) {
+CStatus CRecordChannel::Calculate(const SSensorInfo* record, bool negativePower) {
     if (!m_calculation || m_calculation->count() == 0)
-        return Status::ok();
+        return CStatus::ok();
     if (!record)
-        return Error{QStringLiteral("channel %1 has no sensor record").arg(m_slot + 1)};
+        return SError{QStringLiteral("channel %1 has no sensor record").arg(m_slot + 1)};
     m_calculation->Convert(*record, negativePower);
-    return Status::ok();
+    return CStatus::ok();
 }
 
 bool CRecordChannel::HasTextFile() const {
@@ -138,9 +138,9 @@ bool CRecordChannel::WriteText(QIODevice& out) const {
     return m_calculation->WriteSampleTable(out);
 }
 
-Status CRecordChannel::WriteTextFile(const QString& path) const {
+CStatus CRecordChannel::WriteTextFile(const QString& path) const {
     if (!HasTextFile())
-        return Error{QStringLiteral("channel %1 recorded no samples").arg(m_slot + 1)};
+        return SError{QStringLiteral("channel %1 recorded no samples").arg(m_slot + 1)};
     return SaveFileAtomically(path, [this](QIODevice& out) { return WriteText(out); });
 }
 
@@ -200,11 +200,11 @@ void appendFailure(QString& all, const QString& one) {
 
 } // namespace
 
-Status CRecordAllChannels::MakeCalculations() {
+CStatus CRecordAllChannels::MakeCalculations() {
     QString failures;
     for (const auto& c : m_channels) {
         try {
-            const Status made = c->MakeCalculation();
+            const CStatus made = c->MakeCalculation();
             if (!made)
                 appendFailure(failures, made.error());
         } catch (const std::bad_alloc&) {
@@ -213,21 +213,21 @@ Status CRecordAllChannels::MakeCalculations() {
         }
     }
     if (!failures.isEmpty())
-        return Error{failures};
-    return Status::ok();
+        return SError{failures};
+    return CStatus::ok();
 }
 
-Status CRecordAllChannels::CalculateAll(std::span<const SSensorInfo* const, kSlotCount> records,
-                                        bool negativePower) {
+CStatus CRecordAllChannels::CalculateAll(std::span<const SSensorInfo* const, kSlotCount> records,
+                                         bool negativePower) {
     QString failures;
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        const Status done = channel(slot).Calculate(records[static_cast<std::size_t>(slot)], negativePower);
+        const CStatus done = channel(slot).Calculate(records[static_cast<std::size_t>(slot)], negativePower);
         if (!done)
             appendFailure(failures, done.error());
     }
     if (!failures.isEmpty())
-        return Error{failures};
-    return Status::ok();
+        return SError{failures};
+    return CStatus::ok();
 }
 
 QStringList CRecordAllChannels::WriteTextFiles(const QString& base, QString* failure) const {
@@ -237,7 +237,7 @@ QStringList CRecordAllChannels::WriteTextFiles(const QString& base, QString* fai
         if (!c->HasTextFile())
             continue;
         const QString path = base + QString::number(c->slot() + 1) + QStringLiteral(".txt");
-        const Status done = c->WriteTextFile(path);
+        const CStatus done = c->WriteTextFile(path);
         if (done)
             written << path;
         else
@@ -268,9 +268,9 @@ bool CRecordAllChannels::WriteSummary(QIODevice& out, double now) const {
     return true;
 }
 
-Status CRecordAllChannels::WriteSummaryFile(const QString& path, double now) const {
+CStatus CRecordAllChannels::WriteSummaryFile(const QString& path, double now) const {
     bool outOfMemory = false;
-    const Status done = SaveFileAtomically(path, [&](QIODevice& out) {
+    const CStatus done = SaveFileAtomically(path, [&](QIODevice& out) {
         try {
             return WriteSummary(out, now);
         } catch (const std::bad_alloc&) {
@@ -279,6 +279,6 @@ Status CRecordAllChannels::WriteSummaryFile(const QString& path, double now) con
         }
     });
     if (!done && outOfMemory)
-        return Error{RecordingMemoryLackText()};
+        return SError{RecordingMemoryLackText()};
     return done;
 }

@@ -50,16 +50,16 @@ public:
     // A new calculation over the recorded samples; an empty one when the channel did not record
     // (never started, not finished, or nothing recorded), and an empty one with the reason when
     // the recording is none the sensor could make (CheckRawRecording). Throws std::bad_alloc.
-    Status MakeCalculation();
+    CStatus MakeCalculation();
     // Converts the calculation with the slot's record. A channel with samples but no record (the
     // slot lost its sensor) is an error; its blocks keep the unconverted values.
-    Status Calculate(const SSensorInfo* record, bool negativePower);
+    CStatus Calculate(const SSensorInfo* record, bool negativePower);
 
     // The channel's text file: channel number, date, time and sample interval of the recording, a
     // blank line and the sample table. Only for a channel that recorded samples; written through a
     // temporary file, so a failure keeps a previous file of that name.
     bool HasTextFile() const;
-    Status WriteTextFile(const QString& path) const;
+    CStatus WriteTextFile(const QString& path) const;
     bool WriteText(QIODevice& out) const;
 
     // The channel's three series blocks; empty blocks when there is no calculation.
@@ -108,8 +108,8 @@ public:
 
     // Every slot gets a calculation, an empty one when it has no samples; the failures, by slot, are
     // joined into the result and leave that slot empty, so the later slots' blocks stay in place.
-    Status MakeCalculations();
-    Status CalculateAll(std::span<const SSensorInfo* const, kSlotCount> records, bool negativePower);
+    CStatus MakeCalculations();
+    CStatus CalculateAll(std::span<const SSensorInfo* const, kSlotCount> records, bool negativePower);
 
     // base + (slot + 1) + ".txt" for each slot that recorded samples. Returns the files written; the
     // failures are joined into `failure`.
@@ -118,7 +118,7 @@ public:
     // twelve blocks: torque "Moment" of slots 0-3, power "Temper" of slots 0-3, speed "Freq" of slots
     // 0-3, the chart's series order. Written through a temporary file: a failed write leaves no
     // half-written file and keeps the previous one.
-    Status WriteSummaryFile(const QString& path, double now) const;
+    CStatus WriteSummaryFile(const QString& path, double now) const;
     bool WriteSummary(QIODevice& out, double now) const;
 
     CRecordChannel& channel(int slot) { return *m_channels[static_cast<std::size_t>(slot)]; }

@@ -7,13 +7,13 @@
 
 namespace {
 
-struct RegisteredHook {
+struct SRegisteredHook {
     int id;
     RoleHook hook;
 };
 
-std::vector<RegisteredHook>& hooks() {
-    static std::vector<RegisteredHook> list;
+std::vector<SRegisteredHook>& hooks() {
+    static std::vector<SRegisteredHook> list;
     return list;
 }
 
@@ -44,13 +44,13 @@ int RegisterRoleHook(RoleHook hook) {
 }
 
 void UnregisterRoleHook(int id) {
-    std::erase_if(hooks(), [id](const RegisteredHook& h) { return h.id == id; });
+    std::erase_if(hooks(), [id](const SRegisteredHook& h) { return h.id == id; });
 }
 
 void ApplyRoleHooks(std::uint8_t role) {
     const SRoleRights rights = RoleRights(role);
     // A hook may register or unregister others; run over a copy.
-    const std::vector<RegisteredHook> current = hooks();
-    for (const RegisteredHook& h : current)
+    const std::vector<SRegisteredHook> current = hooks();
+    for (const SRegisteredHook& h : current)
         h.hook(role, rights);
 }

@@ -52,17 +52,17 @@ QString ModelText(const SSensorInfo& record) {
     return record.typeName() + QLatin1Char('-') + value + (kilo ? QStringLiteral("K") : QString());
 }
 
-Status WriteDefaultSensor(const QString& model) {
-    RegistryKey key = RegistryKey::openOrCreate();
+CStatus WriteDefaultSensor(const QString& model) {
+    CRegistryKey key = CRegistryKey::openOrCreate();
     if (!key.isOpen()) {
-        qCWarning(lcSensors) << "cannot open the registry key" << RegistryKey::location()
+        qCWarning(lcSensors) << "cannot open the registry key" << CRegistryKey::location()
                              << "for DefaultSensor";
-        return Error{QStringLiteral("cannot open %1").arg(RegistryKey::location())};
+        return SError{QStringLiteral("cannot open %1").arg(CRegistryKey::location())};
     }
     key.writeString(QStringLiteral("DefaultSensor"), model);
     if (!key.flush()) {
-        qCWarning(lcSensors) << "cannot write DefaultSensor to" << RegistryKey::location();
-        return Error{QStringLiteral("cannot write %1").arg(RegistryKey::location())};
+        qCWarning(lcSensors) << "cannot write DefaultSensor to" << CRegistryKey::location();
+        return SError{QStringLiteral("cannot write %1").arg(CRegistryKey::location())};
     }
-    return Status::ok();
+    return CStatus::ok();
 }

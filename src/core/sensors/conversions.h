@@ -30,4 +30,4 @@ QString ModelText(const SSensorInfo& record);
 
 // Publishes the connected sensor's model as the registry value "DefaultSensor" for other programs.
 // Nothing in this program reads it back, so a failure is logged and returned, never raised.
-Status WriteDefaultSensor(const QString& model);
+CStatus WriteDefaultSensor(const QString& model);

@@ -10,14 +10,14 @@ namespace {
 
 constexpr std::int64_t kIntMax = std::numeric_limits<std::int32_t>::max();
 
-std::optional<SSensorFieldFault> integerIn(SensorField field, std::int64_t value, std::int64_t least,
+std::optional<SSensorFieldFault> integerIn(SSensorField field, std::int64_t value, std::int64_t least,
                                            std::int64_t most) {
     if (value >= least && value <= most)
         return std::nullopt;
     return SSensorFieldFault{field, FieldRule::Integer, least, most};
 }
 
-std::optional<SSensorFieldFault> real(SensorField field, float value, FieldRule rule) {
+std::optional<SSensorFieldFault> real(SSensorField field, float value, FieldRule rule) {
     const bool sound = std::isfinite(value) && (rule != FieldRule::Positive || value > 0);
     if (sound)
         return std::nullopt;
@@ -25,96 +25,96 @@ std::optional<SSensorFieldFault> real(SensorField field, float value, FieldRule 
 }
 
 constexpr std::array kOrder = {
-    SensorField::SensorID,           SensorField::RatedValue,    SensorField::AdcFullScale,
-    SensorField::MaxSpeed,           SensorField::AccuracyClass, SensorField::Coefficient,
-    SensorField::FactoryCoefficient, SensorField::FactoryZero,   SensorField::ZeroOffset,
-    SensorField::TempCoefGain,       SensorField::TempCoefZero,  SensorField::AuxTemperature,
-    SensorField::RefTemperature,     SensorField::ToothCount,    SensorField::SpeedMeasureTime,
-    SensorField::UnitScale,
+    SSensorField::SensorID,           SSensorField::RatedValue,    SSensorField::AdcFullScale,
+    SSensorField::MaxSpeed,           SSensorField::AccuracyClass, SSensorField::Coefficient,
+    SSensorField::FactoryCoefficient, SSensorField::FactoryZero,   SSensorField::ZeroOffset,
+    SSensorField::TempCoefGain,       SSensorField::TempCoefZero,  SSensorField::AuxTemperature,
+    SSensorField::RefTemperature,     SSensorField::ToothCount,    SSensorField::SpeedMeasureTime,
+    SSensorField::UnitScale,
 };
 
 } // namespace
 
-const char* SensorFieldName(SensorField field) {
+const char* SensorFieldName(SSensorField field) {
     switch (field) {
-    case SensorField::SensorID:
+    case SSensorField::SensorID:
         return "SensorID";
-    case SensorField::RatedValue:
+    case SSensorField::RatedValue:
         return "RatedValue";
-    case SensorField::AdcFullScale:
+    case SSensorField::AdcFullScale:
         return "AdcFullScale";
-    case SensorField::MaxSpeed:
+    case SSensorField::MaxSpeed:
         return "MaxSpeed";
-    case SensorField::AccuracyClass:
+    case SSensorField::AccuracyClass:
         return "AccuracyClass";
-    case SensorField::Coefficient:
+    case SSensorField::Coefficient:
         return "Coefficient";
-    case SensorField::FactoryCoefficient:
+    case SSensorField::FactoryCoefficient:
         return "FactoryCoefficient";
-    case SensorField::FactoryZero:
+    case SSensorField::FactoryZero:
         return "FactoryZero";
-    case SensorField::ZeroOffset:
+    case SSensorField::ZeroOffset:
         return "ZeroOffset";
-    case SensorField::TempCoefGain:
+    case SSensorField::TempCoefGain:
         return "TempCoefGain";
-    case SensorField::TempCoefZero:
+    case SSensorField::TempCoefZero:
         return "TempCoefZero";
-    case SensorField::AuxTemperature:
+    case SSensorField::AuxTemperature:
         return "AuxTemperature";
-    case SensorField::RefTemperature:
+    case SSensorField::RefTemperature:
         return "RefTemperature";
-    case SensorField::ToothCount:
+    case SSensorField::ToothCount:
         return "ToothCount";
-    case SensorField::SpeedMeasureTime:
+    case SSensorField::SpeedMeasureTime:
         return "SpeedMeasureTime";
-    case SensorField::UnitScale:
+    case SSensorField::UnitScale:
         return "UnitScale";
     }
     return "";
 }
 
-std::optional<SSensorFieldFault> CheckSensorField(const SSensorInfo& r, SensorField field) {
+std::optional<SSensorFieldFault> CheckSensorField(const SSensorInfo& r, SSensorField field) {
     switch (field) {
-    case SensorField::SensorID:
+    case SSensorField::SensorID:
         return integerIn(field, r.SensorID, 1, kIntMax);
-    case SensorField::RatedValue:
+    case SSensorField::RatedValue:
         return real(field, r.RatedValue, FieldRule::Positive);
-    case SensorField::AdcFullScale:
+    case SSensorField::AdcFullScale:
         // Stored unsigned; a typed -5 arrives as 4294967291 and is refused here.
         return integerIn(field, r.AdcFullScale, 1, kIntMax);
-    case SensorField::MaxSpeed:
+    case SSensorField::MaxSpeed:
         return integerIn(field, r.MaxSpeed, 0, kIntMax);
-    case SensorField::Coefficient:
+    case SSensorField::Coefficient:
         return real(field, r.Coefficient, FieldRule::Positive);
-    case SensorField::FactoryCoefficient:
+    case SSensorField::FactoryCoefficient:
         return real(field, r.FactoryCoefficient, FieldRule::Positive);
-    case SensorField::AccuracyClass:
+    case SSensorField::AccuracyClass:
         return real(field, r.AccuracyClass, FieldRule::Finite);
-    case SensorField::FactoryZero:
+    case SSensorField::FactoryZero:
         return real(field, r.FactoryZero, FieldRule::Finite);
-    case SensorField::ZeroOffset:
+    case SSensorField::ZeroOffset:
         return real(field, r.ZeroOffset, FieldRule::Finite);
-    case SensorField::TempCoefGain:
+    case SSensorField::TempCoefGain:
         return real(field, r.TempCoefGain, FieldRule::Finite);
-    case SensorField::TempCoefZero:
+    case SSensorField::TempCoefZero:
         return real(field, r.TempCoefZero, FieldRule::Finite);
-    case SensorField::AuxTemperature:
+    case SSensorField::AuxTemperature:
         return real(field, r.AuxTemperature, FieldRule::Finite);
-    case SensorField::RefTemperature:
+    case SSensorField::RefTemperature:
         return real(field, r.RefTemperature, FieldRule::Finite);
-    case SensorField::ToothCount:
+    case SSensorField::ToothCount:
         // 0 is a sensor without a pulse line: speed and power 0.
         return integerIn(field, r.ToothCount, 0, kIntMax);
-    case SensorField::SpeedMeasureTime:
+    case SSensorField::SpeedMeasureTime:
         return real(field, r.SpeedMeasureTime, FieldRule::Finite);
-    case SensorField::UnitScale:
+    case SSensorField::UnitScale:
         return integerIn(field, r.UnitScale, 0, 2);
     }
     return std::nullopt;
 }
 
 std::optional<SSensorFieldFault> CheckSensorRecord(const SSensorInfo& record) {
-    for (const SensorField field : kOrder)
+    for (const SSensorField field : kOrder)
         if (auto fault = CheckSensorField(record, field))
             return fault;
     return std::nullopt;

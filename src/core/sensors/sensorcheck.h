@@ -12,7 +12,7 @@
 // (docs/formats.md, "Sensor record"). A record that fails is not written; the fault names the
 // field so that each caller can say which of its own controls or options holds it.
 
-enum class SensorField {
+enum class SSensorField {
     SensorID,
     RatedValue,
     AdcFullScale,
@@ -38,19 +38,19 @@ enum class FieldRule {
 };
 
 struct SSensorFieldFault {
-    SensorField field;
+    SSensorField field;
     FieldRule rule;
     std::int64_t least = 0;
     std::int64_t most = 0;
 };
 
 // The record's own name of the field, e.g. "AdcFullScale".
-const char* SensorFieldName(SensorField field);
+const char* SensorFieldName(SSensorField field);
 
 // The first field that breaks its rule, in the record's order; nullopt when every one is sound.
 std::optional<SSensorFieldFault> CheckSensorRecord(const SSensorInfo& record);
 // The same for one field.
-std::optional<SSensorFieldFault> CheckSensorField(const SSensorInfo& record, SensorField field);
+std::optional<SSensorFieldFault> CheckSensorField(const SSensorInfo& record, SSensorField field);
 
 // "must be a whole number from 1 to 2147483647", "must be a finite number above 0", ...
 QString FieldRuleText(const SSensorFieldFault& fault);

@@ -15,20 +15,20 @@ namespace {
 constexpr std::array<double, 9> kMantissas = {1, 1.5, 2, 2.5, 3, 4, 5, 6, 8};
 
 // The field's caption as the dialog shows it, or the record's name of it without one.
-QString labelOf(const SSensorFormFields& f, SensorField field) {
+QString labelOf(const SSensorFormFields& f, SSensorField field) {
     QString label = f.label ? f.label(field) : QString();
     return label.isEmpty() ? QString::fromLatin1(SensorFieldName(field)) : label;
 }
 
 // A text that is no number, in the interface's language, naming the field.
-Error notNumber(const SSensorFormFields& f, SensorField field, const QString& text) {
-    return Error{
+SError notNumber(const SSensorFormFields& f, SSensorField field, const QString& text) {
+    return SError{
         LookupMessage(QStringLiteral("msg_FieldNotNumber"), QStringLiteral("%1: \"%2\" - недопустимое число"))
             .arg(labelOf(f, field), text)};
 }
 
-Error outOfRange(const SSensorFormFields& f, const SSensorFieldFault& fault) {
-    return Error{QStringLiteral("%1: %2").arg(labelOf(f, fault.field), LocalizedFieldRuleText(fault))};
+SError outOfRange(const SSensorFormFields& f, const SSensorFieldFault& fault) {
+    return SError{QStringLiteral("%1: %2").arg(labelOf(f, fault.field), LocalizedFieldRuleText(fault))};
 }
 
 std::optional<std::int32_t> toInteger(const QString& text) {
@@ -102,39 +102,39 @@ QStringList ForceUnitItems() {
     return {QStringLiteral("мН"), QStringLiteral("Н"), QStringLiteral("кН")};
 }
 
-Status ReadSensorForm(const SSensorFormFields& f, SSensorInfo& record) {
+CStatus ReadSensorForm(const SSensorFormFields& f, SSensorInfo& record) {
     record.setTypeName(f.typeName.left(static_cast<qsizetype>(SSensorInfo::kTypeNameSize - 1)));
 
-    const auto integer = [&](const QString& text, SensorField field, auto& target) -> Status {
+    const auto integer = [&](const QString& text, SSensorField field, auto& target) -> CStatus {
         const auto value = toInteger(text);
         if (!value)
             return notNumber(f, field, text);
         target = static_cast<std::remove_reference_t<decltype(target)>>(*value);
         if (const auto fault = CheckSensorField(record, field))
             return outOfRange(f, *fault);
-        return Status::ok();
+        return CStatus::ok();
     };
-    if (Status read = integer(f.sensorId, SensorField::SensorID, record.SensorID); !read)
+    if (CStatus read = integer(f.sensorId, SSensorField::SensorID, record.SensorID); !read)
         return read;
-    if (Status read = integer(f.maxSpeed, SensorField::MaxSpeed, record.MaxSpeed); !read)
+    if (CStatus read = integer(f.maxSpeed, SSensorField::MaxSpeed, record.MaxSpeed); !read)
         return read;
-    if (Status read = integer(f.adcFullScale, SensorField::AdcFullScale, record.AdcFullScale); !read)
+    if (CStatus read = integer(f.adcFullScale, SSensorField::AdcFullScale, record.AdcFullScale); !read)
         return read;
-    if (Status read = integer(f.toothCount, SensorField::ToothCount, record.ToothCount); !read)
+    if (CStatus read = integer(f.toothCount, SSensorField::ToothCount, record.ToothCount); !read)
         return read;
 
     const auto mantissa = AppLocale::parseTypedReal(f.rangeText);
     if (!mantissa)
-        return notNumber(f, SensorField::RatedValue, f.rangeText);
+        return notNumber(f, SSensorField::RatedValue, f.rangeText);
     record.RatedValue = static_cast<float>(*mantissa * MultiplierValue(f.multiplier));
 
     const auto time = AppLocale::parseTypedReal(f.speedTimeText);
     if (!time)
-        return notNumber(f, SensorField::SpeedMeasureTime, f.speedTimeText);
+        return notNumber(f, SSensorField::SpeedMeasureTime, f.speedTimeText);
     record.SpeedMeasureTime = static_cast<float>(*time);
 
     // The coefficient is set only from a sound range and full scale, so that it stays finite.
-    for (const SensorField field : {SensorField::RatedValue, SensorField::SpeedMeasureTime})
+    for (const SSensorField field : {SSensorField::RatedValue, SSensorField::SpeedMeasureTime})
         if (const auto fault = CheckSensorField(record, field))
             return outOfRange(f, *fault);
     record.Coefficient = static_cast<float>(static_cast<long double>(record.RatedValue) /
@@ -148,15 +148,15 @@ Status ReadSensorForm(const SSensorFormFields& f, SSensorInfo& record) {
 
     // Without a unit the record would carry the unit scale -1, which no display knows.
     if (f.unitIndex < 0 || f.unitIndex > 2)
-        return Error{LookupMessage(QStringLiteral("msg_NoUnitSelected"),
-                                   QStringLiteral("Не выбрана размерность измеряемого параметра"))};
+        return SError{LookupMessage(QStringLiteral("msg_NoUnitSelected"),
+                                    QStringLiteral("Не выбрана размерность измеряемого параметра"))};
     record.UnitScale = f.unitIndex;
     // Fields the form does not show (a zero offset, a temperature coefficient) are checked too: a
     // record that would not be sound on disk is not written.
     if (const auto fault = CheckSensorRecord(record))
         return outOfRange(f, *fault);
     CurrentUnits().UnitScale = f.unitIndex;
-    return Status::ok();
+    return CStatus::ok();
 }
 
 std::optional<QString> CutToFieldLimit(const QString& text, int limit) {

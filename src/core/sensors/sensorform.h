@@ -54,7 +54,7 @@ struct SSensorFormFields {
     int unitIndex = -1;
     bool nonRotating = false;
     // The caption of a field's control, for the messages; the record's name of it when empty.
-    std::function<QString(SensorField)> label;
+    std::function<QString(SSensorField)> label;
 };
 
 // Reads the fields into the record in the dialog's order. The first text that is not a number, or
@@ -64,7 +64,7 @@ struct SSensorFormFields {
 // would be -1).
 // Texts are cut to what their fields hold with a terminator: title 59, quantity 39, unit 20 bytes
 // in Windows-1251, type name 11.
-Status ReadSensorForm(const SSensorFormFields& fields, SSensorInfo& record);
+CStatus ReadSensorForm(const SSensorFormFields& fields, SSensorInfo& record);
 
 // Cuts a text of `limit` or more characters to limit - 1 (the title's 60 and the quantity's 40);
 // nullopt when it is short enough.

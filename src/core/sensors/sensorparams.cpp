@@ -16,11 +16,11 @@
 
 namespace {
 
-struct IdDigits {
+struct SIdDigits {
     std::int32_t V, M, H, T;
 };
 
-IdDigits digitsOf(std::int32_t id) {
+SIdDigits digitsOf(std::int32_t id) {
     return {id / 10000, (id % 10000) / 1000, (id % 1000) / 100, (id % 100) / 10};
 }
 
@@ -59,7 +59,7 @@ QString LookupStoreName(LookupStore store) {
 std::optional<SSensorInfo> ReadSensorFileAt(const QString& path, const SSensorInfo& into, bool* recognised) {
     // A FIFO or a device under a ".p" name is no sensor file. Of a longer file only the record's
     // bytes are read, as ever.
-    const Expected<std::unique_ptr<QFile>> file = OpenRegularFile(path);
+    const CExpected<std::unique_ptr<QFile>> file = OpenRegularFile(path);
     if (!file) {
         if (QFileInfo::exists(path))
             qCWarning(lcSensors).noquote() << "cannot read the sensor file" << path << ":" << file.error();
@@ -73,7 +73,7 @@ std::optional<SSensorInfo> ReadSensorFileAt(const QString& path, const SSensorIn
     return decoded ? decoded : into;
 }
 
-CSensorParams::CSensorParams(const UnitWords& words) : m_words(words) {
+CSensorParams::CSensorParams(const SUnitWords& words) : m_words(words) {
     LoadTable(QStringLiteral("sensors.dat"));
 }
 
@@ -81,7 +81,7 @@ int CSensorParams::LoadTable(const QString& fileName) {
     // Whatever the file's length, no more than kTableSlots records are read from it.
     // The factory table is read-only program data: an installation keeps it in its shared folder.
     const QString path = ProgramDataFile(fileName);
-    const Expected<std::unique_ptr<QFile>> opened = OpenRegularFile(path);
+    const CExpected<std::unique_ptr<QFile>> opened = OpenRegularFile(path);
     if (!opened) {
         if (QFileInfo::exists(path))
             qCWarning(lcSensors).noquote() << "cannot read" << fileName << ":" << opened.error();
@@ -128,10 +128,10 @@ bool CSensorParams::ReadSensorFile(const QString& fileName, SSensorInfo& record)
     return true;
 }
 
-Status CSensorParams::WriteSensorFile(const SSensorInfo& record) const {
+CStatus CSensorParams::WriteSensorFile(const SSensorInfo& record) const {
     const auto bytes = record.encode();
     const QString path = ProgramFile(SensorFileName(record) + QStringLiteral(".p"));
-    Status saved = SaveBytesAtomically(path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    CStatus saved = SaveBytesAtomically(path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
     if (!saved)
         qCWarning(lcSensors) << "cannot write the sensor file" << path << ":" << saved.error();
     return saved;
@@ -173,35 +173,9 @@ std::int32_t CSensorParams::FindSensorFile(std::int32_t id, SSensorInfo& record)
     return -1;
 }
 
-bool CSensorParams::Query(std::int32_t id, SSensorInfo& record, LookupStore* answeredBy) const {
-    auto answer = [answeredBy](LookupStore store) {
-        if (answeredBy)
-            *answeredBy = store;
-    };
-    if (FindSensorFile(id, record) >= 1) {
-        answer(LookupStore::SensorFile);
-        return true;
-    }
-    for (int i = 0; i < m_count; ++i) {
-        if (m_table[static_cast<std::size_t>(i)].SensorID == id && id >= 1) {
-            record = m_table[static_cast<std::size_t>(i)];
-            answer(LookupStore::Table);
-            return true;
-        }
-    }
-    SSensorIdInfo decoded;
-    if (DecodeId(id, decoded)) {
-        BuildFromId(decoded, record);
-        answer(LookupStore::Decoded);
-        return true;
-    }
-    SetDefaults(record);
-    record.SensorID = id;
-    answer(LookupStore::Unknown);
-    return false;
-}
-
-bool CSensorParams::Lookup(std::int32_t id, SSensorInfo& record, LookupStore* answeredBy) const {
+bool CSensorParams::lookupInOrder(
+    std::int32_t id, SSensorInfo& record, LookupStore* answeredBy,
+    const std::function<bool(const SSensorInfo& entry, SSensorInfo& record)>& fromTable) const {
     auto answer = [answeredBy](LookupStore store) {
         if (answeredBy)
             *answeredBy = store;
@@ -214,15 +188,7 @@ bool CSensorParams::Lookup(std::int32_t id, SSensorInfo& record, LookupStore* an
         const SSensorInfo& entry = m_table[static_cast<std::size_t>(i)];
         if (entry.SensorID != id)
             continue;
-        if (WriteSensorFile(entry) && FindSensorFile(id, record) >= 1) {
-            answer(LookupStore::Table);
-            return true;
-        }
-        // The copy could not be written (read-only folder) or read back: the table still knows the
-        // sensor, so it is used as it is rather than falling back to what the digits say.
-        if (id >= 1) {
-            record = entry;
-            setCurrentUnits(record);
+        if (fromTable(entry, record)) {
             answer(LookupStore::Table);
             return true;
         }
@@ -240,11 +206,34 @@ bool CSensorParams::Lookup(std::int32_t id, SSensorInfo& record, LookupStore* an
     return false;
 }
 
+bool CSensorParams::Query(std::int32_t id, SSensorInfo& record, LookupStore* answeredBy) const {
+    return lookupInOrder(id, record, answeredBy, [id](const SSensorInfo& entry, SSensorInfo& found) {
+        if (id < 1)
+            return false;
+        found = entry;
+        return true;
+    });
+}
+
+bool CSensorParams::Lookup(std::int32_t id, SSensorInfo& record, LookupStore* answeredBy) const {
+    return lookupInOrder(id, record, answeredBy, [this, id](const SSensorInfo& entry, SSensorInfo& found) {
+        if (WriteSensorFile(entry) && FindSensorFile(id, found) >= 1)
+            return true;
+        // The copy could not be written (read-only folder) or read back: the table still knows the
+        // sensor, so it is used as it is rather than falling back to what the digits say.
+        if (id < 1)
+            return false;
+        found = entry;
+        setCurrentUnits(found);
+        return true;
+    });
+}
+
 bool CSensorParams::DecodeId(std::int32_t id, SSensorIdInfo& decoded) {
     decoded = SSensorIdInfo{};
     if (id <= 0)
         return false;
-    const IdDigits d = digitsOf(id);
+    const SIdDigits d = digitsOf(id);
     QString model;
     switch (d.V) {
     case 0:
@@ -275,7 +264,7 @@ void CSensorParams::BuildFromId(const SSensorIdInfo& decoded, SSensorInfo& recor
     BuildFromId(decoded, record, m_words);
 }
 
-void CSensorParams::BuildFromId(const SSensorIdInfo& decoded, SSensorInfo& record, const UnitWords& words) {
+void CSensorParams::BuildFromId(const SSensorIdInfo& decoded, SSensorInfo& record, const SUnitWords& words) {
     SetDefaults(record);
     record.SensorID = decoded.SensorID;
     record.WorksNumber = decoded.WorksNumber;
@@ -289,7 +278,7 @@ void CSensorParams::BuildFromId(const SSensorIdInfo& decoded, SSensorInfo& recor
     std::copy(decoded.ModelName.begin(), decoded.ModelName.end(), record.TypeName.begin());
     record.TypeName.back() = '\0';
 
-    const IdDigits d = digitsOf(decoded.SensorID);
+    const SIdDigits d = digitsOf(decoded.SensorID);
     record.NonRotating = d.V == 0 ? 1 : 0;
     QString title = QString::fromUtf8(kTorqueTitle);
     QString quantity = QString::fromUtf8(kTorqueQuantity);

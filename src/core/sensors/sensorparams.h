@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <cstdint>
 
 // What the digits of a sensor ID say; all zero when the ID does not decode.
@@ -40,7 +41,7 @@ public:
 
     // Loads sensors.dat from the program directory. Unit words are those BuildFromId prefixes to
     // kilo and milli units.
-    explicit CSensorParams(const UnitWords& words = {});
+    explicit CSensorParams(const SUnitWords& words = {});
 
     // Reads a table of 88- or 212-byte records; a file of any other length leaves the table empty,
     // and records past the hundredth are ignored. Returns the count.
@@ -55,7 +56,7 @@ public:
 
     // Writes the record to "<SensorFileName>.p" in the program directory. The failure reaches the
     // caller: a sensor file that could not be written is never taken as saved.
-    Status WriteSensorFile(const SSensorInfo& record) const;
+    CStatus WriteSensorFile(const SSensorInfo& record) const;
 
     // Writes the first table record with the ID as a sensor file; false when none has it or the
     // file cannot be written.
@@ -76,12 +77,18 @@ public:
 
     static bool DecodeId(std::int32_t id, SSensorIdInfo& decoded);
     void BuildFromId(const SSensorIdInfo& decoded, SSensorInfo& record) const;
-    static void BuildFromId(const SSensorIdInfo& decoded, SSensorInfo& record, const UnitWords& words);
+    static void BuildFromId(const SSensorIdInfo& decoded, SSensorInfo& record, const SUnitWords& words);
 
 private:
+    // The order both follow: a sensor file, the table (the first record with the ID, which `fromTable`
+    // turns into the answer or refuses), the digits of the ID, the defaults.
+    bool
+    lookupInOrder(std::int32_t id, SSensorInfo& record, LookupStore* answeredBy,
+                  const std::function<bool(const SSensorInfo& entry, SSensorInfo& record)>& fromTable) const;
+
     std::array<SSensorInfo, kTableSlots> m_table{};
     int m_count = 0;
-    UnitWords m_words;
+    SUnitWords m_words;
 };
 
 // Reads a sensor file at any path the way ReadSensorFile does, without touching CurrentUnits.

@@ -12,27 +12,27 @@
 
 namespace {
 
-struct TextAccess {
+struct STextAccess {
     QString (SSensorInfo::*get)() const;
     void (SSensorInfo::*set)(const QString&);
     std::size_t width;
 };
 
 using Access = std::variant<std::int32_t SSensorInfo::*, std::uint32_t SSensorInfo::*, float SSensorInfo::*,
-                            std::uint8_t SSensorInfo::*, TextAccess>;
+                            std::uint8_t SSensorInfo::*, STextAccess>;
 
-struct FieldEntry {
+struct SFieldEntry {
     const char* name;
     Access access;
 };
 
-const std::array<FieldEntry, 24>& fieldTable() {
-    static const std::array<FieldEntry, 24> table = {{
+const std::array<SFieldEntry, 24>& fieldTable() {
+    static const std::array<SFieldEntry, 24> table = {{
         {"SensorID", &SSensorInfo::SensorID},
         {"RatedValue", &SSensorInfo::RatedValue},
         {"AdcFullScale", &SSensorInfo::AdcFullScale},
         {"TypeName",
-         TextAccess{&SSensorInfo::typeName, &SSensorInfo::setTypeName, SSensorInfo::kTypeNameSize}},
+         STextAccess{&SSensorInfo::typeName, &SSensorInfo::setTypeName, SSensorInfo::kTypeNameSize}},
         {"WorksNumber", &SSensorInfo::WorksNumber},
         {"MaxSpeed", &SSensorInfo::MaxSpeed},
         {"AccuracyClass", &SSensorInfo::AccuracyClass},
@@ -50,18 +50,18 @@ const std::array<FieldEntry, 24>& fieldTable() {
         {"UnitScale", &SSensorInfo::UnitScale},
         {"NonRotating", &SSensorInfo::NonRotating},
         {"ForceSensor", &SSensorInfo::ForceSensor},
-        {"Title", TextAccess{&SSensorInfo::title, &SSensorInfo::setTitle, SSensorInfo::kTitleSize}},
-        {"QuantityName", TextAccess{&SSensorInfo::quantityName, &SSensorInfo::setQuantityName,
-                                    SSensorInfo::kQuantityNameSize}},
+        {"Title", STextAccess{&SSensorInfo::title, &SSensorInfo::setTitle, SSensorInfo::kTitleSize}},
+        {"QuantityName", STextAccess{&SSensorInfo::quantityName, &SSensorInfo::setQuantityName,
+                                     SSensorInfo::kQuantityNameSize}},
         {"UnitText",
-         TextAccess{&SSensorInfo::unitText, &SSensorInfo::setUnitText, SSensorInfo::kUnitTextSize}},
+         STextAccess{&SSensorInfo::unitText, &SSensorInfo::setUnitText, SSensorInfo::kUnitTextSize}},
     }};
     return table;
 }
 
 template <class F>
 void forEachField(F&& f) {
-    for (const FieldEntry& entry : fieldTable())
+    for (const SFieldEntry& entry : fieldTable())
         f(entry);
 }
 
@@ -72,12 +72,12 @@ QString valueText(const QVariant& v) {
 }
 
 // Sets one field from its text; the reason on failure.
-QString setField(SSensorInfo& r, const FieldEntry& entry, const QString& text) {
+QString setField(SSensorInfo& r, const SFieldEntry& entry, const QString& text) {
     bool ok = false;
     return std::visit(
         [&](auto access) -> QString {
             using A = decltype(access);
-            if constexpr (std::is_same_v<A, TextAccess>) {
+            if constexpr (std::is_same_v<A, STextAccess>) {
                 const QByteArray bytes = ToCp1251(text);
                 if (FromCp1251(bytes) != text)
                     return QStringLiteral("has characters Windows-1251 lacks");
@@ -112,13 +112,13 @@ QString setField(SSensorInfo& r, const FieldEntry& entry, const QString& text) {
 
 } // namespace
 
-QList<SensorField> SensorFields(const SSensorInfo& r) {
-    QList<SensorField> fields;
-    forEachField([&](const FieldEntry& entry) {
+QList<SSensorField> SensorFields(const SSensorInfo& r) {
+    QList<SSensorField> fields;
+    forEachField([&](const SFieldEntry& entry) {
         std::visit(
             [&](auto access) {
                 using A = decltype(access);
-                if constexpr (std::is_same_v<A, TextAccess>)
+                if constexpr (std::is_same_v<A, STextAccess>)
                     fields.append({QString::fromLatin1(entry.name), (r.*access.get)()});
                 else if constexpr (std::is_same_v<A, std::uint8_t SSensorInfo::*>)
                     fields.append({QString::fromLatin1(entry.name), QVariant::fromValue(uint(r.*access))});
@@ -142,12 +142,12 @@ QString FloatText(float value) {
 
 QString FormatSensorText(const SSensorInfo& record) {
     QString text;
-    for (const SensorField& field : SensorFields(record))
+    for (const SSensorField& field : SensorFields(record))
         text += field.name + QStringLiteral(" = ") + valueText(field.value) + QLatin1Char('\n');
     return text;
 }
 
-Expected<QList<SSensorInfo>> ParseSensorTable(const QString& text) {
+CExpected<QList<SSensorInfo>> ParseSensorTable(const QString& text) {
     QList<SSensorInfo> records;
     QSet<QString> given;
     auto finish = [&]() {
@@ -174,25 +174,25 @@ Expected<QList<SSensorInfo>> ParseSensorTable(const QString& text) {
             continue;
         }
         if (records.isEmpty())
-            return Error{where + QStringLiteral("a field before the first [sensor]")};
+            return SError{where + QStringLiteral("a field before the first [sensor]")};
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (equals < 0)
-            return Error{where + QStringLiteral("expected \"Field = value\"")};
+            return SError{where + QStringLiteral("expected \"Field = value\"")};
         const QString name = line.left(equals).trimmed();
         const QString value = line.mid(equals + 1).trimmed();
-        const FieldEntry* entry = nullptr;
-        forEachField([&](const FieldEntry& s) {
+        const SFieldEntry* entry = nullptr;
+        forEachField([&](const SFieldEntry& s) {
             if (name == QLatin1String(s.name))
                 entry = &s;
         });
         if (!entry)
-            return Error{where + QStringLiteral("unknown field \"%1\"").arg(name)};
+            return SError{where + QStringLiteral("unknown field \"%1\"").arg(name)};
         if (given.contains(name))
-            return Error{where + QStringLiteral("%1 given twice").arg(name)};
+            return SError{where + QStringLiteral("%1 given twice").arg(name)};
         given.insert(name);
         const QString problem = setField(records.last(), *entry, value);
         if (!problem.isEmpty())
-            return Error{where + QStringLiteral("%1 \"%2\" %3").arg(name, value, problem)};
+            return SError{where + QStringLiteral("%1 \"%2\" %3").arg(name, value, problem)};
     }
     finish();
     return records;

@@ -11,13 +11,13 @@
 // names being those of the record. The factory table's source is written in it, and the
 // command-line tool prints records in it.
 
-struct SensorField {
+struct SSensorField {
     QString name;
     QVariant value; // qint32, quint32, quint8 as uint, float, or QString
 };
 
 // Every named field in layout order (the reserved bytes are left out).
-QList<SensorField> SensorFields(const SSensorInfo& record);
+QList<SSensorField> SensorFields(const SSensorInfo& record);
 
 // The shortest decimal text that reads back as the same single-precision value ("999.99994"),
 // with a point.
@@ -31,4 +31,4 @@ QString FormatSensorText(const SSensorInfo& record);
 // FactoryCoefficient, when not given, is Coefficient. '#' starts a comment line. Unknown fields,
 // repeated fields, bad numbers and texts that do not fit their field (in Windows-1251) are errors
 // naming the line.
-Expected<QList<SSensorInfo>> ParseSensorTable(const QString& text);
+CExpected<QList<SSensorInfo>> ParseSensorTable(const QString& text);

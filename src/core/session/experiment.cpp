@@ -26,7 +26,7 @@ void Run(const FileWorkRunner& run, const std::function<void()>& work) {
         work();
 }
 
-SFileOutcome OutcomeOf(const Status& status, bool outOfMemory) {
+SFileOutcome OutcomeOf(const CStatus& status, bool outOfMemory) {
     if (outOfMemory)
         return {FileEnd::OutOfMemory, kOutOfMemory};
     if (!status)
@@ -36,17 +36,17 @@ SFileOutcome OutcomeOf(const Status& status, bool outOfMemory) {
 
 // A block's points widened back into the series' 64-bit reals, with their level of detail (worker
 // thread); throws std::bad_alloc. The file keeps the order the series had, so it is kept here too.
-Chart::SeriesStore ToSeriesStore(const SeriesData& series) {
-    Chart::SeriesPoints points;
+Chart::CSeriesStore ToSeriesStore(const CSeriesData& series) {
+    Chart::CChunkedPoints points;
     points.appendPairs(std::span<const float>(series.xy.data(), 2 * series.count()));
-    return Chart::SeriesStore(std::move(points));
+    return Chart::CSeriesStore(std::move(points));
 }
 
 // Converts the blocks on two threads, even and odd ones (most of the work is new memory the kernel
 // clears, which two cores do in half the time), each block's file copy freed once converted. Gives
 // the number of blocks converted: a block that did not fit in memory, and every block after it,
 // stays empty.
-int ConvertInTwo(ExperimentData& data, std::array<Chart::SeriesStore, ChartSeries::kCount>& points) {
+int ConvertInTwo(SExperimentData& data, std::array<Chart::CSeriesStore, ChartSeries::kCount>& points) {
     std::array<bool, ChartSeries::kCount> failed{};
     const auto convert = [&](std::size_t first) {
         for (std::size_t i = first; i < points.size(); i += 2) {
@@ -86,15 +86,15 @@ bool TitleWasRead(LoadEnd end) {
 // so the worker reads them while a running measurement goes on appending to the originals and
 // neither side ever copies the experiment.
 struct CExperiment::Snapshot {
-    ExperimentData meta; // header, sensor record and titles; no points
-    std::array<Chart::SeriesPoints, kSeriesCount> points;
+    SExperimentData meta; // header, sensor record and titles; no points
+    std::array<Chart::CChunkedPoints, kSeriesCount> points;
 
     // The points as a data file holds them (worker thread); throws std::bad_alloc.
-    ExperimentData data() const {
-        ExperimentData data = meta;
+    SExperimentData data() const {
+        SExperimentData data = meta;
         for (std::size_t i = 0; i < data.series.size(); ++i) {
-            const Chart::SeriesPoints& series = points[i];
-            SeriesData& out = data.series[i];
+            const Chart::CChunkedPoints& series = points[i];
+            CSeriesData& out = data.series[i];
             out.reserve(series.size());
             for (std::size_t k = 0; k < series.size(); ++k)
                 out.append(series.time(k), series.value(k));
@@ -215,7 +215,7 @@ SFileOutcome CExperiment::save(const QString& path, const FileWorkRunner& run,
     // never bytes of a record that is gone.
     SSensorInfo fallback;
     CSensorParams::SetDefaults(fallback);
-    Status saved;
+    CStatus saved;
     bool outOfMemory = false;
     Run(run, [&] {
         try {
@@ -232,7 +232,7 @@ SFileOutcome CExperiment::save(const QString& path, const FileWorkRunner& run,
 
 SFileOutcome CExperiment::exportText(const QString& path, const FileWorkRunner& run) const {
     const Snapshot taken = snapshot();
-    Status written;
+    CStatus written;
     bool outOfMemory = false;
     Run(run, [&] {
         try {
@@ -244,15 +244,15 @@ SFileOutcome CExperiment::exportText(const QString& path, const FileWorkRunner& 
     return OutcomeOf(written, outOfMemory);
 }
 
-SFileOutcome CExperiment::exportCsv(const QString& path, const CsvStyle& style,
+SFileOutcome CExperiment::exportCsv(const QString& path, const SCsvStyle& style,
                                     const FileWorkRunner& run) const {
     Snapshot taken = snapshot();
     taken.meta.sensor.reset(); // a spreadsheet table carries no sensor record
-    Status written;
+    CStatus written;
     bool outOfMemory = false;
     Run(run, [&] {
         try {
-            const ExperimentData data = taken.data();
+            const SExperimentData data = taken.data();
             written = SaveFileAtomically(path, [&](QIODevice& out) { return WriteCsv(out, data, style); });
         } catch (const std::bad_alloc&) {
             outOfMemory = true;
@@ -261,8 +261,8 @@ SFileOutcome CExperiment::exportCsv(const QString& path, const CsvStyle& style,
     return OutcomeOf(written, outOfMemory);
 }
 
-Expected<SReadDataFile> CExperiment::read(const QString& path, const FileWorkRunner& run) {
-    std::optional<Expected<LoadedDataFile>> loaded;
+CExpected<SReadDataFile> CExperiment::read(const QString& path, const FileWorkRunner& run) {
+    std::optional<CExpected<SLoadedDataFile>> loaded;
     SReadDataFile file;
     Run(run, [&] {
         loaded = ::LoadDataFile(path);
@@ -272,13 +272,13 @@ Expected<SReadDataFile> CExperiment::read(const QString& path, const FileWorkRun
         file.convertedBlocks = ConvertInTwo(loaded->value().data, file.points);
     });
     if (!loaded || !loaded->has_value())
-        return Error{loaded ? loaded->error() : QString()};
+        return SError{loaded ? loaded->error() : QString()};
     file.loaded = std::move(loaded->value());
     return file;
 }
 
 void CExperiment::adopt(SReadDataFile& file) {
-    const LoadedDataFile& loaded = file.loaded;
+    const SLoadedDataFile& loaded = file.loaded;
     m_header = loaded.data.header;
     for (int i = 0; i < kSeriesCount; ++i) {
         const auto index = static_cast<std::size_t>(i);
@@ -296,10 +296,10 @@ void CExperiment::adopt(SReadDataFile& file) {
     }
 }
 
-Expected<DataFileKind> CExperiment::open(const QString& path, const FileWorkRunner& run) {
-    Expected<SReadDataFile> file = read(path, run);
+CExpected<DataFileKind> CExperiment::open(const QString& path, const FileWorkRunner& run) {
+    CExpected<SReadDataFile> file = read(path, run);
     if (!file)
-        return Error{file.error()};
+        return SError{file.error()};
     clear();
     adopt(*file);
     return file->kind();
@@ -307,7 +307,7 @@ Expected<DataFileKind> CExperiment::open(const QString& path, const FileWorkRunn
 
 CJournalKeeper* CExperiment::keepJournal(CLiveReadings& live, const QString& path) {
     auto header = [this] {
-        JournalHeader h;
+        SJournalHeader h;
         h.start = m_header;
         if (const SSensorInfo* sensor = slotSensor(0))
             h.sensor = *sensor;

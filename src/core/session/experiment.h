@@ -33,8 +33,8 @@ struct SFileOutcome {
 
 // A data file read off the user-interface thread, not yet the experiment's (see CExperiment::read).
 struct SReadDataFile {
-    LoadedDataFile loaded; // header, sensor record, titles and how the reading ended; no points
-    std::array<Chart::SeriesStore, Chart::kSeriesCount> points;
+    SLoadedDataFile loaded; // header, sensor record, titles and how the reading ended; no points
+    std::array<Chart::CSeriesStore, Chart::kSeriesCount> points;
     // Blocks converted into points; a block that did not fit in memory, and every one after it, stays
     // empty.
     int convertedBlocks = Chart::kSeriesCount;
@@ -120,16 +120,16 @@ public:
                       const SSensorInfo* unmeasuredSensor = nullptr);
     // The text table of slot 0, and the spreadsheet CSV in `style`.
     SFileOutcome exportText(const QString& path, const FileWorkRunner& run = {}) const;
-    SFileOutcome exportCsv(const QString& path, const CsvStyle& style, const FileWorkRunner& run = {}) const;
+    SFileOutcome exportCsv(const QString& path, const SCsvStyle& style, const FileWorkRunner& run = {}) const;
     // Reads a data file and converts its points (the slow part) through `run`; the experiment is not
     // changed. Fails only when the file cannot be opened.
-    static Expected<SReadDataFile> read(const QString& path, const FileWorkRunner& run = {});
+    static CExpected<SReadDataFile> read(const QString& path, const FileWorkRunner& run = {});
     // Takes what `read` gave: the header, and the titles and points of every block the file reached
     // (blocks after the one where it ended keep their titles, and so does that one when it ended
     // before its title). The points are moved out of `file`. The experiment is then saved.
     void adopt(SReadDataFile& file);
     // read, clear and adopt in one.
-    Expected<DataFileKind> open(const QString& path, const FileWorkRunner& run = {});
+    CExpected<DataFileKind> open(const QString& path, const FileWorkRunner& run = {});
 
     // ---- journal ----
     // Keeps the journal of this experiment in `path` while the measurement `live` publishes runs:

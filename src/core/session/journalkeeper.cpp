@@ -9,7 +9,7 @@
 #include "core/platform/trace.h"
 #include "core/session/livereadings.h"
 
-CJournalKeeper::CJournalKeeper(CLiveReadings& live, std::function<JournalHeader()> header, QString path,
+CJournalKeeper::CJournalKeeper(CLiveReadings& live, std::function<SJournalHeader()> header, QString path,
                                QObject* parent)
     : QObject(parent), m_header(std::move(header)), m_path(std::move(path)) {
     connect(&live, &CLiveReadings::measuringChanged, this, &CJournalKeeper::measuringChanged);
@@ -39,7 +39,7 @@ void CJournalKeeper::Finish(double startTime) {
             return;
         writer = std::move(m_writer);
     }
-    if (const Status closed = writer->close(); !closed)
+    if (const CStatus closed = writer->close(); !closed)
         Trace(QStringLiteral("Журнал не закрыт: ") + closed.error());
 }
 
@@ -55,9 +55,9 @@ void CJournalKeeper::measuringChanged(bool measuring) {
     Close();
     // A journal nobody saved or discarded (or one this program cannot read) is kept aside, never
     // replaced; when it cannot be, no new journal starts over it.
-    if (const JournalPeek peek = PeekJournal(m_path);
+    if (const SJournalPeek peek = PeekJournal(m_path);
         peek.state == JournalState::Unfinished || peek.state == JournalState::Unreadable) {
-        const Expected<QString> aside = MoveJournalAside(m_path, peek.startTime);
+        const CExpected<QString> aside = MoveJournalAside(m_path, peek.startTime);
         if (!aside) {
             Trace(QStringLiteral("Журнал не отложен: ") + aside.error());
             emit journalStopped(aside.error());
@@ -65,7 +65,7 @@ void CJournalKeeper::measuringChanged(bool measuring) {
         }
         Trace(QStringLiteral("Журнал отложен: ") + *aside);
     }
-    const JournalHeader header = m_header();
+    const SJournalHeader header = m_header();
     m_start = header.start.StartTime;
     // The failure is reported from the journal's thread, which ends before this object does; the
     // queued call is dropped if this object is gone by the time it would run.

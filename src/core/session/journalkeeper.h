@@ -28,7 +28,7 @@ class CJournalKeeper final : public QObject {
 public:
     // header: what the experiment is at the moment measurements start (start, sensor, options,
     // titles). path: where the journal goes.
-    CJournalKeeper(CLiveReadings& live, std::function<JournalHeader()> header, QString path,
+    CJournalKeeper(CLiveReadings& live, std::function<SJournalHeader()> header, QString path,
                    QObject* parent = nullptr);
     ~CJournalKeeper() override;
 
@@ -57,7 +57,7 @@ private:
     // Measurement threads.
     void readingMeasured(const SLiveReading& reading);
 
-    const std::function<JournalHeader()> m_header;
+    const std::function<SJournalHeader()> m_header;
     const QString m_path;
     std::unique_ptr<CJournalWriter> m_writer;
     // Guards m_writer between the user-interface thread, which replaces it, and the measurement

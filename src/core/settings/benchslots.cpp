@@ -11,8 +11,8 @@ const QString kSensorCount = QStringLiteral("SENSOR_COUNT");
 const QString kInputSlot = QStringLiteral("INPUT_SLOT");
 const QString kOutputSlot = QStringLiteral("OUTPUT_SLOT");
 
-IniFile settingsFile() {
-    return IniFile(SettingsPath());
+CIniFile settingsFile() {
+    return CIniFile(SettingsPath());
 }
 
 } // namespace
@@ -26,15 +26,15 @@ void WriteSensorCount(int count) {
     settingsFile().writeInt(kSetup, kSensorCount, count);
 }
 
-SlotPair ReadDerivedPair() {
-    const IniFile file = settingsFile();
+SSlotPair ReadDerivedPair() {
+    const CIniFile file = settingsFile();
     // 0 is no slot number: a missing key spoils the pair like an unreadable one.
-    const SlotPair pair{file.readInt(kSetup, kInputSlot, 0) - 1, file.readInt(kSetup, kOutputSlot, 0) - 1};
-    return pair.valid() ? pair : SlotPair{};
+    const SSlotPair pair{file.readInt(kSetup, kInputSlot, 0) - 1, file.readInt(kSetup, kOutputSlot, 0) - 1};
+    return pair.valid() ? pair : SSlotPair{};
 }
 
-void WriteDerivedPair(const SlotPair& pair) {
-    const IniFile file = settingsFile();
+void WriteDerivedPair(const SSlotPair& pair) {
+    const CIniFile file = settingsFile();
     file.writeInt(kSetup, kInputSlot, pair.input + 1);
     file.writeInt(kSetup, kOutputSlot, pair.output + 1);
 }

@@ -31,12 +31,12 @@ bool isBlank(char c) {
 }
 
 // Half-open byte range [begin, end) inside the document.
-struct Span {
+struct SSpan {
     qsizetype begin = 0;
     qsizetype end = 0;
 };
 
-Span trimmed(const QByteArray& bytes, Span s) {
+SSpan trimmed(const QByteArray& bytes, SSpan s) {
     while (s.begin < s.end && isBlank(bytes[s.begin]))
         ++s.begin;
     while (s.end > s.begin && isBlank(bytes[s.end - 1]))
@@ -45,7 +45,7 @@ Span trimmed(const QByteArray& bytes, Span s) {
 }
 
 // Position of c within the span, or -1; never looks past the line.
-qsizetype indexIn(const QByteArray& bytes, char c, Span s) {
+qsizetype indexIn(const QByteArray& bytes, char c, SSpan s) {
     const char* begin = bytes.constData() + s.begin;
     const char* end = bytes.constData() + s.end;
     const char* at = std::find(begin, end, c);
@@ -54,17 +54,17 @@ qsizetype indexIn(const QByteArray& bytes, char c, Span s) {
 
 enum class LineKind { Other, Section, Entry };
 
-struct Line {
-    Span content;   // the line without its terminator
+struct SLine {
+    SSpan content;  // the line without its terminator
     qsizetype next; // where the next line starts
     LineKind kind = LineKind::Other;
-    Span name;  // section name or key
-    Span value; // entries only; an empty value sits right after '=' and its blanks
+    SSpan name;  // section name or key
+    SSpan value; // entries only; an empty value sits right after '=' and its blanks
 };
 
-Line lineAt(const QByteArray& bytes, qsizetype begin) {
+SLine lineAt(const QByteArray& bytes, qsizetype begin) {
     qsizetype end = bytes.indexOf('\n', begin);
-    Line line;
+    SLine line;
     line.next = end < 0 ? bytes.size() : end + 1;
     if (end < 0)
         end = bytes.size();
@@ -72,7 +72,7 @@ Line lineAt(const QByteArray& bytes, qsizetype begin) {
         --end;
     line.content = {begin, end};
 
-    const Span text = trimmed(bytes, line.content);
+    const SSpan text = trimmed(bytes, line.content);
     if (text.begin == text.end || bytes[text.begin] == ';')
         return line;
     if (bytes[text.begin] == '[') {
@@ -95,7 +95,7 @@ Line lineAt(const QByteArray& bytes, qsizetype begin) {
     return line;
 }
 
-bool sameName(const QByteArray& bytes, Span span, const QString& name) {
+bool sameName(const QByteArray& bytes, SSpan span, const QString& name) {
     const QString text = FromCp1251(QByteArrayView(bytes.constData() + span.begin, span.end - span.begin));
     return text.compare(name.trimmed(), Qt::CaseInsensitive) == 0;
 }
@@ -116,16 +116,16 @@ QByteArray encodedValue(const QString& value) {
     return bytes;
 }
 
-struct Location {
-    std::optional<Line> section;
-    std::optional<Line> entry;
-    std::optional<Line> lastEntry; // last entry of the section, where a new key goes
+struct SLocation {
+    std::optional<SLine> section;
+    std::optional<SLine> entry;
+    std::optional<SLine> lastEntry; // last entry of the section, where a new key goes
 };
 
-Location locate(const QByteArray& bytes, const QString& section, const QString& key) {
-    Location found;
+SLocation locate(const QByteArray& bytes, const QString& section, const QString& key) {
+    SLocation found;
     for (qsizetype pos = 0; pos < bytes.size();) {
-        const Line line = lineAt(bytes, pos);
+        const SLine line = lineAt(bytes, pos);
         pos = line.next;
         if (line.kind == LineKind::Section) {
             if (found.section)
@@ -145,17 +145,17 @@ Location locate(const QByteArray& bytes, const QString& section, const QString& 
 
 } // namespace
 
-IniDocument::IniDocument(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+CIniDocument::CIniDocument(QByteArray bytes) : m_bytes(std::move(bytes)) {}
 
-Expected<IniDocument> IniDocument::read(const QString& path) {
-    Expected<QByteArray> bytes = ReadRegularFile(path, FileLimit::kTextFile);
+CExpected<CIniDocument> CIniDocument::read(const QString& path) {
+    CExpected<QByteArray> bytes = ReadRegularFile(path, FileLimit::kTextFile);
     if (!bytes)
-        return Error{bytes.error()};
-    return IniDocument(std::move(*bytes));
+        return SError{bytes.error()};
+    return CIniDocument(std::move(*bytes));
 }
 
-IniDocument IniDocument::load(const QString& path) {
-    Expected<IniDocument> document = read(path);
+CIniDocument CIniDocument::load(const QString& path) {
+    CExpected<CIniDocument> document = read(path);
     if (document)
         return std::move(*document);
     if (QFileInfo::exists(path))
@@ -163,11 +163,11 @@ IniDocument IniDocument::load(const QString& path) {
     return {};
 }
 
-std::optional<QString> IniDocument::value(const QString& section, const QString& key) const {
-    const Location found = locate(m_bytes, section, key);
+std::optional<QString> CIniDocument::value(const QString& section, const QString& key) const {
+    const SLocation found = locate(m_bytes, section, key);
     if (!found.entry)
         return std::nullopt;
-    Span v = found.entry->value;
+    SSpan v = found.entry->value;
     // As the system's profile functions read it: one pair of matching quotes around the value
     // goes (TITLE1="Bench A" is Bench A); a lone or unmatched quote stays.
     if (v.end - v.begin >= 2) {
@@ -180,17 +180,17 @@ std::optional<QString> IniDocument::value(const QString& section, const QString&
     return FromCp1251(QByteArrayView(m_bytes.constData() + v.begin, v.end - v.begin));
 }
 
-void IniDocument::setValue(const QString& section, const QString& key, const QString& value) {
-    const Location found = locate(m_bytes, section, key);
+void CIniDocument::setValue(const QString& section, const QString& key, const QString& value) {
+    const SLocation found = locate(m_bytes, section, key);
     const QByteArray eol = lineBreakOf(m_bytes);
     const QByteArray entry = ToCp1251(key) + '=' + encodedValue(value);
     if (found.entry) {
-        const Span v = found.entry->value;
+        const SSpan v = found.entry->value;
         m_bytes.replace(v.begin, v.end - v.begin, encodedValue(value));
     } else if (found.section) {
         // Inserted before the anchor line's own terminator, so a file without a final line break
         // keeps having none and the anchor line keeps its bytes.
-        const Line& anchor = found.lastEntry ? *found.lastEntry : *found.section;
+        const SLine& anchor = found.lastEntry ? *found.lastEntry : *found.section;
         m_bytes.insert(anchor.content.end, eol + entry);
     } else {
         if (!m_bytes.isEmpty() && !m_bytes.endsWith('\n'))

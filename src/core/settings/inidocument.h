@@ -15,17 +15,17 @@
 // A change touches only the bytes it must: the value part of the key's line, or one new line at the
 // end of the section, or a new section at the end. Everything else, comments and line endings
 // included, stays byte for byte, so a file edited by hand survives the program writing to it.
-class IniDocument final {
+class CIniDocument final {
 public:
-    IniDocument() = default;
-    explicit IniDocument(QByteArray bytes);
+    CIniDocument() = default;
+    explicit CIniDocument(QByteArray bytes);
 
     // The file's content; a missing or unreadable file gives an empty document. A file that is
     // there but cannot be taken (not a regular file, larger than a text file can sensibly be) is
     // reported once per path as a warning.
-    static IniDocument load(const QString& path);
+    static CIniDocument load(const QString& path);
     // The file's content, or why it cannot be read (also when it is missing).
-    static Expected<IniDocument> read(const QString& path);
+    static CExpected<CIniDocument> read(const QString& path);
 
     // The trimmed value, empty when the key is present with nothing after '='; nullopt when the
     // section or the key is missing.

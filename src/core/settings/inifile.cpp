@@ -28,58 +28,58 @@ std::optional<int> parseInt(const QString& text) {
 
 } // namespace
 
-IniFile::IniFile(QString path) : m_path(std::move(path)) {}
+CIniFile::CIniFile(QString path) : m_path(std::move(path)) {}
 
-QString IniFile::readString(const QString& section, const QString& key, const QString& def) const {
-    return IniDocument::load(m_path).value(section, key).value_or(def);
+QString CIniFile::readString(const QString& section, const QString& key, const QString& def) const {
+    return CIniDocument::load(m_path).value(section, key).value_or(def);
 }
 
-int IniFile::readInt(const QString& section, const QString& key, int def) const {
+int CIniFile::readInt(const QString& section, const QString& key, int def) const {
     return parseInt(readString(section, key, QString())).value_or(def);
 }
 
-double IniFile::readReal(const QString& section, const QString& key, double def) const {
+double CIniFile::readReal(const QString& section, const QString& key, double def) const {
     // Infinities and NaN are no settings anyone typed, and would poison every calculation after.
     const std::optional<double> value = AppLocale::parseReal(readString(section, key, QString()));
     return value && std::isfinite(*value) ? *value : def;
 }
 
-bool IniFile::readBool(const QString& section, const QString& key, bool def) const {
+bool CIniFile::readBool(const QString& section, const QString& key, bool def) const {
     return readReal(section, key, def ? 1.0 : 0.0) != 0.0;
 }
 
-void IniFile::writeString(const QString& section, const QString& key, const QString& value) const {
-    update([&](IniDocument& document) { document.setValue(section, key, value); });
+void CIniFile::writeString(const QString& section, const QString& key, const QString& value) const {
+    update([&](CIniDocument& document) { document.setValue(section, key, value); });
 }
 
-void IniFile::update(const std::function<void(IniDocument&)>& change) const {
+void CIniFile::update(const std::function<void(CIniDocument&)>& change) const {
     // Another program (the command line, a second window) may change the file between our read and
     // our write; under the file's lock the read sees its change and our write keeps it.
-    const Expected<FileUpdateLock> lock = FileUpdateLock::acquire(m_path);
+    const CExpected<CFileUpdateLock> lock = CFileUpdateLock::acquire(m_path);
     if (!lock)
-        throw SettingsWriteError(m_path);
-    IniDocument document;
+        throw CSettingsWriteError(m_path);
+    CIniDocument document;
     if (QFileInfo::exists(m_path)) {
         // A file that exists but cannot be read must not be replaced by one holding only this key,
         // and a read-only file refuses the write as it would to the system's profile functions.
-        Expected<IniDocument> read = IniDocument::read(m_path);
+        CExpected<CIniDocument> read = CIniDocument::read(m_path);
         if (!read || !QFileInfo(m_path).isWritable())
-            throw SettingsWriteError(m_path);
+            throw CSettingsWriteError(m_path);
         document = std::move(*read);
     }
     change(document);
     if (!SaveBytesAtomically(m_path, document.bytes()))
-        throw SettingsWriteError(m_path);
+        throw CSettingsWriteError(m_path);
 }
 
-void IniFile::writeInt(const QString& section, const QString& key, int value) const {
+void CIniFile::writeInt(const QString& section, const QString& key, int value) const {
     writeString(section, key, QString::number(value));
 }
 
-void IniFile::writeReal(const QString& section, const QString& key, double value) const {
+void CIniFile::writeReal(const QString& section, const QString& key, double value) const {
     writeString(section, key, AppLocale::formatReal(value, 15));
 }
 
-void IniFile::writeBool(const QString& section, const QString& key, bool value) const {
+void CIniFile::writeBool(const QString& section, const QString& key, bool value) const {
     writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }

@@ -15,8 +15,8 @@ const QString kOptions = QStringLiteral("Options");
 const QString kSetup = QStringLiteral("Setup");
 const QString kCommon = QStringLiteral("Common");
 
-IniFile settingsFile() {
-    return IniFile(SettingsPath());
+CIniFile settingsFile() {
+    return CIniFile(SettingsPath());
 }
 
 // The file's reals are single-precision values in the program; a value read passes through float.
@@ -44,15 +44,15 @@ bool isSlot(int slot) {
 // The slot setup as this process last read or wrote it. SaveSlotSetup writes back only what
 // differs from it, so a key another program (the command line) changed meanwhile keeps its value
 // unless this process changed that same key too.
-struct SlotSetup {
+struct SSlotSetup {
     QString file; // the Settings.INI it was read from or written to
     std::array<int, 4> ports;
     std::array<QString, 4> titles;
     std::array<QString, 4> devices;
 };
 
-std::optional<SlotSetup>& knownSlotSetup() {
-    static std::optional<SlotSetup> known;
+std::optional<SSlotSetup>& knownSlotSetup() {
+    static std::optional<SSlotSetup> known;
     return known;
 }
 
@@ -133,31 +133,31 @@ void LoadSlotSetup() {
         SlotTitles()[slot] = ReadSlotTitle(slot);
         SlotDevices()[slot] = ReadSlotDevice(slot);
     }
-    knownSlotSetup() = SlotSetup{SettingsPath(), SlotPorts(), SlotTitles(), SlotDevices()};
+    knownSlotSetup() = SSlotSetup{SettingsPath(), SlotPorts(), SlotTitles(), SlotDevices()};
 }
 
 void SaveSlotSetup() {
     // At the end of every run: one replacement of the file, not one per key, for the keys that
     // changed and those the file lacks; none at all when there are none. Without a load of this
     // file before, every key counts as changed.
-    std::optional<SlotSetup> known = knownSlotSetup();
+    std::optional<SSlotSetup> known = knownSlotSetup();
     if (known && known->file != SettingsPath())
         known.reset();
     const auto changed = [&known](auto member, int slot, const auto& now) {
         const auto i = static_cast<std::size_t>(slot);
         return !known || ((*known).*member)[i] != now[i];
     };
-    const auto wanted = [&](const IniDocument& document, int slot, bool& port, bool& title, bool& device) {
+    const auto wanted = [&](const CIniDocument& document, int slot, bool& port, bool& title, bool& device) {
         port =
-            changed(&SlotSetup::ports, slot, SlotPorts()) || !document.value(kSetup, slotKey("PORT", slot));
-        title = changed(&SlotSetup::titles, slot, SlotTitles()) ||
+            changed(&SSlotSetup::ports, slot, SlotPorts()) || !document.value(kSetup, slotKey("PORT", slot));
+        title = changed(&SSlotSetup::titles, slot, SlotTitles()) ||
                 !document.value(kSetup, slotKey("TITLE", slot));
         // As WriteSlotDevice: an empty device only clears a key that is there.
-        device = changed(&SlotSetup::devices, slot, SlotDevices()) &&
+        device = changed(&SSlotSetup::devices, slot, SlotDevices()) &&
                  (!SlotDevices()[slot].isEmpty() || document.value(kSetup, slotKey("DEVICE", slot)));
         return port || title || device;
     };
-    const IniDocument current = IniDocument::load(SettingsPath());
+    const CIniDocument current = CIniDocument::load(SettingsPath());
     bool any = false;
     for (int slot = 0; slot < 4; ++slot) {
         bool port = false, title = false, device = false;
@@ -165,7 +165,7 @@ void SaveSlotSetup() {
     }
     if (!any)
         return;
-    settingsFile().update([&](IniDocument& document) {
+    settingsFile().update([&](CIniDocument& document) {
         for (int slot = 0; slot < 4; ++slot) {
             bool port = false, title = false, device = false;
             wanted(document, slot, port, title, device);
@@ -177,7 +177,7 @@ void SaveSlotSetup() {
                 document.setValue(kSetup, slotKey("DEVICE", slot), SlotDevices()[slot]);
         }
     });
-    knownSlotSetup() = SlotSetup{SettingsPath(), SlotPorts(), SlotTitles(), SlotDevices()};
+    knownSlotSetup() = SSlotSetup{SettingsPath(), SlotPorts(), SlotTitles(), SlotDevices()};
 }
 
 int GetSlotPort(int slot) {
@@ -307,7 +307,7 @@ QString ReadSlotDevice(int slot) {
 }
 
 void WriteSlotDevice(int slot, const QString& device) {
-    const IniFile file = settingsFile();
+    const CIniFile file = settingsFile();
     const QString key = slotKey("DEVICE", slot);
     if (device.isEmpty()) {
         // Probe with a value no file holds: only a key that is there gets its value cleared.

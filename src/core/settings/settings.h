@@ -45,7 +45,7 @@ void LoadSlotSetup();
 // One write of the file for the keys whose values differ from what LoadSlotSetup (or the last
 // save) saw in this Settings.INI, and for PORTn and TITLEn the file lacks, so a key another program
 // changed meanwhile is kept; nothing is written when there is nothing to write. Throws
-// SettingsWriteError when the write is refused.
+// CSettingsWriteError when the write is refused.
 void SaveSlotSetup();
 
 // The slot's port or title; 0 or the empty text for a slot outside 0..3.
@@ -69,7 +69,7 @@ bool IsPort(int port);                // 1 .. kMaxPort
 } // namespace OptionRange
 
 // Single-key operations. Each opens Settings.INI, does one access and closes it; a write throws
-// SettingsWriteError when refused.
+// CSettingsWriteError when refused.
 float ReadPeriodMomentSec();
 void WritePeriodMomentSec(float seconds);
 float ReadPeriodTemp();

@@ -10,5 +10,5 @@ QString messageFor(const QString& path) {
 
 } // namespace
 
-SettingsWriteError::SettingsWriteError(const QString& path)
+CSettingsWriteError::CSettingsWriteError(const QString& path)
     : std::runtime_error(messageFor(path).toStdString()), m_path(path), m_message(messageFor(path)) {}

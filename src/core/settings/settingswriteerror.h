@@ -6,9 +6,9 @@
 
 // A write to a settings file that the system refused. The user action that caused it stops here;
 // the application shows message() and keeps running.
-class SettingsWriteError : public std::runtime_error {
+class CSettingsWriteError : public std::runtime_error {
 public:
-    explicit SettingsWriteError(const QString& path);
+    explicit CSettingsWriteError(const QString& path);
 
     QString message() const { return m_message; }
     QString path() const { return m_path; }

@@ -8,12 +8,12 @@
 namespace {
 
 // Offsets of the colour fields in the record.
-struct ColourOffset {
+struct SColourOffset {
     WinColor SColorTheme::*field;
     std::size_t offset;
 };
 
-constexpr ColourOffset kColours[] = {
+constexpr SColourOffset kColours[] = {
     {&SColorTheme::MainColor, 20},
     {&SColorTheme::EditColor, 24},
     {&SColorTheme::IndicatorBackground, 40},
@@ -59,7 +59,7 @@ std::array<char, SColorTheme::kSize> SColorTheme::encode() const {
     copyOut(bytes, 28, Reserved28);
     copyOut(bytes, 60, Reserved60);
     copyOut(bytes, 108, Reserved108);
-    for (const ColourOffset& colour : kColours)
+    for (const SColourOffset& colour : kColours)
         le::put<std::uint32_t>(bytes, colour.offset, this->*colour.field);
     return bytes;
 }
@@ -70,7 +70,7 @@ SColorTheme SColorTheme::decode(std::span<const char, kSize> bytes) {
     copyIn(bytes, 28, theme.Reserved28);
     copyIn(bytes, 60, theme.Reserved60);
     copyIn(bytes, 108, theme.Reserved108);
-    for (const ColourOffset& colour : kColours)
+    for (const SColourOffset& colour : kColours)
         theme.*colour.field = le::get<std::uint32_t>(bytes, colour.offset);
     return theme;
 }

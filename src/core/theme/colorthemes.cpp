@@ -5,7 +5,7 @@
 
 void CColorThemes::Load() {
     m_list.clear();
-    const Status loaded = LoadThemeFile(m_list);
+    const CStatus loaded = LoadThemeFile(m_list);
     m_loadProblem = loaded ? QString() : loaded.error();
     // A stored position beyond the list (a damaged or planted store) is the built-in theme's, and
     // is remembered as such, so a later deletion never counts from it.
@@ -19,37 +19,37 @@ SColorTheme CColorThemes::ThemeAt(int position) const {
     return m_list[static_cast<std::size_t>(position - 1)];
 }
 
-Status CColorThemes::SetTheme(int position, const SColorTheme& theme) {
-    if (Status stored = WriteThemeIndex(position); !stored)
+CStatus CColorThemes::SetTheme(int position, const SColorTheme& theme) {
+    if (CStatus stored = WriteThemeIndex(position); !stored)
         return stored;
     m_active = theme;
-    return Status::ok();
+    return CStatus::ok();
 }
 
-Status CColorThemes::SaveAs(const QString& name, SColorTheme theme) {
+CStatus CColorThemes::SaveAs(const QString& name, SColorTheme theme) {
     // A rewrite would drop the themes past the limit that were never read.
     if (!m_loadProblem.isEmpty())
-        return Error{m_loadProblem};
+        return SError{m_loadProblem};
     if (m_list.size() >= kMaxThemes)
-        return Error{QStringLiteral("at most %1 themes can be saved").arg(kMaxThemes)};
+        return SError{QStringLiteral("at most %1 themes can be saved").arg(kMaxThemes)};
     theme.setName(name);
     m_list.push_back(theme);
-    if (Status saved = SaveThemeFile(m_list); !saved) {
+    if (CStatus saved = SaveThemeFile(m_list); !saved) {
         m_list.pop_back();
         return saved;
     }
-    return Status::ok();
+    return CStatus::ok();
 }
 
-Status CColorThemes::Delete(int position) {
+CStatus CColorThemes::Delete(int position) {
     if (position < 1 || position > Count())
-        return Status::ok();
+        return CStatus::ok();
     if (!m_loadProblem.isEmpty())
-        return Error{m_loadProblem};
+        return SError{m_loadProblem};
     const auto at = m_list.begin() + (position - 1);
     const SColorTheme removed = *at;
     m_list.erase(at);
-    if (Status saved = SaveThemeFile(m_list); !saved) {
+    if (CStatus saved = SaveThemeFile(m_list); !saved) {
         m_list.insert(m_list.begin() + (position - 1), removed);
         return saved;
     }
@@ -61,5 +61,5 @@ Status CColorThemes::Delete(int position) {
     // put the following theme, which nobody chose, in force. Its colours stay on screen meanwhile.
     if (position == ThemeIndex())
         return WriteThemeIndex(0);
-    return Status::ok();
+    return CStatus::ok();
 }

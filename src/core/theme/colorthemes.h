@@ -27,16 +27,16 @@ public:
 
     // Remembers the position and puts the theme in force; on a refused registry write nothing
     // changes.
-    Status SetTheme(int position, const SColorTheme& theme);
+    CStatus SetTheme(int position, const SColorTheme& theme);
 
     // Appends the theme under the name and rewrites the file; when the file cannot be written the
     // list stays as it was.
-    Status SaveAs(const QString& name, SColorTheme theme);
+    CStatus SaveAs(const QString& name, SColorTheme theme);
 
     // Removes the theme at position (1..Count) and rewrites the file; when the file cannot be
     // written the list stays as it was. The stored position keeps naming the theme in force when
     // that theme comes after the removed one. The theme in force itself stays in force.
-    Status Delete(int position);
+    CStatus Delete(int position);
 
 private:
     std::vector<SColorTheme> m_list;

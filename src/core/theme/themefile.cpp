@@ -22,30 +22,30 @@ std::vector<SColorTheme> DecodeThemes(std::span<const char> bytes) {
     return themes;
 }
 
-Status LoadThemeFile(std::vector<SColorTheme>& list) {
+CStatus LoadThemeFile(std::vector<SColorTheme>& list) {
     const QString path = ThemeFilePath();
     // A FIFO or a device under this name would block or never end; only a plain file is read, as
     // the opened descriptor says.
-    const Expected<std::unique_ptr<QFile>> opened = OpenRegularFile(path);
+    const CExpected<std::unique_ptr<QFile>> opened = OpenRegularFile(path);
     if (!opened)
-        return Status::ok();
+        return CStatus::ok();
     QFile& file = **opened;
     std::array<char, SColorTheme::kSize> record{};
     for (std::size_t read = 0; read < kMaxThemes; ++read) {
         if (file.read(record.data(), record.size()) != static_cast<qint64>(record.size()))
-            return Status::ok();
+            return CStatus::ok();
         list.push_back(SColorTheme::decode(record));
     }
     // One more whole record means the file is over the limit; the rest is never read.
     if (file.read(record.data(), record.size()) != static_cast<qint64>(record.size()))
-        return Status::ok();
+        return CStatus::ok();
     const QString reason =
         QStringLiteral("%1 holds more than %2 themes; only the first %2 are read").arg(path).arg(kMaxThemes);
     qCWarning(lcSensors).noquote() << reason;
-    return Error{reason};
+    return SError{reason};
 }
 
-Status SaveThemeFile(const std::vector<SColorTheme>& list) {
+CStatus SaveThemeFile(const std::vector<SColorTheme>& list) {
     QByteArray bytes;
     bytes.reserve(static_cast<qsizetype>(list.size() * SColorTheme::kSize));
     for (const SColorTheme& theme : list) {

@@ -22,8 +22,8 @@ inline constexpr std::size_t kMaxThemes = 4096;
 // is no regular file or cannot be opened leaves the list as it is; reading stops at the first short
 // read or error, and nothing past a whole record is ever taken. A file that holds more themes than
 // the limit gives its first kMaxThemes and an error saying so (also logged).
-Status LoadThemeFile(std::vector<SColorTheme>& list);
+CStatus LoadThemeFile(std::vector<SColorTheme>& list);
 
 // Rewrites the file with the list's records, atomically: on failure the previous file stands and
 // the reason is returned.
-Status SaveThemeFile(const std::vector<SColorTheme>& list);
+CStatus SaveThemeFile(const std::vector<SColorTheme>& list);

@@ -15,21 +15,21 @@ int& StoredIndex() {
 } // namespace
 
 int ReadThemeIndex(int count) {
-    const RegistryKey key = RegistryKey::openReadOnly();
+    const CRegistryKey key = CRegistryKey::openReadOnly();
     StoredIndex() = key.isOpen() ? StoredRange::ThemeIndex(key.readInt(kThemeValue), count) : 0;
     return StoredIndex();
 }
 
-Status WriteThemeIndex(int index) {
-    RegistryKey key = RegistryKey::openOrCreate();
+CStatus WriteThemeIndex(int index) {
+    CRegistryKey key = CRegistryKey::openOrCreate();
     if (key.isOpen()) {
         key.writeInt(kThemeValue, index);
         if (key.flush()) {
             StoredIndex() = index;
-            return Status::ok();
+            return CStatus::ok();
         }
     }
-    return Error{QStringLiteral("Failed to set data for '%1'").arg(kThemeValue)};
+    return SError{QStringLiteral("Failed to set data for '%1'").arg(kThemeValue)};
 }
 
 int ThemeIndex() {

@@ -12,5 +12,5 @@
 int ReadThemeIndex(int count = std::numeric_limits<int>::max());
 // Stores the position in the registry and in ThemeIndex(); a refused write gives
 // "Failed to set data for 'Theme'" and leaves ThemeIndex() as it was.
-Status WriteThemeIndex(int index);
+CStatus WriteThemeIndex(int index);
 int ThemeIndex();

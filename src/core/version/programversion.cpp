@@ -57,7 +57,7 @@ QString VersionFilePath() {
 }
 
 std::optional<QString> ReadVersionFile(const QString& path) {
-    const Expected<std::unique_ptr<QFile>> file = OpenRegularFile(path);
+    const CExpected<std::unique_ptr<QFile>> file = OpenRegularFile(path);
     if (!file)
         return std::nullopt;
     return VersionFileText((*file)->read(kVersionFileBytes));

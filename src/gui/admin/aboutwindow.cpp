@@ -87,7 +87,7 @@ TfrmAbout::TfrmAbout(QWidget* parent)
 
     // Not part of the interface text table: created after it first ran, the window takes the
     // language in force at once and follows every later change.
-    FollowLanguage(this, 180, [this](LanguageReader& r) {
+    FollowLanguage(this, 180, [this](CLanguageReader& r) {
         static constexpr SLanguageRow rows[] = {
             {"Label_Version", "tt_VersionNumber"},
             {"Label_Line1", "tt_AboutProgram"},

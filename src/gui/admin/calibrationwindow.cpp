@@ -111,7 +111,7 @@ TFCalibration::TFCalibration(CLiveReadings& live, SensorSource sensor, QWidget* 
                 markVoltmeterStale(static_cast<int>(i), noFreshReading());
     });
     // Created anew each time it opens: the language in force at once.
-    FollowLanguage(this, 170, [this](LanguageReader& r) {
+    FollowLanguage(this, 170, [this](CLanguageReader& r) {
         static constexpr SLanguageRow rows[] = {
             {"", "tt_Calibration"},
             {"LComPortL", "tt_CalibPortLeft"},
@@ -388,8 +388,8 @@ void TFCalibration::BSohranitParametryClick() {
         showError(noSensor());
         return;
     }
-    const Status saved = calibration::SaveCalibration(calibration::TablePath(), key,
-                                                      {ui->EKoeficient->text(), ui->ENaprMosta->text()});
+    const CStatus saved = calibration::SaveCalibration(calibration::TablePath(), key,
+                                                       {ui->EKoeficient->text(), ui->ENaprMosta->text()});
     if (!saved)
         ShowExceptionBox(saveFailed().arg(QLatin1String(calibration::kTableName), saved.error()));
 }
@@ -410,8 +410,8 @@ void TFCalibration::LoadCalibrationSettings() {
 }
 
 void TFCalibration::SaveCalibrationSettings() {
-    const Status saved = ::SaveCalibrationSettings({ui->SEComPortL->value(), ui->SEComPortR->value(),
-                                                    ui->ENolDatchika->text(), ui->EDlinaRychaga->text()});
+    const CStatus saved = ::SaveCalibrationSettings({ui->SEComPortL->value(), ui->SEComPortR->value(),
+                                                     ui->ENolDatchika->text(), ui->EDlinaRychaga->text()});
     if (!saved) {
         Trace(saved.error());
         ShowMessage(this, {registryFailed(), windowTitle(), QMessageBox::Warning, QMessageBox::Ok, true});

@@ -62,7 +62,7 @@ TfrmChangeUser::TfrmChangeUser(QWidget* parent, IRoleTargets& targets)
     Edit_Password->installEventFilter(this);
 
     m_roleHooks = RegisterWindowRoleHooks(targets);
-    m_languageGroup = RegisterLanguageGroup(130, [this](LanguageReader& r) {
+    m_languageGroup = RegisterLanguageGroup(130, [this](CLanguageReader& r) {
         r.setSection(QStringLiteral("Titles"));
         if (const auto text = r.keep(QStringLiteral("tt_SystemEnter")))
             setWindowTitle(*text);

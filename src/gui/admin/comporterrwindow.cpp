@@ -12,7 +12,7 @@ TfrmComPortErr::TfrmComPortErr(QWidget* parent)
     ui->setupUi(this);
     for (int i = 0; i < SPortErrorCounters::kCount; ++i)
         m_fields[i] = findChild<QLineEdit*>(QStringLiteral("EditErr%1").arg(i + 1));
-    FollowLanguage(this, 170, [this](LanguageReader& r) {
+    FollowLanguage(this, 170, [this](CLanguageReader& r) {
         static constexpr SLanguageRow rows[] = {
             {"", "tt_PortErrors"},
             {"Label1", "tt_PortErrBreak"},

@@ -31,7 +31,7 @@ TfrmDebug::TfrmDebug(SSlotLinks links, TfrmStatErrors* statistics, QWidget* pare
       ui(std::make_unique<Ui::TfrmDebug>()), m_links(std::move(links)), m_statistics(statistics) {
     ui->setupUi(this);
     ui->ListBox_Log->setToolTip(QStringLiteral("Последние %1 событий, новые сверху").arg(kMaxLogLines));
-    FollowLanguage(this, 170, [this](LanguageReader& r) { applyLanguage(r); });
+    FollowLanguage(this, 170, [this](CLanguageReader& r) { applyLanguage(r); });
     loadEventTexts([](const QString& key, const QString& text) { return LookupMessage(key, text); });
     ui->ComboBox_NSens->setCurrentIndex(0);
     connect(ui->SpeedButton4, &QToolButton::clicked, this, &TfrmDebug::SpeedButton4Click);
@@ -63,7 +63,7 @@ void TfrmDebug::loadEventTexts(const std::function<QString(const QString&, const
         m_eventTexts << lookup(QString::fromLatin1(key), QString::fromUtf8(text));
 }
 
-void TfrmDebug::applyLanguage(LanguageReader& r) {
+void TfrmDebug::applyLanguage(CLanguageReader& r) {
     static constexpr SLanguageRow captions[] = {
         {"", "tt_Debug"},
         {"SpeedButton4", "tt_DebugSave"},
@@ -143,7 +143,7 @@ bool TfrmDebug::AppendDiagnosticRecord(int slot) {
     const auto record = CaptureDebugRecord(m_links.portHandle(slot), m_links.sensorId(slot), OleNow());
     if (!record)
         return false;
-    const Status appended = AppendDebugRecord(ProgramFile(DebugFileName()), *record);
+    const CStatus appended = AppendDebugRecord(ProgramFile(DebugFileName()), *record);
     if (!appended)
         Trace(QStringLiteral("debug.dat: ") + appended.error());
     return appended.has_value();
@@ -175,7 +175,7 @@ bool TfrmDebug::SaveLog(const QString& path) {
     for (int i = 0; i < ui->ListBox_Log->count(); ++i)
         text += ToCp1251(ui->ListBox_Log->item(i)->text()) + "\r\n";
     // Written aside and renamed into place: a failed save keeps the previous err.log and the list.
-    const Status saved = SaveBytesAtomically(path, text);
+    const CStatus saved = SaveBytesAtomically(path, text);
     if (saved)
         return true;
     ShowMessage(

@@ -64,7 +64,7 @@ public slots:
 
 private:
     // The window's texts in the language in force.
-    void applyLanguage(LanguageReader& r);
+    void applyLanguage(CLanguageReader& r);
     // The event texts, each looked up by (key, built-in text).
     void loadEventTexts(const std::function<QString(const QString&, const QString&)>& lookup);
 

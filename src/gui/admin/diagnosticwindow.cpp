@@ -37,7 +37,7 @@ TfrmDiagnostic::TfrmDiagnostic(SSlotLinks links, TfrmComPortErr* errorFlags, QWi
             &TfrmDiagnostic::Btn_Update_ComPortErrClick);
     connect(ui->Btn_Details, &QPushButton::clicked, this, &TfrmDiagnostic::Btn_DetailsClick);
     SelectSlot(0);
-    FollowLanguage(this, 170, [this](LanguageReader& r) {
+    FollowLanguage(this, 170, [this](CLanguageReader& r) {
         static constexpr SLanguageRow rows[] = {
             {"GroupBox_ComPortErr", "tt_DiagnPortErrors"},
             {"Label_NumErrors", "tt_DiagnErrorCount"},

@@ -41,7 +41,7 @@ TfrmStatErrors::TfrmStatErrors(QWidget* parent)
     ui->Stat->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     connect(ui->SpeedButton1, &QToolButton::clicked, this, &TfrmStatErrors::SpeedButton1Click);
     connect(ui->SpeedButton2, &QToolButton::clicked, this, &TfrmStatErrors::SpeedButton2Click);
-    FollowLanguage(this, 170, [this](LanguageReader& r) {
+    FollowLanguage(this, 170, [this](CLanguageReader& r) {
         static constexpr SLanguageRow captions[] = {
             {"", "tt_StatErrors"},
             {"SpeedButton1", "tt_StatErrorsOpen"},
@@ -98,7 +98,7 @@ bool TfrmStatErrors::LoadStatistics(const QString& path) {
     ui->SpeedButton2->setEnabled(false);
     // debug.dat only ever grows: its records are read and decoded on a worker thread while this
     // thread keeps the windows alive; the view then formats only the cells it shows.
-    std::optional<Expected<DebugFileContents>> result;
+    std::optional<CExpected<SDebugFileContents>> result;
     RunWhileResponsive([&] { result.emplace(ReadDebugFile(path)); });
     ui->SpeedButton1->setEnabled(true);
     ui->SpeedButton2->setEnabled(true);
@@ -127,7 +127,7 @@ bool TfrmStatErrors::LoadStatistics(const QString& path) {
 bool TfrmStatErrors::SaveStatistics(const QString& path) {
     const auto& records = m_model->records();
     const SInvalidTexts invalidText = CStatErrorsModel::invalidDateText();
-    const Status saved = SaveFileAtomically(
+    const CStatus saved = SaveFileAtomically(
         path, [&](QIODevice& out) { return ErrorStatistics::WriteCsv(out, records, invalidText); });
     if (!saved) {
         ShowMessage(

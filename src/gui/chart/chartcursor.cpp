@@ -77,9 +77,9 @@ CChartCursor::CChartCursor(QCustomPlot* chart, Titles titles, Commands commands,
     m_readout->setPen(QPen(QColor(90, 90, 90)));
     m_readout->setColor(Qt::black);
 
-    m_panel = new TRangeStatsPanel(m_chart);
+    m_panel = new CRangeStatsPanel(m_chart);
     m_panel->hide();
-    connect(m_panel, &TRangeStatsPanel::closeRequested, this, &CChartCursor::ClearSelection);
+    connect(m_panel, &CRangeStatsPanel::closeRequested, this, &CChartCursor::ClearSelection);
 
     // A replot for any reason (new readings, a page move) can move the times under the mouse.
     connect(m_chart, &QCustomPlot::beforeReplot, this, [this] {
@@ -325,9 +325,9 @@ void CChartCursor::placeCursor() {
 }
 
 void CChartCursor::placeBand() {
-    std::optional<Chart::AxisRange> band = m_selection;
+    std::optional<Chart::SAxisRange> band = m_selection;
     if (m_selecting)
-        band = Chart::AxisRange{std::min(m_anchorTime, m_edgeTime), std::max(m_anchorTime, m_edgeTime)};
+        band = Chart::SAxisRange{std::min(m_anchorTime, m_edgeTime), std::max(m_anchorTime, m_edgeTime)};
     m_band->setVisible(band.has_value());
     if (band) {
         m_band->topLeft->setCoords(band->lower, 0);
@@ -349,7 +349,7 @@ void CChartCursor::finishSelection(const QPointF& at) {
         ClearSelection();
         return;
     }
-    m_selection = Chart::AxisRange{std::min(m_anchorTime, m_edgeTime), std::max(m_anchorTime, m_edgeTime)};
+    m_selection = Chart::SAxisRange{std::min(m_anchorTime, m_edgeTime), std::max(m_anchorTime, m_edgeTime)};
     refreshTitles();
     computeStatistics();
     m_pacer.request();
@@ -372,7 +372,7 @@ void CChartCursor::computeStatistics() {
         const int series[] = {Chart::TorqueSeries(slot), Chart::SpeedSeries(slot), Chart::PowerSeries(slot)};
         for (std::size_t i = 0; i < std::size(series); ++i) {
             const CSeriesPoints points(m_chart, series[i]);
-            const Chart::RangeStatistics stats = Chart::StatisticsOver(
+            const Chart::SRangeStatistics stats = Chart::StatisticsOver(
                 points, Chart::PointsBetween(points, m_selection->lower, m_selection->upper));
             if (slot == 0)
                 m_statistics[i] = stats;

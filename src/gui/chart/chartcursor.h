@@ -24,7 +24,7 @@ class QCPItemText;
 class QCPLayer;
 class QCustomPlot;
 class QMenu;
-class TRangeStatsPanel;
+class CRangeStatsPanel;
 
 // What the mouse does on the main chart beyond panning: a cursor line that follows it and shows
 // the time, torque, speed and power of the nearest reading; Shift + drag selects a time range
@@ -73,12 +73,12 @@ public:
     // With two or more slots holding points: the reading of each of them under the cursor.
     const std::vector<SSlotChartReading>& CursorSlotReadings() const { return m_slotReadings; }
     QString ReadoutText() const;
-    std::optional<Chart::AxisRange> Selection() const { return m_selection; }
+    std::optional<Chart::SAxisRange> Selection() const { return m_selection; }
     // Torque, speed and power over the selected range.
-    const std::array<Chart::RangeStatistics, 3>& Statistics() const { return m_statistics; }
+    const std::array<Chart::SRangeStatistics, 3>& Statistics() const { return m_statistics; }
     // Every row of the table: torque, speed and power of each slot that holds points.
-    const std::vector<Chart::StatisticsRow>& StatisticsRows() const { return m_rows; }
-    TRangeStatsPanel* StatsPanel() const { return m_panel; }
+    const std::vector<Chart::SStatisticsRow>& StatisticsRows() const { return m_rows; }
+    CRangeStatsPanel* StatsPanel() const { return m_panel; }
     QMenu* ContextMenu() const { return m_menu; }
     // Redraws of the cursor layer alone (full replots of the chart are the chart's to count).
     int LayerReplots() const { return m_layerReplots; }
@@ -120,7 +120,7 @@ private:
     QCPItemStraightLine* m_line = nullptr;
     QCPItemText* m_readout = nullptr;
     QCPItemRect* m_band = nullptr;
-    TRangeStatsPanel* m_panel = nullptr;
+    CRangeStatsPanel* m_panel = nullptr;
     QPointer<QMenu> m_menu;
 
     CFramePacer m_pacer;
@@ -135,9 +135,9 @@ private:
     double m_anchorTime = 0;
     double m_anchorPixel = 0;
     double m_edgeTime = 0;
-    std::optional<Chart::AxisRange> m_selection;
-    std::array<Chart::RangeStatistics, 3> m_statistics{};
-    std::vector<Chart::StatisticsRow> m_rows;
+    std::optional<Chart::SAxisRange> m_selection;
+    std::array<Chart::SRangeStatistics, 3> m_statistics{};
+    std::vector<Chart::SStatisticsRow> m_rows;
     // The number of torque points when the statistics were computed: a range that reaches past the
     // newest reading takes in the readings that arrive later.
     std::size_t m_pointsCounted = 0;

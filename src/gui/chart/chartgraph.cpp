@@ -19,7 +19,7 @@ void CChartGraph::showLine(Chart::SeriesLine* line) {
 }
 
 bool CChartGraph::addPoint(double time, double value) {
-    const Chart::SeriesPoints& points = m_line->points();
+    const Chart::CChunkedPoints& points = m_line->points();
     const double previous = points.empty() ? time : points.back().time;
     m_line->append(time, value);
     return showsStretch(previous, time);
@@ -38,7 +38,7 @@ void CChartGraph::clearPoints() {
 }
 
 QCPRange CChartGraph::getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain) const {
-    const Chart::SeriesPoints& points = m_line->points();
+    const Chart::CChunkedPoints& points = m_line->points();
     foundRange = false;
     if (points.empty())
         return {};
@@ -61,7 +61,7 @@ QCPRange CChartGraph::getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain
 
 QCPRange CChartGraph::getValueRange(bool& foundRange, QCP::SignDomain inSignDomain,
                                     const QCPRange& inKeyRange) const {
-    const Chart::SeriesPoints& points = m_line->points();
+    const Chart::CChunkedPoints& points = m_line->points();
     foundRange = false;
     std::size_t begin = 0;
     std::size_t end = points.size();
@@ -72,7 +72,7 @@ QCPRange CChartGraph::getValueRange(bool& foundRange, QCP::SignDomain inSignDoma
     if (begin >= end)
         return {};
     if (inSignDomain == QCP::sdBoth) {
-        const Chart::Extremes at = m_line->store().extremes(begin, end);
+        const Chart::SExtremes at = m_line->store().extremes(begin, end);
         const double low = points.value(at.minAt);
         const double high = points.value(at.maxAt);
         if (std::isnan(low) || std::isnan(high))
@@ -109,8 +109,8 @@ void CChartGraph::updatePage() {
     const int columns = key->scaleType() == QCPAxis::stLinear
                             ? std::max(1, static_cast<int>(std::ceil(length * ratio)))
                             : INT_MAX / 8;
-    const Chart::PageSpan page{range.lower, range.upper, columns};
-    const Chart::SeriesStore& store = m_line->store();
+    const Chart::SPageSpan page{range.lower, range.upper, columns};
+    const Chart::CSeriesStore& store = m_line->store();
     const auto pageRange = store.pageRange(range.lower, range.upper);
     if (m_drawnLine == m_line && m_drawnRevision == m_line->revision() && page == m_drawnPage &&
         pageRange == m_drawnRange)
@@ -127,7 +127,7 @@ void CChartGraph::updatePage() {
     const std::vector<double>& breaks = m_line->breaks();
     auto nextBreak = breaks.begin();
     bool breaksOnPage = false;
-    for (const Chart::Point& point : m_pagePoints) {
+    for (const Chart::SPoint& point : m_pagePoints) {
         for (; nextBreak != breaks.end() && *nextBreak <= point.time; ++nextBreak)
             if (!data.isEmpty()) {
                 data.append(QCPGraphData(*nextBreak, std::numeric_limits<double>::quiet_NaN()));
@@ -219,8 +219,8 @@ CChartGraph* ChartGraph(const QCustomPlot* chart, int series) {
     return qobject_cast<CChartGraph*>(chart->graph(series));
 }
 
-const Chart::SeriesPoints& ChartPoints(const QCustomPlot* chart, int series) {
-    static const Chart::SeriesPoints kNone;
+const Chart::CChunkedPoints& ChartPoints(const QCustomPlot* chart, int series) {
+    static const Chart::CChunkedPoints kNone;
     const CChartGraph* graph = ChartGraph(chart, series);
     return graph ? graph->points() : kNone;
 }

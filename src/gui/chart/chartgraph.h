@@ -27,7 +27,7 @@ public:
     void showLine(Chart::SeriesLine* line);
     const Chart::SeriesLine& line() const { return *m_line; }
 
-    const Chart::SeriesPoints& points() const { return m_line->points(); }
+    const Chart::CChunkedPoints& points() const { return m_line->points(); }
     // Appends one point to the series drawn (times arrive in ascending order). Returns whether it
     // changes what the page in view shows (see showsStretch).
     bool addPoint(double time, double value);
@@ -40,7 +40,7 @@ public:
     // The times of the first points after each break.
     const std::vector<double>& breaks() const { return m_line->breaks(); }
     // Replaces every point, e.g. with those of a file read on a worker thread.
-    void setStore(Chart::SeriesStore store) { m_line->replace(std::move(store)); }
+    void setStore(Chart::CSeriesStore store) { m_line->replace(std::move(store)); }
     void clearPoints();
 
     QCPRange getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth) const override;
@@ -65,15 +65,15 @@ private:
     Chart::SeriesLine m_ownLine;
     Chart::SeriesLine* m_line = &m_ownLine;
     // What the drawn points were made for, so a replot that changes none of it reuses them.
-    Chart::PageSpan m_drawnPage;
+    Chart::SPageSpan m_drawnPage;
     std::pair<std::size_t, std::size_t> m_drawnRange{0, 0};
     const Chart::SeriesLine* m_drawnLine = nullptr;
     std::uint64_t m_drawnRevision = 0;
     bool m_reduced = false;
-    std::vector<Chart::Point> m_pagePoints;
+    std::vector<Chart::SPoint> m_pagePoints;
 };
 
 // The graph of a series of the main chart (SetupChartSeries makes them), or null.
 CChartGraph* ChartGraph(const QCustomPlot* chart, int series);
 // The points of a series of the main chart; an empty series for an index out of range.
-const Chart::SeriesPoints& ChartPoints(const QCustomPlot* chart, int series);
+const Chart::CChunkedPoints& ChartPoints(const QCustomPlot* chart, int series);

@@ -21,11 +21,11 @@ namespace {
 
 // The title row and the legend exist only while the picture is drawn; the chart on screen shows
 // neither, and gets its own state back whatever happens.
-class PictureDressing final {
-    Q_DISABLE_COPY_MOVE(PictureDressing)
+class CPictureDressing final {
+    Q_DISABLE_COPY_MOVE(CPictureDressing)
 
 public:
-    PictureDressing(QCustomPlot& chart, const QString& title) : m_chart(chart) {
+    CPictureDressing(QCustomPlot& chart, const QString& title) : m_chart(chart) {
         m_legendWasVisible = chart.legend->visible();
         for (int i = 0; i < chart.graphCount(); ++i) {
             QCPGraph* graph = chart.graph(i);
@@ -54,7 +54,7 @@ public:
         chart.replot(QCustomPlot::rpImmediateRefresh);
     }
 
-    ~PictureDressing() {
+    ~CPictureDressing() {
         if (m_title) {
             m_chart.plotLayout()->remove(m_title);
             m_chart.plotLayout()->simplify();
@@ -178,15 +178,15 @@ std::optional<PictureFormat> PictureFormatOf(const QString& path) {
     return std::nullopt;
 }
 
-Status SaveChartPicture(QCustomPlot& chart, const QString& path, const QString& title) {
+CStatus SaveChartPicture(QCustomPlot& chart, const QString& path, const QString& title) {
     const std::optional<PictureFormat> format = PictureFormatOf(path);
     if (!format)
-        return Error{QStringLiteral("the name ends in neither .png, .svg nor .pdf")};
+        return SError{QStringLiteral("the name ends in neither .png, .svg nor .pdf")};
     const int width = chart.width();
     const int height = chart.height();
     if (width <= 0 || height <= 0)
-        return Error{QStringLiteral("the chart has no size")};
-    PictureDressing dressing(chart, title);
+        return SError{QStringLiteral("the chart has no size")};
+    CPictureDressing dressing(chart, title);
     return SaveFileAtomically(path, [&](QIODevice& out) {
         switch (*format) {
         case PictureFormat::Png:

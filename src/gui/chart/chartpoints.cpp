@@ -3,7 +3,7 @@
 #include "core/chart/chartseries.h"
 #include "gui/chart/chartgraph.h"
 
-const Chart::SeriesPoints& CSeriesPoints::ChartPointsOf(const QCustomPlot* chart, int series) {
+const Chart::CChunkedPoints& CSeriesPoints::ChartPointsOf(const QCustomPlot* chart, int series) {
     return ChartPoints(chart, series);
 }
 

@@ -23,8 +23,8 @@ public:
     std::size_t lowerBound(double time) const { return m_points->lowerBound(time); }
 
 private:
-    static const Chart::SeriesPoints& ChartPointsOf(const QCustomPlot* chart, int series);
-    const Chart::SeriesPoints* m_points;
+    static const Chart::CChunkedPoints& ChartPointsOf(const QCustomPlot* chart, int series);
+    const Chart::CChunkedPoints* m_points;
 };
 static_assert(Chart::TimeSeries<CSeriesPoints>);
 

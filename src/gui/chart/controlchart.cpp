@@ -12,11 +12,11 @@
 #include "gui/chart/chartgraph.h"
 #include "gui/chart/slotseries.h"
 
-using Chart::AxisRange;
+using Chart::SAxisRange;
 
 namespace {
 
-AxisRange BottomOf(const QCustomPlot* chart) {
+SAxisRange BottomOf(const QCustomPlot* chart) {
     return {chart->xAxis->range().lower, chart->xAxis->range().upper};
 }
 
@@ -42,23 +42,23 @@ CControlChart::CControlChart(QCustomPlot* chart, Sources sources)
                          if (!m_settingBottom)
                              OnScrolled();
                      });
-    m_view = Chart::ChartView(ranges());
+    m_view = Chart::CChartView(ranges());
     ClearSeries();
 }
 
 CControlChart::~CControlChart() = default;
 
-Chart::ChartRanges CControlChart::ranges() const {
-    return m_sources.ranges ? m_sources.ranges() : Chart::ChartRanges{};
+Chart::SChartRanges CControlChart::ranges() const {
+    return m_sources.ranges ? m_sources.ranges() : Chart::SChartRanges{};
 }
 
-Chart::TimeSpan CControlChart::DataSpan() const {
+Chart::STimeSpan CControlChart::DataSpan() const {
     // Readings arrive in time order, so each series' extent is its first and last time: the follow
     // step after every reading costs the same however long the experiment is.
-    std::array<Chart::SeriesExtent, Chart::kSeriesCount> extents;
+    std::array<Chart::SSeriesExtent, Chart::kSeriesCount> extents;
     std::size_t count = 0;
     for (int i = 0; i < std::min(m_chart->graphCount(), Chart::kSeriesCount); ++i) {
-        const Chart::SeriesPoints& points = ChartPoints(m_chart, i);
+        const Chart::CChunkedPoints& points = ChartPoints(m_chart, i);
         if (!points.empty())
             extents[count++] = {points.front().time, points.back().time};
     }
@@ -69,17 +69,17 @@ void CControlChart::refresh() {
     m_chart->replot(QCustomPlot::rpQueuedReplot);
 }
 
-void CControlChart::setBottom(AxisRange range) {
+void CControlChart::setBottom(SAxisRange range) {
     m_settingBottom = true;
     m_chart->xAxis->setRange(range.lower, range.upper);
     m_settingBottom = false;
 }
 
-void CControlChart::setLeft(AxisRange range) {
+void CControlChart::setLeft(SAxisRange range) {
     m_chart->yAxis->setRange(range.lower, range.upper);
 }
 
-void CControlChart::scrollTo(AxisRange range) {
+void CControlChart::scrollTo(SAxisRange range) {
     setBottom(range);
     OnScrolled();
     refresh();
@@ -134,7 +134,7 @@ void CControlChart::RefreshQuantity() {
 void CControlChart::ShowTorqueChart() {
     showOnly(Chart::TorqueSeries(0));
     setLeft(m_view.select(Chart::Quantity::Torque, ranges().negativePower));
-    m_chart->yAxis->setLabel(Chart::TorqueAxisTitle(m_sources.units ? m_sources.units() : Chart::Units{}));
+    m_chart->yAxis->setLabel(Chart::TorqueAxisTitle(m_sources.units ? m_sources.units() : Chart::SUnits{}));
     refresh();
 }
 
@@ -195,7 +195,7 @@ void CControlChart::FollowIfNeeded() {
 }
 
 void CControlChart::ZoomHorizontal(bool zoomIn) {
-    if (const std::optional<AxisRange> bottom = m_view.zoomHorizontal(BottomOf(m_chart), zoomIn)) {
+    if (const std::optional<SAxisRange> bottom = m_view.zoomHorizontal(BottomOf(m_chart), zoomIn)) {
         setBottom(*bottom);
         refresh();
     }
@@ -212,21 +212,21 @@ void CControlChart::FitValues() {
         double magnitude = 0;
         for (int slot = 0; slot < 4; ++slot)
             if (const CChartGraph* graph = ChartGraph(m_chart, seriesOf(slot))) {
-                const Chart::SeriesPoints& points = graph->points();
+                const Chart::CChunkedPoints& points = graph->points();
                 for (std::size_t i = 0; i < points.size(); ++i)
                     if (const double v = std::fabs(points.value(i)); std::isfinite(v))
                         magnitude = std::max(magnitude, v);
             }
         return magnitude;
     };
-    const Chart::QuantityRanges values{largest(&Chart::TorqueSeries), largest(&Chart::SpeedSeries),
-                                       largest(&Chart::PowerSeries)};
+    const Chart::SQuantityRanges values{largest(&Chart::TorqueSeries), largest(&Chart::SpeedSeries),
+                                        largest(&Chart::PowerSeries)};
     setLeft(m_view.fitValues(values, ranges().negativePower));
     refresh();
 }
 
 void CControlChart::FitAll() {
-    if (const std::optional<AxisRange> bottom = m_view.fitAll(DataSpan())) {
+    if (const std::optional<SAxisRange> bottom = m_view.fitAll(DataSpan())) {
         setBottom(*bottom);
         refresh();
     }

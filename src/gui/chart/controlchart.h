@@ -35,8 +35,8 @@ public:
     // (read at every restore, so a changed option takes effect with the next reset), the units of
     // the sensor read last, and the language's speed axis title. Missing ones give the defaults.
     struct Sources {
-        std::function<Chart::ChartRanges()> ranges;
-        std::function<Chart::Units()> units;
+        std::function<Chart::SChartRanges()> ranges;
+        std::function<Chart::SUnits()> units;
         std::function<QString()> speedTitle;
     };
 
@@ -75,19 +75,19 @@ public:
     void OnScrolled();
 
     int Quantity() const { return static_cast<int>(m_view.quantity()); }
-    const Chart::ChartView& View() const { return m_view; }
+    const Chart::CChartView& View() const { return m_view; }
     // First and last time over every series that holds points, shown or not.
-    Chart::TimeSpan DataSpan() const;
+    Chart::STimeSpan DataSpan() const;
 
 private:
-    Chart::ChartRanges ranges() const;
+    Chart::SChartRanges ranges() const;
     void showOnly(int series);
-    void setBottom(Chart::AxisRange range);
-    void setLeft(Chart::AxisRange range);
-    void scrollTo(Chart::AxisRange range);
+    void setBottom(Chart::SAxisRange range);
+    void setLeft(Chart::SAxisRange range);
+    void scrollTo(Chart::SAxisRange range);
     void refresh();
 
-    Chart::ChartView m_view;
+    Chart::CChartView m_view;
     Sources m_sources;
     bool m_settingBottom = false;
     // Receiver of the chart's signals; destroying it with the controller cuts the connections

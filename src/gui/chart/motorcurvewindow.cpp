@@ -31,8 +31,8 @@ void copyAxisLook(const QCPAxis* from, QCPAxis* to) {
 
 } // namespace
 
-TfrmMotorCurve::TfrmMotorCurve(QCustomPlot* source, QWidget* parent)
-    : QDialog(parent, Qt::Window), ui(std::make_unique<Ui::TfrmMotorCurve>()), m_source(source) {
+CMotorCurveWindow::CMotorCurveWindow(QCustomPlot* source, QWidget* parent)
+    : QDialog(parent, Qt::Window), ui(std::make_unique<Ui::CMotorCurveWindow>()), m_source(source) {
     ui->setupUi(this);
     setModal(false);
     ui->btn_CurveFit->setIcon(MakeIcon(IconKind::ZoomOnePage));
@@ -60,33 +60,33 @@ TfrmMotorCurve::TfrmMotorCurve(QCustomPlot* source, QWidget* parent)
     // The chart replots after new readings on its page and after every change of its series, at
     // most once per frame, and tells of readings off the page: the moments to look for new points.
     if (m_source) {
-        connect(m_source, &QCustomPlot::afterReplot, this, &TfrmMotorCurve::sourceReplotted);
+        connect(m_source, &QCustomPlot::afterReplot, this, &CMotorCurveWindow::sourceReplotted);
         // Readings off the page in view add points without a replot.
         if (CReplotPacer* pacer = CReplotPacer::of(m_source))
-            connect(pacer, &CReplotPacer::pointsAdded, this, &TfrmMotorCurve::sourceReplotted);
+            connect(pacer, &CReplotPacer::pointsAdded, this, &CMotorCurveWindow::sourceReplotted);
     }
 
-    m_languageGroup = RegisterLanguageGroup(160, [this](LanguageReader& r) { applyLanguage(r); });
+    m_languageGroup = RegisterLanguageGroup(160, [this](CLanguageReader& r) { applyLanguage(r); });
     // Created on first use, after the language was applied: the texts in force now.
-    const IniDocument document = IniDocument::load(ActiveLanguagePath());
-    LanguageReader reader(document);
+    const CIniDocument document = CIniDocument::load(ActiveLanguagePath());
+    CLanguageReader reader(document);
     applyLanguage(reader);
     refreshTitles();
 }
 
-TfrmMotorCurve::~TfrmMotorCurve() {
+CMotorCurveWindow::~CMotorCurveWindow() {
     UnregisterLanguageGroup(m_languageGroup);
 }
 
-QCustomPlot* TfrmMotorCurve::plot() const {
+QCustomPlot* CMotorCurveWindow::plot() const {
     return ui->Chart_Curve;
 }
 
-int TfrmMotorCurve::PointCount() const {
+int CMotorCurveWindow::PointCount() const {
     return m_curve->dataCount();
 }
 
-void TfrmMotorCurve::applyLanguage(LanguageReader& r) {
+void CMotorCurveWindow::applyLanguage(CLanguageReader& r) {
     if (const auto caption = r.keepIn(QStringLiteral("Menu"), QStringLiteral("cm_MotorCurve")))
         setWindowTitle(QString(*caption).remove(QStringLiteral("...")).remove(QLatin1Char('&')).trimmed());
     if (const auto text = r.keepIn(QStringLiteral("Titles"), QStringLiteral("tt_Moment")))
@@ -101,32 +101,32 @@ void TfrmMotorCurve::applyLanguage(LanguageReader& r) {
     refreshTitles();
 }
 
-void TfrmMotorCurve::showPointCount() {
+void CMotorCurveWindow::showPointCount() {
     ui->LabelCurvePoints->setText(m_pointsCaption + QLatin1Char(' ') + QString::number(m_curve->dataCount()));
 }
 
-void TfrmMotorCurve::refreshTitles() {
+void CMotorCurveWindow::refreshTitles() {
     QCustomPlot* plot = ui->Chart_Curve;
     plot->xAxis->setLabel(LookupMessage(QStringLiteral("msg_SpeedTitle"), Chart::kDefaultSpeedTitle));
     const SCurrentUnits& units = CurrentUnits();
     plot->yAxis->setLabel(
         m_quantity == Quantity::Torque
-            ? Chart::TorqueAxisTitle(Chart::Units{units.QuantityName, units.UnitText, units.UnitScale})
+            ? Chart::TorqueAxisTitle(Chart::SUnits{units.QuantityName, units.UnitText, units.UnitScale})
             : Chart::PowerAxisTitle(units.UnitScale));
 }
 
-const Chart::SeriesPoints* TfrmMotorCurve::speedSeries() const {
+const Chart::CChunkedPoints* CMotorCurveWindow::speedSeries() const {
     const CChartGraph* graph = ChartGraph(m_source, Chart::SpeedSeries(0));
     return graph ? &graph->points() : nullptr;
 }
 
-const Chart::SeriesPoints* TfrmMotorCurve::valueSeries() const {
+const Chart::CChunkedPoints* CMotorCurveWindow::valueSeries() const {
     const int index = m_quantity == Quantity::Torque ? Chart::TorqueSeries(0) : Chart::PowerSeries(0);
     const CChartGraph* graph = ChartGraph(m_source, index);
     return graph ? &graph->points() : nullptr;
 }
 
-void TfrmMotorCurve::ShowQuantity(Quantity quantity) {
+void CMotorCurveWindow::ShowQuantity(Quantity quantity) {
     ui->RB_CurveTorque->setChecked(quantity == Quantity::Torque);
     ui->RB_CurvePower->setChecked(quantity == Quantity::Power);
     if (quantity == m_quantity)
@@ -136,13 +136,13 @@ void TfrmMotorCurve::ShowQuantity(Quantity quantity) {
     reload();
 }
 
-void TfrmMotorCurve::showEvent(QShowEvent* event) {
+void CMotorCurveWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (m_stale)
         Sync();
 }
 
-void TfrmMotorCurve::sourceReplotted() {
+void CMotorCurveWindow::sourceReplotted() {
     // Hidden, the window only notes that it has to look again when it shows.
     if (isVisible())
         Sync();
@@ -150,18 +150,18 @@ void TfrmMotorCurve::sourceReplotted() {
         m_stale = true;
 }
 
-void TfrmMotorCurve::Sync() {
+void CMotorCurveWindow::Sync() {
     m_stale = false;
-    const Chart::SeriesPoints* speed = speedSeries();
-    const Chart::SeriesPoints* value = valueSeries();
+    const Chart::CChunkedPoints* speed = speedSeries();
+    const Chart::CChunkedPoints* value = valueSeries();
     if (!speed || !value) {
         if (m_curve->dataCount() > 0)
             reload();
         return;
     }
     // Grown series keep what was read; anything else (cleared, loaded anew) is read from the start.
-    const Chart::SeriesPoints& speedData = *speed;
-    const Chart::SeriesPoints& valueData = *value;
+    const Chart::CChunkedPoints& speedData = *speed;
+    const Chart::CChunkedPoints& valueData = *value;
     const bool grown = m_speedRead <= speedData.size() && m_valueRead <= valueData.size() &&
                        (m_speedRead == 0 || speedData.time(m_speedRead - 1) == m_speedLastKey) &&
                        (m_valueRead == 0 || valueData.time(m_valueRead - 1) == m_valueLastKey);
@@ -174,7 +174,7 @@ void TfrmMotorCurve::Sync() {
     appendNew();
 }
 
-void TfrmMotorCurve::reload() {
+void CMotorCurveWindow::reload() {
     m_curve->data()->clear();
     m_empty = true;
     m_speedRead = m_valueRead = 0;
@@ -184,19 +184,19 @@ void TfrmMotorCurve::reload() {
     appendNew();
 }
 
-void TfrmMotorCurve::appendNew() {
-    const Chart::SeriesPoints* speed = speedSeries();
-    const Chart::SeriesPoints* value = valueSeries();
+void CMotorCurveWindow::appendNew() {
+    const Chart::CChunkedPoints* speed = speedSeries();
+    const Chart::CChunkedPoints* value = valueSeries();
     if (speed && value) {
-        const Chart::SeriesPoints& speedData = *speed;
-        const Chart::SeriesPoints& valueData = *value;
+        const Chart::CChunkedPoints& speedData = *speed;
+        const Chart::CChunkedPoints& valueData = *value;
         // Both series hold their points in ascending time: a merge pairs the points of equal time.
         std::size_t i = m_speedRead, j = m_valueRead;
         QVector<QCPCurveData> added;
         added.reserve(static_cast<qsizetype>(std::min(speedData.size() - i, valueData.size() - j)));
         while (i < speedData.size() && j < valueData.size()) {
-            const Chart::Point s = speedData.point(i);
-            const Chart::Point v = valueData.point(j);
+            const Chart::SPoint s = speedData.point(i);
+            const Chart::SPoint v = valueData.point(j);
             if (s.time == v.time) {
                 added.append(QCPCurveData(s.time, s.value, v.value));
                 ++i;
@@ -234,7 +234,7 @@ void TfrmMotorCurve::appendNew() {
     ui->Chart_Curve->replot(QCustomPlot::rpQueuedReplot);
 }
 
-void TfrmMotorCurve::fit() {
+void CMotorCurveWindow::fit() {
     if (m_empty)
         return;
     // A margin round the points, and some room for a curve that is flat.
@@ -245,7 +245,7 @@ void TfrmMotorCurve::fit() {
     }
 }
 
-void TfrmMotorCurve::copyLook() {
+void CMotorCurveWindow::copyLook() {
     QCustomPlot* plot = ui->Chart_Curve;
     if (!m_source)
         return;
@@ -261,7 +261,7 @@ void TfrmMotorCurve::copyLook() {
     applyScatter();
 }
 
-void TfrmMotorCurve::applyScatter() {
+void CMotorCurveWindow::applyScatter() {
     // Discs read well up to some tens of thousands of points; beyond that single dots keep a replot
     // quick (a curve is drawn point by point, without the sampling a time graph has).
     const QColor colour = m_curve->pen().color();

@@ -9,19 +9,19 @@
 #include "qcustomplot.h"
 
 namespace Ui {
-class TfrmMotorCurve;
+class CMotorCurveWindow;
 }
 
-class LanguageReader;
+class CLanguageReader;
 
 // Torque (or power) against rotation speed of the experiment on screen: the motor's curve, drawn
 // from the main chart's own series of slot 1, reading for reading (points of equal time paired).
 // It follows the chart: new readings are added as the chart shows them, and an experiment replaced
 // on the chart ("Новый", a file opened, a new start) is read again. Nothing of the main window but
 // its chart is known here.
-class TfrmMotorCurve final : public QDialog {
+class CMotorCurveWindow final : public QDialog {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TfrmMotorCurve)
+    Q_DISABLE_COPY_MOVE(CMotorCurveWindow)
 
 public:
     enum class Quantity { Torque, Power };
@@ -29,8 +29,8 @@ public:
     static constexpr int kDiscPoints = 50000;
 
     // source: the main chart, holding the thirteen series in their fixed order.
-    explicit TfrmMotorCurve(QCustomPlot* source, QWidget* parent = nullptr);
-    ~TfrmMotorCurve() override;
+    explicit CMotorCurveWindow(QCustomPlot* source, QWidget* parent = nullptr);
+    ~CMotorCurveWindow() override;
 
     // Brings the curve up to date with the chart's series.
     void Sync();
@@ -45,7 +45,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void applyLanguage(LanguageReader& reader);
+    void applyLanguage(CLanguageReader& reader);
     void sourceReplotted();
     void reload();
     void appendNew();
@@ -54,10 +54,10 @@ private:
     void refreshTitles();
     void showPointCount();
     void applyScatter();
-    const Chart::SeriesPoints* speedSeries() const;
-    const Chart::SeriesPoints* valueSeries() const;
+    const Chart::CChunkedPoints* speedSeries() const;
+    const Chart::CChunkedPoints* valueSeries() const;
 
-    std::unique_ptr<Ui::TfrmMotorCurve> ui;
+    std::unique_ptr<Ui::CMotorCurveWindow> ui;
     QPointer<QCustomPlot> m_source;
     QCPCurve* m_curve = nullptr;
     Quantity m_quantity = Quantity::Torque;

@@ -9,8 +9,8 @@
 #include "gui/common/languagerows.h"
 #include "ui_rangestatspanel.h"
 
-TRangeStatsPanel::TRangeStatsPanel(QWidget* parent)
-    : QFrame(parent), ui(std::make_unique<Ui::TRangeStatsPanel>()) {
+CRangeStatsPanel::CRangeStatsPanel(QWidget* parent)
+    : QFrame(parent), ui(std::make_unique<Ui::CRangeStatsPanel>()) {
     ui->setupUi(this);
     // A size smaller than the window's: the table sits over the chart and should hide little of it.
     QFont small = font();
@@ -18,20 +18,20 @@ TRangeStatsPanel::TRangeStatsPanel(QWidget* parent)
     setFont(small);
     ui->RangeStatsTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui->RangeStatsTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    connect(ui->btn_CopyStats, &QPushButton::clicked, this, &TRangeStatsPanel::btn_CopyStatsClick);
-    connect(ui->btn_CloseStats, &QToolButton::clicked, this, &TRangeStatsPanel::closeRequested);
+    connect(ui->btn_CopyStats, &QPushButton::clicked, this, &CRangeStatsPanel::btn_CopyStatsClick);
+    connect(ui->btn_CloseStats, &QToolButton::clicked, this, &CRangeStatsPanel::closeRequested);
     // The panel's texts come from the messages of the language in force; a language change
     // fills it anew with the same range.
-    FollowLanguage(this, 170, [this](LanguageReader&) { Fill(m_from, m_to, m_rows); });
+    FollowLanguage(this, 170, [this](CLanguageReader&) { Fill(m_from, m_to, m_rows); });
 }
 
-TRangeStatsPanel::~TRangeStatsPanel() = default;
+CRangeStatsPanel::~CRangeStatsPanel() = default;
 
-void TRangeStatsPanel::Fill(double from, double to, std::span<const Chart::StatisticsRow> rows) {
+void CRangeStatsPanel::Fill(double from, double to, std::span<const Chart::SStatisticsRow> rows) {
     m_from = from;
     m_to = to;
     // A copy first: a language change fills the panel again from its own rows.
-    std::vector<Chart::StatisticsRow> copy(rows.begin(), rows.end());
+    std::vector<Chart::SStatisticsRow> copy(rows.begin(), rows.end());
     m_rows = std::move(copy);
     // Looked up when a range is chosen, not at every mouse move: a lookup reads the language file.
     m_rangeCaption = LookupMessage(QStringLiteral("msg_RangeStats"), QStringLiteral("Участок, сек"));
@@ -58,7 +58,7 @@ void TRangeStatsPanel::Fill(double from, double to, std::span<const Chart::Stati
         if (!table->verticalHeaderItem(row))
             table->setVerticalHeaderItem(row, new QTableWidgetItem);
         table->verticalHeaderItem(row)->setText(m_rows[static_cast<std::size_t>(row)].quantity);
-        const Chart::StatisticsCells cells =
+        const Chart::SStatisticsCells cells =
             Chart::CellsOf(m_rows[static_cast<std::size_t>(row)].stats, Chart::kShownDigits);
         const QString values[] = {cells.min, cells.max, cells.mean, cells.rms, cells.count};
         for (int column = 0; column < table->columnCount(); ++column) {
@@ -84,11 +84,11 @@ void TRangeStatsPanel::Fill(double from, double to, std::span<const Chart::Stati
     adjustSize();
 }
 
-QString TRangeStatsPanel::ClipboardText() const {
+QString CRangeStatsPanel::ClipboardText() const {
     return Chart::StatisticsClipboardText(m_rangeCaption, m_from, m_to, m_columns, m_rows);
 }
 
-void TRangeStatsPanel::btn_CopyStatsClick() {
+void CRangeStatsPanel::btn_CopyStatsClick() {
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setText(ClipboardText());
 }

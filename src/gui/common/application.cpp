@@ -22,26 +22,27 @@ QString& helpFileSlot() {
 }
 } // namespace
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+CApplication::CApplication(int& argc, char** argv) : QApplication(argc, argv) {
     SetApplicationHelpFile(QString());
     ApplyQtTranslations(InterfaceIsRussian());
     m_languageGroup = FollowInterfaceLanguage();
 }
 
-TApplication::~TApplication() {
+CApplication::~CApplication() {
     UnregisterLanguageGroup(m_languageGroup);
     ApplyQtTranslations(false);
 }
 
-bool TApplication::notify(QObject* receiver, QEvent* event) {
+bool CApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const SettingsWriteError& error) {
+    } catch (const CSettingsWriteError& error) {
         ShowExceptionBox(error.message());
     } catch (const std::exception& error) {
         ShowExceptionBox(QString::fromUtf8(error.what()));
     } catch (...) {
-        ShowExceptionBox(LookupMessage(QStringLiteral("msg_UnknownError"), QStringLiteral("Неизвестная ошибка")));
+        ShowExceptionBox(
+            LookupMessage(QStringLiteral("msg_UnknownError"), QStringLiteral("Неизвестная ошибка")));
     }
     return false;
 }

@@ -5,15 +5,15 @@
 
 // The application object. An exception that escapes an event handler is shown in an error box and
 // the program carries on, as the platform's standard exception box does.
-class TApplication final : public QApplication {
+class CApplication final : public QApplication {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TApplication)
+    Q_DISABLE_COPY_MOVE(CApplication)
 
 public:
     // Qt's own texts start in Russian, the built-in interface language, and follow every language
     // applied afterwards.
-    TApplication(int& argc, char** argv);
-    ~TApplication() override;
+    CApplication(int& argc, char** argv);
+    ~CApplication() override;
 
     bool notify(QObject* receiver, QEvent* event) override;
 

@@ -6,7 +6,7 @@
 
 #include "core/platform/applocale.h"
 
-ClampingSpinBox::ClampingSpinBox(QWidget* parent) : QSpinBox(parent) {
+CClampingSpinBox::CClampingSpinBox(QWidget* parent) : QSpinBox(parent) {
     setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
 }
 
@@ -26,7 +26,7 @@ std::optional<double> typedNumber(const QString& input) {
 
 } // namespace
 
-QValidator::State ClampingSpinBox::validate(QString& input, int& pos) const {
+QValidator::State CClampingSpinBox::validate(QString& input, int& pos) const {
     const QValidator::State state = QSpinBox::validate(input, pos);
     if (state != QValidator::Invalid)
         return state;
@@ -34,7 +34,7 @@ QValidator::State ClampingSpinBox::validate(QString& input, int& pos) const {
     return typedNumber(input) ? QValidator::Intermediate : QValidator::Invalid;
 }
 
-void ClampingSpinBox::fixup(QString& input) const {
+void CClampingSpinBox::fixup(QString& input) const {
     if (const auto value = typedNumber(input)) {
         // To the nearest whole number in range; the box shows what it took.
         const double clamped =

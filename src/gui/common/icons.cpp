@@ -295,9 +295,9 @@ void paintKind(QPainter& p, IconKind kind) {
     }
 }
 
-class PaintedIconEngine final : public QIconEngine {
+class CPaintedIconEngine final : public QIconEngine {
 public:
-    explicit PaintedIconEngine(IconKind kind) : m_kind(kind) {}
+    explicit CPaintedIconEngine(IconKind kind) : m_kind(kind) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
         // Disabled pictures are drawn in grey on a side image, then laid on the target.
@@ -332,7 +332,7 @@ public:
         return pixmap;
     }
 
-    QIconEngine* clone() const override { return new PaintedIconEngine(m_kind); }
+    QIconEngine* clone() const override { return new CPaintedIconEngine(m_kind); }
 
 private:
     static QImage greyed(const QImage& source) {
@@ -353,5 +353,5 @@ private:
 } // namespace
 
 QIcon MakeIcon(IconKind kind) {
-    return QIcon(new PaintedIconEngine(kind));
+    return QIcon(new CPaintedIconEngine(kind));
 }

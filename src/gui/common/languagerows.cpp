@@ -14,13 +14,13 @@
 namespace {
 
 // Holds a window's registration; a child of the window, so it goes with it.
-class LanguageGroupHolder final : public QObject {
+class CLanguageGroupHolder final : public QObject {
 public:
-    LanguageGroupHolder(QObject* owner, int order, LanguageGroup group)
+    CLanguageGroupHolder(QObject* owner, int order, LanguageGroup group)
         : QObject(owner), m_registration(order, std::move(group)) {}
 
 private:
-    LanguageGroupRegistration m_registration;
+    CLanguageGroupRegistration m_registration;
 };
 
 QWidget* control(QWidget* window, const char* name) {
@@ -55,24 +55,24 @@ void setCaption(QWidget* w, const QString& text) {
 
 void FollowLanguage(QObject* owner, int order, LanguageGroup group) {
     ApplyActiveLanguage(group);
-    new LanguageGroupHolder(owner, order, std::move(group));
+    new CLanguageGroupHolder(owner, order, std::move(group));
 }
 
-void KeepCaptions(LanguageReader& r, QWidget* window, std::span<const SLanguageRow> rows) {
+void KeepCaptions(CLanguageReader& r, QWidget* window, std::span<const SLanguageRow> rows) {
     for (const SLanguageRow& row : rows)
         if (QWidget* target = control(window, row.control))
             if (const auto text = r.keepIn(QStringLiteral("Titles"), QString::fromLatin1(row.key)))
                 setCaption(target, *text);
 }
 
-void KeepHints(LanguageReader& r, QWidget* window, std::span<const SLanguageRow> rows) {
+void KeepHints(CLanguageReader& r, QWidget* window, std::span<const SLanguageRow> rows) {
     for (const SLanguageRow& row : rows)
         if (QWidget* target = control(window, row.control))
             if (const auto text = r.keepIn(QStringLiteral("Hints"), QString::fromLatin1(row.key)))
                 target->setToolTip(*text);
 }
 
-void KeepItems(LanguageReader& r, QWidget* window, std::span<const SLanguageItemRow> rows) {
+void KeepItems(CLanguageReader& r, QWidget* window, std::span<const SLanguageItemRow> rows) {
     for (const SLanguageItemRow& row : rows) {
         const auto text = r.keepIn(QStringLiteral("Titles"), QString::fromLatin1(row.key));
         if (!text)

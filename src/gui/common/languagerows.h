@@ -24,9 +24,9 @@ struct SLanguageRow {
 };
 
 // Captions from the section "Titles".
-void KeepCaptions(LanguageReader& r, QWidget* window, std::span<const SLanguageRow> rows);
+void KeepCaptions(CLanguageReader& r, QWidget* window, std::span<const SLanguageRow> rows);
 // Tool tips from the section "Hints".
-void KeepHints(LanguageReader& r, QWidget* window, std::span<const SLanguageRow> rows);
+void KeepHints(CLanguageReader& r, QWidget* window, std::span<const SLanguageRow> rows);
 
 // Items of a list or a combo box, from the section "Titles".
 struct SLanguageItemRow {
@@ -34,4 +34,4 @@ struct SLanguageItemRow {
     int item;
     const char* key;
 };
-void KeepItems(LanguageReader& r, QWidget* window, std::span<const SLanguageItemRow> rows);
+void KeepItems(CLanguageReader& r, QWidget* window, std::span<const SLanguageItemRow> rows);

@@ -2,16 +2,16 @@
 
 #include <QPainter>
 
-TPanelGrip::TPanelGrip(QWidget* parent) : QWidget(parent) {
+CPanelGrip::CPanelGrip(QWidget* parent) : QWidget(parent) {
     setCursor(Qt::SizeAllCursor);
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
 }
 
-QSize TPanelGrip::sizeHint() const {
+QSize CPanelGrip::sizeHint() const {
     return QSize(9, 20);
 }
 
-void TPanelGrip::paintEvent(QPaintEvent*) {
+void CPanelGrip::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor dark = palette().color(QPalette::Mid);

@@ -79,5 +79,5 @@ bool InterfaceIsRussian() {
 }
 
 int FollowInterfaceLanguage() {
-    return RegisterLanguageGroup(0, [](LanguageReader&) { ApplyQtTranslations(InterfaceIsRussian()); });
+    return RegisterLanguageGroup(0, [](CLanguageReader&) { ApplyQtTranslations(InterfaceIsRussian()); });
 }

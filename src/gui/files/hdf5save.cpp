@@ -47,12 +47,12 @@ CHdf5Save::CHdf5Save(TfrmMain& window, QMenu& fileMenu, QAction* after, QAction&
     connect(m_item, &QAction::triggered, this, &CHdf5Save::menuClick);
 
     // After the window's own menu texts (group 20), with its other file items.
-    const LanguageGroup texts = [this](LanguageReader& r) { applyTexts(r); };
-    m_texts = LanguageGroupRegistration(25, texts);
+    const LanguageGroup texts = [this](CLanguageReader& r) { applyTexts(r); };
+    m_texts = CLanguageGroupRegistration(25, texts);
     ApplyActiveLanguage(texts);
 }
 
-void CHdf5Save::applyTexts(LanguageReader& r) {
+void CHdf5Save::applyTexts(CLanguageReader& r) {
     m_item->setText(r.byDefault(QStringLiteral("Menu"), QStringLiteral("cm_SaveAsHdf5"), ItemText()));
     m_item->setToolTip(r.byDefault(QStringLiteral("Hints"), QStringLiteral("ht_SaveAsHdf5"), ItemHint()));
 }
@@ -83,11 +83,11 @@ bool CHdf5Save::save(const QString& path) {
         return false;
     // Copies of the graphs' points that share their full chunks with the chart: a measurement
     // appending meanwhile copies nothing.
-    ExperimentData meta;
+    SExperimentData meta;
     meta.header = m_window.experiment().header();
     if (const SSensorInfo* sensor = m_window.ExperimentSensor())
         meta.sensor = *sensor;
-    std::array<Chart::SeriesPoints, ChartSeries::kCount> points;
+    std::array<Chart::CChunkedPoints, ChartSeries::kCount> points;
     for (int i = 0; i < ChartSeries::kCount; ++i)
         if (const CChartGraph* graph = m_window.series(i)) {
             meta.series[static_cast<std::size_t>(i)].title = graph->name();
@@ -106,11 +106,11 @@ bool CHdf5Save::save(const QString& path) {
         extras.filterCode = ProgramOptions().TypeFilter;
     }
 
-    Status written;
+    CStatus written;
     bool outOfMemory = false;
     m_window.RunFileWork([&] {
         try {
-            ExperimentData data = meta;
+            SExperimentData data = meta;
             for (std::size_t i = 0; i < data.series.size(); ++i) {
                 data.series[i].reserve(points[i].size());
                 for (std::size_t k = 0; k < points[i].size(); ++k)
@@ -122,7 +122,7 @@ bool CHdf5Save::save(const QString& path) {
         }
     });
     if (outOfMemory)
-        written = Error{QStringLiteral("out of memory")};
+        written = SError{QStringLiteral("out of memory")};
     if (!written) {
         Trace(QStringLiteral("Сохранение HDF5: ") + written.error());
         ShowMessage(

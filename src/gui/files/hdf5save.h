@@ -31,11 +31,11 @@ public:
 
 private:
     void menuClick();
-    void applyTexts(LanguageReader& reader);
+    void applyTexts(CLanguageReader& reader);
 
     TfrmMain& m_window;
     QAction& m_textTable;
     QAction* m_item = nullptr;
     QFileDialog* m_dialog = nullptr; // made at the first use, as the window's own dialogs
-    LanguageGroupRegistration m_texts;
+    CLanguageGroupRegistration m_texts;
 };

@@ -64,18 +64,18 @@ CDerivedIndicator::CDerivedIndicator(QWidget* parent) : QFrame(parent) {
         m_rows[i]->AttachLabel(IndicValue::Torque, value, true);
     }
     layout->setColumnStretch(0, 1);
-    FollowLanguage(this, 170, [this](LanguageReader& r) {
+    FollowLanguage(this, 170, [this](CLanguageReader& r) {
         for (const auto& row : rows)
             if (auto* caption = findChild<QLabel*>(QString::fromLatin1(row.captionName)))
                 caption->setText(r.byDefault(QStringLiteral("Titles"), QString::fromLatin1(row.key),
                                              QString::fromUtf8(row.caption)));
     });
-    SetPair(SlotPair{}, nullptr);
+    SetPair(SSlotPair{}, nullptr);
 }
 
 CDerivedIndicator::~CDerivedIndicator() = default;
 
-void CDerivedIndicator::SetPair(const SlotPair& pair, const SSensorInfo* inputSensor) {
+void CDerivedIndicator::SetPair(const SSlotPair& pair, const SSensorInfo* inputSensor) {
     m_pair = pair;
     m_limits = LimitsFor(inputSensor);
     Clear();
@@ -96,7 +96,7 @@ void CDerivedIndicator::Clear() {
 void CDerivedIndicator::ShowReading(const SLiveReading& reading) {
     if (!m_pair.valid() || (reading.slot != m_pair.input && reading.slot != m_pair.output))
         return;
-    const ShaftReading shaft{reading.torque, reading.speed, reading.power};
+    const SShaftReading shaft{reading.torque, reading.speed, reading.power};
     (reading.slot == m_pair.input ? m_input : m_output) = shaft;
     // Until both sides have been read there is no pair to derive from.
     if (!m_input || !m_output)
@@ -104,7 +104,7 @@ void CDerivedIndicator::ShowReading(const SLiveReading& reading) {
     show(DeriveChannels(*m_input, *m_output, m_limits));
 }
 
-void CDerivedIndicator::show(const DerivedValues& values) {
+void CDerivedIndicator::show(const SDerivedValues& values) {
     m_values = values;
     const std::optional<double> shown[] = {values.efficiency, values.speedRatio, values.torqueRatio};
     const int decimals[] = {kEfficiencyDecimals, kRatioDecimals, kRatioDecimals};

@@ -33,24 +33,24 @@ public:
 
     // The pair of the settings (INPUT_SLOT, OUTPUT_SLOT) and the input slot's sensor, whose rated
     // power sets where the efficiency turns blank. Forgets the readings kept so far.
-    void SetPair(const SlotPair& pair, const SSensorInfo* inputSensor);
-    const SlotPair& Pair() const { return m_pair; }
+    void SetPair(const SSlotPair& pair, const SSensorInfo* inputSensor);
+    const SSlotPair& Pair() const { return m_pair; }
 
     // A reading of any slot; only those of the pair count.
     void ShowReading(const SLiveReading& reading);
     // Every row blank, the readings kept so far forgotten (a new measurement, a stop).
     void Clear();
 
-    const DerivedValues& Values() const { return m_values; }
+    const SDerivedValues& Values() const { return m_values; }
 
 private:
-    void show(const DerivedValues& values);
+    void show(const SDerivedValues& values);
 
-    SlotPair m_pair;
-    DerivedLimits m_limits;
-    std::optional<ShaftReading> m_input;
-    std::optional<ShaftReading> m_output;
-    DerivedValues m_values;
+    SSlotPair m_pair;
+    SDerivedLimits m_limits;
+    std::optional<SShaftReading> m_input;
+    std::optional<SShaftReading> m_output;
+    SDerivedValues m_values;
     // One indicator per row: each row is blanked on its own.
     std::array<std::unique_ptr<CControlIndicUpg>, 3> m_rows;
 };

@@ -7,7 +7,7 @@
 
 #include "core/language/language.h"
 
-TOverloadBanner::TOverloadBanner(QWidget* anchor, QWidget* parent)
+COverloadBanner::COverloadBanner(QWidget* anchor, QWidget* parent)
     : QLabel(LookupMessage(QStringLiteral("msg_Overload"), QStringLiteral("ПЕРЕГРУЗКА")), parent),
       m_anchor(anchor) {
     setObjectName(QStringLiteral("title_Overload"));
@@ -23,7 +23,7 @@ TOverloadBanner::TOverloadBanner(QWidget* anchor, QWidget* parent)
     follow();
 }
 
-void TOverloadBanner::SetOverload(bool on) {
+void COverloadBanner::SetOverload(bool on) {
     if (on == m_overload)
         return;
     m_overload = on;
@@ -34,12 +34,12 @@ void TOverloadBanner::SetOverload(bool on) {
     setVisible(on);
 }
 
-void TOverloadBanner::SetText(const QString& text) {
+void COverloadBanner::SetText(const QString& text) {
     setText(text);
     follow();
 }
 
-bool TOverloadBanner::eventFilter(QObject* watched, QEvent* event) {
+bool COverloadBanner::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_anchor) {
         switch (event->type()) {
         case QEvent::Move:
@@ -54,7 +54,7 @@ bool TOverloadBanner::eventFilter(QObject* watched, QEvent* event) {
     return QLabel::eventFilter(watched, event);
 }
 
-void TOverloadBanner::follow() {
+void COverloadBanner::follow() {
     if (!m_anchor)
         return;
     QRect area = m_anchor->geometry();

@@ -7,13 +7,13 @@
 // rated value, so the alarm does not rest on the digits' colour alone. It lies over its anchor (the
 // caption row) outside every layout, so showing and hiding it moves nothing else; it changes only
 // when the state does, not with every reading.
-class TOverloadBanner final : public QLabel {
+class COverloadBanner final : public QLabel {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TOverloadBanner)
+    Q_DISABLE_COPY_MOVE(COverloadBanner)
 
 public:
     // anchor: the widget the banner covers, a child of `parent`.
-    TOverloadBanner(QWidget* anchor, QWidget* parent);
+    COverloadBanner(QWidget* anchor, QWidget* parent);
 
     void SetOverload(bool on);
     bool IsOverload() const { return m_overload; }

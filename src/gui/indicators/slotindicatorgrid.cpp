@@ -34,7 +34,7 @@ void CSlotIndicatorGrid::Follow(CLiveReadings* readings) {
             [this](const SLiveReading& reading, float) { m_derived->ShowReading(reading); });
 }
 
-void CSlotIndicatorGrid::SetPair(const SlotPair& pair, const SSensorInfo* inputSensor) {
+void CSlotIndicatorGrid::SetPair(const SSlotPair& pair, const SSensorInfo* inputSensor) {
     m_derived->SetPair(pair, inputSensor);
     m_derived->setVisible(pair.valid() && pair.input < SlotCount() && pair.output < SlotCount());
 }

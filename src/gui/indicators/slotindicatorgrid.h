@@ -42,7 +42,7 @@ public:
     void Follow(CLiveReadings* readings);
     // The pair of the derived channels and its input sensor (hidden when the pair names a slot
     // beyond the count).
-    void SetPair(const SlotPair& pair, const SSensorInfo* inputSensor);
+    void SetPair(const SSlotPair& pair, const SSensorInfo* inputSensor);
     // Values of every panel and of the derived indicator cleared.
     void ClearValues();
 

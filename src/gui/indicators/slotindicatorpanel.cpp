@@ -87,7 +87,7 @@ CSlotIndicatorPanel::CSlotIndicatorPanel(int slot, QWidget* parent)
     m_torqueUnit = makeLabel(this, QStringLiteral("LabelMomentAmount"), QStringLiteral("Нм"));
     QWidget* torqueRow = captionRow(this, QStringLiteral("Title_Moment_Row"), torqueCaption, m_torqueUnit);
     layout->addWidget(torqueRow);
-    m_overload = new TOverloadBanner(torqueRow, this);
+    m_overload = new COverloadBanner(torqueRow, this);
     m_torque = makeValue(this, QStringLiteral("LabelMoment"), 7, 24);
     layout->addWidget(m_torque);
 
@@ -134,7 +134,7 @@ CSlotIndicatorPanel::CSlotIndicatorPanel(int slot, QWidget* parent)
     // The captions follow the interface language with the large panel's keys.
     FollowLanguage(
         this, 170,
-        [this, torqueCaption, speedCaption, speedUnit, powerCaption, temperatureCaption](LanguageReader& r) {
+        [this, torqueCaption, speedCaption, speedUnit, powerCaption, temperatureCaption](CLanguageReader& r) {
             const QString titles = QStringLiteral("Titles");
             torqueCaption->setText(r.byDefault(titles, QStringLiteral("tt_Moment"),
                                                QStringLiteral("Крутящий момент"), QStringLiteral(",")));

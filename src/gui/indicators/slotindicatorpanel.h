@@ -12,7 +12,7 @@
 class CControlIndicUpg;
 class CIndicatorScaler;
 class QLabel;
-class TOverloadBanner;
+class COverloadBanner;
 class TSoundAlert;
 struct SLiveReading;
 
@@ -74,6 +74,6 @@ private:
     QWidget* m_speedRow = nullptr;
     QWidget* m_powerRow = nullptr;
     QWidget* m_temperatureRow = nullptr;
-    TOverloadBanner* m_overload = nullptr;
+    COverloadBanner* m_overload = nullptr;
     CIndicatorScaler* m_scaler = nullptr;
 };

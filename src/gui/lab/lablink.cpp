@@ -50,7 +50,7 @@ void CLabLink::apply() {
         m_panel.showOff();
         return;
     }
-    Expected<SLabConnection> connection = LabConnectionOf(settings, QStringLiteral("momentrix"));
+    CExpected<SLabConnection> connection = LabConnectionOf(settings, QStringLiteral("momentrix"));
     if (!connection) {
         Trace(QStringLiteral("Брокер: ") + connection.error());
         m_panel.showProblem(connection.error());

@@ -64,7 +64,7 @@ private:
     const SAppWindows& m_windows;
 };
 
-// The owner of the program's windows. TStartup makes them into it, in a fixed order, and hands it
+// The owner of the program's windows. CStartup makes them into it, in a fixed order, and hands it
 // (or the part of it they need) to the windows that reach others; its end destroys them in the
 // reverse order, the main window last.
 class CAppWindows final {

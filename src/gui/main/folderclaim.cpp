@@ -23,7 +23,7 @@ bool HasScreen() {
 
 } // namespace
 
-QString FolderInUseText(const QString& folder, const LockHolder& holder) {
+QString FolderInUseText(const QString& folder, const SLockHolder& holder) {
     const QString application =
         holder.application.isEmpty() ? QStringLiteral("?") : QFileInfo(holder.application).fileName();
     return LookupMessage(QStringLiteral("msg_FolderInUse"),
@@ -33,10 +33,10 @@ QString FolderInUseText(const QString& folder, const LockHolder& holder) {
              holder.host.isEmpty() ? QStringLiteral("?") : holder.host);
 }
 
-std::optional<ProgramFolderLock> ClaimProgramFolder() {
+std::optional<CProgramFolderLock> ClaimProgramFolder() {
     const QString folder = ProgramDir();
-    LockHolder holder;
-    Expected<ProgramFolderLock> lock = ProgramFolderLock::acquire(folder, &holder);
+    SLockHolder holder;
+    CExpected<CProgramFolderLock> lock = CProgramFolderLock::acquire(folder, &holder);
     if (lock)
         return std::move(*lock);
     // This comes before the start-up applies the stored language: the message takes it now.

@@ -8,7 +8,7 @@
 // folder, a second start) would move the first one's live journal aside and measure into it, so it
 // says which process holds the folder, on standard error and, when there is a screen, in a message
 // box, and the program ends.
-std::optional<ProgramFolderLock> ClaimProgramFolder();
+std::optional<CProgramFolderLock> ClaimProgramFolder();
 
 // The text the second copy shows.
-QString FolderInUseText(const QString& folder, const LockHolder& holder);
+QString FolderInUseText(const QString& folder, const SLockHolder& holder);

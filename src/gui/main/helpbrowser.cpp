@@ -7,10 +7,10 @@
 
 #include "core/platform/readfile.h"
 
-HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent) {}
+CHelpBrowser::CHelpBrowser(QWidget* parent) : QTextBrowser(parent) {}
 
-QString HelpBrowser::ShowPage(const QString& path) {
-    const Expected<QByteArray> bytes = ReadRegularFile(path, kMaxPageBytes);
+QString CHelpBrowser::ShowPage(const QString& path) {
+    const CExpected<QByteArray> bytes = ReadRegularFile(path, kMaxPageBytes);
     if (!bytes)
         return bytes.error();
     // The page names its encoding (a meta tag or a byte-order mark); the shipped one is UTF-8.
@@ -25,7 +25,7 @@ QString HelpBrowser::ShowPage(const QString& path) {
     return {};
 }
 
-QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
+QVariant CHelpBrowser::loadResource(int type, const QUrl& name) {
     Q_UNUSED(type);
     // Refused is an empty but non-null value: on a null one the document would open the name itself.
     const QVariant refused = QByteArray();
@@ -39,7 +39,7 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
     const QString target = QFileInfo(QDir(m_folder).absoluteFilePath(named)).canonicalFilePath();
     if (target.isEmpty() || !target.startsWith(m_folder + QLatin1Char('/')))
         return refused;
-    const Expected<QByteArray> bytes = ReadRegularFile(target, kMaxResourceBytes);
+    const CExpected<QByteArray> bytes = ReadRegularFile(target, kMaxResourceBytes);
     if (!bytes)
         return refused;
     return *bytes;

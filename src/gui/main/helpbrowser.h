@@ -7,13 +7,13 @@
 // each picture or style sheet the page names must be regular files of bounded size, and a name is
 // resolved only inside the folder the page came from. A planted FIFO, a link to a device or a name
 // outside that folder shows nothing instead of hanging the window or filling the memory.
-class HelpBrowser final : public QTextBrowser {
+class CHelpBrowser final : public QTextBrowser {
 public:
     // Far beyond the shipped manual and its pictures, far below what could hurt.
     static constexpr qint64 kMaxPageBytes = qint64(8) << 20;
     static constexpr qint64 kMaxResourceBytes = qint64(16) << 20;
 
-    explicit HelpBrowser(QWidget* parent = nullptr);
+    explicit CHelpBrowser(QWidget* parent = nullptr);
 
     // Reads and shows the page; its folder becomes the one resources are taken from. The error of
     // the read when it fails (the view is then left as it was).

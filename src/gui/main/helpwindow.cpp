@@ -12,7 +12,7 @@
 #include "gui/common/messagebox.h"
 #include "gui/common/qttranslations.h"
 
-TfrmHelp::TfrmHelp(QWidget* parent) : QWidget(parent, Qt::Window), m_browser(new HelpBrowser(this)) {
+CHelpWindow::CHelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), m_browser(new CHelpBrowser(this)) {
     setObjectName(QStringLiteral("frmHelp"));
     setWindowTitle(QStringLiteral("Справка"));
     m_browser->setObjectName(QStringLiteral("HelpBrowser"));
@@ -22,13 +22,13 @@ TfrmHelp::TfrmHelp(QWidget* parent) : QWidget(parent, Qt::Window), m_browser(new
     layout->addWidget(m_browser);
     resize(720, 560);
     // Created on first use: the caption in the language in force, and in every later one.
-    FollowLanguage(this, 170, [this](LanguageReader& r) {
+    FollowLanguage(this, 170, [this](CLanguageReader& r) {
         if (const auto caption = r.keepIn(QStringLiteral("Menu"), QStringLiteral("cm_Help")))
             setWindowTitle(QString(*caption).remove(QLatin1Char('&')));
     });
 }
 
-bool TfrmHelp::ShowContents(const QString& path) {
+bool CHelpWindow::ShowContents(const QString& path) {
     const QString failure = m_browser->ShowPage(path);
     if (!failure.isEmpty()) {
         m_browser->setPlainText(
@@ -56,7 +56,7 @@ void TfrmMain::menu_HelpClick() {
     }
     SetApplicationHelpFile(path);
     if (!m_help)
-        m_help = new TfrmHelp(this);
+        m_help = new CHelpWindow(this);
     m_help->ShowContents(ApplicationHelpFile());
     m_help->show();
     m_help->raise();

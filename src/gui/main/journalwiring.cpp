@@ -38,11 +38,11 @@ CJournalKeeper* KeepJournalOf(TfrmMain& window, const QString& journalPath) {
 }
 
 QString OfferJournalRecovery(TfrmMain& window, const QString& journalPath) {
-    const JournalPeek peek = PeekJournal(journalPath);
+    const SJournalPeek peek = PeekJournal(journalPath);
     if (peek.state == JournalState::Unreadable) {
         // A journal of a later version, or with a damaged header: nothing here can recover it, but
         // it is not for a new journal to replace either.
-        const Expected<QString> aside = MoveJournalAside(journalPath, peek.startTime);
+        const CExpected<QString> aside = MoveJournalAside(journalPath, peek.startTime);
         if (!aside) {
             Trace(QStringLiteral("Журнал не отложен: ") + aside.error());
             return {};
@@ -61,20 +61,20 @@ QString OfferJournalRecovery(TfrmMain& window, const QString& journalPath) {
     // window paints, says what it does, and a close (a quit signal) is served meanwhile.
     window.ShowStatusMessage(LookupMessage(QStringLiteral("msg_ReadingJournal"),
                                            QStringLiteral("Чтение журнала эксперимента...")));
-    std::optional<Expected<JournalContents>> read;
+    std::optional<CExpected<SJournalContents>> read;
     const bool stillOpen = window.RunFileWork([&] { read.emplace(ReadJournalFile(journalPath)); });
     window.ShowStatusMessage(QString());
     // The window is closing: the journal stays as it is and is offered at the next start.
     if (!stillOpen || !read)
         return {};
-    const Expected<JournalContents>& journal = *read;
+    const CExpected<SJournalContents>& journal = *read;
     if (!journal) {
         Trace(QStringLiteral("Журнал не прочитан: ") + journal.error());
         return {};
     }
     // Moved aside before the question: nothing that runs while it is open (a start of measuring by a
     // timer, say) can replace the journal with a new one.
-    const Expected<QString> moved = MoveJournalAside(journalPath, journal->header.start.StartTime);
+    const CExpected<QString> moved = MoveJournalAside(journalPath, journal->header.start.StartTime);
     if (!moved) {
         Trace(QStringLiteral("Журнал не отложен: ") + moved.error());
         return {};
@@ -93,7 +93,7 @@ QString OfferJournalRecovery(TfrmMain& window, const QString& journalPath) {
     const QString dataFile = aside.left(aside.size() - 4) + QStringLiteral(".tzu");
     SSensorInfo defaults;
     CSensorParams::SetDefaults(defaults);
-    if (const Status saved = ::SaveDataFile(dataFile, ExperimentFromJournal(*journal), defaults); !saved) {
+    if (const CStatus saved = ::SaveDataFile(dataFile, ExperimentFromJournal(*journal), defaults); !saved) {
         ShowMessage(&window, saved.error(),
                     LookupMessage(QStringLiteral("msg_Error"), QStringLiteral("Ошибка")),
                     QMessageBox::Critical);

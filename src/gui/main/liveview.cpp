@@ -88,7 +88,7 @@ void TfrmMain::ShowPower(int slot, float power) {
 void TfrmMain::AddPoints(int slot, double time, float torque, float power, float speed) {
     if (!m_session->slotSensor(slot))
         return;
-    const Chart::SeriesPoints& points = m_experiment->line(Chart::TorqueSeries(slot))->points();
+    const Chart::CChunkedPoints& points = m_experiment->line(Chart::TorqueSeries(slot))->points();
     const double previous = points.empty() ? time : points.back().time;
     m_experiment->addReading(slot, time, torque, power, speed);
     ShowAddedReading(Chart1, slot, previous, time);

@@ -65,7 +65,7 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     // Before the controls, which show them.
     m_session = new CMeasurementSession(this);
     m_session->setSensorLookup([this](std::int32_t id, SSensorInfo& record, LookupStore* store) {
-        return CSensorParams(static_cast<const UnitWords&>(*this)).Lookup(id, record, store);
+        return CSensorParams(static_cast<const SUnitWords&>(*this)).Lookup(id, record, store);
     });
     m_experiment = new CExperiment(this);
 

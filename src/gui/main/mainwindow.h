@@ -47,11 +47,11 @@ class CControlChart;
 class CChartCursor;
 class TSoundAlert;
 class TFCalibration;
-class TfrmHelp;
-class TOverloadBanner;
+class CHelpWindow;
+class COverloadBanner;
 class CIndicatorScaler;
 class CRatedLines;
-class TfrmMotorCurve;
+class CMotorCurveWindow;
 struct SLiveReading;
 enum class DataFileKind;
 class CLiveReadings;
@@ -71,8 +71,8 @@ enum : std::uint32_t {
 // The main window: the chart, the indicator panel, the tool panels and the status bar, showing the
 // measurement session (session()) and the experiment on screen (experiment()), which hold the state.
 // The unit words (UnitKiloText .. UnitHertzText) are the window's own fields, replaced by the
-// interface language; as a UnitWords the window hands them to the sensor database directly.
-class TfrmMain final : public QMainWindow, public UnitWords {
+// interface language; as a SUnitWords the window hands them to the sensor database directly.
+class TfrmMain final : public QMainWindow, public SUnitWords {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TfrmMain)
 
@@ -384,8 +384,8 @@ private:
     void ShowPortsLost(bool wasMeasuring);
     // Runs file work off the user-interface thread as RunFileWork does, for the experiment's files.
     void RunExperimentFileWork(const std::function<void()>& work);
-    TfrmHelp* m_help = nullptr;
-    TfrmMotorCurve* m_motorCurve = nullptr;
+    CHelpWindow* m_help = nullptr;
+    CMotorCurveWindow* m_motorCurve = nullptr;
 
     // Indicator panel beside the chart: its width, the digits' size, the overload banner's state.
     QSplitter* m_indicatorSplitter = nullptr;
@@ -497,7 +497,7 @@ private:
     QLabel* Title_Moment = nullptr;
     QLabel* LabelMomentAmount = nullptr;
     QLabel* LabelMoment1 = nullptr;
-    TOverloadBanner* title_Overload = nullptr;
+    COverloadBanner* title_Overload = nullptr;
     QWidget* Panel_Freq = nullptr;
     QLabel* Title_Temp = nullptr;
     QLabel* title_SpeedUnit = nullptr;

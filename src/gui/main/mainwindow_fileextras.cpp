@@ -127,7 +127,7 @@ void TfrmMain::buildFileExtras() {
 
 void TfrmMain::registerFileExtrasLanguage() {
     // After the main window's own menu texts (group 20), before its captions.
-    m_fileExtrasLanguageGroup = RegisterLanguageGroup(25, [this](LanguageReader& r) {
+    m_fileExtrasLanguageGroup = RegisterLanguageGroup(25, [this](CLanguageReader& r) {
         const QString section = QStringLiteral("Menu");
         menu_SaveAsCsv->setText(
             r.byDefault(section, QStringLiteral("cm_SaveAsCsv"), QStringLiteral("Сохранить как CSV...")));
@@ -156,7 +156,7 @@ QString TfrmMain::PictureTitle() const {
 }
 
 bool TfrmMain::SaveChartPicture(const QString& path) {
-    const Status saved = ::SaveChartPicture(*Chart1, path, PictureTitle());
+    const CStatus saved = ::SaveChartPicture(*Chart1, path, PictureTitle());
     if (!saved)
         Trace(QStringLiteral("Сохранение рисунка: ") + saved.error());
     return saved.has_value();

@@ -89,7 +89,7 @@ bool TfrmMain::LoadDataFile(const QString& path) {
     if (Chart1->graphCount() == 0 || m_fileWork)
         return false;
     // Read and converted off the user-interface thread; the experiment takes it below.
-    Expected<SReadDataFile> read =
+    CExpected<SReadDataFile> read =
         CExperiment::read(path, [this](const std::function<void()>& work) { RunExperimentFileWork(work); });
     if (!read)
         return false;
@@ -158,7 +158,7 @@ bool TfrmMain::OpenDataFile(const QString& path) {
         ChartControl->ShowTorqueChart();
     } else {
         Chart1->yAxis->setLabel(Chart::TorqueAxisTitle(
-            Chart::Units{CurrentUnits().QuantityName, CurrentUnits().UnitText, CurrentUnits().UnitScale}));
+            Chart::SUnits{CurrentUnits().QuantityName, CurrentUnits().UnitText, CurrentUnits().UnitScale}));
         Chart1->replot();
     }
 

@@ -19,7 +19,7 @@
 // A nested class of the window, so the rows reach its controls.
 struct TfrmMain::LanguageRows {
 
-    static void applyUnitWords(TfrmMain& w, LanguageReader& r) {
+    static void applyUnitWords(TfrmMain& w, CLanguageReader& r) {
         const QString messages = QStringLiteral("Messages");
         w.UnitKiloText = r.byDefault(messages, QStringLiteral("msg_Kilo"), QStringLiteral("к"));
         w.UnitMilliText = r.byDefault(messages, QStringLiteral("msg_Mili"), QStringLiteral("м"));
@@ -30,7 +30,7 @@ struct TfrmMain::LanguageRows {
         w.NoFilterText = r.byDefault(messages, QStringLiteral("msg_No"), QStringLiteral("Нет"));
     }
 
-    static void applyMenus(TfrmMain& w, LanguageReader& r) {
+    static void applyMenus(TfrmMain& w, CLanguageReader& r) {
         const QString section = QStringLiteral("Menu");
         auto menu = [&](QMenu* target, const char* key, const char* def) {
             target->setTitle(r.byDefault(section, QString::fromLatin1(key), QString::fromUtf8(def)));
@@ -69,7 +69,7 @@ struct TfrmMain::LanguageRows {
         item(w.menu_AboutProgram, "cm_AboutProgram", "О программе");
     }
 
-    static void applyCaptions(TfrmMain& w, LanguageReader& r) {
+    static void applyCaptions(TfrmMain& w, CLanguageReader& r) {
         const QString section = QStringLiteral("Titles");
         auto text = [&](const char* key, const char* def, const char* suffix = "") {
             return r.byDefault(section, QString::fromLatin1(key), QString::fromUtf8(def),
@@ -100,7 +100,7 @@ struct TfrmMain::LanguageRows {
         w.Chart1->replot(QCustomPlot::rpQueuedReplot);
     }
 
-    static void applyButtonHints(TfrmMain& w, LanguageReader& r) {
+    static void applyButtonHints(TfrmMain& w, CLanguageReader& r) {
         r.setSection(QStringLiteral("Hints"));
         const std::pair<QWidget*, const char*> rows[] = {
             {w.btn_New, "ht_NewFile"},
@@ -127,7 +127,7 @@ struct TfrmMain::LanguageRows {
                 target->setToolTip(*hint);
     }
 
-    static void applyChartButtonHints(TfrmMain& w, LanguageReader& r) {
+    static void applyChartButtonHints(TfrmMain& w, CLanguageReader& r) {
         r.setSection(QStringLiteral("Hints"));
         const std::pair<QWidget*, const char*> rows[] = {
             {w.btn_ZoomIn, "ht_ZoomIn"},
@@ -155,7 +155,7 @@ struct TfrmMain::LanguageRows {
         }
     }
 
-    static void applyPanelHints(TfrmMain& w, LanguageReader& r) {
+    static void applyPanelHints(TfrmMain& w, CLanguageReader& r) {
         r.setSection(QStringLiteral("Hints"));
         const std::pair<QDockWidget*, const char*> rows[] = {
             {w.tb_ControlPanel, "ht_ControlPanelTitle"},
@@ -172,7 +172,7 @@ struct TfrmMain::LanguageRows {
         }
     }
 
-    static void applyUnitLabels(TfrmMain& w, LanguageReader&) {
+    static void applyUnitLabels(TfrmMain& w, CLanguageReader&) {
         w.LabelPowerAmount->setText(w.UnitWattText);
         w.LabelMomentAmount->setText(w.UnitNewtonText);
         w.title_SpeedUnit->setText(w.UnitSpeedText);
@@ -185,7 +185,7 @@ struct TfrmMain::LanguageRows {
         }
     }
 
-    static void applyProgramTitle(TfrmMain& w, LanguageReader& r) {
+    static void applyProgramTitle(TfrmMain& w, CLanguageReader& r) {
         if (const auto title = r.keepIn(QStringLiteral("Titles"), QStringLiteral("tt_ProgramTitle"));
             title && !title->isEmpty())
             w.SetTitle(*title);
@@ -194,7 +194,7 @@ struct TfrmMain::LanguageRows {
     // The main window's texts that the table above leaves out, so the whole window follows the
     // language: the remaining menu items and menu hints, the hints of the indicator panel, the
     // recording panel and the status bar. Keep rule: without a key the design text stays.
-    static void applyOtherTexts(TfrmMain& w, LanguageReader& r) {
+    static void applyOtherTexts(TfrmMain& w, CLanguageReader& r) {
         const std::pair<QAction*, const char*> items[] = {
             {w.MICalibration, "cm_Calibration"},
             {w.Menu_FileInfo, "cm_FileInfo"},
@@ -233,7 +233,7 @@ struct TfrmMain::LanguageRows {
 };
 
 void TfrmMain::registerLanguageGroups() {
-    using Row = void (*)(TfrmMain&, LanguageReader&);
+    using Row = void (*)(TfrmMain&, CLanguageReader&);
     const Row groups[] = {LanguageRows::applyUnitWords,        LanguageRows::applyMenus,
                           LanguageRows::applyCaptions,         LanguageRows::applyButtonHints,
                           LanguageRows::applyChartButtonHints, LanguageRows::applyPanelHints,
@@ -241,12 +241,12 @@ void TfrmMain::registerLanguageGroups() {
     int order = 10;
     for (Row row : groups) {
         m_languageGroups[m_languageGroupCount++] =
-            RegisterLanguageGroup(order, [this, row](LanguageReader& reader) { row(*this, reader); });
+            RegisterLanguageGroup(order, [this, row](CLanguageReader& reader) { row(*this, reader); });
         order += 10;
     }
     // After the whole table, windows of groups 9 to 15 included.
     m_languageGroups[m_languageGroupCount++] = RegisterLanguageGroup(
-        160, [this](LanguageReader& reader) { LanguageRows::applyOtherTexts(*this, reader); });
+        160, [this](CLanguageReader& reader) { LanguageRows::applyOtherTexts(*this, reader); });
 }
 
 void TfrmMain::unregisterLanguageGroups() {

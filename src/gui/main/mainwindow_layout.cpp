@@ -331,7 +331,7 @@ QWidget* TfrmMain::buildIndicatorPanel() {
     LabelMomentAmount = label(panel, QStringLiteral("LabelMomentAmount"), QStringLiteral("Нм"));
     QWidget* momentCaption = captionRow(panel, Title_Moment, LabelMomentAmount);
     layout->addWidget(momentCaption);
-    title_Overload = new TOverloadBanner(momentCaption, panel);
+    title_Overload = new COverloadBanner(momentCaption, panel);
     LabelMoment1 = valueLabel(panel, QStringLiteral("LabelMoment1"));
     layout->addWidget(LabelMoment1);
 
@@ -446,7 +446,7 @@ QDockWidget* TfrmMain::makeToolPanel(const QString& name, const QString& hint, i
     dock->installEventFilter(this);
     // Docked, a panel shows only its grip; floating, it is a small window with the system's frame
     // and close button.
-    auto* grip = new TPanelGrip(dock);
+    auto* grip = new CPanelGrip(dock);
     dock->setTitleBarWidget(grip);
     connect(dock, &QDockWidget::topLevelChanged, grip, [dock, grip](bool floating) {
         dock->setTitleBarWidget(floating ? nullptr : grip);
@@ -568,7 +568,7 @@ QWidget* TfrmMain::buildRecordPanel() {
              0, 1, 2, 1},
         });
     title_RecordTime = label(panel, QStringLiteral("title_RecordTime"), QStringLiteral(" Записать, секунд "));
-    CSpinEditTime = named(new ClampingSpinBox(panel), QStringLiteral("CSpinEditTime"));
+    CSpinEditTime = named(new CClampingSpinBox(panel), QStringLiteral("CSpinEditTime"));
     CSpinEditTime->setRange(2, 60);
     CSpinEditTime->setValue(5);
     CSpinEditTime->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);

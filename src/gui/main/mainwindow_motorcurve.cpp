@@ -6,7 +6,7 @@
 
 void TfrmMain::menu_MotorCurveClick() {
     if (!m_motorCurve)
-        m_motorCurve = new TfrmMotorCurve(Chart1, this);
+        m_motorCurve = new CMotorCurveWindow(Chart1, this);
     m_motorCurve->show();
     m_motorCurve->raise();
     m_motorCurve->activateWindow();

@@ -24,17 +24,16 @@ void showRegistryError(const QString& caption) {
     // No owner: the window may not be usable yet (or any more) when this comes up.
     ShowMessage(nullptr, SMessageRequest{LookupMessage(QStringLiteral("msg_RegistryFailed"),
                                                        QStringLiteral("Невозможно открыть раздел реестра")),
-                                         caption,
-                                         QMessageBox::Warning, QMessageBox::Ok, true});
+                                         caption, QMessageBox::Warning, QMessageBox::Ok, true});
 }
 
 } // namespace
 
 void TfrmMain::RestorePlacement() {
-    if (!RegistryKey::exists())
+    if (!CRegistryKey::exists())
         return;
-    RegistryKey key = RegistryKey::openReadOnly();
-    if (key.result() == RegistryKey::OpenResult::Missing)
+    CRegistryKey key = CRegistryKey::openReadOnly();
+    if (key.result() == CRegistryKey::OpenResult::Missing)
         return;
     if (!key.isOpen()) {
         showRegistryError(windowTitle());
@@ -67,7 +66,7 @@ void TfrmMain::RestorePlacement() {
     for (const QScreen* screen : QGuiApplication::screens())
         if (screen != this->screen())
             screens.append(screen->availableGeometry());
-    const StoredRange::Placement stored{
+    const StoredRange::SPlacement stored{
         key.readInt(QStringLiteral("Left")), key.readInt(QStringLiteral("Top")),
         key.readInt(QStringLiteral("Width")), key.readInt(QStringLiteral("Height"))};
     const QRect frame = StoredRange::PlacedFrame(stored, QRect(pos(), size()), minimumSizeHint(), screens);
@@ -97,7 +96,7 @@ void TfrmMain::restoreIndicatorWidth(int panelWidth, int windowWidth) {
 }
 
 void TfrmMain::SavePlacement() {
-    RegistryKey key = RegistryKey::openOrCreate();
+    CRegistryKey key = CRegistryKey::openOrCreate();
     if (!key.isOpen()) {
         showRegistryError(windowTitle());
         return;

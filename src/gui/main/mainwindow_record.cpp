@@ -56,7 +56,7 @@ void TfrmMain::ShowRecordProgress(bool on) {
 }
 
 void TfrmMain::CSpinEditTimeChange() {
-    // The box brings typed numbers into its range itself (ClampingSpinBox); this keeps the value
+    // The box brings typed numbers into its range itself (CClampingSpinBox); this keeps the value
     // there for any other way of setting it.
     const int value = CSpinEditTime->value();
     const int clamped = std::clamp(value, CSpinEditTime->minimum(), CSpinEditTime->maximum());
@@ -130,8 +130,8 @@ void TfrmMain::ProcessRecording() {
         if (const SSensorInfo* sensor = m_session->slotSensor(slot))
             records[slot] = *sensor;
     const bool negativePower = ProgramOptions().NegativePower;
-    Status made;
-    Status converted;
+    CStatus made;
+    CStatus converted;
     RunWhileResponsive([&] {
         made = recorder.MakeCalculations();
         std::array<const SSensorInfo*, kSlotCount> pointers{};
@@ -148,7 +148,7 @@ void TfrmMain::ProcessRecording() {
     ShowRecordComment(Text("mas_SaveToFiles", "запись в файлы"));
     const QString summaryPath = ProgramDir + QStringLiteral("/temp.tzu");
     const double now = OleNow();
-    Status summary;
+    CStatus summary;
     QStringList texts;
     QString textFailure;
     RunWhileResponsive([&] {

@@ -23,10 +23,10 @@ SSensorSlots TfrmMain::sensorSlots() {
     SSensorSlots access;
     access.sensorAt = [this](int slot) -> const SSensorInfo* { return m_session->slotSensor(slot); };
     // A running measurement converts its next reading with the new record.
-    access.replace = [this](int slot, const SSensorInfo& record) -> Status {
+    access.replace = [this](int slot, const SSensorInfo& record) -> CStatus {
         if (!ReplaceSlotSensor(slot, record))
-            return Error{QStringLiteral("slot %1 holds no sensor").arg(slot)};
-        return Status::ok();
+            return SError{QStringLiteral("slot %1 holds no sensor").arg(slot)};
+        return CStatus::ok();
     };
     access.words = this;
     access.liveReadings = &liveReadings();

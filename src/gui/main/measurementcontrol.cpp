@@ -245,7 +245,7 @@ bool WriteOption(Write write) {
     try {
         write();
         return true;
-    } catch (const SettingsWriteError& error) {
+    } catch (const CSettingsWriteError& error) {
         ShowExceptionBox(error.message());
         return false;
     }

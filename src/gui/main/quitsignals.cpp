@@ -21,7 +21,7 @@ extern "C" void onQuitSignal(int signalNumber) {
 #endif
 } // namespace
 
-TQuitSignals::TQuitSignals(QObject* parent) : QObject(parent) {
+CQuitSignals::CQuitSignals(QObject* parent) : QObject(parent) {
 #ifdef Q_OS_UNIX
     if (g_pipe[0] >= 0 || ::pipe(g_pipe) != 0)
         return;
@@ -30,7 +30,7 @@ TQuitSignals::TQuitSignals(QObject* parent) : QObject(parent) {
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     }
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &TQuitSignals::readSignal);
+    connect(m_notifier, &QSocketNotifier::activated, this, &CQuitSignals::readSignal);
 
     struct sigaction action {};
     action.sa_handler = onQuitSignal;
@@ -42,7 +42,7 @@ TQuitSignals::TQuitSignals(QObject* parent) : QObject(parent) {
 #endif
 }
 
-TQuitSignals::~TQuitSignals() {
+CQuitSignals::~CQuitSignals() {
 #ifdef Q_OS_UNIX
     if (!m_notifier)
         return;
@@ -60,7 +60,7 @@ TQuitSignals::~TQuitSignals() {
 #endif
 }
 
-void TQuitSignals::readSignal() {
+void CQuitSignals::readSignal() {
 #ifdef Q_OS_UNIX
     unsigned char byte = 0;
     while (::read(g_pipe[0], &byte, 1) == 1)

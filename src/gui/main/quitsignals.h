@@ -6,13 +6,13 @@ class QSocketNotifier;
 
 // Turns SIGINT and SIGTERM (Ctrl+C, logout, system shutdown) into a Qt signal on the user-interface
 // thread, so the program can end as "Выход" does and still save what it saves on exit.
-class TQuitSignals final : public QObject {
+class CQuitSignals final : public QObject {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TQuitSignals)
+    Q_DISABLE_COPY_MOVE(CQuitSignals)
 
 public:
-    explicit TQuitSignals(QObject* parent = nullptr);
-    ~TQuitSignals() override;
+    explicit CQuitSignals(QObject* parent = nullptr);
+    ~CQuitSignals() override;
 
 signals:
     void quitRequested(int signalNumber);

@@ -22,7 +22,7 @@ void TfrmMain::CreateSlotObjects() {
     CControlChart::Sources sources;
     sources.ranges = [] {
         const SProgramOptions& options = ProgramOptions();
-        Chart::ChartRanges ranges;
+        Chart::SChartRanges ranges;
         ranges.moment = options.MomentDiapazon;
         ranges.freq = options.FreqDiapazon;
         ranges.power = options.PowerDiapazon;
@@ -32,7 +32,7 @@ void TfrmMain::CreateSlotObjects() {
     };
     sources.units = [] {
         const SCurrentUnits& units = CurrentUnits();
-        return Chart::Units{units.QuantityName, units.UnitText, units.UnitScale};
+        return Chart::SUnits{units.QuantityName, units.UnitText, units.UnitScale};
     };
     sources.speedTitle = [] {
         return LookupMessage(QStringLiteral("msg_SpeedTitle"), Chart::kDefaultSpeedTitle);

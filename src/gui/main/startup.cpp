@@ -50,7 +50,7 @@ SSlotLinks SessionSlotLinks(const CMeasurementSession& session) {
 
 } // namespace
 
-TStartup::TStartup(const QStringList& arguments) : m_windows(std::make_unique<CAppWindows>()) {
+CStartup::CStartup(const QStringList& arguments) : m_windows(std::make_unique<CAppWindows>()) {
     SAppWindows& w = m_windows->windows();
 
     // 1. The main window first: every other window may reach it while it is created. It reaches the
@@ -121,22 +121,22 @@ TStartup::TStartup(const QStringList& arguments) : m_windows(std::make_unique<CA
     w.frmAbout = new TfrmAbout(w.frmMain);
 }
 
-TStartup::~TStartup() {
+CStartup::~CStartup() {
     // The library must not post to a window that is going away.
     SenslinkSetPostFunction(nullptr);
     m_windows.reset();
     Trace(QStringLiteral("Завершение работы"));
 }
 
-TfrmMain& TStartup::mainWindow() const {
+TfrmMain& CStartup::mainWindow() const {
     return *m_windows->windows().frmMain;
 }
 
-const SAppWindows& TStartup::windows() const {
+const SAppWindows& CStartup::windows() const {
     return m_windows->windows();
 }
 
-void TStartup::showMainWindow() {
+void CStartup::showMainWindow() {
     TfrmMain& main = mainWindow();
     main.show();
     // An experiment the program did not end (a crash, a kill, a power cut) is offered back first.

@@ -12,13 +12,13 @@ struct SAppWindows;
 // Start-up and shutdown in their explicit order. Construction creates every window into the owner of
 // the windows and applies the stored setup; destruction saves what is saved at the end and destroys
 // the windows.
-class TStartup final {
-    Q_DISABLE_COPY_MOVE(TStartup)
+class CStartup final {
+    Q_DISABLE_COPY_MOVE(CStartup)
 
 public:
     // arguments: the command line, program name first.
-    explicit TStartup(const QStringList& arguments);
-    ~TStartup();
+    explicit CStartup(const QStringList& arguments);
+    ~CStartup();
 
     TfrmMain& mainWindow() const;
     // The program's windows.

@@ -19,14 +19,14 @@ TfrmAboutSensor::TfrmAboutSensor(QWidget* parent)
     // Filled but not shown.
     ui->title_Accuracy->hide();
     ui->LabelClassTochnosti->hide();
-    m_languageGroup = RegisterLanguageGroup(150, [this](LanguageReader& r) { applyLanguage(r); });
+    m_languageGroup = RegisterLanguageGroup(150, [this](CLanguageReader& r) { applyLanguage(r); });
 }
 
 TfrmAboutSensor::~TfrmAboutSensor() {
     UnregisterLanguageGroup(m_languageGroup);
 }
 
-void TfrmAboutSensor::applyLanguage(LanguageReader& r) {
+void TfrmAboutSensor::applyLanguage(CLanguageReader& r) {
     r.setSection(QStringLiteral("Titles"));
     if (const auto caption = r.keepIn(QStringLiteral("Menu"), QStringLiteral("cm_AboutSensor")))
         setWindowTitle(*caption);

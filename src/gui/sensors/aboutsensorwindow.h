@@ -11,7 +11,7 @@ class TfrmAboutSensor;
 }
 
 class QLabel;
-class LanguageReader;
+class CLanguageReader;
 
 // "О датчике": a small borderless card in the centre of the screen with the passport data of a
 // sensor. Non-modal and on top; any key or a press anywhere on it closes it.
@@ -34,7 +34,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void applyLanguage(LanguageReader& reader);
+    void applyLanguage(CLanguageReader& reader);
 
     std::unique_ptr<Ui::TfrmAboutSensor> ui;
     int m_languageGroup = 0;

@@ -29,8 +29,8 @@ TfrmCalibrZero::TfrmCalibrZero(SSensorSlots sensorSlots, QWidget* parent)
     connect(ui->Btn_Save, &QPushButton::clicked, this, &TfrmCalibrZero::Btn_SaveClick);
     connect(ui->Btn_Close, &QPushButton::clicked, this, &TfrmCalibrZero::Btn_CloseClick);
     setActionsEnabled(false);
-    m_languageGroup = RegisterLanguageGroup(110, [this](LanguageReader& r) { applyLanguage(r); });
-    FollowLanguage(this, 170, [this](LanguageReader& r) { applyOtherTexts(r); });
+    m_languageGroup = RegisterLanguageGroup(110, [this](CLanguageReader& r) { applyLanguage(r); });
+    FollowLanguage(this, 170, [this](CLanguageReader& r) { applyOtherTexts(r); });
 }
 
 TfrmCalibrZero::~TfrmCalibrZero() {
@@ -38,7 +38,7 @@ TfrmCalibrZero::~TfrmCalibrZero() {
     setOpen(false);
 }
 
-void TfrmCalibrZero::applyLanguage(LanguageReader& r) {
+void TfrmCalibrZero::applyLanguage(CLanguageReader& r) {
     if (const auto caption = r.keepIn(QStringLiteral("Menu"), QStringLiteral("cm_SetSensorZero")))
         setWindowTitle(*caption);
     r.setSection(QStringLiteral("Titles"));
@@ -65,7 +65,7 @@ void TfrmCalibrZero::applyLanguage(LanguageReader& r) {
             target->setToolTip(*hint);
 }
 
-void TfrmCalibrZero::applyOtherTexts(LanguageReader& r) {
+void TfrmCalibrZero::applyOtherTexts(CLanguageReader& r) {
     // While the window is open its unit label shows the sensor's unit; closed, the design unit,
     // which its next opening replaces.
     if (!isVisible()) {
@@ -168,7 +168,7 @@ void TfrmCalibrZero::ShowLiveTorque(float ratedValue, float torque) {
 }
 
 QString TfrmCalibrZero::unitText(float ratedValue) const {
-    const UnitWords words = m_slots.words ? *m_slots.words : UnitWords{};
+    const SUnitWords words = m_slots.words ? *m_slots.words : SUnitWords{};
     // The sensor's own unit ("Нм", "Н") without the prefix of its record's scale, then the prefix
     // of the displayed scale.
     // The record may have been built under another language: its prefix is the built-in one or
@@ -227,7 +227,7 @@ void TfrmCalibrZero::Btn_SaveClick() {
     m_record.ZeroOffset = static_cast<float>(static_cast<double>(m_record.ZeroOffset) - m_correction);
     // The file first: the running measurement takes only a zero that the next start will find too.
     const CSensorParams params;
-    if (const Status written = params.WriteSensorFile(m_record); !written) {
+    if (const CStatus written = params.WriteSensorFile(m_record); !written) {
         ShowMessage(this,
                     LookupMessage(QStringLiteral("msg_SensorFileNotWritten"),
                                   QStringLiteral("Не удалось записать файл датчика")) +
@@ -240,7 +240,7 @@ void TfrmCalibrZero::Btn_SaveClick() {
         return;
     }
     if (m_slots.replace) {
-        if (const Status replaced = m_slots.replace(m_selectedSlot, m_record); !replaced) {
+        if (const CStatus replaced = m_slots.replace(m_selectedSlot, m_record); !replaced) {
             ShowMessage(this, replaced.error(), caption, QMessageBox::Warning);
             Prepare();
             return;

@@ -9,7 +9,7 @@
 #include "gui/sensors/sensorslots.h"
 
 struct SLiveReading;
-class LanguageReader;
+class CLanguageReader;
 
 namespace Ui {
 class TfrmCalibrZero;
@@ -56,9 +56,9 @@ private:
     void setActionsEnabled(bool on);
     // The live value's unit: the sensor's own unit with the prefix of the displayed scale.
     QString unitText(float ratedValue) const;
-    void applyLanguage(LanguageReader& reader);
+    void applyLanguage(CLanguageReader& reader);
     // The texts beyond the interface text table.
-    void applyOtherTexts(LanguageReader& reader);
+    void applyOtherTexts(CLanguageReader& reader);
 
     std::unique_ptr<Ui::TfrmCalibrZero> ui;
     SSensorSlots m_slots;

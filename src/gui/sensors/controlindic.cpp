@@ -40,7 +40,7 @@ void setForeground(QWidget* widget, const QColor& colour) {
 
 } // namespace
 
-CControlIndic::CControlIndic() : m_painter(std::make_unique<sevenseg::Painter>()) {}
+CControlIndic::CControlIndic() : m_painter(std::make_unique<sevenseg::CPainter>()) {}
 
 CControlIndic::~CControlIndic() = default;
 

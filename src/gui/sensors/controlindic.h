@@ -9,7 +9,7 @@
 #include <memory>
 
 namespace sevenseg {
-class Painter;
+class CPainter;
 }
 
 // The four values an indicator shows.
@@ -54,7 +54,7 @@ protected:
     std::array<QPointer<QLabel>, 4> m_labels;
     QPointer<QLabel> m_title;
     QPointer<QWidget> m_error;
-    std::unique_ptr<sevenseg::Painter> m_painter;
+    std::unique_ptr<sevenseg::CPainter> m_painter;
 };
 
 // An indicator that also draws the unlit digits: behind each value label a shadow label of the

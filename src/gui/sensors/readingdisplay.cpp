@@ -20,7 +20,7 @@ bool ShowTorqueReading(CControlIndicUpg& indicator, TSoundAlert* alert, int slot
 }
 
 QString ShowPowerReading(CControlIndicUpg& indicator, float power, std::int32_t unitScale) {
-    const display::PowerShown shown = display::PowerForDisplay(power, unitScale);
+    const display::SPowerShown shown = display::PowerForDisplay(power, unitScale);
     indicator.SetPower(shown.value);
     return shown.unit();
 }

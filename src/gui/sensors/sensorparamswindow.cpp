@@ -26,7 +26,7 @@ const QString kSensorFileSuffix = QStringLiteral(".p");
 
 // Texts of a sensor record are stored in Windows-1251: a character it lacks would be saved as '?'
 // without a word, so it is refused as it is typed or pasted.
-class Cp1251Validator final : public QValidator {
+class CCp1251Validator final : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int& /*pos*/) const override {
@@ -44,7 +44,7 @@ TfrmSensorParams::TfrmSensorParams(SSensorSlots sensorSlots, QWidget* parent)
     : QDialog(parent,
               Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       ui(std::make_unique<Ui::TfrmSensorParams>()), m_slots(std::move(sensorSlots)),
-      m_params(m_slots.words ? *m_slots.words : UnitWords{}) {
+      m_params(m_slots.words ? *m_slots.words : SUnitWords{}) {
     ui->setupUi(this);
     setModal(false);
     // The range items carry the locale's decimal separator, so that they convert back under it.
@@ -52,7 +52,7 @@ TfrmSensorParams::TfrmSensorParams(SSensorSlots sensorSlots, QWidget* parent)
     ui->ComboBoxDiapaz->addItems(RangeMantissaItems());
     setUnitItems(false);
     for (QLineEdit* text : {ui->EditSensorType, ui->ETitle, ui->EIzmParam})
-        text->setValidator(new Cp1251Validator(text));
+        text->setValidator(new CCp1251Validator(text));
 
     // A mouse press makes the entry current before it selects it, so the row comes from the
     // signal, not from the selection, for a click as for the arrow keys.
@@ -71,7 +71,7 @@ TfrmSensorParams::TfrmSensorParams(SSensorSlots sensorSlots, QWidget* parent)
     connect(ui->ETitle, &QLineEdit::textChanged, this, &TfrmSensorParams::ETitleChange);
     connect(ui->EIzmParam, &QLineEdit::textChanged, this, &TfrmSensorParams::EIzmParamChange);
     SetEditing(false);
-    FollowLanguage(this, 170, [this](LanguageReader& r) {
+    FollowLanguage(this, 170, [this](CLanguageReader& r) {
         static constexpr SLanguageRow rows[] = {
             {"", "tt_SensorParams"},
             {"title_ListSensorID", "tt_SensorList"},
@@ -256,8 +256,8 @@ bool TfrmSensorParams::ReadFields() {
     f.unitText = ui->CBRazmernost->currentText();
     f.unitIndex = ui->CBRazmernost->currentIndex();
     f.nonRotating = ui->RBNepod->isChecked();
-    f.label = [this](SensorField field) { return fieldCaption(field); };
-    const Status read = ReadSensorForm(f, m_record);
+    f.label = [this](SSensorField field) { return fieldCaption(field); };
+    const CStatus read = ReadSensorForm(f, m_record);
     if (!read) {
         ShowMessage(this, read.error(), ApplicationTitle(), QMessageBox::Critical);
         return false;
@@ -265,25 +265,25 @@ bool TfrmSensorParams::ReadFields() {
     return true;
 }
 
-QString TfrmSensorParams::fieldCaption(SensorField field) const {
+QString TfrmSensorParams::fieldCaption(SSensorField field) const {
     const QLabel* label = nullptr;
     switch (field) {
-    case SensorField::SensorID:
+    case SSensorField::SensorID:
         label = ui->title_SensorID;
         break;
-    case SensorField::AdcFullScale:
+    case SSensorField::AdcFullScale:
         label = ui->title_MaxADC;
         break;
-    case SensorField::MaxSpeed:
+    case SSensorField::MaxSpeed:
         label = ui->title_MaxFreq;
         break;
-    case SensorField::ToothCount:
+    case SSensorField::ToothCount:
         label = ui->title_ToothCount;
         break;
-    case SensorField::SpeedMeasureTime:
+    case SSensorField::SpeedMeasureTime:
         label = ui->title_Time;
         break;
-    case SensorField::RatedValue:
+    case SSensorField::RatedValue:
         label = ui->title_Diapaz;
         break;
     default:
@@ -326,7 +326,7 @@ void TfrmSensorParams::btn_DeleteClick() {
         return;
     QStringList failures;
     for (const QString& file : ticked)
-        if (const Status removed = removeSensorFile(file); !removed)
+        if (const CStatus removed = removeSensorFile(file); !removed)
             failures << removed.error();
     RefreshList();
     if (!failures.isEmpty())
@@ -383,7 +383,7 @@ void TfrmSensorParams::btn_SaveClick() {
     }
     // The new file first, atomically; the old one goes only once the new one is in place, so a
     // failed write never loses the sensor.
-    const Status written = m_params.WriteSensorFile(m_record);
+    const CStatus written = m_params.WriteSensorFile(m_record);
     if (!written) {
         ShowMessage(this,
                     LookupMessage(QStringLiteral("msg_SensorFileNotWritten"),
@@ -396,7 +396,7 @@ void TfrmSensorParams::btn_SaveClick() {
     const int selected = selectedEntry();
     const bool renamed =
         !edited.isEmpty() && edited != target && selected >= 0 && entryFile(selected) == edited;
-    const Status removed = renamed ? removeSensorFile(edited) : Status::ok();
+    const CStatus removed = renamed ? removeSensorFile(edited) : CStatus::ok();
     RefreshList();
     if (!removed)
         ShowMessage(
@@ -407,12 +407,12 @@ void TfrmSensorParams::btn_SaveClick() {
             LookupMessage(QStringLiteral("msg_Error"), QStringLiteral("Ошибка")), QMessageBox::Critical);
 }
 
-Status TfrmSensorParams::removeSensorFile(const QString& file) const {
+CStatus TfrmSensorParams::removeSensorFile(const QString& file) const {
     QFile f(ProgramFile(file));
     // A file that is already gone is what a remove wants.
     if (!f.exists() || f.remove())
-        return Status::ok();
-    return Error{file + QStringLiteral(": ") + f.errorString()};
+        return CStatus::ok();
+    return SError{file + QStringLiteral(": ") + f.errorString()};
 }
 
 void TfrmSensorParams::btn_CloseClick() {

@@ -64,10 +64,10 @@ private:
     void setUnitItems(bool force);
     QString entryFile(int index) const;
     int selectedEntry() const;
-    QString fieldCaption(SensorField field) const;
+    QString fieldCaption(SSensorField field) const;
     // Removes a sensor file of the program folder; the file's name and the system's reason when it
     // stays.
-    Status removeSensorFile(const QString& file) const;
+    CStatus removeSensorFile(const QString& file) const;
     void selectEntry(int index);
 
     std::unique_ptr<Ui::TfrmSensorParams> ui;

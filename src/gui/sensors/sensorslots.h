@@ -17,7 +17,7 @@ struct SSensorSlots {
     // The slot's record; null when the slot has no sensor.
     std::function<const SSensorInfo*(int slot)> sensorAt;
     // Replaces the slot's record; fails when the slot holds no record.
-    std::function<Status(int slot, const SSensorInfo& record)> replace;
-    const UnitWords* words = nullptr;
+    std::function<CStatus(int slot, const SSensorInfo& record)> replace;
+    const SUnitWords* words = nullptr;
     CLiveReadings* liveReadings = nullptr;
 };

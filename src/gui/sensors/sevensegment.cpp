@@ -58,17 +58,17 @@ namespace {
 const char* const kDrawnText = "DrawnText";
 
 // The cells a text fills: one per character, a point joining the cell before it.
-std::vector<Cell> CellsOf(const QString& text) {
-    std::vector<Cell> cells;
+std::vector<SCell> CellsOf(const QString& text) {
+    std::vector<SCell> cells;
     cells.reserve(static_cast<std::size_t>(text.size()));
     for (const QChar c : text) {
         if (IsPoint(c)) {
             if (cells.empty() || !cells.back().point.isNull())
-                cells.push_back(Cell{QRectF(), QLatin1Char(' '), c});
+                cells.push_back(SCell{QRectF(), QLatin1Char(' '), c});
             else
                 cells.back().point = c;
         } else {
-            cells.push_back(Cell{QRectF(), c, QChar()});
+            cells.push_back(SCell{QRectF(), c, QChar()});
         }
     }
     return cells;
@@ -92,8 +92,8 @@ void SetDrawnText(QLabel& label, const QString& text) {
     label.update();
 }
 
-Layout LayoutOf(const QLabel& label, const QString& text) {
-    Layout layout;
+SLayout LayoutOf(const QLabel& label, const QString& text) {
+    SLayout layout;
     layout.font = label.font();
     const QRectF area = label.contentsRect();
     const int places = PlacesOf(label);
@@ -160,7 +160,7 @@ void Paint(QLabel& label) {
     const QString text = DrawnText(label);
     if (text.isEmpty())
         return;
-    const Layout layout = LayoutOf(label, text);
+    const SLayout layout = LayoutOf(label, text);
     QPainter painter(&label);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(layout.font);
@@ -170,7 +170,7 @@ void Paint(QLabel& label) {
     // The seven-segment font has a point of no width that sits where the digit before it ends; a
     // font without one draws its own point or comma centred on the border.
     const qreal pointAdvance = metrics.horizontalAdvance(QLatin1Char('.'));
-    for (const Cell& cell : layout.cells) {
+    for (const SCell& cell : layout.cells) {
         if (cell.glyph != QLatin1Char(' ')) {
             // Digits fill their cell as the font draws them; narrower glyphs are centred.
             const qreal advance = metrics.horizontalAdvance(cell.glyph);
@@ -186,7 +186,7 @@ void Paint(QLabel& label) {
     }
 }
 
-bool Painter::eventFilter(QObject* watched, QEvent* event) {
+bool CPainter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Paint) {
         if (auto* label = qobject_cast<QLabel*>(watched)) {
             Paint(*label);

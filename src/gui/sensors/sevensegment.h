@@ -40,21 +40,21 @@ QString WithoutPoints(const QString& text);
 QString DrawnText(const QLabel& label);
 void SetDrawnText(QLabel& label, const QString& text);
 
-struct Cell {
+struct SCell {
     QRectF rect;
     QChar glyph = QLatin1Char(' '); // a blank cell holds only a point
     QChar point;                    // a point or comma on the cell's right border; null when none
 };
 
-struct Layout {
-    QFont font;              // the label's font, shrunk when its places would not fit the width
-    qreal cellWidth = 0;     // width of one place
-    qreal baseline = 0;      // y of the text's baseline
-    std::vector<Cell> cells; // left to right
+struct SLayout {
+    QFont font;               // the label's font, shrunk when its places would not fit the width
+    qreal cellWidth = 0;      // width of one place
+    qreal baseline = 0;       // y of the text's baseline
+    std::vector<SCell> cells; // left to right
 };
 
 // Where each character of `text` goes in the label.
-Layout LayoutOf(const QLabel& label, const QString& text);
+SLayout LayoutOf(const QLabel& label, const QString& text);
 
 // The largest pixel size of `font` at which `places` digit cells fit in `width` and one line of
 // digits in `height`; at least 1.
@@ -64,7 +64,7 @@ int FitPixelSize(const QFont& font, qreal width, qreal height, int places);
 void Paint(QLabel& label);
 
 // Event filter that draws the labels it is installed on with Paint instead of QLabel's own text.
-class Painter final : public QObject {
+class CPainter final : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override;

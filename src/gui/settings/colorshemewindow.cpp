@@ -62,12 +62,12 @@ TfrmColorSheme::TfrmColorSheme(ThemePainter applyTheme, QWidget* parent)
         ui->ListThemes->addItem(theme.name());
     ui->btn_SaveAs->setEnabled(false);
     showButtonFace();
-    m_language = LanguageGroupRegistration(140, [this](LanguageReader& r) { applyLanguage(r); });
+    m_language = CLanguageGroupRegistration(140, [this](CLanguageReader& r) { applyLanguage(r); });
 }
 
 TfrmColorSheme::~TfrmColorSheme() = default;
 
-void TfrmColorSheme::applyLanguage(LanguageReader& r) {
+void TfrmColorSheme::applyLanguage(CLanguageReader& r) {
     r.setSection(QStringLiteral("Colors"));
     if (const auto text = r.keep(QStringLiteral("ct_Caption")))
         setWindowTitle(*text);
@@ -153,7 +153,7 @@ void TfrmColorSheme::btn_SetSchemeClick() {
     const int position = ui->ListThemes->currentIndex();
     if (position < 0)
         return;
-    if (const Status stored = m_themes.SetTheme(position, m_edited); !stored) {
+    if (const CStatus stored = m_themes.SetTheme(position, m_edited); !stored) {
         // Neither remembered nor applied; the dialog stays open.
         ShowExceptionBox(stored.error());
         return;
@@ -173,7 +173,7 @@ void TfrmColorSheme::btn_SaveAsClick() {
     if (!m_saveTheme || m_saveTheme->exec() != QDialog::Accepted)
         return;
     const QString name = m_saveTheme->ThemeName();
-    if (const Status saved = m_themes.SaveAs(name, m_edited); !saved) {
+    if (const CStatus saved = m_themes.SaveAs(name, m_edited); !saved) {
         ShowMessage(this,
                     LookupMessage(QStringLiteral("msg_ThemeNotSaved"), QStringLiteral("Тема не сохранена")) +
                         QStringLiteral("\n") + saved.error(),
@@ -197,7 +197,7 @@ void TfrmColorSheme::btn_DeleteClick() {
     if (answer != QMessageBox::Ok)
         return;
     const int before = m_themes.Count();
-    const Status removed = m_themes.Delete(position);
+    const CStatus removed = m_themes.Delete(position);
     if (m_themes.Count() == before) {
         ShowMessage(this,
                     LookupMessage(QStringLiteral("msg_ThemeNotDeleted"), QStringLiteral("Тема не удалена")) +

@@ -45,7 +45,7 @@ protected:
 
 private:
     // Group 14 of the interface text table: section "Colors".
-    void applyLanguage(LanguageReader& r);
+    void applyLanguage(CLanguageReader& r);
     void ListThemesChange(int position);
     void colourEntryClicked(ThemeColourList list, int position);
     void ChooseColor();
@@ -67,5 +67,5 @@ private:
     WinColor* m_selected = &m_spare;
     QColorDialog* ColorDialog1 = nullptr;
     TfrmSaveTheme* m_saveTheme = nullptr;
-    LanguageGroupRegistration m_language;
+    CLanguageGroupRegistration m_language;
 };

@@ -9,9 +9,9 @@
 namespace {
 
 // Paints the closed box itself, as QComboBox does, with the current text cut in the middle.
-class MiddleElidePainter final : public QObject {
+class CMiddleElidePainter final : public QObject {
 public:
-    explicit MiddleElidePainter(QComboBox* box) : QObject(box), m_box(box) {}
+    explicit CMiddleElidePainter(QComboBox* box) : QObject(box), m_box(box) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -41,6 +41,6 @@ private:
 } // namespace
 
 void ElideInTheMiddle(QComboBox* box) {
-    box->installEventFilter(new MiddleElidePainter(box));
+    box->installEventFilter(new CMiddleElidePainter(box));
     box->view()->setTextElideMode(Qt::ElideMiddle);
 }

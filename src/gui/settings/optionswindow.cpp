@@ -23,12 +23,12 @@ TfrmOptions::TfrmOptions(FilterWordsSource words, QWidget* parent)
     connect(ui->SelectAddTochnost, &QCheckBox::clicked, this, [this](bool on) { m_addTochnost = on; });
     connect(ui->btn_Apply, &QPushButton::clicked, this, &TfrmOptions::btn_ApplyClick);
     connect(ui->btn_Close, &QPushButton::clicked, this, &QDialog::reject);
-    m_language = LanguageGroupRegistration(90, [this](LanguageReader& r) { applyLanguage(r); });
+    m_language = CLanguageGroupRegistration(90, [this](CLanguageReader& r) { applyLanguage(r); });
 }
 
 TfrmOptions::~TfrmOptions() = default;
 
-void TfrmOptions::applyLanguage(LanguageReader& r) {
+void TfrmOptions::applyLanguage(CLanguageReader& r) {
     if (const auto caption = r.keepIn(QStringLiteral("Menu"), QStringLiteral("cm_Options")))
         setWindowTitle(*caption);
     r.setSection(QStringLiteral("Titles"));
@@ -150,7 +150,7 @@ void TfrmOptions::btn_ApplyClick() {
         WritePowerDiapazon(ranges[2]);
         WriteTimeDiapazon(static_cast<float>(ranges[3]));
         WriteNegativePower(negativePower);
-    } catch (const SettingsWriteError& error) {
+    } catch (const CSettingsWriteError& error) {
         // Nothing is taken over: the main window keeps its values and the dialog stays open.
         ShowExceptionBox(error.message());
         return;

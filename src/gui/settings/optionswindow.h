@@ -58,7 +58,7 @@ signals:
 private:
     // Group 9 of the interface text table: caption, captions of the controls, then the filter
     // lists with the new hertz and no-filter words.
-    void applyLanguage(LanguageReader& r);
+    void applyLanguage(CLanguageReader& r);
     void fillFilterList(int form);
     void ComboBoxPeriodMomentChange(int index);
     void ComboBoxTypeFilterChange(int index);
@@ -71,5 +71,5 @@ private:
     std::int32_t m_filterCode = 0;
     bool m_soundOn = false;
     bool m_addTochnost = false;
-    LanguageGroupRegistration m_language;
+    CLanguageGroupRegistration m_language;
 };

@@ -49,7 +49,7 @@ TfrmProgramOptions::TfrmProgramOptions(StayOnTopSetter setStayOnTop, QWidget* pa
     m_stayOnTop = ReadStayOnTop();
     if (m_setStayOnTop)
         m_setStayOnTop(m_stayOnTop);
-    FollowLanguage(this, 170, [this](LanguageReader& r) {
+    FollowLanguage(this, 170, [this](CLanguageReader& r) {
         static constexpr SLanguageRow rows[] = {
             {"", "tt_ProgramOptions"},
             {"CheckBoxStayOnTop", "tt_StayOnTop"},
@@ -134,9 +134,9 @@ bool TfrmProgramOptions::checkNetwork() {
     return false;
 }
 
-void TfrmProgramOptions::fillPairLists(int count, const SlotPair& pair) {
+void TfrmProgramOptions::fillPairLists(int count, const SSlotPair& pair) {
     const bool inRange = pair.valid() && pair.input < count && pair.output < count;
-    m_pair = inRange ? pair : SlotPair{};
+    m_pair = inRange ? pair : SSlotPair{};
     for (QComboBox* box : {ui->CB_InputSlot, ui->CB_OutputSlot}) {
         const QSignalBlocker blocker(box);
         box->clear();
@@ -158,12 +158,12 @@ void TfrmProgramOptions::EditSensorCountChange(int count) {
     }
 }
 
-SlotPair TfrmProgramOptions::shownPair() const {
-    return SlotPair{ui->CB_InputSlot->currentData().toInt(), ui->CB_OutputSlot->currentData().toInt()};
+SSlotPair TfrmProgramOptions::shownPair() const {
+    return SSlotPair{ui->CB_InputSlot->currentData().toInt(), ui->CB_OutputSlot->currentData().toInt()};
 }
 
 void TfrmProgramOptions::pairChosen(bool input) {
-    SlotPair pair = shownPair();
+    SSlotPair pair = shownPair();
     if (pair.input == pair.output) {
         // The other side takes the slot this side held before.
         if (input)
@@ -192,7 +192,7 @@ void TfrmProgramOptions::btn_OKClick() {
     if (networkChanged && !checkNetwork())
         return;
     const int count = ui->EditSensorCount->value();
-    const SlotPair pair = shownPair();
+    const SSlotPair pair = shownPair();
     const bool stopAll = ui->RB_StopAll->isChecked();
     bool benchChanged = false;
     try {
@@ -215,7 +215,7 @@ void TfrmProgramOptions::btn_OKClick() {
             WriteStopAllOnLoss(stopAll);
             benchChanged = true;
         }
-    } catch (const SettingsWriteError& error) {
+    } catch (const CSettingsWriteError& error) {
         ShowExceptionBox(error.message());
         return;
     }

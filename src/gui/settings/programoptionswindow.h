@@ -50,15 +50,15 @@ private:
     bool checkNetwork();
     void chooseFile(QLineEdit* edit);
     // The pair lists offer the slots 1 .. count, each with its title; the pair stays where it can.
-    void fillPairLists(int count, const SlotPair& pair);
+    void fillPairLists(int count, const SSlotPair& pair);
     void EditSensorCountChange(int count);
     // A slot chosen on one side that the other side holds swaps them: the pair stays two slots.
     void pairChosen(bool input);
-    SlotPair shownPair() const;
+    SSlotPair shownPair() const;
 
     std::unique_ptr<Ui::TfrmProgramOptions> ui;
     StayOnTopSetter m_setStayOnTop;
     bool m_stayOnTop = false;
     int m_roleHook = 0;
-    SlotPair m_pair; // as shown, to swap back to
+    SSlotPair m_pair; // as shown, to swap back to
 };

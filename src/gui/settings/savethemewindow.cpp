@@ -10,7 +10,7 @@ TfrmSaveTheme::TfrmSaveTheme(QWidget* parent) : QDialog(parent), ui(std::make_un
     ui->Edit_ThemeName->setMaxLength(SColorTheme::kNameLength);
     connect(ui->btn_OK, &QPushButton::clicked, this, &TfrmSaveTheme::btn_OKClick);
     connect(ui->btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    FollowLanguage(this, 170, [this](LanguageReader& r) {
+    FollowLanguage(this, 170, [this](CLanguageReader& r) {
         static constexpr SLanguageRow rows[] = {
             {"", "tt_SaveTheme"},
             {"GroupBox1", "tt_ThemeName"},

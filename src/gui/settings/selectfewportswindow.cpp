@@ -74,10 +74,10 @@ TfrmSelectFewPorts::TfrmSelectFewPorts(QWidget* parent)
     LoadSlotSetup();
     ApplySlotDevices();
     FillFromSlots();
-    m_language = LanguageGroupRegistration(100, [this](LanguageReader& r) { applyLanguage(r); });
+    m_language = CLanguageGroupRegistration(100, [this](CLanguageReader& r) { applyLanguage(r); });
 }
 
-void TfrmSelectFewPorts::applyLanguage(LanguageReader& r) {
+void TfrmSelectFewPorts::applyLanguage(CLanguageReader& r) {
     r.setSection(QStringLiteral("Titles"));
     if (const auto text = r.keep(QStringLiteral("tt_PortSettings")))
         setWindowTitle(*text);
@@ -110,7 +110,7 @@ void TfrmSelectFewPorts::applyLanguage(LanguageReader& r) {
 TfrmSelectFewPorts::~TfrmSelectFewPorts() {
     try {
         SaveSlotSetup();
-    } catch (const SettingsWriteError& error) {
+    } catch (const CSettingsWriteError& error) {
         ShowMessage(nullptr, error.message(), ApplicationTitle(), QMessageBox::Critical);
     }
 }

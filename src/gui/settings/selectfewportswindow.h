@@ -52,7 +52,7 @@ signals:
 
 private:
     // Group 10 of the interface text table.
-    void applyLanguage(LanguageReader& r);
+    void applyLanguage(CLanguageReader& r);
     void Btn_OkClick();
     void Btn_ErrorsClick();
     void fillDevices(int slot, const QString& device, const QList<QSerialPortInfo>& ports);
@@ -70,5 +70,5 @@ private:
     int m_shownRows = 1;
     int m_portPanelWidth = 0;
     QString m_deviceHint; // of the device boxes, in the language in force
-    LanguageGroupRegistration m_language;
+    CLanguageGroupRegistration m_language;
 };

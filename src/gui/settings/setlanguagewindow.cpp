@@ -25,14 +25,14 @@ TfrmSetLanguage::TfrmSetLanguage(QWidget* parent)
     ui->LB_ID->hide();
     connect(ui->btn_Apply, &QPushButton::clicked, this, &TfrmSetLanguage::btn_ApplyClick);
     connect(ui->btn_Close, &QPushButton::clicked, this, &QDialog::reject);
-    m_language = LanguageGroupRegistration(120, [this](LanguageReader& r) { applyLanguage(r); });
+    m_language = CLanguageGroupRegistration(120, [this](CLanguageReader& r) { applyLanguage(r); });
 
     ApplyLanguage(ReadLangId());
 }
 
 TfrmSetLanguage::~TfrmSetLanguage() = default;
 
-void TfrmSetLanguage::applyLanguage(LanguageReader& r) {
+void TfrmSetLanguage::applyLanguage(CLanguageReader& r) {
     if (const auto caption = r.keepIn(QStringLiteral("Menu"), QStringLiteral("cm_SelectLanguage")))
         setWindowTitle(*caption);
     r.setSection(QStringLiteral("Titles"));
@@ -86,7 +86,7 @@ void TfrmSetLanguage::btn_ApplyClick() {
     markLanguageInForce();
     try {
         WriteLangId(langId);
-    } catch (const SettingsWriteError& error) {
+    } catch (const CSettingsWriteError& error) {
         // The language is in force already; the next start uses the number stored before.
         ShowExceptionBox(error.message());
     }

@@ -33,12 +33,12 @@ public:
 
 private:
     // Group 12 of the interface text table.
-    void applyLanguage(LanguageReader& r);
+    void applyLanguage(CLanguageReader& r);
     // Applies the selected entry's number and stores it; nothing without a selection.
     void btn_ApplyClick();
     void markLanguageInForce();
 
     std::unique_ptr<Ui::TfrmSetLanguage> ui;
     QString m_programDir;
-    LanguageGroupRegistration m_language;
+    CLanguageGroupRegistration m_language;
 };

@@ -7,19 +7,19 @@
 namespace senslink {
 namespace {
 
-struct Table {
+struct STable {
     std::mutex mutex;
     bool loaded = false;
     std::array<std::string, kMaxPortNumber + 1> set;         // by the program
     std::array<std::string, kMaxPortNumber + 1> environment; // MOMENTRIX_PORTn
 };
 
-Table& TheTable() {
-    static Table table;
+STable& TheTable() {
+    static STable table;
     return table;
 }
 
-void LoadEnvironment(Table& table) {
+void LoadEnvironment(STable& table) {
     if (table.loaded)
         return;
     table.loaded = true;
@@ -56,7 +56,7 @@ std::string BuiltInDevice(std::int32_t port) {
 std::string DeviceOfPort(std::int32_t port) {
     if (port < 1 || port > kMaxPortNumber)
         return {};
-    Table& table = TheTable();
+    STable& table = TheTable();
     std::lock_guard lock(table.mutex);
     LoadEnvironment(table);
     if (!table.set[port].empty())
@@ -69,7 +69,7 @@ std::string DeviceOfPort(std::int32_t port) {
 std::string DefaultDeviceOfPort(std::int32_t port) {
     if (port < 1 || port > kMaxPortNumber)
         return {};
-    Table& table = TheTable();
+    STable& table = TheTable();
     std::lock_guard lock(table.mutex);
     LoadEnvironment(table);
     if (!table.environment[port].empty())
@@ -80,7 +80,7 @@ std::string DefaultDeviceOfPort(std::int32_t port) {
 void SetDeviceOfPort(std::int32_t port, const char* device) {
     if (port < 1 || port > kMaxPortNumber)
         return;
-    Table& table = TheTable();
+    STable& table = TheTable();
     std::lock_guard lock(table.mutex);
     LoadEnvironment(table);
     table.set[port] = device ? device : "";

@@ -23,8 +23,8 @@ void PostToProgram(void* target, std::uint32_t message, std::int32_t wParam, std
         return;
     }
 #if defined(_WIN32)
-    // Programs written for the original library pass their window as the target and never register a
-    // post function: the message goes to that window's queue, as they expect.
+    // Windows programs written for this library's C interface pass their window as the target and never
+    // register a post function: the message goes to that window's queue, as they expect.
     const HWND window = static_cast<HWND>(target);
     if (window && ::IsWindow(window))
         ::PostMessageW(window, message, static_cast<WPARAM>(static_cast<std::uint32_t>(wParam)),

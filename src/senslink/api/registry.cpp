@@ -11,23 +11,23 @@
 namespace senslink {
 namespace {
 
-struct Entry {
+struct SEntry {
     std::int32_t portNumber;
-    std::shared_ptr<SensorPort> port;
+    std::shared_ptr<CSensorPort> port;
 };
 
 std::mutex g_mutex;
-std::map<std::int32_t, Entry> g_ports;
+std::map<std::int32_t, SEntry> g_ports;
 std::int32_t g_nextHandle = 0;
 
 } // namespace
 
-Registry& Registry::instance() {
-    static Registry registry;
+CRegistry& CRegistry::instance() {
+    static CRegistry registry;
     return registry;
 }
 
-std::int32_t Registry::open(std::int32_t portNumber, void* target) {
+std::int32_t CRegistry::open(std::int32_t portNumber, void* target) {
     const std::string device = DeviceOfPort(portNumber);
     if (device.empty())
         return -1;
@@ -41,7 +41,7 @@ std::int32_t Registry::open(std::int32_t portNumber, void* target) {
         return -1;
     const std::int32_t handle = g_nextHandle;
     g_nextHandle = g_nextHandle == INT32_MAX ? 0 : g_nextHandle + 1;
-    auto port = std::make_shared<SensorPort>(
+    auto port = std::make_shared<CSensorPort>(
         handle, std::move(transport),
         [target](std::uint32_t message, std::int32_t wParam, std::int32_t lParam) {
             PostToProgram(target, message, wParam, lParam);
@@ -51,7 +51,7 @@ std::int32_t Registry::open(std::int32_t portNumber, void* target) {
     return handle;
 }
 
-std::shared_ptr<SensorPort> Registry::find(std::int32_t handle) {
+std::shared_ptr<CSensorPort> CRegistry::find(std::int32_t handle) {
     if (handle < 0)
         return nullptr;
     std::lock_guard lock(g_mutex);
@@ -59,8 +59,8 @@ std::shared_ptr<SensorPort> Registry::find(std::int32_t handle) {
     return it == g_ports.end() ? nullptr : it->second.port;
 }
 
-bool Registry::close(std::int32_t handle) {
-    std::shared_ptr<SensorPort> port;
+bool CRegistry::close(std::int32_t handle) {
+    std::shared_ptr<CSensorPort> port;
     {
         std::lock_guard lock(g_mutex);
         const auto it = g_ports.find(handle);
@@ -73,8 +73,8 @@ bool Registry::close(std::int32_t handle) {
     return true;
 }
 
-int Registry::closeAll() {
-    std::vector<std::shared_ptr<SensorPort>> ports;
+int CRegistry::closeAll() {
+    std::vector<std::shared_ptr<CSensorPort>> ports;
     {
         std::lock_guard lock(g_mutex);
         for (auto& [handle, entry] : g_ports)

@@ -9,18 +9,18 @@ namespace senslink {
 
 // The open ports by handle. Handles are never reused within a process, so a stale handle kept by a
 // caller after _ClosePort reaches nothing.
-class Registry final {
+class CRegistry final {
 public:
-    static Registry& instance();
+    static CRegistry& instance();
 
     std::int32_t open(std::int32_t portNumber, void* target);
     // The port of a handle, or null for -1, a closed or an unknown handle.
-    std::shared_ptr<SensorPort> find(std::int32_t handle);
+    std::shared_ptr<CSensorPort> find(std::int32_t handle);
     bool close(std::int32_t handle);
     int closeAll();
 
 private:
-    Registry() = default;
+    CRegistry() = default;
 };
 
 } // namespace senslink

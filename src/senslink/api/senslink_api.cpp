@@ -9,14 +9,14 @@
 #include <algorithm>
 #include <cstring>
 
-using senslink::Registry;
+using senslink::CRegistry;
 
 namespace {
 
 // Runs an operation on the port of a handle; 0 when the handle names no open port, else 1.
 template <class Operation>
 int32_t WithPort(int32_t handle, Operation operation) {
-    const auto port = Registry::instance().find(handle);
+    const auto port = CRegistry::instance().find(handle);
     if (!port)
         return 0;
     operation(*port);
@@ -55,11 +55,11 @@ int32_t SenslinkGetDefaultPortDevice(int32_t port, char* buf, int32_t size) {
 }
 
 int32_t _OpenPort(int32_t comPort, void* target) {
-    return Registry::instance().open(comPort, target);
+    return CRegistry::instance().open(comPort, target);
 }
 
 int32_t _GetSensorID(int32_t handle) {
-    const auto port = Registry::instance().find(handle);
+    const auto port = CRegistry::instance().find(handle);
     return port ? port->sensorId() : 0;
 }
 
@@ -86,15 +86,15 @@ int32_t _ClearBuffer(int32_t handle) {
 int32_t _ClosePort(int32_t handle) {
     if (handle < 0)
         return 0;
-    return Registry::instance().close(handle) ? 1 : 0;
+    return CRegistry::instance().close(handle) ? 1 : 0;
 }
 
 int32_t _CloseAllPorts(void) {
-    return Registry::instance().closeAll();
+    return CRegistry::instance().closeAll();
 }
 
 int32_t _ReadItem(int32_t handle, SReadItem* item, uint8_t* flag) {
-    const auto port = Registry::instance().find(handle);
+    const auto port = CRegistry::instance().find(handle);
     if (!port || !item)
         return -1;
     SReadItem reading{};
@@ -107,7 +107,7 @@ int32_t _ReadItem(int32_t handle, SReadItem* item, uint8_t* flag) {
 }
 
 int32_t SenslinkReadItemWithLoss(int32_t handle, SReadItem* item, uint32_t* missingSamples) {
-    const auto port = Registry::instance().find(handle);
+    const auto port = CRegistry::instance().find(handle);
     if (!port || !item)
         return -1;
     SReadItem reading{};
@@ -121,7 +121,7 @@ int32_t SenslinkReadItemWithLoss(int32_t handle, SReadItem* item, uint32_t* miss
 }
 
 int32_t SenslinkGetSampleCounts(int32_t handle, uint64_t* received, uint64_t* lost) {
-    const auto port = Registry::instance().find(handle);
+    const auto port = CRegistry::instance().find(handle);
     if (!port || !received || !lost)
         return 0;
     const auto counts = port->sampleCounts();
@@ -131,14 +131,14 @@ int32_t SenslinkGetSampleCounts(int32_t handle, uint64_t* received, uint64_t* lo
 }
 
 int32_t _StartRec(int32_t handle, SRawSample* buffer, SRecInfo* info, int32_t count) {
-    const auto port = Registry::instance().find(handle);
+    const auto port = CRegistry::instance().find(handle);
     if (!port)
         return 0;
     return port->startRecording(buffer, info, count) ? 1 : 0;
 }
 
 int32_t _GetDiagnInfo(int32_t handle, int32_t* counters) {
-    const auto port = Registry::instance().find(handle);
+    const auto port = CRegistry::instance().find(handle);
     if (!port || !counters)
         return 0;
     const auto d = port->diagnostics();
@@ -147,7 +147,7 @@ int32_t _GetDiagnInfo(int32_t handle, int32_t* counters) {
 }
 
 int32_t _GetPortErrors(int32_t handle, int32_t* counters, int32_t* total, int32_t* waiting) {
-    const auto port = Registry::instance().find(handle);
+    const auto port = CRegistry::instance().find(handle);
     if (!port || !counters || !total || !waiting)
         return 0;
     const auto r = port->portErrors();

@@ -16,10 +16,10 @@ int SamplesOf(double seconds, int sampleRate) {
 
 } // namespace
 
-Averager::Averager(int sampleRate)
+CAverager::CAverager(int sampleRate)
     : m_sampleRate(sampleRate), m_window(SamplesOf(0.5, sampleRate)), m_tempWindow(sampleRate) {}
 
-void Averager::setPeriods(double averagingSeconds, std::int32_t temperatureSeconds) {
+void CAverager::setPeriods(double averagingSeconds, std::int32_t temperatureSeconds) {
     const int window = SamplesOf(averagingSeconds, m_sampleRate);
     // A temperature period of 0 or less follows the averaging period.
     const int tempWindow = temperatureSeconds > 0 ? SamplesOf(temperatureSeconds, m_sampleRate) : window;
@@ -33,19 +33,19 @@ void Averager::setPeriods(double averagingSeconds, std::int32_t temperatureSecon
     m_tempWindow = tempWindow;
 }
 
-void Averager::restartWindow() {
+void CAverager::restartWindow() {
     m_windowOpen = false;
     restartSums();
 }
 
-void Averager::restartSums() {
+void CAverager::restartSums() {
     m_torqueSum = 0;
     m_count = 0;
     m_speedSum = 0;
     m_speedCount = 0;
 }
 
-void Averager::finish(std::uint64_t endSample, Averaged& out) {
+void CAverager::finish(std::uint64_t endSample, SAveraged& out) {
     out.endSample = endSample;
     out.rawTorque = m_torqueSum / m_count;
     out.missingSamples = static_cast<std::uint32_t>(m_window - std::min(m_count, m_window));

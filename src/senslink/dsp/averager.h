@@ -5,7 +5,7 @@
 namespace senslink::dsp {
 
 // One averaged reading as the averager produces it.
-struct Averaged {
+struct SAveraged {
     std::uint64_t endSample = 0;      // stream index of the sample after the window
     std::uint32_t missingSamples = 0; // samples of the window lost on the line (not in the mean)
     double rawTorque = 0;
@@ -20,9 +20,9 @@ struct Averaged {
 // it too): a window covers a fixed range of indices and closes when that range has passed, with the
 // mean of the samples that arrived in it and the count of those that did not. So a lossy line still
 // gives its readings on time; a window in which nothing at all arrived gives no reading.
-class Averager final {
+class CAverager final {
 public:
-    explicit Averager(int sampleRate);
+    explicit CAverager(int sampleRate);
 
     // A change starts a fresh window at the next sample.
     void setPeriods(double averagingSeconds, std::int32_t temperatureSeconds);
@@ -39,9 +39,9 @@ public:
     }
 
     // Adds one sample (sampleIndex: its position in the stream); true when it completes a reading.
-    bool add(double torque, std::int8_t temperatureCode, std::uint64_t sampleIndex, Averaged& out) {
+    bool add(double torque, std::int8_t temperatureCode, std::uint64_t sampleIndex, SAveraged& out) {
         bool completed = false;
-        addBlock(&torque, 1, temperatureCode, sampleIndex, [&](const Averaged& a) {
+        addBlock(&torque, 1, temperatureCode, sampleIndex, [&](const SAveraged& a) {
             out = a;
             completed = true;
         });
@@ -49,7 +49,7 @@ public:
     }
 
     // Adds n consecutive samples starting at stream index firstIndex, all with one temperature; calls
-    // emit(const Averaged&) for each reading they complete. Sums stay in registers across the block.
+    // emit(const SAveraged&) for each reading they complete. Sums stay in registers across the block.
     // Indices only grow; a gap before firstIndex is samples lost on the line.
     template <class Emit>
     void addBlock(const double* torque, int n, std::int8_t temperatureCode, std::uint64_t firstIndex,
@@ -63,9 +63,9 @@ public:
             // The window ended inside a gap: it closes with what arrived, and windows in which
             // nothing arrived are passed over, keeping the grid.
             if (m_count > 0) {
-                Averaged out;
+                SAveraged out;
                 finish(m_windowEnd, out);
-                emit(static_cast<const Averaged&>(out));
+                emit(static_cast<const SAveraged&>(out));
             } else {
                 restartSums();
             }
@@ -92,9 +92,9 @@ public:
                 m_count = count;
                 m_tempSum = tempSum;
                 m_tempCount = tempCount;
-                Averaged out;
+                SAveraged out;
                 finish(m_windowEnd, out);
-                emit(static_cast<const Averaged&>(out));
+                emit(static_cast<const SAveraged&>(out));
                 m_windowEnd += static_cast<std::uint64_t>(m_window);
                 untilEnd = static_cast<std::uint64_t>(m_window);
                 sum = 0;
@@ -111,7 +111,7 @@ public:
     std::uint64_t missingSamples() const { return m_missing; }
 
 private:
-    void finish(std::uint64_t endSample, Averaged& out);
+    void finish(std::uint64_t endSample, SAveraged& out);
     void restartSums();
 
     int m_sampleRate;

@@ -16,9 +16,9 @@ double CutoffOf(std::int32_t code) {
     }
 }
 
-LowPass::LowPass(double sampleRate) : m_sampleRate(sampleRate) {}
+CLowPass::CLowPass(double sampleRate) : m_sampleRate(sampleRate) {}
 
-bool LowPass::select(std::int32_t code) {
+bool CLowPass::select(std::int32_t code) {
     if (code != FilterLowPass1000 && code != FilterLowPass100 && code != FilterNone)
         return false;
     m_code = code;
@@ -30,7 +30,7 @@ bool LowPass::select(std::int32_t code) {
     return true;
 }
 
-void LowPass::design(double cutoff) {
+void CLowPass::design(double cutoff) {
     const double k = std::tan(std::numbers::pi * cutoff / m_sampleRate);
     const double q = std::numbers::sqrt2;
     const double norm = 1.0 / (1.0 + q * k + k * k);
@@ -41,7 +41,7 @@ void LowPass::design(double cutoff) {
     m_a2 = (1.0 - q * k + k * k) * norm;
 }
 
-void LowPass::prime(double value) {
+void CLowPass::prime(double value) {
     // A constant input equal to the output is the steady state of any unity-gain filter.
     m_x1 = m_x2 = m_y1 = m_y2 = value;
     m_primed = true;

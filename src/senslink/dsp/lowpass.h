@@ -9,9 +9,9 @@ enum FilterCode : std::int32_t { FilterLowPass1000 = 1, FilterLowPass100 = 2, Fi
 
 // Second-order Butterworth low-pass (bilinear transform with pre-warping, so the -3 dB point sits exactly
 // at the nominal frequency), or a pass-through. Unity gain at DC: a constant input comes out unchanged.
-class LowPass final {
+class CLowPass final {
 public:
-    explicit LowPass(double sampleRate);
+    explicit CLowPass(double sampleRate);
 
     // Selects a filter by code; any other code leaves the filter as it was (returns false). The new
     // filter starts from the last output in steady state, so switching does not kick the readings.

@@ -10,25 +10,25 @@ namespace senslink::dsp {
 
 // What happens to every data frame's samples: filter, then average. The reader thread and the
 // throughput benchmark both run exactly this.
-class SamplePipeline final {
+class CSamplePipeline final {
 public:
-    explicit SamplePipeline(int sampleRate) : m_filter(sampleRate), m_averager(sampleRate) {}
+    explicit CSamplePipeline(int sampleRate) : m_filter(sampleRate), m_averager(sampleRate) {}
 
-    LowPass& filter() { return m_filter; }
-    Averager& averager() { return m_averager; }
-    const Averager& averager() const { return m_averager; }
+    CLowPass& filter() { return m_filter; }
+    CAverager& averager() { return m_averager; }
+    const CAverager& averager() const { return m_averager; }
 
-    // firstIndex: stream index of the frame's first sample. emit(const Averaged&) per completed reading.
+    // firstIndex: stream index of the frame's first sample. emit(const SAveraged&) per completed reading.
     template <class Emit>
-    void addFrame(const wire::DataFrame& frame, std::uint64_t firstIndex, Emit&& emit) {
+    void addFrame(const wire::SDataFrame& frame, std::uint64_t firstIndex, Emit&& emit) {
         double filtered[wire::kSamplesPerFrame];
         m_filter.processBlock(frame.torque, filtered, wire::kSamplesPerFrame);
         m_averager.addBlock(filtered, wire::kSamplesPerFrame, frame.temperature, firstIndex, emit);
     }
 
 private:
-    LowPass m_filter;
-    Averager m_averager;
+    CLowPass m_filter;
+    CAverager m_averager;
 };
 
 } // namespace senslink::dsp

@@ -45,11 +45,11 @@ speed_t SpeedConstant(int baud) {
     }
 }
 
-class PosixSerial final : public Transport {
+class CPosixSerial final : public CTransport {
 public:
-    PosixSerial(int fd, int wakeFd) : m_fd(fd), m_wakeFd(wakeFd) { m_baseline = readCounters(); }
+    CPosixSerial(int fd, int wakeFd) : m_fd(fd), m_wakeFd(wakeFd) { m_baseline = readCounters(); }
 
-    ~PosixSerial() override {
+    ~CPosixSerial() override {
         // The exclusive flag belongs to the terminal, not to this descriptor: leave it clear for the next
         // opener (a pseudo-terminal outlives us when the simulator holds its slave side open).
         ::ioctl(m_fd, TIOCNXCL);
@@ -57,14 +57,14 @@ public:
         ::close(m_wakeFd);
     }
 
-    PosixSerial(const PosixSerial&) = delete;
-    PosixSerial& operator=(const PosixSerial&) = delete;
+    CPosixSerial(const CPosixSerial&) = delete;
+    CPosixSerial& operator=(const CPosixSerial&) = delete;
 
-    ReadResult read(std::uint8_t* buffer, std::size_t size, int timeoutMs) override {
+    SReadResult read(std::uint8_t* buffer, std::size_t size, int timeoutMs) override {
         pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
         const int ready = ::poll(fds, 2, timeoutMs);
         if (ready < 0)
-            return errno == EINTR ? ReadResult{} : ReadResult{ReadStatus::Error, 0, errno};
+            return errno == EINTR ? SReadResult{} : SReadResult{ReadStatus::Error, 0, errno};
         if (fds[1].revents & POLLIN)
             return {ReadStatus::Cancelled, 0, 0};
         if (ready == 0)
@@ -111,8 +111,8 @@ public:
 
     void flushInput() override { ::tcflush(m_fd, TCIFLUSH); }
 
-    LineCounters lineCounters() override {
-        LineCounters now = readCounters();
+    SLineCounters lineCounters() override {
+        SLineCounters now = readCounters();
         if (!now.available)
             return now;
         now.breaks -= m_baseline.breaks;
@@ -131,8 +131,8 @@ public:
     }
 
 private:
-    LineCounters readCounters() const {
-        LineCounters counters;
+    SLineCounters readCounters() const {
+        SLineCounters counters;
 #if defined(__linux__) && defined(TIOCGICOUNT)
         serial_icounter_struct icount{};
         if (::ioctl(m_fd, TIOCGICOUNT, &icount) == 0) {
@@ -149,13 +149,13 @@ private:
 
     int m_fd;
     int m_wakeFd;
-    LineCounters m_baseline;
+    SLineCounters m_baseline;
     std::mutex m_writeMutex;
 };
 
 } // namespace
 
-std::unique_ptr<Transport> OpenSerialTransport(const std::string& device, int baud, int& error) {
+std::unique_ptr<CTransport> OpenSerialTransport(const std::string& device, int baud, int& error) {
     error = 0;
     const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -192,7 +192,7 @@ std::unique_ptr<Transport> OpenSerialTransport(const std::string& device, int ba
         ::close(fd);
         return nullptr;
     }
-    return std::make_unique<PosixSerial>(fd, wakeFd);
+    return std::make_unique<CPosixSerial>(fd, wakeFd);
 }
 
 } // namespace senslink

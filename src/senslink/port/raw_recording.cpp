@@ -7,7 +7,7 @@
 
 namespace senslink {
 
-bool RawRecording::start(SRawSample* buffer, SRecInfo* info, std::int32_t count) {
+bool CRawRecording::start(SRawSample* buffer, SRecInfo* info, std::int32_t count) {
     if (active() || buffer == nullptr || info == nullptr || count <= 0)
         return false;
     m_buffer = buffer;
@@ -18,7 +18,7 @@ bool RawRecording::start(SRawSample* buffer, SRecInfo* info, std::int32_t count)
     return true;
 }
 
-RawRecording::Progress RawRecording::add(float rawTorque, bool pulse, std::int8_t temperatureCode) {
+CRawRecording::Progress CRawRecording::add(float rawTorque, bool pulse, std::int8_t temperatureCode) {
     Progress progress;
     if (!active())
         return progress;
@@ -48,7 +48,7 @@ RawRecording::Progress RawRecording::add(float rawTorque, bool pulse, std::int8_
     return progress;
 }
 
-std::int32_t RawRecording::abandon() {
+std::int32_t CRawRecording::abandon() {
     if (!active())
         return -1;
     std::memset(static_cast<void*>(m_buffer + m_filled), 0,

@@ -8,7 +8,7 @@ namespace senslink {
 
 // Progress of one _StartRec: fills the caller's buffer sample by sample. Messages are reported back
 // through the flags of add() so the port can post them outside its lock.
-class RawRecording final {
+class CRawRecording final {
 public:
     bool active() const { return m_buffer != nullptr; }
 

@@ -10,9 +10,9 @@ namespace senslink {
 
 // Fixed-capacity ring of readings. When full, the oldest reading gives way, so a slow consumer still
 // sees the newest values; the loss is counted. Not synchronised: the port's lock guards it.
-class ReadingQueue final {
+class CReadingQueue final {
 public:
-    explicit ReadingQueue(std::size_t capacity) : m_items(capacity) {}
+    explicit CReadingQueue(std::size_t capacity) : m_items(capacity) {}
 
     // missing: samples of the reading's window lost on the line.
     void push(const SReadItem& item, std::uint32_t missing = 0) {

@@ -34,22 +34,22 @@ std::int32_t Clamp32(std::uint64_t value) {
 
 } // namespace
 
-SensorPort::SensorPort(std::int32_t handle, std::unique_ptr<Transport> transport, PostSink post)
+CSensorPort::CSensorPort(std::int32_t handle, std::unique_ptr<CTransport> transport, PostSink post)
     : m_handle(handle), m_transport(std::move(transport)), m_postSink(std::move(post)),
       m_pipeline(wire::kSampleRate), m_queue(kQueueCapacity) {}
 
-SensorPort::~SensorPort() {
+CSensorPort::~CSensorPort() {
     close();
 }
 
-void SensorPort::start() {
+void CSensorPort::start() {
     const auto now = Clock::now();
     m_openedAt = m_lastByteAt = m_lastDataAt = m_lastPollAt = now;
     m_lastErrorPostAt = now - kErrorPostEvery;
     m_thread = std::thread([this] { run(); });
 }
 
-void SensorPort::close() {
+void CSensorPort::close() {
     {
         std::lock_guard lock(m_mutex);
         m_closing = true;
@@ -65,7 +65,7 @@ void SensorPort::close() {
     flushPosts();
 }
 
-void SensorPort::run() {
+void CSensorPort::run() {
     {
         std::lock_guard lock(m_mutex);
         post(SENSLINK_MSG_PORT_EVENT, SENSLINK_EVENT_THREAD_CREATED, m_handle);
@@ -80,7 +80,7 @@ void SensorPort::run() {
 
     std::vector<std::uint8_t> buffer(kReadChunk);
     for (;;) {
-        const ReadResult result =
+        const SReadResult result =
             m_transport->read(buffer.data(), buffer.size(), static_cast<int>(kReadPoll.count()));
         if (!handleRead(result, buffer.data(), Clock::now()))
             break;
@@ -96,7 +96,7 @@ void SensorPort::run() {
     flushPosts();
 }
 
-bool SensorPort::handleRead(const ReadResult& result, const std::uint8_t* bytes, Clock::time_point now) {
+bool CSensorPort::handleRead(const SReadResult& result, const std::uint8_t* bytes, Clock::time_point now) {
     bool ended = false;
     {
         std::lock_guard lock(m_mutex);
@@ -116,7 +116,7 @@ bool SensorPort::handleRead(const ReadResult& result, const std::uint8_t* bytes,
             m_driverBytes = result.bytes >= kReadChunk
                                 ? static_cast<std::size_t>(std::max(0, m_transport->bytesWaiting()))
                                 : 0;
-            m_decoder.feed(bytes, result.bytes, [&](const wire::RawFrame& frame) {
+            m_decoder.feed(bytes, result.bytes, [&](const wire::SRawFrame& frame) {
                 const std::size_t size = wire::kHeaderSize + frame.size + wire::kTrailerSize;
                 m_readBytesLeft -= std::min(m_readBytesLeft, size);
                 onFrame(frame, now);
@@ -155,7 +155,7 @@ bool SensorPort::handleRead(const ReadResult& result, const std::uint8_t* bytes,
     return !ended;
 }
 
-void SensorPort::onFrame(const wire::RawFrame& frame, Clock::time_point now) {
+void CSensorPort::onFrame(const wire::SRawFrame& frame, Clock::time_point now) {
     switch (static_cast<wire::FrameType>(frame.type)) {
     case wire::FrameType::Data:
         onData(wire::ParseData(frame.seq, frame.payload), now);
@@ -171,7 +171,7 @@ void SensorPort::onFrame(const wire::RawFrame& frame, Clock::time_point now) {
     }
 }
 
-void SensorPort::onData(const wire::DataFrame& frame, Clock::time_point now) {
+void CSensorPort::onData(const wire::SDataFrame& frame, Clock::time_point now) {
     const Clock::time_point arrival = arrivalOf(now);
     std::uint64_t lostFrames = 0;
     if (m_haveSeq) {
@@ -222,7 +222,7 @@ void SensorPort::onData(const wire::DataFrame& frame, Clock::time_point now) {
                 post(SENSLINK_MSG_RECORD_DONE, m_handle, count);
         }
     }
-    m_pipeline.addFrame(frame, m_sampleIndex, [&](const dsp::Averaged& averaged) {
+    m_pipeline.addFrame(frame, m_sampleIndex, [&](const dsp::SAveraged& averaged) {
         SReadItem item;
         item.Time =
             m_timeOffset +
@@ -246,7 +246,7 @@ void SensorPort::onData(const wire::DataFrame& frame, Clock::time_point now) {
     m_lastTemperature = temperature;
 }
 
-void SensorPort::onStatus(const wire::StatusFrame& frame, Clock::time_point now) {
+void CSensorPort::onStatus(const wire::SStatusFrame& frame, Clock::time_point now) {
     if (frame.sensorId > 0 &&
         frame.sensorId <= static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
         m_sensorId = static_cast<std::int32_t>(frame.sensorId);
@@ -269,13 +269,13 @@ void SensorPort::onStatus(const wire::StatusFrame& frame, Clock::time_point now)
         sendCommand(wire::FrameType::SetGate, m_gateMs);
 }
 
-void SensorPort::onAck(const wire::AckFrame& frame) {
+void CSensorPort::onAck(const wire::SAckFrame& frame) {
     std::erase_if(m_pending, [&](const PendingCommand& command) {
         return command.seq == frame.commandSeq && static_cast<std::uint8_t>(command.type) == frame.command;
     });
 }
 
-void SensorPort::housekeeping(Clock::time_point now) {
+void CSensorPort::housekeeping(Clock::time_point now) {
     if (now - m_lastByteAt >= kSilence) {
         ++m_readTimeouts;
         m_lastByteAt = now; // the next time-out is counted after another silent period
@@ -325,7 +325,7 @@ void SensorPort::housekeeping(Clock::time_point now) {
     }
 }
 
-void SensorPort::markLost(int error) {
+void CSensorPort::markLost(int error) {
     if (m_lost)
         return;
     m_lost = true;
@@ -334,13 +334,13 @@ void SensorPort::markLost(int error) {
     finishRecording();
 }
 
-void SensorPort::finishRecording() {
+void CSensorPort::finishRecording() {
     const std::int32_t recorded = m_recording.abandon();
     if (recorded >= 0)
         post(SENSLINK_MSG_RECORD_DONE, m_handle, recorded);
 }
 
-void SensorPort::sendCommand(wire::FrameType type, std::uint32_t gateMs, bool track) {
+void CSensorPort::sendCommand(wire::FrameType type, std::uint32_t gateMs, bool track) {
     PendingCommand command{m_commandSeq++, type, gateMs, Clock::now(), 1};
     writeCommand(command);
     if (!track)
@@ -350,20 +350,20 @@ void SensorPort::sendCommand(wire::FrameType type, std::uint32_t gateMs, bool tr
     m_pending.push_back(command);
 }
 
-void SensorPort::writeCommand(const PendingCommand& command) {
+void CSensorPort::writeCommand(const PendingCommand& command) {
     std::uint8_t bytes[wire::kMaxFrameSize];
     const std::size_t size =
-        wire::Encode(wire::CommandFrame{command.seq, command.type, command.gateMs}, bytes);
+        wire::Encode(wire::SCommandFrame{command.seq, command.type, command.gateMs}, bytes);
     if (!m_transport->write(bytes, size))
         ++m_writeFailures;
 }
 
 // Called with m_mutex held; the messages leave in flushPosts, outside the lock.
-void SensorPort::post(std::uint32_t message, std::int32_t wParam, std::int32_t lParam) {
+void CSensorPort::post(std::uint32_t message, std::int32_t wParam, std::int32_t lParam) {
     m_posts.push_back({message, wParam, lParam});
 }
 
-void SensorPort::flushPosts() {
+void CSensorPort::flushPosts() {
     std::vector<Post> posts;
     {
         std::lock_guard lock(m_mutex);
@@ -375,17 +375,17 @@ void SensorPort::flushPosts() {
         m_postSink(p.message, p.wParam, p.lParam);
 }
 
-SensorPort::Clock::duration SensorPort::silenceLimit() const {
+CSensorPort::Clock::duration CSensorPort::silenceLimit() const {
     const auto periods = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(2.0 * m_pipeline.averager().averagingSeconds()));
     return std::max<Clock::duration>(kSilenceLimit, periods);
 }
 
-bool SensorPort::silenceEstablished() const {
+bool CSensorPort::silenceEstablished() const {
     return m_lastPollAt - m_lastDataAt >= silenceLimit();
 }
 
-SensorPort::Clock::time_point SensorPort::arrivalOf(Clock::time_point now) const {
+CSensorPort::Clock::time_point CSensorPort::arrivalOf(Clock::time_point now) const {
     // The sensor's stream: sample frames at the sample rate and about ten status frames a second.
     constexpr double kStreamBytesPerSecond =
         static_cast<double>(kSampleRate) / wire::kSamplesPerFrame *
@@ -395,22 +395,22 @@ SensorPort::Clock::time_point SensorPort::arrivalOf(Clock::time_point now) const
     return now - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(behind));
 }
 
-std::int32_t SensorPort::sensorId() {
+std::int32_t CSensorPort::sensorId() {
     std::lock_guard lock(m_mutex);
     return m_sensorId;
 }
 
-void SensorPort::setFilter(std::int32_t code) {
+void CSensorPort::setFilter(std::int32_t code) {
     std::lock_guard lock(m_mutex);
     m_pipeline.filter().select(code);
 }
 
-void SensorPort::setAveraging(double seconds, std::int32_t temperatureSeconds) {
+void CSensorPort::setAveraging(double seconds, std::int32_t temperatureSeconds) {
     std::lock_guard lock(m_mutex);
     m_pipeline.averager().setPeriods(seconds, temperatureSeconds);
 }
 
-void SensorPort::setSpeedGate(float seconds) {
+void CSensorPort::setSpeedGate(float seconds) {
     if (!std::isfinite(seconds) || seconds <= 0)
         return;
     const double ms = std::clamp(std::round(static_cast<double>(seconds) * 1000.0), 10.0, 600000.0);
@@ -419,20 +419,20 @@ void SensorPort::setSpeedGate(float seconds) {
     sendCommand(wire::FrameType::SetGate, m_gateMs);
 }
 
-void SensorPort::setStartTime(std::uint32_t startTick) {
+void CSensorPort::setStartTime(std::uint32_t startTick) {
     std::lock_guard lock(m_mutex);
     // The signed difference survives the 49.7-day wrap of the tick counter.
     m_timeOffset = static_cast<std::int32_t>(TickNow() - startTick) / 1000.0;
     m_startSample = m_sampleIndex;
 }
 
-void SensorPort::clearBuffer() {
+void CSensorPort::clearBuffer() {
     std::lock_guard lock(m_mutex);
     m_queue.clear();
     m_pipeline.averager().restartWindow();
 }
 
-std::int32_t SensorPort::readItem(SReadItem& item, std::uint32_t* missing) {
+std::int32_t CSensorPort::readItem(SReadItem& item, std::uint32_t* missing) {
     std::unique_lock lock(m_mutex);
     for (;;) {
         if (m_closing)
@@ -447,19 +447,19 @@ std::int32_t SensorPort::readItem(SReadItem& item, std::uint32_t* missing) {
     }
 }
 
-bool SensorPort::startRecording(SRawSample* buffer, SRecInfo* info, std::int32_t count) {
+bool CSensorPort::startRecording(SRawSample* buffer, SRecInfo* info, std::int32_t count) {
     std::lock_guard lock(m_mutex);
     if (m_closing || m_lost)
         return false;
     return m_recording.start(buffer, info, count);
 }
 
-DiagnCounters SensorPort::diagnostics() {
-    const LineCounters line = m_transport->lineCounters();
+SDiagnCounters CSensorPort::diagnostics() {
+    const SLineCounters line = m_transport->lineCounters();
     std::lock_guard lock(m_mutex);
     const std::uint64_t lineErrors = static_cast<std::uint64_t>(line.breaks) + line.framing + line.overrun +
                                      line.parity + line.bufferOverrun;
-    DiagnCounters d;
+    SDiagnCounters d;
     d.values[0] = Clamp32(m_decoder.counters().badFrames);                                // KadrErr
     d.values[1] = Clamp32(lineErrors + m_ioErrors);                                       // NComPortErrors
     d.values[2] = Clamp32(m_readErrors + m_writeFailures);                                // ComErrors
@@ -473,16 +473,16 @@ DiagnCounters SensorPort::diagnostics() {
     return d;
 }
 
-SensorPort::SampleCounts SensorPort::sampleCounts() {
+CSensorPort::SampleCounts CSensorPort::sampleCounts() {
     std::lock_guard lock(m_mutex);
     return {m_samplesReceived, m_samplesLost};
 }
 
-PortErrorReport SensorPort::portErrors() {
-    const LineCounters line = m_transport->lineCounters();
+SPortErrorReport CSensorPort::portErrors() {
+    const SLineCounters line = m_transport->lineCounters();
     const int waiting = m_transport->bytesWaiting();
     std::lock_guard lock(m_mutex);
-    PortErrorReport r;
+    SPortErrorReport r;
     // The order of the driver's error flags: break, device not selected, framing, I/O, mode, out of
     // paper, overrun, device time-out, receive overflow, parity, output full, then read time-outs.
     r.counters[0] = Clamp32(line.breaks);

@@ -23,12 +23,12 @@ namespace senslink {
 using PostSink = std::function<void(std::uint32_t message, std::int32_t wParam, std::int32_t lParam)>;
 
 // The ten counters of _GetDiagnInfo, in their order.
-struct DiagnCounters {
+struct SDiagnCounters {
     std::array<std::int32_t, 10> values{};
 };
 
 // The twelve counters of _GetPortErrors, the error total and the bytes waiting.
-struct PortErrorReport {
+struct SPortErrorReport {
     std::array<std::int32_t, 12> counters{};
     std::int32_t total = 0;
     std::int32_t waiting = 0;
@@ -37,12 +37,12 @@ struct PortErrorReport {
 // One open sensor line: its reader thread decodes the stream, filters and averages it, fills raw
 // recordings and keeps the sensor streaming; the C API calls land in the public functions from any
 // thread. Everything the two sides share sits under m_mutex.
-class SensorPort final {
+class CSensorPort final {
 public:
-    SensorPort(std::int32_t handle, std::unique_ptr<Transport> transport, PostSink post);
-    ~SensorPort();
-    SensorPort(const SensorPort&) = delete;
-    SensorPort& operator=(const SensorPort&) = delete;
+    CSensorPort(std::int32_t handle, std::unique_ptr<CTransport> transport, PostSink post);
+    ~CSensorPort();
+    CSensorPort(const CSensorPort&) = delete;
+    CSensorPort& operator=(const CSensorPort&) = delete;
 
     void start();
     // Stops the reader thread and wakes every waiting _ReadItem; after it returns the port writes to no
@@ -60,14 +60,14 @@ public:
     // missing (optional): how many samples of the reading's window were lost on the line.
     std::int32_t readItem(SReadItem& item, std::uint32_t* missing = nullptr);
     bool startRecording(SRawSample* buffer, SRecInfo* info, std::int32_t count);
-    DiagnCounters diagnostics();
+    SDiagnCounters diagnostics();
     // Samples received in data frames, and samples the frames' sequence numbers show were lost.
     struct SampleCounts {
         std::uint64_t received = 0;
         std::uint64_t lost = 0;
     };
     SampleCounts sampleCounts();
-    PortErrorReport portErrors();
+    SPortErrorReport portErrors();
 
     using Clock = std::chrono::steady_clock;
     // The reader thread's step for one read from the line, taken at `now`: under the lock, received
@@ -75,7 +75,7 @@ public:
     // averaging, reading queue), then the periodic checks; the messages raised leave once the lock is
     // released. False when the reader must end (closing, the line lost). The thread calls nothing
     // else per read, so a benchmark feeding this from memory measures what the thread does.
-    bool handleRead(const ReadResult& result, const std::uint8_t* bytes, Clock::time_point now);
+    bool handleRead(const SReadResult& result, const std::uint8_t* bytes, Clock::time_point now);
 
 private:
     struct Post {
@@ -92,10 +92,10 @@ private:
     };
 
     void run();
-    void onFrame(const wire::RawFrame& frame, Clock::time_point now);
-    void onData(const wire::DataFrame& frame, Clock::time_point now);
-    void onStatus(const wire::StatusFrame& frame, Clock::time_point now);
-    void onAck(const wire::AckFrame& frame);
+    void onFrame(const wire::SRawFrame& frame, Clock::time_point now);
+    void onData(const wire::SDataFrame& frame, Clock::time_point now);
+    void onStatus(const wire::SStatusFrame& frame, Clock::time_point now);
+    void onAck(const wire::SAckFrame& frame);
     void housekeeping(Clock::time_point now);
     void markLost(int error);
     void finishRecording(); // posts 1030 for a recording that cannot complete
@@ -114,7 +114,7 @@ private:
     Clock::time_point arrivalOf(Clock::time_point now) const;
 
     const std::int32_t m_handle;
-    std::unique_ptr<Transport> m_transport;
+    std::unique_ptr<CTransport> m_transport;
     PostSink m_postSink;
     std::thread m_thread;
 
@@ -123,10 +123,10 @@ private:
     bool m_closing = false;
     bool m_lost = false;
 
-    wire::FrameDecoder m_decoder;
-    dsp::SamplePipeline m_pipeline;
-    ReadingQueue m_queue;
-    RawRecording m_recording;
+    wire::CFrameDecoder m_decoder;
+    dsp::CSamplePipeline m_pipeline;
+    CReadingQueue m_queue;
+    CRawRecording m_recording;
     std::vector<Post> m_posts;
     std::vector<PendingCommand> m_pending;
     std::uint8_t m_commandSeq = 0;

@@ -15,14 +15,14 @@ enum class ReadStatus {
     Error,     // a read error the line may recover from; error holds the system's code
 };
 
-struct ReadResult {
+struct SReadResult {
     ReadStatus status = ReadStatus::Timeout;
     std::size_t bytes = 0;
     int error = 0;
 };
 
 // Error counters the operating system keeps for the line, since the port was opened.
-struct LineCounters {
+struct SLineCounters {
     bool available = false; // false when the driver has no counters (pseudo-terminals, some adapters)
     std::uint32_t breaks = 0;
     std::uint32_t framing = 0;
@@ -40,20 +40,20 @@ struct LineCounters {
 
 // A byte line to the sensor: posix_serial.cpp or win32_serial.cpp. One thread reads; any thread may write or
 // cancel.
-class Transport {
+class CTransport {
 public:
-    virtual ~Transport() = default;
-    virtual ReadResult read(std::uint8_t* buffer, std::size_t size, int timeoutMs) = 0;
+    virtual ~CTransport() = default;
+    virtual SReadResult read(std::uint8_t* buffer, std::size_t size, int timeoutMs) = 0;
     virtual bool write(const std::uint8_t* data, std::size_t size) = 0;
     // Wakes a read in progress (and every later one) with Cancelled.
     virtual void cancel() = 0;
     virtual void flushInput() = 0;
-    virtual LineCounters lineCounters() = 0;
+    virtual SLineCounters lineCounters() = 0;
     virtual int bytesWaiting() = 0;
 };
 
 // Opens a serial device (or the slave side of a pseudo-terminal) raw, 8N1, at the given line speed.
 // Returns null and sets error (errno style) on failure.
-std::unique_ptr<Transport> OpenSerialTransport(const std::string& device, int baud, int& error);
+std::unique_ptr<CTransport> OpenSerialTransport(const std::string& device, int baud, int& error);
 
 } // namespace senslink

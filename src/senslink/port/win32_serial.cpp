@@ -36,15 +36,15 @@ bool MeansLost(DWORD error) {
 }
 
 // An event object owned by its holder.
-class Event {
+class CEvent {
 public:
-    explicit Event(bool manualReset) : m_handle(::CreateEventW(nullptr, manualReset, FALSE, nullptr)) {}
-    ~Event() {
+    explicit CEvent(bool manualReset) : m_handle(::CreateEventW(nullptr, manualReset, FALSE, nullptr)) {}
+    ~CEvent() {
         if (m_handle)
             ::CloseHandle(m_handle);
     }
-    Event(const Event&) = delete;
-    Event& operator=(const Event&) = delete;
+    CEvent(const CEvent&) = delete;
+    CEvent& operator=(const CEvent&) = delete;
     HANDLE get() const { return m_handle; }
     explicit operator bool() const { return m_handle != nullptr; }
 
@@ -52,21 +52,21 @@ private:
     HANDLE m_handle;
 };
 
-class Win32Serial final : public Transport {
+class CWin32Serial final : public CTransport {
 public:
-    explicit Win32Serial(HANDLE port) : m_port(port), m_stop(true), m_readDone(true), m_writeDone(true) {}
+    explicit CWin32Serial(HANDLE port) : m_port(port), m_stop(true), m_readDone(true), m_writeDone(true) {}
 
-    ~Win32Serial() override {
+    ~CWin32Serial() override {
         ::CancelIo(m_port);
         ::CloseHandle(m_port);
     }
 
-    Win32Serial(const Win32Serial&) = delete;
-    Win32Serial& operator=(const Win32Serial&) = delete;
+    CWin32Serial(const CWin32Serial&) = delete;
+    CWin32Serial& operator=(const CWin32Serial&) = delete;
 
     bool valid() const { return m_stop && m_readDone && m_writeDone; }
 
-    ReadResult read(std::uint8_t* buffer, std::size_t size, int timeoutMs) override {
+    SReadResult read(std::uint8_t* buffer, std::size_t size, int timeoutMs) override {
         if (::WaitForSingleObject(m_stop.get(), 0) == WAIT_OBJECT_0)
             return {ReadStatus::Cancelled, 0, 0};
         setReadTimeout(timeoutMs);
@@ -76,7 +76,7 @@ public:
         DWORD got = 0;
         const DWORD wanted = size > MAXDWORD ? MAXDWORD : static_cast<DWORD>(size);
         if (::ReadFile(m_port, buffer, wanted, &got, &overlapped))
-            return got > 0 ? ReadResult{ReadStatus::Data, got, 0} : ReadResult{};
+            return got > 0 ? SReadResult{ReadStatus::Data, got, 0} : SReadResult{};
         DWORD error = ::GetLastError();
         if (error != ERROR_IO_PENDING)
             return failed(error);
@@ -127,7 +127,7 @@ public:
 
     void flushInput() override { ::PurgeComm(m_port, PURGE_RXCLEAR); }
 
-    LineCounters lineCounters() override {
+    SLineCounters lineCounters() override {
         collectErrors();
         std::lock_guard lock(m_countersMutex);
         return m_counters;
@@ -141,7 +141,7 @@ public:
 private:
     // A read that failed at once: the driver's error flags are read (and cleared, so the next read goes
     // on) before the failure is classified.
-    ReadResult failed(DWORD error) {
+    SReadResult failed(DWORD error) {
         collectErrors();
         if (MeansLost(error))
             return {ReadStatus::Lost, 0, static_cast<int>(error)};
@@ -188,13 +188,13 @@ private:
     }
 
     HANDLE m_port;
-    Event m_stop;
-    Event m_readDone;
-    Event m_writeDone;
+    CEvent m_stop;
+    CEvent m_readDone;
+    CEvent m_writeDone;
     int m_readTimeoutMs = -1;
     std::mutex m_writeMutex;
     std::mutex m_countersMutex;
-    LineCounters m_counters;
+    SLineCounters m_counters;
 };
 
 bool ConfigureLine(HANDLE port, int baud) {
@@ -229,7 +229,7 @@ bool ConfigureLine(HANDLE port, int baud) {
 
 } // namespace
 
-std::unique_ptr<Transport> OpenSerialTransport(const std::string& device, int baud, int& error) {
+std::unique_ptr<CTransport> OpenSerialTransport(const std::string& device, int baud, int& error) {
     error = 0;
     const HANDLE port = ::CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_OVERLAPPED, nullptr);
@@ -242,7 +242,7 @@ std::unique_ptr<Transport> OpenSerialTransport(const std::string& device, int ba
         ::CloseHandle(port);
         return nullptr;
     }
-    auto transport = std::make_unique<Win32Serial>(port);
+    auto transport = std::make_unique<CWin32Serial>(port);
     if (!transport->valid()) {
         error = static_cast<int>(::GetLastError());
         return nullptr;

@@ -13,14 +13,14 @@ namespace senslink::wire {
 
 // One frame the decoder has accepted: known length and correct CRC. payload points into the decoder's
 // buffer and is valid only during the sink call.
-struct RawFrame {
+struct SRawFrame {
     std::uint8_t type;
     std::uint8_t seq;
     const std::uint8_t* payload;
     std::size_t size;
 };
 
-struct DecoderCounters {
+struct SDecoderCounters {
     std::uint64_t goodFrames = 0;
     std::uint64_t badFrames = 0;    // runs of bytes that did not form a frame (one per loss of sync)
     std::uint64_t skippedBytes = 0; // bytes thrown away while searching for a frame
@@ -29,9 +29,9 @@ struct DecoderCounters {
 // Cuts a byte stream into frames. A candidate that fails (unknown type, wrong length, wrong CRC) costs one
 // byte: the search resumes right after its first sync byte, so a frame hidden behind garbage or behind a
 // false sync inside garbage is still found, and the first intact frame after a disturbance is delivered.
-class FrameDecoder final {
+class CFrameDecoder final {
 public:
-    // Feeds any number of bytes; calls sink(const RawFrame&) for each frame completed by them.
+    // Feeds any number of bytes; calls sink(const SRawFrame&) for each frame completed by them.
     template <class Sink>
     void feed(const std::uint8_t* data, std::size_t size, Sink&& sink) {
         while (size > 0) {
@@ -53,7 +53,7 @@ public:
         m_lost = false;
     }
 
-    const DecoderCounters& counters() const { return m_counters; }
+    const SDecoderCounters& counters() const { return m_counters; }
     std::size_t pendingBytes() const { return m_size; }
 
 private:
@@ -104,7 +104,7 @@ private:
             }
             ++m_counters.goodFrames;
             m_lost = false;
-            sink(RawFrame{type, buf[i + 3], buf + i + kHeaderSize, len});
+            sink(SRawFrame{type, buf[i + 3], buf + i + kHeaderSize, len});
             i += total;
         }
         return i;
@@ -113,7 +113,7 @@ private:
     std::array<std::uint8_t, kChunk + kMaxFrameSize> m_buf{};
     std::size_t m_size = 0;
     bool m_lost = false;
-    DecoderCounters m_counters;
+    SDecoderCounters m_counters;
 };
 
 } // namespace senslink::wire

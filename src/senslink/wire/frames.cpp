@@ -2,7 +2,6 @@
 
 #include "senslink/wire/crc16.h"
 
-
 namespace senslink::wire {
 namespace {
 
@@ -57,7 +56,7 @@ int PayloadSize(std::uint8_t type) {
     return -1;
 }
 
-std::size_t Encode(const DataFrame& frame, std::uint8_t* out) {
+std::size_t Encode(const SDataFrame& frame, std::uint8_t* out) {
     std::uint8_t* p = out + kHeaderSize;
     p[0] = static_cast<std::uint8_t>(frame.temperature);
     p[1] = frame.pulses;
@@ -66,7 +65,7 @@ std::size_t Encode(const DataFrame& frame, std::uint8_t* out) {
     return Frame(out, FrameType::Data, frame.seq, kDataPayload);
 }
 
-std::size_t Encode(const StatusFrame& frame, std::uint8_t* out) {
+std::size_t Encode(const SStatusFrame& frame, std::uint8_t* out) {
     std::uint8_t* p = out + kHeaderSize;
     Put32(p, frame.sensorId);
     Put32(p + 4, frame.speedMilliRpm);
@@ -77,7 +76,7 @@ std::size_t Encode(const StatusFrame& frame, std::uint8_t* out) {
     return Frame(out, FrameType::Status, frame.seq, kStatusPayload);
 }
 
-std::size_t Encode(const AckFrame& frame, std::uint8_t* out) {
+std::size_t Encode(const SAckFrame& frame, std::uint8_t* out) {
     std::uint8_t* p = out + kHeaderSize;
     p[0] = frame.command;
     p[1] = frame.commandSeq;
@@ -85,7 +84,7 @@ std::size_t Encode(const AckFrame& frame, std::uint8_t* out) {
     return Frame(out, FrameType::Ack, frame.seq, kAckPayload);
 }
 
-std::size_t Encode(const CommandFrame& frame, std::uint8_t* out) {
+std::size_t Encode(const SCommandFrame& frame, std::uint8_t* out) {
     std::size_t size = 0;
     if (frame.type == FrameType::SetGate) {
         Put32(out + kHeaderSize, frame.gateMs);
@@ -94,8 +93,8 @@ std::size_t Encode(const CommandFrame& frame, std::uint8_t* out) {
     return Frame(out, frame.type, frame.seq, size);
 }
 
-DataFrame ParseData(std::uint8_t seq, const std::uint8_t* payload) {
-    DataFrame frame;
+SDataFrame ParseData(std::uint8_t seq, const std::uint8_t* payload) {
+    SDataFrame frame;
     frame.seq = seq;
     frame.temperature = static_cast<std::int8_t>(payload[0]);
     frame.pulses = payload[1];
@@ -104,8 +103,8 @@ DataFrame ParseData(std::uint8_t seq, const std::uint8_t* payload) {
     return frame;
 }
 
-StatusFrame ParseStatus(std::uint8_t seq, const std::uint8_t* payload) {
-    StatusFrame frame;
+SStatusFrame ParseStatus(std::uint8_t seq, const std::uint8_t* payload) {
+    SStatusFrame frame;
     frame.seq = seq;
     frame.sensorId = Get32(payload);
     frame.speedMilliRpm = Get32(payload + 4);
@@ -116,8 +115,8 @@ StatusFrame ParseStatus(std::uint8_t seq, const std::uint8_t* payload) {
     return frame;
 }
 
-AckFrame ParseAck(std::uint8_t seq, const std::uint8_t* payload) {
-    AckFrame frame;
+SAckFrame ParseAck(std::uint8_t seq, const std::uint8_t* payload) {
+    SAckFrame frame;
     frame.seq = seq;
     frame.command = payload[0];
     frame.commandSeq = payload[1];
@@ -125,8 +124,8 @@ AckFrame ParseAck(std::uint8_t seq, const std::uint8_t* payload) {
     return frame;
 }
 
-CommandFrame ParseCommand(std::uint8_t type, std::uint8_t seq, const std::uint8_t* payload) {
-    CommandFrame frame;
+SCommandFrame ParseCommand(std::uint8_t type, std::uint8_t seq, const std::uint8_t* payload) {
+    SCommandFrame frame;
     frame.seq = seq;
     frame.type = static_cast<FrameType>(type);
     if (frame.type == FrameType::SetGate)

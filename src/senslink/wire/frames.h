@@ -43,7 +43,7 @@ constexpr std::size_t kSetGatePayload = 4;
 int PayloadSize(std::uint8_t type);
 
 // Eight consecutive samples.
-struct DataFrame {
+struct SDataFrame {
     std::uint8_t seq = 0;
     std::int8_t temperature = kNoTemperatureCode; // 0.5 degree C steps, one reading for the eight samples
     std::uint8_t pulses = 0;                      // bit i: speed-pulse level of sample i
@@ -56,7 +56,7 @@ enum StatusFlags : std::uint8_t {
     StatusHasTemperature = 0x04,
 };
 
-struct StatusFrame {
+struct SStatusFrame {
     std::uint8_t seq = 0;
     std::uint32_t sensorId = 0;      // 0 while the sensor is not ready to identify itself
     std::uint32_t speedMilliRpm = 0; // measured over the last completed gate
@@ -68,29 +68,29 @@ struct StatusFrame {
 
 enum class AckResult : std::uint8_t { Ok = 0, BadParameter = 1, UnknownCommand = 2 };
 
-struct AckFrame {
+struct SAckFrame {
     std::uint8_t seq = 0;
     std::uint8_t command = 0;    // type of the acknowledged command
     std::uint8_t commandSeq = 0; // its seq
     AckResult result = AckResult::Ok;
 };
 
-struct CommandFrame {
+struct SCommandFrame {
     std::uint8_t seq = 0;
     FrameType type = FrameType::IdRequest;
     std::uint32_t gateMs = 0; // SetGate only
 };
 
 // Encoders write one whole frame and return its size (at most kMaxFrameSize bytes at out).
-std::size_t Encode(const DataFrame& frame, std::uint8_t* out);
-std::size_t Encode(const StatusFrame& frame, std::uint8_t* out);
-std::size_t Encode(const AckFrame& frame, std::uint8_t* out);
-std::size_t Encode(const CommandFrame& frame, std::uint8_t* out);
+std::size_t Encode(const SDataFrame& frame, std::uint8_t* out);
+std::size_t Encode(const SStatusFrame& frame, std::uint8_t* out);
+std::size_t Encode(const SAckFrame& frame, std::uint8_t* out);
+std::size_t Encode(const SCommandFrame& frame, std::uint8_t* out);
 
 // Payload parsers for a frame whose header and CRC the decoder has accepted.
-DataFrame ParseData(std::uint8_t seq, const std::uint8_t* payload);
-StatusFrame ParseStatus(std::uint8_t seq, const std::uint8_t* payload);
-AckFrame ParseAck(std::uint8_t seq, const std::uint8_t* payload);
-CommandFrame ParseCommand(std::uint8_t type, std::uint8_t seq, const std::uint8_t* payload);
+SDataFrame ParseData(std::uint8_t seq, const std::uint8_t* payload);
+SStatusFrame ParseStatus(std::uint8_t seq, const std::uint8_t* payload);
+SAckFrame ParseAck(std::uint8_t seq, const std::uint8_t* payload);
+SCommandFrame ParseCommand(std::uint8_t type, std::uint8_t seq, const std::uint8_t* payload);
 
 } // namespace senslink::wire

@@ -13,10 +13,10 @@ std::span<const char> bytes(std::string_view text) {
     return {text.data(), text.size()};
 }
 
-class LoginCheckTest : public TempHomeTest {
+class LoginCheckTest : public CTempHomeTest {
 protected:
     void provision(std::uint8_t role, std::string_view password) {
-        const Expected<QByteArray> hash = HashPassword(bytes(password), InteractiveHashLimits());
+        const CExpected<QByteArray> hash = HashPassword(bytes(password), InteractiveHashLimits());
         ASSERT_TRUE(hash.has_value());
         WriteRoleHash(role, *hash);
     }

@@ -13,7 +13,7 @@ std::span<const char> bytes(std::string_view text) {
 // Hashes made here cost the interactive limits, so the suite stays quick; the limits are part of
 // the hash text and the check takes them from there.
 QByteArray quickHash(std::string_view password) {
-    const Expected<QByteArray> hash = HashPassword(bytes(password), InteractiveHashLimits());
+    const CExpected<QByteArray> hash = HashPassword(bytes(password), InteractiveHashLimits());
     EXPECT_TRUE(hash.has_value());
     return hash ? *hash : QByteArray();
 }

@@ -32,11 +32,11 @@ TEST(DerivedChannels, RatedPowerIsRatedTorqueTimesRatedSpeedInRadiansPerSecond) 
 
 TEST(DerivedChannels, LimitsAreOnePercentOfTheInputSensorsRatings) {
     const SSensorInfo s = sensor(200, 6000);
-    const DerivedLimits limits = LimitsFor(&s);
+    const SDerivedLimits limits = LimitsFor(&s);
     EXPECT_NEAR(limits.minInputPower, 0.01 * RatedPowerOf(s), 1e-9);
     EXPECT_NEAR(limits.minInputTorque, 2.0, 1e-9);
     EXPECT_EQ(limits.minOutputSpeed, 1.0);
-    const DerivedLimits none = LimitsFor(nullptr);
+    const SDerivedLimits none = LimitsFor(nullptr);
     EXPECT_EQ(none.minInputPower, 0.0);
     EXPECT_EQ(none.minInputTorque, 0.0);
     EXPECT_EQ(none.minOutputSpeed, 1.0);
@@ -45,9 +45,9 @@ TEST(DerivedChannels, LimitsAreOnePercentOfTheInputSensorsRatings) {
 TEST(DerivedChannels, GearboxValues) {
     // 3.5 : 1 reduction at 94 %: the output turns 3.5 times slower under 3.29 times the torque.
     const double k = 2 * std::numbers::pi / 60;
-    const ShaftReading in{100.0, 1400.0, 100.0 * 1400.0 * k};
-    const ShaftReading out{329.0, 400.0, 329.0 * 400.0 * k};
-    const DerivedValues v = DeriveChannels(in, out, DerivedLimits{});
+    const SShaftReading in{100.0, 1400.0, 100.0 * 1400.0 * k};
+    const SShaftReading out{329.0, 400.0, 329.0 * 400.0 * k};
+    const SDerivedValues v = DeriveChannels(in, out, SDerivedLimits{});
     ASSERT_TRUE(v.efficiency && v.speedRatio && v.torqueRatio);
     EXPECT_NEAR(*v.efficiency, 94.0, 1e-9);
     EXPECT_NEAR(*v.speedRatio, 3.5, 1e-12);
@@ -55,10 +55,10 @@ TEST(DerivedChannels, GearboxValues) {
 }
 
 TEST(DerivedChannels, BlanksAndEdgeCases) {
-    const DerivedLimits limits{10.0, 2.0, 1.0};
+    const SDerivedLimits limits{10.0, 2.0, 1.0};
     struct Case {
         const char* name;
-        ShaftReading in, out;
+        SShaftReading in, out;
         std::optional<double> efficiency, speedRatio, torqueRatio;
     };
     const std::optional<double> blank;
@@ -83,7 +83,7 @@ TEST(DerivedChannels, BlanksAndEdgeCases) {
         {"quotient overflows", {2, kMax, 20}, {kMax, 1, kMax}, blank, kMax, kMax / 2},
     };
     for (const Case& c : cases) {
-        const DerivedValues v = DeriveChannels(c.in, c.out, limits);
+        const SDerivedValues v = DeriveChannels(c.in, c.out, limits);
         EXPECT_EQ(v.efficiency, c.efficiency) << c.name;
         EXPECT_EQ(v.speedRatio, c.speedRatio) << c.name;
         EXPECT_EQ(v.torqueRatio, c.torqueRatio) << c.name;
@@ -94,28 +94,28 @@ TEST(DerivedChannels, BlanksAndEdgeCases) {
 }
 
 TEST(DerivedChannels, WithoutLimitsOnlyAZeroDenominatorBlanks) {
-    const DerivedLimits none{0.0, 0.0, 0.0};
-    const DerivedValues tiny = DeriveChannels({kTiny, kTiny, kTiny}, {kTiny, kTiny, kTiny}, none);
+    const SDerivedLimits none{0.0, 0.0, 0.0};
+    const SDerivedValues tiny = DeriveChannels({kTiny, kTiny, kTiny}, {kTiny, kTiny, kTiny}, none);
     ASSERT_TRUE(tiny.efficiency && tiny.speedRatio && tiny.torqueRatio);
     EXPECT_EQ(*tiny.efficiency, 100.0);
     EXPECT_EQ(*tiny.torqueRatio, 1.0);
     EXPECT_EQ(*tiny.speedRatio, 1.0);
     EXPECT_FALSE(DeriveChannels({kTiny, 1, kTiny}, {1, kTiny, 1}, none).efficiency); // 1/denormal: inf
-    const DerivedValues zero = DeriveChannels({0, 0, 0}, {1, 0, 1}, none);
+    const SDerivedValues zero = DeriveChannels({0, 0, 0}, {1, 0, 1}, none);
     EXPECT_FALSE(zero.efficiency);
     EXPECT_FALSE(zero.speedRatio);
     EXPECT_FALSE(zero.torqueRatio);
     // Limits that are themselves nonsense count as none.
-    const DerivedValues nanLimits = DeriveChannels({2, 100, 20}, {4, 50, 18}, {kNaN, -3.0, kNaN});
+    const SDerivedValues nanLimits = DeriveChannels({2, 100, 20}, {4, 50, 18}, {kNaN, -3.0, kNaN});
     EXPECT_EQ(nanLimits.efficiency, 90.0);
     EXPECT_EQ(nanLimits.speedRatio, 2.0);
     EXPECT_EQ(nanLimits.torqueRatio, 2.0);
 }
 
 TEST(DerivedChannels, PairIsValidOnlyForTwoDifferentSlots) {
-    EXPECT_TRUE((SlotPair{0, 1}).valid());
-    EXPECT_TRUE((SlotPair{3, 2}).valid());
-    EXPECT_FALSE((SlotPair{1, 1}).valid());
-    EXPECT_FALSE((SlotPair{-1, 1}).valid());
-    EXPECT_FALSE((SlotPair{0, 4}).valid());
+    EXPECT_TRUE((SSlotPair{0, 1}).valid());
+    EXPECT_TRUE((SSlotPair{3, 2}).valid());
+    EXPECT_FALSE((SSlotPair{1, 1}).valid());
+    EXPECT_FALSE((SSlotPair{-1, 1}).valid());
+    EXPECT_FALSE((SSlotPair{0, 4}).valid());
 }

@@ -15,7 +15,7 @@ SSensorInfo sensor(const QString& type, float rated, std::int32_t id) {
 }
 
 TEST(CalibrationKey, RatedTorqueBelowOneHasOneDecimalWithTheLocaleSeparator) {
-    TempHome home; // Russian: decimal comma
+    CTempHome home; // Russian: decimal comma
     EXPECT_EQ(BuildCalibrationKey(sensor(QStringLiteral("Q63"), 0.5f, 19950)),
               QStringLiteral("Q63-0,5 19950"));
     EXPECT_EQ(BuildCalibrationKey(sensor(QStringLiteral("РВ31"), 200, 2412)),
@@ -23,13 +23,13 @@ TEST(CalibrationKey, RatedTorqueBelowOneHasOneDecimalWithTheLocaleSeparator) {
 }
 
 TEST(CalibrationKey, PointLocaleWritesAPoint) {
-    TempHome home(QLocale(QLocale::English, QLocale::UnitedStates));
+    CTempHome home(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(BuildCalibrationKey(sensor(QStringLiteral("Q63"), 0.5f, 19950)),
               QStringLiteral("Q63-0.5 19950"));
 }
 
 TEST(CalibrationKey, IsTheNameAsTypedNotMadeSafeForAPath) {
-    TempHome home;
+    CTempHome home;
     EXPECT_EQ(BuildCalibrationKey(sensor(QStringLiteral("A/B"), 10, 7)), QStringLiteral("A/B-10 7"));
 }
 

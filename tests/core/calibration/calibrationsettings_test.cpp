@@ -11,21 +11,21 @@ TEST(CalibrationSettings, WithNoKeyTheDefaultsUseTheLocaleSeparator) {
     for (const auto& [locale, zero, lever] :
          {std::tuple{QLocale(QLocale::Russian, QLocale::Russia), "0,0", "1,0"},
           std::tuple{QLocale(QLocale::English, QLocale::UnitedStates), "0.0", "1.0"}}) {
-        TempHome home(locale);
+        CTempHome home(locale);
         const SLoadedCalibrationSettings loaded = LoadCalibrationSettings();
         EXPECT_EQ(loaded.source, CalibrationSettingsSource::Defaults);
         EXPECT_EQ(loaded.settings.comPortL, 1);
         EXPECT_EQ(loaded.settings.comPortR, 2);
         EXPECT_EQ(loaded.settings.nolDatchika, QLatin1String(zero));
         EXPECT_EQ(loaded.settings.dlinaRychaga, QLatin1String(lever));
-        EXPECT_FALSE(RegistryKey::exists()); // loading creates nothing
+        EXPECT_FALSE(CRegistryKey::exists()); // loading creates nothing
     }
 }
 
 TEST(CalibrationSettings, SavedValuesComeBackAndAbsentOnesTakeTheirDefaults) {
-    TempHome home;
+    CTempHome home;
     {
-        RegistryKey key = RegistryKey::openOrCreate();
+        CRegistryKey key = CRegistryKey::openOrCreate();
         key.writeInt(QStringLiteral("ComPortR"), 7);
         ASSERT_TRUE(key.flush());
     }
@@ -45,7 +45,7 @@ TEST(CalibrationSettings, SavedValuesComeBackAndAbsentOnesTakeTheirDefaults) {
 
 // A damaged or planted store: each value out of its range keeps its default.
 TEST(CalibrationSettings, ValuesOutOfRangeTakeTheirDefaults) {
-    TempHome home;
+    CTempHome home;
     home.write(QStringLiteral("registry.ini"),
                QByteArray("[General]\nComPortL=-2147483648\nComPortR=101\nNolDatchika=") +
                    QByteArray(100000, '9') + "\nDlinaRychaga=\"1\\x1b[2J\"\n");

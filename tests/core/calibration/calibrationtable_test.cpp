@@ -10,7 +10,7 @@ using namespace calibration;
 
 namespace {
 
-class CalibrationTableTest : public TempHomeTest {
+class CalibrationTableTest : public CTempHomeTest {
 protected:
     QString path() const { return home.file(QLatin1String(kTableName)); }
 };
@@ -115,7 +115,7 @@ TEST_P(DamagedTableTest, IsReportedAndNeverOverwritten) {
     const STakeResult taken = TakeCalibration(path(), QStringLiteral("A-1 1"));
     EXPECT_EQ(taken.outcome, TakeOutcome::DatabaseError);
     EXPECT_FALSE(taken.error.isEmpty());
-    const Status saved =
+    const CStatus saved =
         SaveCalibration(path(), QStringLiteral("A-1 1"), {QStringLiteral("5"), QStringLiteral("6")});
     EXPECT_FALSE(saved);
     EXPECT_FALSE(saved.error().isEmpty());

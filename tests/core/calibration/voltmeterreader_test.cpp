@@ -41,7 +41,7 @@ struct Collected {
     }
 };
 
-class VoltmeterReaderTest : public TempHomeTest {
+class VoltmeterReaderTest : public CTempHomeTest {
 protected:
     static constexpr int kWaitMs = 30000;
 
@@ -92,7 +92,7 @@ protected:
 };
 
 TEST_F(VoltmeterReaderTest, ReadsTheSimulatedVoltmetersValue) {
-    SimulatedVoltmeter voltmeter({"--value", "1.25", "--rate", "50", "--crlf"});
+    CSimulatedVoltmeter voltmeter({"--value", "1.25", "--rate", "50", "--crlf"});
     ASSERT_TRUE(voltmeter.started());
     auto r = reader(voltmeter.path());
     r->start();
@@ -105,9 +105,9 @@ TEST_F(VoltmeterReaderTest, ReadsTheSimulatedVoltmetersValue) {
 TEST_F(VoltmeterReaderTest, DropsShortLongAndNonNumberLinesAndReadsTheGoodOnes) {
     // Per tick: a good line with CR LF, a 12- and a 14-character line, one with a foreign character
     // at the separator's place; the good values alternate 1.5, 2.25.
-    SimulatedVoltmeter voltmeter({"--rate", "50", "--text",
-                                  "+0001.5000000\\r\\n+001.500000\\r+00009.0000000\\rOVERLOAD     \\r"
-                                  "+0002x2500000\\r"});
+    CSimulatedVoltmeter voltmeter({"--rate", "50", "--text",
+                                   "+0001.5000000\\r\\n+001.500000\\r+00009.0000000\\rOVERLOAD     \\r"
+                                   "+0002x2500000\\r"});
     ASSERT_TRUE(voltmeter.started());
     auto r = reader(voltmeter.path());
     r->start();
@@ -124,7 +124,7 @@ TEST_F(VoltmeterReaderTest, DropsShortLongAndNonNumberLinesAndReadsTheGoodOnes) 
 
 TEST_F(VoltmeterReaderTest, ReadingsAreNotPassedOnWhileNoCalibrationRuns) {
     CalibrationRunning() = false;
-    SimulatedVoltmeter voltmeter({"--value", "3", "--rate", "100"});
+    CSimulatedVoltmeter voltmeter({"--value", "3", "--rate", "100"});
     ASSERT_TRUE(voltmeter.started());
     auto r = reader(voltmeter.path());
     r->start();
@@ -135,7 +135,7 @@ TEST_F(VoltmeterReaderTest, ReadingsAreNotPassedOnWhileNoCalibrationRuns) {
 }
 
 TEST_F(VoltmeterReaderTest, StopEndsAPendingReadAtOnce) {
-    SimulatedVoltmeter voltmeter({"--pause-at", "0", "--pause-for", "1000"}); // silent
+    CSimulatedVoltmeter voltmeter({"--pause-at", "0", "--pause-for", "1000"}); // silent
     ASSERT_TRUE(voltmeter.started());
     auto r = reader(voltmeter.path());
     r->start();
@@ -156,7 +156,7 @@ TEST_F(VoltmeterReaderTest, StopWhileThePortCannotBeOpenedEndsWithoutAFurtherAtt
 }
 
 TEST_F(VoltmeterReaderTest, ASecondReaderOnTheSamePortKeepsTryingAndReadsNothing) {
-    SimulatedVoltmeter voltmeter({"--value", "2", "--rate", "50"});
+    CSimulatedVoltmeter voltmeter({"--value", "2", "--rate", "50"});
     ASSERT_TRUE(voltmeter.started());
     auto first = reader(voltmeter.path(), 0);
     first->start();
@@ -179,7 +179,7 @@ TEST_F(VoltmeterReaderTest, ASecondReaderOnTheSamePortKeepsTryingAndReadsNothing
 
 TEST_F(VoltmeterReaderTest, AVoltmeterThatGoesAwayIsReopenedWhenItIsBack) {
     const QString link = home.file(QStringLiteral("voltmeter"));
-    SimulatedVoltmeter voltmeter(
+    CSimulatedVoltmeter voltmeter(
         {"--value", "4", "--rate", "50", "--link", link.toStdString(), "--away-at", "1", "--away-for", "1"});
     ASSERT_TRUE(voltmeter.started());
     auto r = reader(link.toStdString());

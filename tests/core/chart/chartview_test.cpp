@@ -8,48 +8,48 @@
 #include <vector>
 
 namespace Chart {
-void PrintTo(const AxisRange& r, std::ostream* os) {
+void PrintTo(const SAxisRange& r, std::ostream* os) {
     *os << "[" << r.lower << ", " << r.upper << "]";
 }
 } // namespace Chart
 
 namespace {
 
-using Chart::AxisRange;
-using Chart::ChartRanges;
-using Chart::ChartView;
+using Chart::CChartView;
 using Chart::Quantity;
+using Chart::SAxisRange;
+using Chart::SChartRanges;
 
-void ExpectRange(const AxisRange& actual, double lower, double upper) {
+void ExpectRange(const SAxisRange& actual, double lower, double upper) {
     EXPECT_DOUBLE_EQ(actual.lower, lower);
     EXPECT_DOUBLE_EQ(actual.upper, upper);
 }
 
 // A view whose initial window has the given width.
-ChartView ViewWithWindow(double window) {
-    ChartRanges options;
+CChartView ViewWithWindow(double window) {
+    SChartRanges options;
     options.time = window;
-    return ChartView(options);
+    return CChartView(options);
 }
 
 TEST(ChartViewTest, InitialScaleTakesTheOptionValues) {
-    ChartRanges options{1000, 500, 200, 30, false};
-    ChartView view;
+    SChartRanges options{1000, 500, 200, 30, false};
+    CChartView view;
     view.scrolled({94, 154}, 100);
     ExpectRange(view.restoreInitialScale(options), 0, 30);
     EXPECT_DOUBLE_EQ(view.window(), 30);
     EXPECT_DOUBLE_EQ(view.lead(), 3);
     EXPECT_TRUE(view.following());
-    EXPECT_EQ(view.ranges(), (Chart::QuantityRanges{1000, 500, 200}));
+    EXPECT_EQ(view.ranges(), (Chart::SQuantityRanges{1000, 500, 200}));
 }
 
 TEST(ChartViewTest, DefaultsAreThoseOfTheOptions) {
-    const ChartView view;
+    const CChartView view;
     EXPECT_DOUBLE_EQ(view.window(), 60);
     EXPECT_DOUBLE_EQ(view.lead(), 6);
     EXPECT_DOUBLE_EQ(view.pageStart(), 0);
     EXPECT_EQ(view.quantity(), Quantity::Torque);
-    EXPECT_EQ(view.ranges(), (Chart::QuantityRanges{2500, 1200, 3600}));
+    EXPECT_EQ(view.ranges(), (Chart::SQuantityRanges{2500, 1200, 3600}));
 }
 
 struct ZoomCase {
@@ -65,9 +65,9 @@ class HorizontalZoomTest : public ::testing::TestWithParam<ZoomCase> {};
 
 TEST_P(HorizontalZoomTest, StepsTheWindowWithinItsLimits) {
     const ZoomCase c = GetParam();
-    ChartView view = ViewWithWindow(c.window);
+    CChartView view = ViewWithWindow(c.window);
     const double leadBefore = view.lead();
-    const std::optional<AxisRange> bottom = view.zoomHorizontal({20, 20 + c.window}, c.zoomIn);
+    const std::optional<SAxisRange> bottom = view.zoomHorizontal({20, 20 + c.window}, c.zoomIn);
     if (!c.newWindow) {
         EXPECT_FALSE(bottom.has_value());
         EXPECT_DOUBLE_EQ(view.window(), c.window);
@@ -98,9 +98,9 @@ enum class Page { First, Previous, Next, Last };
 struct PageCase {
     Page page;
     double window;
-    AxisRange bottom;
+    SAxisRange bottom;
     double lastTime;
-    AxisRange expected;
+    SAxisRange expected;
 };
 void PrintTo(const PageCase& c, std::ostream* os) {
     *os << "page " << static_cast<int>(c.page) << " window " << c.window << " from " << c.bottom.lower
@@ -111,8 +111,8 @@ class PagingTest : public ::testing::TestWithParam<PageCase> {};
 
 TEST_P(PagingTest, GivesTheNextBottomRange) {
     const PageCase c = GetParam();
-    const ChartView view = ViewWithWindow(c.window);
-    AxisRange result;
+    const CChartView view = ViewWithWindow(c.window);
+    SAxisRange result;
     switch (c.page) {
     case Page::First:
         result = view.firstPage();
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PagingTest,
                                            PageCase{Page::Last, 10, {0, 10}, 100, {99, 109}}));
 
 struct ScrollCase {
-    AxisRange bottom;
+    SAxisRange bottom;
     double lastTime;
     bool following;
 };
@@ -155,7 +155,7 @@ class ScrollTest : public ::testing::TestWithParam<ScrollCase> {};
 
 TEST_P(ScrollTest, FollowsOnlyWhileTheNewestPointIsOnThePage) {
     const ScrollCase c = GetParam();
-    ChartView view;
+    CChartView view;
     view.scrolled(c.bottom, c.lastTime);
     EXPECT_DOUBLE_EQ(view.pageStart(), c.bottom.lower);
     EXPECT_EQ(view.following(), c.following);
@@ -170,15 +170,15 @@ INSTANTIATE_TEST_SUITE_P(Table, ScrollTest,
                                            ));
 
 TEST(ChartViewTest, FollowStepStartsWhenTheNewestPointReachesTheRightEdge) {
-    ChartView view;
+    CChartView view;
     view.scrolled({40, 100}, 50);
     EXPECT_FALSE(view.needsFollow(99.99));
     EXPECT_TRUE(view.needsFollow(100));
 }
 
 TEST(ChartViewTest, FollowingAReadingPerSecondKeepsItOneLeadFromTheLeft) {
-    ChartView view;
-    AxisRange bottom = view.restoreInitialScale({});
+    CChartView view;
+    SAxisRange bottom = view.restoreInitialScale({});
     std::vector<double> pageStarts;
     for (int t = 0; t <= 200; ++t) {
         if (view.following() && view.needsFollow(t)) {
@@ -198,7 +198,7 @@ TEST(ChartViewTest, FollowingAReadingPerSecondKeepsItOneLeadFromTheLeft) {
 }
 
 TEST(ChartViewTest, RestoringTheScaleLetsANewExperimentBeFollowedFromItsStart) {
-    ChartView view;
+    CChartView view;
     view.scrolled({94, 154}, 100);
     view.restoreInitialScale({});
     EXPECT_DOUBLE_EQ(view.pageStart(), 0);
@@ -208,7 +208,7 @@ TEST(ChartViewTest, RestoringTheScaleLetsANewExperimentBeFollowedFromItsStart) {
 struct LeftCase {
     Quantity quantity;
     bool negativePower;
-    AxisRange expected;
+    SAxisRange expected;
 };
 void PrintTo(const LeftCase& c, std::ostream* os) {
     *os << "quantity " << static_cast<int>(c.quantity) << (c.negativePower ? " negative" : "");
@@ -218,7 +218,7 @@ class LeftRangeTest : public ::testing::TestWithParam<LeftCase> {};
 
 TEST_P(LeftRangeTest, IsThatOfTheQuantity) {
     const LeftCase c = GetParam();
-    ChartView view;
+    CChartView view;
     ExpectRange(view.select(c.quantity, c.negativePower), c.expected.lower, c.expected.upper);
     EXPECT_EQ(view.quantity(), c.quantity);
 }
@@ -231,16 +231,16 @@ INSTANTIATE_TEST_SUITE_P(Table, LeftRangeTest,
                                            LeftCase{Quantity::Power, true, {-3600, 3600}}));
 
 TEST(ChartViewTest, VerticalRangesAreInSinglePrecision) {
-    ChartRanges options;
+    SChartRanges options;
     options.moment = 1234.56789;
-    ChartView view(options);
+    CChartView view(options);
     const float single = 1234.56789f;
     ExpectRange(view.leftRange(Quantity::Torque, false), -single, single);
 }
 
 TEST(ChartViewTest, VerticalZoomIsKeptPerQuantityUntilTheScaleIsRestored) {
-    ChartView view;
-    AxisRange left = view.select(Quantity::Speed, false);
+    CChartView view;
+    SAxisRange left = view.select(Quantity::Speed, false);
     left = view.zoomVertical(left, true);
     ExpectRange(left, -10 * 0.8333333333333333, 1200 * 0.8333333333333333);
     EXPECT_DOUBLE_EQ(view.ranges().speed, static_cast<float>(1200 * 0.8333333333333333));
@@ -254,14 +254,14 @@ TEST(ChartViewTest, VerticalZoomIsKeptPerQuantityUntilTheScaleIsRestored) {
     EXPECT_DOUBLE_EQ(view.ranges().torque, 2500);
 
     view.restoreInitialScale({});
-    EXPECT_EQ(view.ranges(), (Chart::QuantityRanges{2500, 1200, 3600}));
+    EXPECT_EQ(view.ranges(), (Chart::SQuantityRanges{2500, 1200, 3600}));
 }
 
 TEST(ChartViewTest, FitAllShowsTheWholeSpanAndKeepsLeadAndFollowing) {
-    ChartView view;
+    CChartView view;
     view.scrolled({0, 60}, 100);
     ASSERT_FALSE(view.following());
-    const std::optional<AxisRange> bottom = view.fitAll({5, 100});
+    const std::optional<SAxisRange> bottom = view.fitAll({5, 100});
     ASSERT_TRUE(bottom.has_value());
     ExpectRange(*bottom, 5, 100);
     EXPECT_DOUBLE_EQ(view.window(), 95);
@@ -270,7 +270,7 @@ TEST(ChartViewTest, FitAllShowsTheWholeSpanAndKeepsLeadAndFollowing) {
 }
 
 TEST(ChartViewTest, AFitWhileFollowingGrowsWithTheExperimentUntilThePageIsMoved) {
-    ChartView view;
+    CChartView view;
     ASSERT_TRUE(view.following());
     ASSERT_TRUE(view.fitAll({0, 100}).has_value());
     EXPECT_TRUE(view.fitting());
@@ -282,14 +282,20 @@ TEST(ChartViewTest, AFitWhileFollowingGrowsWithTheExperimentUntilThePageIsMoved)
     EXPECT_DOUBLE_EQ(view.window(), 100.5);
 
     // Each of these ends the fitting: paging, a pan (both report the scroll), a zoom, a restore.
-    const std::function<void(ChartView&)> ends[] = {
-        [](ChartView& v) { v.scrolled(v.previousPage({0, 100.5}), 100.5); },
-        [](ChartView& v) { v.scrolled({10, 110.5}, 100.5); },
-        [](ChartView& v) { v.zoomHorizontal({0, 100.5}, true); },
-        [](ChartView& v) { v.restoreInitialScale({}); },
+    const std::function<void(CChartView&)> ends[] = {
+        [](CChartView& v) {
+            v.scrolled(v.previousPage({0, 100.5}), 100.5);
+        },
+        [](CChartView& v) {
+            v.scrolled({10, 110.5}, 100.5);
+        },
+        [](CChartView& v) {
+            v.zoomHorizontal({0, 100.5}, true);
+        },
+        [](CChartView& v) { v.restoreInitialScale({}); },
     };
     for (const auto& end : ends) {
-        ChartView v;
+        CChartView v;
         ASSERT_TRUE(v.fitAll({0, 100}).has_value());
         end(v);
         EXPECT_FALSE(v.fitting());
@@ -300,16 +306,16 @@ TEST(ChartViewTest, AFitWhileFollowingGrowsWithTheExperimentUntilThePageIsMoved)
 }
 
 TEST(ChartViewTest, FitAllOfASpanWithoutWidthLeavesThePage) {
-    for (const Chart::TimeSpan span : {Chart::TimeSpan{0, 0}, Chart::TimeSpan{7, 7}}) {
-        ChartView view;
+    for (const Chart::STimeSpan span : {Chart::STimeSpan{0, 0}, Chart::STimeSpan{7, 7}}) {
+        CChartView view;
         EXPECT_FALSE(view.fitAll(span).has_value());
         EXPECT_DOUBLE_EQ(view.window(), 60);
     }
 }
 
 struct SpanCase {
-    std::vector<Chart::SeriesExtent> extents;
-    Chart::TimeSpan expected;
+    std::vector<Chart::SSeriesExtent> extents;
+    Chart::STimeSpan expected;
 };
 void PrintTo(const SpanCase& c, std::ostream* os) {
     *os << c.extents.size() << " series to " << c.expected.first << ".." << c.expected.last;

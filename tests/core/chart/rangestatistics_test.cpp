@@ -12,13 +12,13 @@
 
 namespace {
 
-using Chart::RangeStatistics;
+using Chart::SRangeStatistics;
 using Chart::StatisticsOf;
 
 struct KnownSeries {
     const char* name;
     std::vector<double> values;
-    RangeStatistics expected;
+    SRangeStatistics expected;
 };
 
 std::vector<double> Constant(double value, int n) {
@@ -61,7 +61,7 @@ class KnownSeriesTest : public ::testing::TestWithParam<KnownSeries> {};
 
 TEST_P(KnownSeriesTest, MatchesTheComputedValues) {
     const KnownSeries& series = GetParam();
-    const RangeStatistics stats = StatisticsOf(series.values);
+    const SRangeStatistics stats = StatisticsOf(series.values);
     const double tolerance = 1e-9 * std::max(1.0, std::abs(series.expected.max - series.expected.min));
     EXPECT_EQ(stats.count, series.expected.count);
     EXPECT_NEAR(stats.min, series.expected.min, tolerance);
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Statistics, KnownSeriesTest, ::testing::ValuesIn(Cases(
                          });
 
 TEST(RangeStatisticsTest, NoReadingsGiveACountOfZero) {
-    const RangeStatistics stats = StatisticsOf(std::span<const double>());
+    const SRangeStatistics stats = StatisticsOf(std::span<const double>());
     EXPECT_EQ(stats.count, 0u);
     EXPECT_EQ(stats.min, 0);
     EXPECT_EQ(stats.max, 0);
@@ -94,7 +94,7 @@ TEST(RangeStatisticsTest, ValuesThatAreNoNumbersAreLeftOutWherever_TheyStand) {
     for (const std::vector<double>& values :
          {std::vector<double>{nan, 1, 2, 3}, std::vector<double>{1, nan, 2, -inf, 3},
           std::vector<double>{1, 2, 3, inf, nan}}) {
-        const RangeStatistics stats = StatisticsOf(values);
+        const SRangeStatistics stats = StatisticsOf(values);
         EXPECT_EQ(stats.count, 3u);
         EXPECT_EQ(stats.min, 1);
         EXPECT_EQ(stats.max, 3);
@@ -111,12 +111,12 @@ TEST(RangeStatisticsTest, ValuesFedOneByOneOrInRunsGiveTheSameFigures) {
         values[extreme] = -100;
         values[(extreme + 4) % values.size()] = 100;
         for (std::size_t split = 0; split <= values.size(); ++split) {
-            Chart::StatisticsAccumulator accumulator;
+            Chart::CStatisticsAccumulator accumulator;
             for (std::size_t i = 0; i < split; ++i)
                 accumulator.add(values[i]);
             accumulator.add(std::span<const double>(values).subspan(split));
-            const RangeStatistics stats = accumulator.result();
-            const RangeStatistics whole = StatisticsOf(values);
+            const SRangeStatistics stats = accumulator.result();
+            const SRangeStatistics whole = StatisticsOf(values);
             EXPECT_EQ(stats.count, 9u);
             EXPECT_EQ(stats.min, -100);
             EXPECT_EQ(stats.max, 100);
@@ -155,15 +155,15 @@ TEST(RangeStatisticsTest, BlocksWithAndWithoutNonFiniteValuesGiveTheFiguresOfOne
         for (const Spoil& s : spoils)
             values[s.at] = s.value;
         for (const std::size_t start : {std::size_t{0}, std::size_t{3}}) {
-            Chart::StatisticsAccumulator oneByOne;
+            Chart::CStatisticsAccumulator oneByOne;
             for (const double v : values)
                 oneByOne.add(v);
-            Chart::StatisticsAccumulator inRuns;
+            Chart::CStatisticsAccumulator inRuns;
             for (std::size_t i = 0; i < start; ++i)
                 inRuns.add(values[i]);
             inRuns.add(std::span<const double>(values).subspan(start));
-            const RangeStatistics a = oneByOne.result();
-            const RangeStatistics b = inRuns.result();
+            const SRangeStatistics a = oneByOne.result();
+            const SRangeStatistics b = inRuns.result();
             EXPECT_EQ(a.count, b.count);
             EXPECT_EQ(std::bit_cast<std::uint64_t>(a.min), std::bit_cast<std::uint64_t>(b.min));
             EXPECT_EQ(std::bit_cast<std::uint64_t>(a.max), std::bit_cast<std::uint64_t>(b.max));
@@ -175,7 +175,7 @@ TEST(RangeStatisticsTest, BlocksWithAndWithoutNonFiniteValuesGiveTheFiguresOfOne
 
 TEST(RangeStatisticsTest, SinglePrecisionValuesAsTheDataFileHoldsThem) {
     const std::vector<float> values{1.5f, -2.5f, 4.0f};
-    const RangeStatistics stats = StatisticsOf(values);
+    const SRangeStatistics stats = StatisticsOf(values);
     EXPECT_EQ(stats.count, 3u);
     EXPECT_EQ(stats.min, -2.5);
     EXPECT_EQ(stats.max, 4.0);
@@ -187,7 +187,7 @@ TEST(RangeStatisticsTest, AMillionEqualReadingsKeepTheirMeanInsideTheirRange) {
     // 0.1 has no exact binary form: a plain running sum drifts, but the mean of equal readings
     // must be the reading itself and may never leave [min, max].
     const std::vector<double> values(1'000'000, 0.1);
-    const RangeStatistics stats = StatisticsOf(values);
+    const SRangeStatistics stats = StatisticsOf(values);
     EXPECT_GE(stats.mean, stats.min);
     EXPECT_LE(stats.mean, stats.max);
     EXPECT_NEAR(stats.rms, 0.1, 1e-12);

@@ -8,17 +8,17 @@
 
 namespace {
 
-using Chart::SeriesPoints;
-constexpr std::size_t kChunk = SeriesPoints::kChunkPoints;
+using Chart::CChunkedPoints;
+constexpr std::size_t kChunk = CChunkedPoints::kChunkPoints;
 
-SeriesPoints Ramp(std::size_t count, double step = 0.5) {
-    SeriesPoints points;
+CChunkedPoints Ramp(std::size_t count, double step = 0.5) {
+    CChunkedPoints points;
     for (std::size_t i = 0; i < count; ++i)
         points.append(static_cast<double>(i) * step, -static_cast<double>(i));
     return points;
 }
 
-void ExpectRamp(const SeriesPoints& points, std::size_t count, double step = 0.5) {
+void ExpectRamp(const CChunkedPoints& points, std::size_t count, double step = 0.5) {
     ASSERT_EQ(points.size(), count);
     for (std::size_t i = 0; i < count; ++i) {
         ASSERT_EQ(points.time(i), static_cast<double>(i) * step) << i;
@@ -29,13 +29,13 @@ void ExpectRamp(const SeriesPoints& points, std::size_t count, double step = 0.5
 TEST(SeriesPointsTest, PointsReadBackAcrossChunkEdges) {
     for (std::size_t count :
          {std::size_t{0}, std::size_t{1}, kChunk - 1, kChunk, kChunk + 1, 3 * kChunk + 7}) {
-        const SeriesPoints points = Ramp(count);
+        const CChunkedPoints points = Ramp(count);
         ExpectRamp(points, count);
         EXPECT_EQ(points.empty(), count == 0);
         if (count > 0) {
             EXPECT_EQ(points.back(),
-                      (Chart::Point{static_cast<double>(count - 1) * 0.5, -double(count - 1)}));
-            EXPECT_EQ(points.front(), (Chart::Point{0, 0}));
+                      (Chart::SPoint{static_cast<double>(count - 1) * 0.5, -double(count - 1)}));
+            EXPECT_EQ(points.front(), (Chart::SPoint{0, 0}));
         }
     }
 }
@@ -48,7 +48,7 @@ TEST(SeriesPointsTest, PairsAppendedInOneGoAreThoseAppendedOneByOne) {
         for (const std::size_t count :
              {std::size_t{0}, std::size_t{1}, kChunk - 100, kChunk + 1, 70 * kChunk + 3}) {
             std::vector<float> pairs;
-            SeriesPoints oneByOne = Ramp(before);
+            CChunkedPoints oneByOne = Ramp(before);
             for (std::size_t i = 0; i < count; ++i) {
                 const float time = static_cast<float>(i) * 0.25f;
                 const float value = static_cast<float>(i % 1000) - 0.1f;
@@ -56,7 +56,7 @@ TEST(SeriesPointsTest, PairsAppendedInOneGoAreThoseAppendedOneByOne) {
                 pairs.push_back(value);
                 oneByOne.append(time, value);
             }
-            SeriesPoints inOneGo = Ramp(before);
+            CChunkedPoints inOneGo = Ramp(before);
             inOneGo.appendPairs(pairs);
             ASSERT_EQ(inOneGo.size(), oneByOne.size());
             for (std::size_t i = 0; i < oneByOne.size(); ++i)
@@ -69,7 +69,7 @@ TEST(SeriesPointsTest, PairsAppendedInOneGoAreThoseAppendedOneByOne) {
                 EXPECT_EQ(run.back(), inOneGo.value(i + run.size() - 1));
             }
             // A copy of it and the original still grow apart.
-            SeriesPoints copy = inOneGo;
+            CChunkedPoints copy = inOneGo;
             inOneGo.append(-1, -1);
             copy.append(-2, -2);
             EXPECT_EQ(inOneGo.back().value, -1);
@@ -83,8 +83,8 @@ TEST(SeriesPointsTest, PairsAppendedInOneGoAreThoseAppendedOneByOne) {
 // when the copy was taken inside a partly filled chunk or right at a chunk's end.
 TEST(SeriesPointsTest, ACopyAndItsOriginalGrowApart) {
     for (std::size_t count : {std::size_t{5}, kChunk, kChunk + 5, 2 * kChunk - 1}) {
-        SeriesPoints original = Ramp(count);
-        SeriesPoints copy = original;
+        CChunkedPoints original = Ramp(count);
+        CChunkedPoints copy = original;
         for (std::size_t i = count; i < count + kChunk + 3; ++i)
             original.append(static_cast<double>(i) * 0.5, -static_cast<double>(i));
         ExpectRamp(copy, count);
@@ -100,7 +100,7 @@ TEST(SeriesPointsTest, ACopyAndItsOriginalGrowApart) {
 }
 
 TEST(SeriesPointsTest, LowerBoundFindsTheFirstPointNotBefore) {
-    SeriesPoints points; // times 0, 1, 1, 1, 2, 3, ... with a run of equal times
+    CChunkedPoints points; // times 0, 1, 1, 1, 2, 3, ... with a run of equal times
     points.append(0, 0);
     points.append(1, 0);
     points.append(1, 0);
@@ -118,13 +118,13 @@ TEST(SeriesPointsTest, LowerBoundFindsTheFirstPointNotBefore) {
              {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{5000}, std::size_t{20'000}})
             EXPECT_EQ(points.lowerBoundFrom(from, row.time), row.expected) << row.time << " from " << from;
     }
-    EXPECT_EQ(SeriesPoints().lowerBound(1), 0u);
-    EXPECT_EQ(SeriesPoints().lowerBoundFrom(3, 1), 0u);
+    EXPECT_EQ(CChunkedPoints().lowerBound(1), 0u);
+    EXPECT_EQ(CChunkedPoints().lowerBoundFrom(3, 1), 0u);
 }
 
 // Times out of order (a damaged file) give answers of no meaning, but always inside the series.
 TEST(SeriesPointsTest, SearchesOnDisorderedTimesStayInside) {
-    SeriesPoints points;
+    CChunkedPoints points;
     std::uint32_t seed = 7;
     for (int i = 0; i < 5000; ++i) {
         seed = seed * 1664525u + 1013904223u;

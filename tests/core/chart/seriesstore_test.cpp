@@ -10,17 +10,17 @@
 
 namespace {
 
-using Chart::PageSpan;
-using Chart::Point;
-using Chart::SeriesStore;
+using Chart::CSeriesStore;
+using Chart::SPageSpan;
+using Chart::SPoint;
 
 std::uint32_t Next(std::uint32_t& seed) {
     seed = seed * 1664525u + 1013904223u;
     return seed >> 8;
 }
 
-SeriesStore Noise(std::size_t count, std::uint32_t seed, double step = 0.01) {
-    SeriesStore store;
+CSeriesStore Noise(std::size_t count, std::uint32_t seed, double step = 0.01) {
+    CSeriesStore store;
     for (std::size_t i = 0; i < count; ++i)
         store.append(static_cast<double>(i) * step, static_cast<double>(Next(seed) % 20001) - 10000.0);
     return store;
@@ -30,8 +30,8 @@ SeriesStore Noise(std::size_t count, std::uint32_t seed, double step = 0.01) {
 // inside blocks, on block edges, and span several levels.
 TEST(MinMaxPyramidTest, ExtremesOfARangeAreThoseOfEveryPointInIt) {
     const std::size_t count = 70'000;
-    const SeriesStore store = Noise(count, 99);
-    const Chart::SeriesPoints& points = store.points();
+    const CSeriesStore store = Noise(count, 99);
+    const Chart::CChunkedPoints& points = store.points();
     std::uint32_t seed = 5;
     std::vector<std::pair<std::size_t, std::size_t>> ranges = {
         {0, 1},      {0, 16},    {0, 256},           {15, 17},      {16, 4096},
@@ -49,7 +49,7 @@ TEST(MinMaxPyramidTest, ExtremesOfARangeAreThoseOfEveryPointInIt) {
             if (points.value(k) > points.value(maxAt))
                 maxAt = k;
         }
-        const Chart::Extremes found = store.extremes(begin, end);
+        const Chart::SExtremes found = store.extremes(begin, end);
         ASSERT_EQ(points.value(found.minAt), points.value(minAt)) << begin << ".." << end;
         ASSERT_EQ(points.value(found.maxAt), points.value(maxAt)) << begin << ".." << end;
         ASSERT_TRUE(found.minAt >= begin && found.minAt < end);
@@ -58,13 +58,13 @@ TEST(MinMaxPyramidTest, ExtremesOfARangeAreThoseOfEveryPointInIt) {
 }
 
 TEST(MinMaxPyramidTest, NaNIsNeverAnExtreme) {
-    SeriesStore store;
+    CSeriesStore store;
     for (int i = 0; i < 300; ++i)
         store.append(i, i == 40 ? -5.0 : (i == 200 ? 9.0 : std::nan("")));
-    const Chart::Extremes found = store.extremes(0, 300);
+    const Chart::SExtremes found = store.extremes(0, 300);
     EXPECT_EQ(found.minAt, 40u);
     EXPECT_EQ(found.maxAt, 200u);
-    const Chart::Extremes none = store.extremes(50, 190);
+    const Chart::SExtremes none = store.extremes(50, 190);
     EXPECT_TRUE(none.minAt >= 50 && none.minAt < 190);
 }
 
@@ -76,14 +76,14 @@ TEST(MinMaxPyramidTest, APyramidBuiltInOneGoMatchesOneBuiltPointByPoint) {
          {std::size_t{0}, std::size_t{7}, std::size_t{16}, std::size_t{4095}, std::size_t{4096},
           std::size_t{70'000}, std::size_t{65'536 + 4096 + 17}}) {
         std::uint32_t seed = 17;
-        SeriesStore oneByOne;
-        Chart::SeriesPoints points;
+        CSeriesStore oneByOne;
+        Chart::CChunkedPoints points;
         for (std::size_t i = 0; i < count; ++i) {
             const double value = i % 997 == 5 ? std::nan("") : static_cast<double>(Next(seed) % 200) - 100.0;
             oneByOne.append(static_cast<double>(i), value);
             points.append(static_cast<double>(i), value);
         }
-        const SeriesStore inOneGo(points);
+        const CSeriesStore inOneGo(points);
         std::vector<std::pair<std::size_t, std::size_t>> ranges = {{0, count}};
         for (int i = 0; i < 200 && count > 0; ++i) {
             const std::size_t a = Next(seed) % count;
@@ -92,13 +92,13 @@ TEST(MinMaxPyramidTest, APyramidBuiltInOneGoMatchesOneBuiltPointByPoint) {
         for (const auto& [begin, end] : ranges) {
             if (begin >= end)
                 continue;
-            const Chart::Extremes expected = oneByOne.extremes(begin, end);
-            const Chart::Extremes found = inOneGo.extremes(begin, end);
+            const Chart::SExtremes expected = oneByOne.extremes(begin, end);
+            const Chart::SExtremes found = inOneGo.extremes(begin, end);
             ASSERT_EQ(found.minAt, expected.minAt) << count << ": " << begin << ".." << end;
             ASSERT_EQ(found.maxAt, expected.maxAt) << count << ": " << begin << ".." << end;
         }
         // Both go on growing alike.
-        SeriesStore grown = inOneGo;
+        CSeriesStore grown = inOneGo;
         for (std::size_t i = count; i < count + 40; ++i) {
             grown.append(static_cast<double>(i), static_cast<double>(i % 7));
             oneByOne.append(static_cast<double>(i), static_cast<double>(i % 7));
@@ -117,10 +117,10 @@ struct ColumnCover {
     double high = -std::numeric_limits<double>::infinity();
     int points = 0;
 };
-std::vector<ColumnCover> Covers(const std::vector<Point>& points, const PageSpan& page) {
+std::vector<ColumnCover> Covers(const std::vector<SPoint>& points, const SPageSpan& page) {
     std::vector<ColumnCover> covers(static_cast<std::size_t>(page.columns) + 1);
     const double width = (page.upper - page.lower) / page.columns;
-    for (const Point& p : points) {
+    for (const SPoint& p : points) {
         const double column = std::floor((p.time - page.lower) / width + 0.5);
         if (column < 0 || column > page.columns)
             continue;
@@ -133,22 +133,22 @@ std::vector<ColumnCover> Covers(const std::vector<Point>& points, const PageSpan
 }
 
 TEST(SeriesStoreTest, APageOfManyPointsDrawsEachColumnsExtremesAndItsNeighbours) {
-    const SeriesStore store = Noise(200'000, 3);
-    std::vector<Point> all;
+    const CSeriesStore store = Noise(200'000, 3);
+    std::vector<SPoint> all;
     for (std::size_t i = 0; i < store.points().size(); ++i)
         all.push_back(store.points().point(i));
-    for (const PageSpan page : {PageSpan{0, 1999.99, 1000}, PageSpan{123.456, 789.01, 333},
-                                PageSpan{-50, 3000, 1200}, PageSpan{500.005, 520.5, 700}}) {
-        std::vector<Point> drawn;
+    for (const SPageSpan page : {SPageSpan{0, 1999.99, 1000}, SPageSpan{123.456, 789.01, 333},
+                                 SPageSpan{-50, 3000, 1200}, SPageSpan{500.005, 520.5, 700}}) {
+        std::vector<SPoint> drawn;
         store.pagePoints(page, drawn);
         EXPECT_LE(drawn.size(), 4u * static_cast<std::size_t>(page.columns) + 6) << page.lower;
         EXPECT_TRUE(std::is_sorted(drawn.begin(), drawn.end(),
-                                   [](const Point& a, const Point& b) { return a.time < b.time; }));
+                                   [](const SPoint& a, const SPoint& b) { return a.time < b.time; }));
         // Drawing every point means every point QCustomPlot draws: those of the page and one on
         // either side.
         const auto [first, end] = store.pageRange(page.lower, page.upper);
-        const auto expected = Covers(std::vector<Point>(all.begin() + static_cast<std::ptrdiff_t>(first),
-                                                        all.begin() + static_cast<std::ptrdiff_t>(end)),
+        const auto expected = Covers(std::vector<SPoint>(all.begin() + static_cast<std::ptrdiff_t>(first),
+                                                         all.begin() + static_cast<std::ptrdiff_t>(end)),
                                      page);
         const auto got = Covers(drawn, page);
         for (std::size_t c = 0; c < expected.size(); ++c) {
@@ -162,8 +162,8 @@ TEST(SeriesStoreTest, APageOfManyPointsDrawsEachColumnsExtremesAndItsNeighbours)
 }
 
 TEST(SeriesStoreTest, APageOfFewPointsDrawsThemAll) {
-    const SeriesStore store = Noise(10'000, 8, 1.0); // a point every second
-    std::vector<Point> drawn;
+    const CSeriesStore store = Noise(10'000, 8, 1.0); // a point every second
+    std::vector<SPoint> drawn;
     store.pagePoints({100, 160, 1000}, drawn);
     ASSERT_EQ(drawn.size(), 63u); // 100 to 160 and one on either side
     for (std::size_t i = 0; i < drawn.size(); ++i)
@@ -171,10 +171,10 @@ TEST(SeriesStoreTest, APageOfFewPointsDrawsThemAll) {
 }
 
 TEST(SeriesStoreTest, NothingToDrawGivesNoPoints) {
-    std::vector<Point> drawn{{1, 1}};
-    SeriesStore().pagePoints({0, 60, 1000}, drawn);
+    std::vector<SPoint> drawn{{1, 1}};
+    CSeriesStore().pagePoints({0, 60, 1000}, drawn);
     EXPECT_TRUE(drawn.empty());
-    const SeriesStore store = Noise(100, 1);
+    const CSeriesStore store = Noise(100, 1);
     store.pagePoints({5, 5, 1000}, drawn); // a page of no width
     EXPECT_TRUE(drawn.empty());
     store.pagePoints({0, 60, 0}, drawn);
@@ -186,13 +186,13 @@ TEST(SeriesStoreTest, NothingToDrawGivesNoPoints) {
 
 // A damaged file's times in any order, NaN among them: what is drawn stays bounded.
 TEST(SeriesStoreTest, DisorderedTimesDrawABoundedSet) {
-    Chart::SeriesPoints points;
+    Chart::CChunkedPoints points;
     std::uint32_t seed = 11;
     for (int i = 0; i < 50'000; ++i)
         points.append(i % 97 == 0 ? std::nan("") : static_cast<double>(Next(seed) % 10'000), i);
-    const SeriesStore store(std::move(points));
-    std::vector<Point> drawn;
-    const PageSpan page{0, 10'000, 500};
+    const CSeriesStore store(std::move(points));
+    std::vector<SPoint> drawn;
+    const SPageSpan page{0, 10'000, 500};
     store.pagePoints(page, drawn);
     // About four points per pixel column (there are columns + 1) and one on either side, however
     // many of the 50 000 points fall in view.
@@ -215,7 +215,7 @@ TEST(SeriesLine, ABreakLandsBeforeTheNextPointAndEveryChangeButAnAppendCountsUp)
     EXPECT_EQ(line.breaks(), std::vector<double>{5.0});
     EXPECT_GT(line.revision(), afterAppend);
     const std::uint64_t afterBreak = line.revision();
-    line.replace(Chart::SeriesStore{});
+    line.replace(Chart::CSeriesStore{});
     EXPECT_TRUE(line.points().empty());
     EXPECT_TRUE(line.breaks().empty());
     EXPECT_GT(line.revision(), afterBreak);

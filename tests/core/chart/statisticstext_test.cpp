@@ -13,10 +13,10 @@ protected:
     void TearDown() override { AppLocale::reset(); }
 
     static QString table() {
-        const Chart::StatisticsColumns columns{QStringLiteral("Величина"), QStringLiteral("Минимум"),
-                                               QStringLiteral("Максимум"), QStringLiteral("Среднее"),
-                                               QStringLiteral("СКЗ"),      QStringLiteral("Отсчётов")};
-        const Chart::StatisticsRow rows[] = {
+        const Chart::SStatisticsColumns columns{QStringLiteral("Величина"), QStringLiteral("Минимум"),
+                                                QStringLiteral("Максимум"), QStringLiteral("Среднее"),
+                                                QStringLiteral("СКЗ"),      QStringLiteral("Отсчётов")};
+        const Chart::SStatisticsRow rows[] = {
             {QStringLiteral("Крутящий момент, Нм"), {3, -1.5, 1234.5678, 2.25, 1000.125}},
             {QStringLiteral("Частота вращения,\tоб/мин"), {}},
         };

@@ -82,7 +82,7 @@ TEST(NearestIndexTest, ALookupReadsNoMoreThanTwoTimesHoweverLongTheSeries) {
 struct BetweenCase {
     double from;
     double to;
-    Chart::IndexRange expected;
+    Chart::SIndexRange expected;
 };
 
 TEST(PointsBetweenTest, TakesThePointsInsideTheRangeWithBothEnds) {
@@ -103,7 +103,7 @@ TEST(PointsBetweenTest, TakesThePointsInsideTheRangeWithBothEnds) {
 
 TEST(PointsBetweenTest, StatisticsOverTheRangeSeeOnlyItsPoints) {
     const VectorSeries series = Series({0, 1, 2, 3, 4}); // values 0, 10, 20, 30, 40
-    const Chart::RangeStatistics stats = Chart::StatisticsOver(series, Chart::PointsBetween(series, 1, 3));
+    const Chart::SRangeStatistics stats = Chart::StatisticsOver(series, Chart::PointsBetween(series, 1, 3));
     EXPECT_EQ(stats.count, 3u);
     EXPECT_EQ(stats.min, 10);
     EXPECT_EQ(stats.max, 30);

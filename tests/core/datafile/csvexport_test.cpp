@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 TEST(CsvExport, NonEmptySeriesWithTheirOwnTimeColumns) {
-    ExperimentData data;
+    SExperimentData data;
     data.series[0].title = QStringLiteral("Крутящий момент 1");
     data.series[0].append(0.5, 12.5);
     data.series[0].append(1.0, -0.1);
@@ -65,7 +65,7 @@ SpreadsheetRead ReadAsSpreadsheet(const QByteArray& bytes, const QLocale& locale
 } // namespace
 
 TEST(CsvExport, SpreadsheetFormOpensAsColumnsOfNumbersUnderEachLocale) {
-    ExperimentData data;
+    SExperimentData data;
     data.series[0].title = QStringLiteral("Крутящий момент 1");
     data.series[0].append(0.5, 12.5);
     data.series[0].append(1.25, -0.1);
@@ -85,7 +85,7 @@ TEST(CsvExport, SpreadsheetFormOpensAsColumnsOfNumbersUnderEachLocale) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale.name().toStdString());
-        const CsvStyle style = SpreadsheetCsvStyle(c.locale);
+        const SCsvStyle style = SpreadsheetCsvStyle(c.locale);
         EXPECT_EQ(style.separator, c.separator);
         EXPECT_EQ(style.decimalMark, c.decimalMark);
         QByteArray bytes;
@@ -106,12 +106,12 @@ TEST(CsvExport, SpreadsheetFormOpensAsColumnsOfNumbersUnderEachLocale) {
 }
 
 TEST(CsvExport, TitleHoldingTheSeparatorIsQuoted) {
-    ExperimentData data;
+    SExperimentData data;
     data.series[4].title = QStringLiteral("P; W");
     data.series[4].append(1, 2.5);
     QByteArray bytes;
     QBuffer out(&bytes);
     out.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(WriteCsv(out, data, CsvStyle{';', ',', false}));
+    ASSERT_TRUE(WriteCsv(out, data, SCsvStyle{';', ',', false}));
     EXPECT_EQ(bytes, QByteArray("\"P; W time\";\"P; W\"\r\n1;2,5\r\n"));
 }

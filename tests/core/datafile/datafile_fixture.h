@@ -37,8 +37,8 @@ inline SSensorInfo SampleSensorRecord() {
 }
 
 // An experiment with points in the three series of slot 0 and in a few others.
-inline ExperimentData SampleExperiment(std::size_t points = 5) {
-    ExperimentData data;
+inline SExperimentData SampleExperiment(std::size_t points = 5) {
+    SExperimentData data;
     data.header.StartTime = 46374.5859375; // 18.12.2026 14:03:45
     data.header.SampleInterval = 0.0f;
     data.sensor = SampleSensorRecord();

@@ -6,7 +6,7 @@
 #include <QBuffer>
 #include <QFile>
 
-class DataFileLayoutTest : public TempHomeTest {};
+class DataFileLayoutTest : public CTempHomeTest {};
 
 namespace {
 
@@ -14,8 +14,8 @@ QByteArray hex(const char* text) {
     return QByteArray::fromHex(QByteArray(text));
 }
 
-ExperimentData layoutExperiment() {
-    ExperimentData data;
+SExperimentData layoutExperiment() {
+    SExperimentData data;
     data.header.StartTime = 45000.5;
     data.header.Version = 7; // saving always writes 1
     data.header.SampleInterval = 0.25f;
@@ -67,7 +67,7 @@ TEST_F(DataFileLayoutTest, SavedFileHasTheDocumentedBytes) {
 }
 
 TEST_F(DataFileLayoutTest, MissingSensorRecordWritesTheFallback) {
-    ExperimentData data = layoutExperiment();
+    SExperimentData data = layoutExperiment();
     data.sensor.reset();
     const QString path = home.file(QStringLiteral("nosensor.tzu"));
     ASSERT_TRUE(SaveDataFile(path, data, DefaultSensorRecord()));
@@ -84,7 +84,7 @@ TEST_F(DataFileLayoutTest, VersionZeroHeaderCarriesNoSensorRecord) {
     SRecInfo header{};
     header.StartTime = 45000.5;
     header.Version = 0;
-    std::array<SeriesData, 12> blocks;
+    std::array<CSeriesData, 12> blocks;
     for (std::size_t i = 0; i < blocks.size(); ++i)
         blocks[i].title = i < 4   ? QStringLiteral("Moment")
                           : i < 8 ? QStringLiteral("Temper")

@@ -14,14 +14,14 @@
 
 namespace {
 
-QByteArray saved(const ExperimentData& data) {
-    TempHome home;
+QByteArray saved(const SExperimentData& data) {
+    CTempHome home;
     const QString path = home.file(QStringLiteral("x.tzu"));
     EXPECT_TRUE(SaveDataFile(path, data, DefaultSensorRecord()));
     return home.read(QStringLiteral("x.tzu"));
 }
 
-LoadedDataFile read(const QByteArray& bytes) {
+SLoadedDataFile read(const QByteArray& bytes) {
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
@@ -29,7 +29,7 @@ LoadedDataFile read(const QByteArray& bytes) {
 }
 
 // Offset of series i's block in a file written with a sensor record.
-qsizetype blockOffset(const ExperimentData& data, int series) {
+qsizetype blockOffset(const SExperimentData& data, int series) {
     qsizetype offset = 16 + 212;
     for (int i = 0; i < series; ++i)
         offset += 19 + 8 * static_cast<qsizetype>(data.series[i].count());
@@ -42,10 +42,10 @@ void setCount(QByteArray& bytes, qsizetype offset, std::int32_t count) {
 
 } // namespace
 
-class DataFileLoadTest : public TempHomeTest {};
+class DataFileLoadTest : public CTempHomeTest {};
 
 TEST_F(DataFileLoadTest, SaveThenLoadKeepsEverythingAsRealThirtyTwo) {
-    ExperimentData data = SampleExperiment(1000);
+    SExperimentData data = SampleExperiment(1000);
     data.header.SampleInterval = 0.001f;
     data.series[ChartSeries::kSpeed + 1].append(1e-7, 3.4e38);
     data.series[ChartSeries::kMarker].append(-0.0, std::numeric_limits<double>::infinity());
@@ -79,9 +79,9 @@ struct TitleCase {
 class SeriesTitleTest : public ::testing::TestWithParam<TitleCase> {};
 
 TEST_P(SeriesTitleTest, TitleIsReadBackLiterally) {
-    ExperimentData data = SampleExperiment(2);
+    SExperimentData data = SampleExperiment(2);
     data.series[3].title = QString::fromUtf8(GetParam().written);
-    const LoadedDataFile loaded = read(saved(data));
+    const SLoadedDataFile loaded = read(saved(data));
     EXPECT_EQ(loaded.end, LoadEnd::Complete);
     EXPECT_EQ(loaded.data.series[3].title.toStdString(), GetParam().readBack);
 }
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Titles, SeriesTitleTest,
                                            TitleCase{"a", "a"}));
 
 TEST_F(DataFileLoadTest, FifteenCharacterTitleHasNoTerminator) {
-    ExperimentData data = SampleExperiment(0);
+    SExperimentData data = SampleExperiment(0);
     data.series[0].title = QStringLiteral("Мощность 1 2345");
     const QByteArray bytes = saved(data);
     EXPECT_EQ(bytes.mid(blockOffset(data, 0) + 4, 15), ToCp1251(QStringLiteral("Мощность 1 2345")));
@@ -103,7 +103,7 @@ TEST_F(DataFileLoadTest, FifteenCharacterTitleHasNoTerminator) {
 }
 
 TEST_F(DataFileLoadTest, EmptySeriesAreCountZeroWithoutPoints) {
-    ExperimentData data = SampleExperiment(3);
+    SExperimentData data = SampleExperiment(3);
     const QByteArray bytes = saved(data);
     EXPECT_EQ(bytes.size(), blockOffset(data, ChartSeries::kCount));
     for (int i = 5; i < ChartSeries::kCount; ++i) {
@@ -114,7 +114,7 @@ TEST_F(DataFileLoadTest, EmptySeriesAreCountZeroWithoutPoints) {
                   static_cast<int>(data.series[i].count()))
             << i;
     }
-    const LoadedDataFile loaded = read(bytes);
+    const SLoadedDataFile loaded = read(bytes);
     EXPECT_TRUE(loaded.data.series[ChartSeries::kMarker].empty());
     EXPECT_EQ(loaded.data.series[ChartSeries::kSpeed].count(), 3u);
 }
@@ -122,7 +122,7 @@ TEST_F(DataFileLoadTest, EmptySeriesAreCountZeroWithoutPoints) {
 TEST_F(DataFileLoadTest, VersionZeroFileHasNoRecordAndTwelveBlocks) {
     SRecInfo header{};
     header.StartTime = 46000.25;
-    std::array<SeriesData, 12> blocks;
+    std::array<CSeriesData, 12> blocks;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         blocks[i].title = QStringLiteral("Moment");
         blocks[i].append(0.001 * i, static_cast<double>(i));
@@ -134,7 +134,7 @@ TEST_F(DataFileLoadTest, VersionZeroFileHasNoRecordAndTwelveBlocks) {
     ASSERT_TRUE(WriteDataFile(out, header, &sensor, blocks));
     out.close();
 
-    const LoadedDataFile loaded = read(bytes);
+    const SLoadedDataFile loaded = read(bytes);
     EXPECT_FALSE(loaded.data.sensor.has_value());
     EXPECT_EQ(loaded.data.header.Version, 0);
     EXPECT_EQ(loaded.end, LoadEnd::ShortCount);
@@ -158,10 +158,10 @@ class CutFileTest : public ::testing::TestWithParam<CutCase> {};
 
 TEST_P(CutFileTest, LoadingStopsAtTheShortRead) {
     const CutCase c = GetParam();
-    const ExperimentData data = SampleExperiment(5);
+    const SExperimentData data = SampleExperiment(5);
     const QByteArray bytes = saved(data);
     const qsizetype cut = c.series < 0 ? c.intoBlock : blockOffset(data, c.series) + c.intoBlock;
-    const LoadedDataFile loaded = read(bytes.left(cut));
+    const SLoadedDataFile loaded = read(bytes.left(cut));
     EXPECT_EQ(loaded.end, c.end);
     EXPECT_EQ(loaded.endSeries, c.series);
     for (int i = 0; i < ChartSeries::kCount; ++i) {
@@ -192,8 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DataFileLoadTest, FileCutInsideSensorRecordKeepsHeaderOnly) {
-    const ExperimentData data = SampleExperiment(5);
-    const LoadedDataFile loaded = read(saved(data).left(16 + 211));
+    const SExperimentData data = SampleExperiment(5);
+    const SLoadedDataFile loaded = read(saved(data).left(16 + 211));
     EXPECT_EQ(loaded.end, LoadEnd::ShortSensor);
     EXPECT_EQ(loaded.data.header.Version, 1);
     EXPECT_EQ(loaded.data.header.StartTime, data.header.StartTime);
@@ -208,10 +208,10 @@ struct HostileCount {
 class HostileCountTest : public ::testing::TestWithParam<HostileCount> {};
 
 TEST_P(HostileCountTest, CountIsCheckedAgainstTheBytesLeft) {
-    const ExperimentData data = SampleExperiment(5);
+    const SExperimentData data = SampleExperiment(5);
     QByteArray bytes = saved(data);
     setCount(bytes, blockOffset(data, ChartSeries::kPower), GetParam().count);
-    const LoadedDataFile loaded = read(bytes);
+    const SLoadedDataFile loaded = read(bytes);
     EXPECT_EQ(loaded.end, GetParam().end);
     EXPECT_EQ(loaded.endSeries, ChartSeries::kPower);
     EXPECT_EQ(loaded.data.series[ChartSeries::kPower].title, data.series[ChartSeries::kPower].title.left(15));
@@ -231,11 +231,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DataFileLoadTest, OverlongCountReadsTheRestAsPointsOfThatSeries) {
     // A count too large swallows the following blocks as points, as far as whole points go.
-    const ExperimentData data = SampleExperiment(5);
+    const SExperimentData data = SampleExperiment(5);
     QByteArray bytes = saved(data);
     const qsizetype offset = blockOffset(data, ChartSeries::kTorque);
     setCount(bytes, offset, 1000);
-    const LoadedDataFile loaded = read(bytes);
+    const SLoadedDataFile loaded = read(bytes);
     EXPECT_EQ(loaded.end, LoadEnd::ShortPoints);
     EXPECT_EQ(loaded.data.series[0].count(), static_cast<std::size_t>((bytes.size() - offset - 19) / 8));
 }
@@ -265,11 +265,11 @@ private:
 } // namespace
 
 TEST_F(DataFileLoadTest, StreamWithHostileCountGrowsOnlyWithTheBytesThatArrive) {
-    const ExperimentData data = SampleExperiment(5);
+    const SExperimentData data = SampleExperiment(5);
     QByteArray bytes = saved(data);
     setCount(bytes, blockOffset(data, ChartSeries::kSpeed), std::numeric_limits<std::int32_t>::max());
     StreamDevice stream(bytes);
-    const LoadedDataFile loaded = ReadDataFile(stream);
+    const SLoadedDataFile loaded = ReadDataFile(stream);
     EXPECT_EQ(loaded.end, LoadEnd::ShortPoints);
     EXPECT_EQ(loaded.endSeries, ChartSeries::kSpeed);
     EXPECT_LE(loaded.data.series[ChartSeries::kSpeed].xy.capacity() * sizeof(float), std::size_t{1} << 20);
@@ -294,13 +294,13 @@ TEST_F(DataFileLoadTest, UnopenableFileIsAnError) {
 
 TEST_F(DataFileLoadTest, InterruptedSaveLeavesThePreviousFileIntact) {
     const QString path = home.file(QStringLiteral("keep.tzu"));
-    const ExperimentData first = SampleExperiment(10);
+    const SExperimentData first = SampleExperiment(10);
     ASSERT_TRUE(SaveDataFile(path, first, DefaultSensorRecord()));
     const QByteArray before = home.read(QStringLiteral("keep.tzu"));
 
-    ExperimentData big = SampleExperiment(600000); // several progress steps
+    SExperimentData big = SampleExperiment(600000); // several progress steps
     int calls = 0;
-    const Status status = SaveDataFile(path, big, DefaultSensorRecord(), [&](qint64 done, qint64 total) {
+    const CStatus status = SaveDataFile(path, big, DefaultSensorRecord(), [&](qint64 done, qint64 total) {
         EXPECT_LE(done, total);
         return ++calls < 2; // give up in the middle
     });
@@ -326,7 +326,7 @@ TEST_F(DataFileLoadTest, CancelledLoadKeepsWhatWasRead) {
 }
 
 TEST(DataFileDescribe, EndingsNameTheSeries) {
-    LoadedDataFile loaded;
+    SLoadedDataFile loaded;
     EXPECT_EQ(DescribeLoadEnd(loaded), QStringLiteral("complete"));
     loaded.end = LoadEnd::ShortPoints;
     loaded.endSeries = 4;

@@ -12,7 +12,7 @@ QByteArray written(std::int32_t version, std::size_t blockCount) {
     SRecInfo header{};
     header.StartTime = 46000.25;
     header.Version = version;
-    std::vector<SeriesData> blocks(blockCount);
+    std::vector<CSeriesData> blocks(blockCount);
     for (std::size_t i = 0; i < blocks.size(); ++i)
         blocks[i].append(0.1 * static_cast<double>(i), 1.0);
     QByteArray bytes;

@@ -42,7 +42,7 @@ TEST(RecentFiles, AddingPutsTheFileFirstOnceAndKeepsTheLimit) {
 }
 
 TEST(RecentFiles, ListSurvivesTheRegistryWithoutGapsOrRepeats) {
-    TempHome home;
+    CTempHome home;
     EXPECT_TRUE(RecentFiles::Load().isEmpty()); // no key yet
     ASSERT_TRUE(RecentFiles::Store(Paths({"a", "b", "c"})));
     EXPECT_EQ(RecentFiles::Load(), Paths({"a", "b", "c"}));
@@ -51,7 +51,7 @@ TEST(RecentFiles, ListSurvivesTheRegistryWithoutGapsOrRepeats) {
 
     // A store edited by hand: gaps and repeats are skipped.
     {
-        RegistryKey key = RegistryKey::openOrCreate();
+        CRegistryKey key = CRegistryKey::openOrCreate();
         key.writeString(QStringLiteral("RecentFile1"), QStringLiteral("/data/a.tzu"));
         key.writeString(QStringLiteral("RecentFile2"), QString());
         key.writeString(QStringLiteral("RecentFile3"), QStringLiteral("/data/a.tzu"));

@@ -21,7 +21,7 @@ QByteArray fixture(const char* name) {
     return file.readAll();
 }
 
-QByteArray textOf(const ExperimentData& data) {
+QByteArray textOf(const SExperimentData& data) {
     QByteArray bytes;
     QBuffer out(&bytes);
     out.open(QIODevice::WriteOnly);
@@ -29,7 +29,7 @@ QByteArray textOf(const ExperimentData& data) {
     return bytes;
 }
 
-QByteArray csvOf(const ExperimentData& data) {
+QByteArray csvOf(const SExperimentData& data) {
     QByteArray bytes;
     QBuffer out(&bytes);
     out.open(QIODevice::WriteOnly);
@@ -37,21 +37,21 @@ QByteArray csvOf(const ExperimentData& data) {
     return bytes;
 }
 
-LoadedDataFile read(const QByteArray& bytes) {
+SLoadedDataFile read(const QByteArray& bytes) {
     QByteArray copy = bytes;
     QBuffer in(&copy);
     in.open(QIODevice::ReadOnly);
     return ReadDataFile(in);
 }
 
-DataFileOutline outline(const QByteArray& bytes) {
+SDataFileOutline outline(const QByteArray& bytes) {
     QByteArray copy = bytes;
     QBuffer in(&copy);
     in.open(QIODevice::ReadOnly);
     return ReadDataFileOutline(in);
 }
 
-void addPoint(ExperimentData& data, int slot, double t, double torque, double speed, double power) {
+void addPoint(SExperimentData& data, int slot, double t, double torque, double speed, double power) {
     data.series[ChartSeries::kTorque + slot].append(t, torque);
     data.series[ChartSeries::kSpeed + slot].append(t, speed);
     data.series[ChartSeries::kPower + slot].append(t, power);
@@ -59,13 +59,13 @@ void addPoint(ExperimentData& data, int slot, double t, double torque, double sp
 
 // A gearbox: slot 0 the input (a sensor rated 2500 N·m at 3000 rpm, so efficiency needs 7854 W
 // at least), slot 1 the output, 10 ms later on its own clock, and one point shorter.
-ExperimentData Gearbox() {
-    ExperimentData data = SampleExperiment(0);
+SExperimentData Gearbox() {
+    SExperimentData data = SampleExperiment(0);
     data.sensor->MaxSpeed = 3000;
     SSensorInfo output = SampleSensorRecord();
     output.SensorID = 2413;
     data.moreSensors[0] = output;
-    data.pair = SlotPair{0, 1};
+    data.pair = SSlotPair{0, 1};
     addPoint(data, 0, 0.0, 100, 1400, 14000);
     addPoint(data, 0, 0.5, 100, 1400, 1000); // input power under 1 % of the rated: no efficiency
     addPoint(data, 0, 1.0, 100, 1400, 14000);
@@ -87,10 +87,10 @@ const char kGearboxRows[] =
 
 } // namespace
 
-class SeveralSlotsTest : public TempHomeTest {};
+class SeveralSlotsTest : public CTempHomeTest {};
 
 TEST_F(SeveralSlotsTest, AOneSlotExperimentIsWrittenByteForByteAsBefore) {
-    const ExperimentData data = SampleExperiment(7);
+    const SExperimentData data = SampleExperiment(7);
     const QString path = home.file(QStringLiteral("one.tzu"));
     ASSERT_TRUE(SaveDataFile(path, data, DefaultSensorRecord()));
     EXPECT_EQ(home.read(QStringLiteral("one.tzu")), fixture("oneslot.tzu"));
@@ -98,14 +98,14 @@ TEST_F(SeveralSlotsTest, AOneSlotExperimentIsWrittenByteForByteAsBefore) {
     EXPECT_EQ(home.read(QStringLiteral("one.txt")), fixture("oneslot.txt"));
     EXPECT_EQ(csvOf(data), fixture("oneslot.csv"));
     // A pair whose output slot was not measured changes nothing in the exports.
-    ExperimentData paired = data;
-    paired.pair = SlotPair{0, 1};
+    SExperimentData paired = data;
+    paired.pair = SSlotPair{0, 1};
     EXPECT_EQ(textOf(paired), fixture("oneslot.txt"));
     EXPECT_EQ(csvOf(paired), fixture("oneslot.csv"));
 }
 
 TEST_F(SeveralSlotsTest, ATodaysFileReadsWithoutTrailer) {
-    const LoadedDataFile loaded = read(fixture("oneslot.tzu"));
+    const SLoadedDataFile loaded = read(fixture("oneslot.tzu"));
     EXPECT_EQ(loaded.end, LoadEnd::Complete);
     EXPECT_FALSE(loaded.data.pair);
     EXPECT_FALSE(loaded.data.moreSensors[0] || loaded.data.moreSensors[1] || loaded.data.moreSensors[2]);
@@ -113,13 +113,13 @@ TEST_F(SeveralSlotsTest, ATodaysFileReadsWithoutTrailer) {
 }
 
 TEST_F(SeveralSlotsTest, SlotRecordsAndThePairFollowTheBlocksAndReadBack) {
-    const ExperimentData data = Gearbox();
+    const SExperimentData data = Gearbox();
     const QString path = home.file(QStringLiteral("gear.tzu"));
     ASSERT_TRUE(SaveDataFile(path, data, DefaultSensorRecord()));
     const QByteArray bytes = home.read(QStringLiteral("gear.tzu"));
 
     // The blocks are those of a one-sensor file; the trailer comes after them.
-    ExperimentData plain = data;
+    SExperimentData plain = data;
     plain.pair.reset();
     plain.moreSensors = {};
     ASSERT_TRUE(SaveDataFile(home.file(QStringLiteral("plain.tzu")), plain, DefaultSensorRecord()));
@@ -128,7 +128,7 @@ TEST_F(SeveralSlotsTest, SlotRecordsAndThePairFollowTheBlocksAndReadBack) {
     EXPECT_TRUE(bytes.startsWith(blocks));
     EXPECT_TRUE(bytes.mid(blocks.size()).startsWith("MXSLOTS1"));
 
-    const LoadedDataFile loaded = read(bytes);
+    const SLoadedDataFile loaded = read(bytes);
     EXPECT_EQ(loaded.end, LoadEnd::Complete);
     EXPECT_EQ(loaded.data.pair, data.pair);
     EXPECT_EQ(loaded.data.moreSensors, data.moreSensors);
@@ -136,14 +136,14 @@ TEST_F(SeveralSlotsTest, SlotRecordsAndThePairFollowTheBlocksAndReadBack) {
         EXPECT_EQ(loaded.data.series[i].xy, data.series[i].xy) << i;
     EXPECT_EQ(textOf(loaded.data), textOf(data));
 
-    const DataFileOutline shape = outline(bytes);
+    const SDataFileOutline shape = outline(bytes);
     EXPECT_EQ(shape.end, LoadEnd::Complete);
     EXPECT_EQ(shape.pair, data.pair);
     EXPECT_EQ(shape.moreSensors, data.moreSensors);
 }
 
 TEST_F(SeveralSlotsTest, HostileTrailersAreIgnoredOrPartlyTaken) {
-    ExperimentData data = Gearbox();
+    SExperimentData data = Gearbox();
     data.moreSensors[2] = SampleSensorRecord();
     ASSERT_TRUE(SaveDataFile(home.file(QStringLiteral("gear.tzu")), data, DefaultSensorRecord()));
     const QByteArray good = home.read(QStringLiteral("gear.tzu"));
@@ -174,26 +174,26 @@ TEST_F(SeveralSlotsTest, HostileTrailersAreIgnoredOrPartlyTaken) {
         {"presence -1", patched(16 + 216 * 2, -1), true, true, false, false},
     };
     for (const Case& c : cases) {
-        const LoadedDataFile loaded = read(c.bytes);
+        const SLoadedDataFile loaded = read(c.bytes);
         EXPECT_EQ(loaded.end, LoadEnd::Complete) << c.name;
         EXPECT_EQ(loaded.data.pair.has_value(), c.pair) << c.name;
         EXPECT_EQ(loaded.data.moreSensors[0].has_value(), c.slot1) << c.name;
         EXPECT_EQ(loaded.data.moreSensors[1].has_value(), c.slot2) << c.name;
         EXPECT_EQ(loaded.data.moreSensors[2].has_value(), c.slot3) << c.name;
-        const DataFileOutline shape = outline(c.bytes);
+        const SDataFileOutline shape = outline(c.bytes);
         EXPECT_EQ(shape.pair.has_value(), c.pair) << c.name;
         EXPECT_EQ(shape.moreSensors[2].has_value(), c.slot3) << c.name;
     }
 }
 
 TEST_F(SeveralSlotsTest, TextExportHasAGroupPerMeasuredSlotAndTheDerivedColumns) {
-    const ExperimentData data = Gearbox();
+    const SExperimentData data = Gearbox();
     const QByteArray header = textOf(SampleExperiment(0));
     const QByteArray common = header.left(header.indexOf(" Time,sec"));
     EXPECT_EQ(textOf(data).toStdString(), (common + kGearboxColumns + kGearboxRows).toStdString());
 
     // Without a pair: the groups alone.
-    ExperimentData unpaired = data;
+    SExperimentData unpaired = data;
     unpaired.pair.reset();
     const QByteArray text = textOf(unpaired);
     EXPECT_FALSE(text.contains("Efficiency"));
@@ -203,7 +203,7 @@ TEST_F(SeveralSlotsTest, TextExportHasAGroupPerMeasuredSlotAndTheDerivedColumns)
         << text.toStdString();
 
     // A slot of torque points only was not measured: no group.
-    ExperimentData stray = data;
+    SExperimentData stray = data;
     stray.series[ChartSeries::kTorque + 3].append(0.0, 5.0);
     EXPECT_EQ(textOf(stray), textOf(data));
 }
@@ -220,8 +220,8 @@ TEST_F(SeveralSlotsTest, CsvAddsTheDerivedColumnsWithEmptyBlanks) {
 }
 
 TEST(DerivedRowsTest, TheOutputsNearestPointWithinHalfAStepIsTaken) {
-    ExperimentData data;
-    data.pair = SlotPair{1, 0}; // the input on slot 1
+    SExperimentData data;
+    data.pair = SSlotPair{1, 0}; // the input on slot 1
     for (int j = 0; j < 5; ++j)
         addPoint(data, 1, j * 1.0, 10, 100, 1000);
     // Output points: just before 0, late for 1 (0.6 away: none), two near 2 (the nearer counts),
@@ -231,7 +231,7 @@ TEST(DerivedRowsTest, TheOutputsNearestPointWithinHalfAStepIsTaken) {
     addPoint(data, 0, 1.9, 7, 70, 700);
     addPoint(data, 0, 2.05, 8, 80, 800);
     addPoint(data, 0, 4.0, 9, 25, 900);
-    DerivedRows rows(data, *data.pair);
+    CDerivedRows rows(data, *data.pair);
     ASSERT_EQ(rows.count(), 5u);
     const std::optional<double> expected[5] = {50.0, std::nullopt, 80.0, std::nullopt, 90.0};
     for (std::size_t j = 0; j < 5; ++j) {
@@ -239,25 +239,25 @@ TEST(DerivedRowsTest, TheOutputsNearestPointWithinHalfAStepIsTaken) {
         EXPECT_EQ(rows.at(j).efficiency, expected[j]) << j;
     }
     EXPECT_EQ(rows.at(4).speedRatio, 4.0);
-    EXPECT_EQ(rows.at(5), DerivedValues{}); // past the end: blank
+    EXPECT_EQ(rows.at(5), SDerivedValues{}); // past the end: blank
 }
 
 TEST(DerivedRowsTest, OneInputPointTakesTheNearestOutputAndNaNTimesGiveBlanks) {
-    ExperimentData data;
+    SExperimentData data;
     addPoint(data, 0, 0.0, 10, 100, 1000);
     addPoint(data, 2, 30.0, 20, 50, 900);
-    DerivedRows rows(data, SlotPair{0, 2});
+    CDerivedRows rows(data, SSlotPair{0, 2});
     EXPECT_EQ(rows.at(0).efficiency, 90.0);
 
-    ExperimentData nan;
+    SExperimentData nan;
     addPoint(nan, 0, std::numeric_limits<double>::quiet_NaN(), 10, 100, 1000);
     addPoint(nan, 0, 1.0, 10, 100, 1000);
     addPoint(nan, 1, std::numeric_limits<double>::quiet_NaN(), 20, 50, 900);
-    DerivedRows nanRows(nan, SlotPair{0, 1});
-    EXPECT_EQ(nanRows.at(0), DerivedValues{});
-    EXPECT_EQ(nanRows.at(1), DerivedValues{});
+    CDerivedRows nanRows(nan, SSlotPair{0, 1});
+    EXPECT_EQ(nanRows.at(0), SDerivedValues{});
+    EXPECT_EQ(nanRows.at(1), SDerivedValues{});
     // Without any output point nothing is derived.
-    ExperimentData lonely;
+    SExperimentData lonely;
     addPoint(lonely, 0, 0.0, 10, 100, 1000);
-    EXPECT_EQ(DerivedRows(lonely, SlotPair{0, 1}).at(0), DerivedValues{});
+    EXPECT_EQ(CDerivedRows(lonely, SSlotPair{0, 1}).at(0), SDerivedValues{});
 }

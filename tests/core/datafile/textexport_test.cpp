@@ -14,7 +14,7 @@ namespace {
 const QByteArray kHeaderTail = "\nTime   = [sec]\nTorque = [Nm]\nSpeed = [rpm]\n\n\n"
                                " Time,sec  Moment,Nm  Freq,ob/min  Power, watt  \n\n";
 
-QByteArray exported(const ExperimentData& data) {
+QByteArray exported(const SExperimentData& data) {
     QByteArray bytes;
     QBuffer out(&bytes);
     out.open(QIODevice::WriteOnly);
@@ -24,7 +24,7 @@ QByteArray exported(const ExperimentData& data) {
 
 } // namespace
 
-class TextExportTest : public TempHomeTest {};
+class TextExportTest : public CTempHomeTest {};
 
 TEST(TextExportRowTest, RowOfTheExamplePoint) {
     const QByteArray row = TextExportRow(2.5f, 12.5f, 150.0f, 196.3f);
@@ -33,7 +33,7 @@ TEST(TextExportRowTest, RowOfTheExamplePoint) {
 }
 
 TEST_F(TextExportTest, EmptyChartGivesTheElevenHeaderLines) {
-    ExperimentData data;
+    SExperimentData data;
     data.header.StartTime = 46374.5859375; // 18.12.2026 14:03:45
     const QString path = home.file(QStringLiteral("empty.txt"));
     ASSERT_TRUE(ExportText(path, data));
@@ -43,7 +43,7 @@ TEST_F(TextExportTest, EmptyChartGivesTheElevenHeaderLines) {
 
 TEST_F(TextExportTest, RowsUseAPointUnderADecimalCommaLocale) {
     ASSERT_EQ(AppLocale::decimalSeparator(), QLatin1Char(','));
-    ExperimentData data = SampleExperiment(0);
+    SExperimentData data = SampleExperiment(0);
     data.series[ChartSeries::kTorque].append(2.5, 12.5);
     data.series[ChartSeries::kSpeed].append(2.5, 150.0);
     data.series[ChartSeries::kPower].append(2.5, 196.3);
@@ -69,7 +69,7 @@ TEST_F(TextExportTest, HeaderDateAndTimeFollowTheLocale) {
 
 TEST_F(TextExportTest, ValuesAreReducedToThirtyTwoBitsFirst) {
     // 12.25000001 as a double prints 12.3; as a float it is exactly 12.25, a tie that rounds to 12.2.
-    ExperimentData data;
+    SExperimentData data;
     data.series[ChartSeries::kTorque].append(1.00049999, 12.25000001);
     data.series[ChartSeries::kSpeed].append(1.0, 0.0);
     data.series[ChartSeries::kPower].append(1.0, 0.0);
@@ -78,7 +78,7 @@ TEST_F(TextExportTest, ValuesAreReducedToThirtyTwoBitsFirst) {
 }
 
 TEST_F(TextExportTest, OnlySlotZeroIsExportedAndShorterSeriesAreNotReadPast) {
-    ExperimentData data = SampleExperiment(6);
+    SExperimentData data = SampleExperiment(6);
     data.series[ChartSeries::kTorque + 1].append(9.0, 9.0); // another slot: ignored
     data.series[ChartSeries::kPower].xy.resize(2 * 4);      // power shorter than torque
     const QByteArray bytes = exported(data);
@@ -92,11 +92,11 @@ TEST_F(TextExportTest, OnlySlotZeroIsExportedAndShorterSeriesAreNotReadPast) {
 TEST_F(TextExportTest, FailedExportKeepsThePreviousFile) {
     home.write(QStringLiteral("old.txt"), "previous");
     int calls = 0;
-    const Status status = ExportText(home.file(QStringLiteral("old.txt")), SampleExperiment(50000),
-                                     [&](qint64 done, qint64 total) {
-                                         EXPECT_LE(done, total);
-                                         return ++calls < 2;
-                                     });
+    const CStatus status = ExportText(home.file(QStringLiteral("old.txt")), SampleExperiment(50000),
+                                      [&](qint64 done, qint64 total) {
+                                          EXPECT_LE(done, total);
+                                          return ++calls < 2;
+                                      });
     EXPECT_FALSE(status);
     EXPECT_EQ(home.read(QStringLiteral("old.txt")), QByteArray("previous"));
     EXPECT_EQ(QDir(home.dir()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.txt")});

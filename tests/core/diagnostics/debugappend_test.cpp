@@ -13,7 +13,7 @@
 
 namespace {
 
-class DebugAppendTest : public TempHomeTest {
+class DebugAppendTest : public CTempHomeTest {
 protected:
     QString debugPath() const { return home.file(DebugFileName()); }
 };
@@ -27,7 +27,7 @@ TEST_F(DebugAppendTest, AFifoAsTheFileIsRefusedAtOnceWithOrWithoutAReader) {
     // A reader there: the write would go to whoever reads, not into a file.
     const int fd = ::open(QFile::encodeName(debugPath()).constData(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(fd, 0);
-    const Status appended = AppendDebugRecord(debugPath(), SDebugRecord{});
+    const CStatus appended = AppendDebugRecord(debugPath(), SDebugRecord{});
     ::close(fd);
     EXPECT_FALSE(appended);
     EXPECT_EQ(appended.error(), QStringLiteral("not a regular file"));

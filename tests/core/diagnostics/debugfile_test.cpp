@@ -65,7 +65,7 @@ TEST(DebugRecord, LongRunIsSixHoursOrMoreEitherWay) {
     EXPECT_FALSE(IsLongDiagnosticRun(46374.0, 46374.1));
 }
 
-using DebugFileTest = TempHomeTest;
+using DebugFileTest = CTempHomeTest;
 
 TEST_F(DebugFileTest, TwoAppendsToAMissingFileMakeExactlyTwoRecordsThatReadBack) {
     const QString path = home.file(QStringLiteral("debug.dat"));
@@ -100,7 +100,7 @@ TEST(DebugFileRead, WholeRecordsComeBackAndATrailingPartIsCounted) {
         bytes += QByteArray(c.extra, '\x7f');
         QBuffer in(&bytes);
         in.open(QIODevice::ReadOnly);
-        const DebugFileContents contents = ReadDebugRecords(in);
+        const SDebugFileContents contents = ReadDebugRecords(in);
         ASSERT_EQ(contents.records.size(), static_cast<std::size_t>(c.records)) << c.records;
         EXPECT_EQ(contents.trailingBytes, c.extra);
         if (c.records > 0) {

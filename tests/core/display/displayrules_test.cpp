@@ -20,7 +20,7 @@ TEST(TorqueScaling, PrefixFromTheRatedValue) {
     EXPECT_EQ(TorqueUnitText(8), QStringLiteral("мН"));
     EXPECT_EQ(TorqueUnitText(500), QStringLiteral("Н"));
     EXPECT_EQ(TorqueUnitText(30000), QStringLiteral("кН"));
-    UnitWords english;
+    SUnitWords english;
     english.UnitKiloText = QStringLiteral("k");
     english.UnitNewtonText = QStringLiteral("N");
     EXPECT_EQ(TorqueUnitText(30000, english), QStringLiteral("kN"));
@@ -61,7 +61,7 @@ TEST(PowerDisplay, UnitTableRows) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        const PowerShown shown = PowerForDisplay(c.power, c.scale);
+        const SPowerShown shown = PowerForDisplay(c.power, c.scale);
         EXPECT_FLOAT_EQ(shown.value, c.value) << c.power << " scale " << c.scale;
         EXPECT_EQ(shown.unit(), QString::fromUtf8(c.unit)) << c.power << " scale " << c.scale;
     }
@@ -70,7 +70,7 @@ TEST(PowerDisplay, UnitTableRows) {
 }
 
 TEST(AutoFormat, MagnitudeWithFourDigits) {
-    TempHome home; // decimal comma
+    CTempHome home; // decimal comma
     const std::pair<float, const char*> cases[] = {
         {1234.6f, "1235"},    {12.346f, "12,35"},  {-0.5f, "0,5000"},    {12346, "12350"}, {-12346, "12340"},
         {-1500.3f, "1500"},   {123.456f, "123,5"}, {1.23456f, "1,235"},  {0, "0,0000"},    {-20, "20,00"},
@@ -81,7 +81,7 @@ TEST(AutoFormat, MagnitudeWithFourDigits) {
 }
 
 TEST(AutoFormat, PointLocale) {
-    TempHome home(QLocale(QLocale::English, QLocale::UnitedStates));
+    CTempHome home(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(AutoFormat(12.346f), QStringLiteral("12.35"));
 }
 
@@ -96,7 +96,7 @@ TEST(Pad, DimZerosForTheFreePlaces) {
 }
 
 TEST(FormatFixed, LikeThePlatformFixedFormat) {
-    TempHome home(QLocale(QLocale::English, QLocale::UnitedStates));
+    CTempHome home(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(FormatFixed(2500, 10, 0), QStringLiteral("2500"));
     EXPECT_EQ(FormatFixed(12.5, 10, 1), QStringLiteral("12.5"));
     EXPECT_EQ(FormatFixed(2.5, 10, 0), QStringLiteral("3"));

@@ -25,8 +25,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-JournalHeader SampleHeader() {
-    JournalHeader header;
+SJournalHeader SampleHeader() {
+    SJournalHeader header;
     header.start.StartTime = 46000.5;
     header.start.Version = 1;
     SSensorInfo sensor;
@@ -39,8 +39,8 @@ JournalHeader SampleHeader() {
     return header;
 }
 
-std::vector<JournalReading> Readings(int n, int from = 0) {
-    std::vector<JournalReading> readings;
+std::vector<SJournalReading> Readings(int n, int from = 0) {
+    std::vector<SJournalReading> readings;
     for (int i = from; i < from + n; ++i)
         readings.push_back({0.2 * i, 10.0f + i, 100.0f * i, 1500.0f - i, static_cast<std::uint8_t>(i % 2)});
     return readings;
@@ -48,7 +48,7 @@ std::vector<JournalReading> Readings(int n, int from = 0) {
 
 // A journal as a crash leaves it: header (not closed) and blocks of the given sizes.
 std::vector<char> JournalBytes(const std::vector<int>& blockSizes,
-                               std::vector<JournalReading>* all = nullptr) {
+                               std::vector<SJournalReading>* all = nullptr) {
     const auto header = SampleHeader().encode();
     std::vector<char> bytes(header.begin(), header.end());
     std::uint32_t crc = 0;
@@ -72,7 +72,7 @@ std::span<const char> Span(const std::vector<char>& bytes) {
 
 TEST(JournalFormat, HeaderKeepsEverythingAndTheClosedMarkIsOutsideTheChecksum) {
     auto bytes = SampleHeader().encode();
-    auto decoded = JournalHeader::decode(bytes);
+    auto decoded = SJournalHeader::decode(bytes);
     ASSERT_TRUE(decoded);
     EXPECT_FALSE(decoded->closed);
     EXPECT_EQ(decoded->start.StartTime, 46000.5);
@@ -83,13 +83,13 @@ TEST(JournalFormat, HeaderKeepsEverythingAndTheClosedMarkIsOutsideTheChecksum) {
     EXPECT_EQ(decoded->options.TypeFilter, 3);
     EXPECT_FALSE(decoded->options.NegativePower);
 
-    bytes[JournalHeader::kClosedOffset] = 1; // what closing rewrites in place
-    decoded = JournalHeader::decode(bytes);
+    bytes[SJournalHeader::kClosedOffset] = 1; // what closing rewrites in place
+    decoded = SJournalHeader::decode(bytes);
     ASSERT_TRUE(decoded);
     EXPECT_TRUE(decoded->closed);
 
     bytes[100] ^= 0x10; // anything else breaks the checksum
-    EXPECT_FALSE(JournalHeader::decode(bytes));
+    EXPECT_FALSE(SJournalHeader::decode(bytes));
 }
 
 TEST(JournalFormat, NotAJournalIsRefused) {
@@ -97,16 +97,16 @@ TEST(JournalFormat, NotAJournalIsRefused) {
     const std::vector<char> text(500, 'a');
     EXPECT_FALSE(ParseJournal(Span(text)));
     auto bytes = JournalBytes({3});
-    bytes.resize(JournalHeader::kSize - 1);
+    bytes.resize(SJournalHeader::kSize - 1);
     EXPECT_FALSE(ParseJournal(Span(bytes)));
 }
 
 // A power cut can end the file at any byte of the block being written: every whole block before it
 // comes back, nothing of the torn one, and nothing crashes.
 TEST(JournalFormat, ACutAtEveryOffsetOfTheLastBlockKeepsTheWholeBlocksBeforeIt) {
-    std::vector<JournalReading> all;
+    std::vector<SJournalReading> all;
     const auto full = JournalBytes({5, 7, 4}, &all);
-    const std::size_t lastBlock = JournalBlockHeader::kSize + 4 * JournalReading::kSize;
+    const std::size_t lastBlock = SJournalBlockHeader::kSize + 4 * SJournalReading::kSize;
     const std::size_t lastStart = full.size() - lastBlock;
     for (std::size_t cut = lastStart; cut < full.size(); ++cut) {
         const std::vector<char> bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut));
@@ -132,7 +132,7 @@ TEST(JournalFormat, ADamagedBlockEndsTheJournalThere) {
     for (const Case& c : cases) {
         auto bytes = JournalBytes({5, 7, 4});
         const std::size_t second =
-            JournalHeader::kSize + JournalBlockHeader::kSize + 5 * JournalReading::kSize;
+            SJournalHeader::kSize + SJournalBlockHeader::kSize + 5 * SJournalReading::kSize;
         bytes[second + c.offsetInSecondBlock] ^= 0x5a;
         const auto contents = ParseJournal(Span(bytes));
         ASSERT_TRUE(contents) << c.what;
@@ -143,14 +143,14 @@ TEST(JournalFormat, ADamagedBlockEndsTheJournalThere) {
 
 TEST(JournalFormat, AHugeCountIsCheckedAgainstTheBytesThere) {
     auto bytes = JournalBytes({2});
-    bytes[JournalHeader::kSize + 8] = '\xff';
-    bytes[JournalHeader::kSize + 9] = '\xff';
+    bytes[SJournalHeader::kSize + 8] = '\xff';
+    bytes[SJournalHeader::kSize + 9] = '\xff';
     const auto contents = ParseJournal(Span(bytes));
     ASSERT_TRUE(contents);
     EXPECT_TRUE(contents->readings.empty());
 }
 
-class JournalWriterTest : public TempHomeTest {};
+class JournalWriterTest : public CTempHomeTest {};
 
 TEST_F(JournalWriterTest, WritesBlocksAsReadingsArriveAndMarksTheJournalClosed) {
     const QString path = home.file(QStringLiteral("journal.tzj"));
@@ -192,7 +192,7 @@ TEST_F(JournalWriterTest, AFullDiskStopsTheJournalAndSaysSoOnce) {
     rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);
     rlimit small = old;
-    small.rlim_cur = JournalHeader::kSize + 1000;
+    small.rlim_cur = SJournalHeader::kSize + 1000;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
 
     std::atomic<int> failures{0};
@@ -202,13 +202,13 @@ TEST_F(JournalWriterTest, AFullDiskStopsTheJournalAndSaysSoOnce) {
     ASSERT_TRUE(writer);
     // The first block must reach the disk before the rest arrives: a loaded machine could
     // otherwise gather every reading into one block too big for the room left.
-    for (const JournalReading& r : Readings(10))
+    for (const SJournalReading& r : Readings(10))
         (*writer)->append(r);
-    for (int i = 0; i < 3000 && QFileInfo(path).size() <= qint64(JournalHeader::kSize); ++i)
+    for (int i = 0; i < 3000 && QFileInfo(path).size() <= qint64(SJournalHeader::kSize); ++i)
         std::this_thread::sleep_for(10ms);
     // Each round waits until its readings are written or the journal has stopped.
     for (int round = 1; round < 20; ++round) {
-        for (const JournalReading& r : Readings(10, round * 10))
+        for (const SJournalReading& r : Readings(10, round * 10))
             (*writer)->append(r);
         const auto deadline = std::chrono::steady_clock::now() + 60s;
         while ((*writer)->written() < static_cast<std::size_t>(10 * (round + 1)) && !(*writer)->failed() &&
@@ -219,7 +219,7 @@ TEST_F(JournalWriterTest, AFullDiskStopsTheJournalAndSaysSoOnce) {
         std::this_thread::sleep_for(10ms);
     EXPECT_TRUE((*writer)->failed());
     (*writer)->append(Readings(1).front()); // taken and dropped, no crash
-    const Status closed = (*writer)->close();
+    const CStatus closed = (*writer)->close();
     setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_FALSE(closed);
     EXPECT_EQ(failures.load(), 1);
@@ -246,10 +246,10 @@ TEST_F(JournalWriterTest, APlantedLinkOrFifoIsRefused) {
 }
 
 TEST_F(JournalWriterTest, TheExperimentOfAJournalIsWhatTheChartHeld) {
-    JournalContents journal;
+    SJournalContents journal;
     journal.header = SampleHeader();
     journal.readings = Readings(4);
-    const ExperimentData data = ExperimentFromJournal(journal);
+    const SExperimentData data = ExperimentFromJournal(journal);
     EXPECT_EQ(data.header.StartTime, 46000.5);
     EXPECT_EQ(data.header.Version, 1);
     ASSERT_TRUE(data.sensor);
@@ -283,7 +283,7 @@ TEST(JournalFormat, TheDocumentedLayoutReadsBack) {
     ASSERT_TRUE(contents);
     EXPECT_EQ(contents->blocks, 3u);
     ASSERT_EQ(contents->readings.size(), 12u);
-    EXPECT_EQ(contents->readings[5], (JournalReading{0.2 * 5, 11.0f, 100.0f, 1500.0f, 1}));
+    EXPECT_EQ(contents->readings[5], (SJournalReading{0.2 * 5, 11.0f, 100.0f, 1500.0f, 1}));
     EXPECT_EQ(contents->header.titles[0], QStringLiteral("Sensor"));
     EXPECT_FALSE(contents->header.sensor);
 }
@@ -337,7 +337,7 @@ TEST_F(JournalWriterTest, OnlyCloseMarksTheJournalFinishedAStopOrTheEndLeaveItRe
         {
             auto writer = CJournalWriter::Create(path, SampleHeader(), {}, 20ms);
             ASSERT_TRUE(writer) << qPrintable(writer.error());
-            for (const JournalReading& r : readings)
+            for (const SJournalReading& r : readings)
                 (*writer)->append(r);
             if (!destroyOnly) {
                 EXPECT_TRUE((*writer)->stop());
@@ -361,7 +361,7 @@ TEST_F(JournalWriterTest, OnlyCloseMarksTheJournalFinishedAStopOrTheEndLeaveItRe
 
 TEST_F(JournalWriterTest, APeekTellsWhatIsAtTheJournalsPlace) {
     std::vector<char> finished = JournalBytes({3});
-    finished[JournalHeader::kClosedOffset] = 1;
+    finished[SJournalHeader::kClosedOffset] = 1;
     std::vector<char> laterVersion = JournalBytes({3});
     laterVersion[4] = 2;
     std::vector<char> crcOff = JournalBytes({3, 4});
@@ -383,7 +383,7 @@ TEST_F(JournalWriterTest, APeekTellsWhatIsAtTheJournalsPlace) {
     const QString path = home.file(QStringLiteral("journal.tzj"));
     for (const Case& c : cases) {
         home.write(QStringLiteral("journal.tzj"), c.bytes);
-        const JournalPeek peek = PeekJournal(path);
+        const SJournalPeek peek = PeekJournal(path);
         EXPECT_EQ(peek.state, c.state) << c.what;
         if (c.state == JournalState::Unfinished) {
             EXPECT_EQ(peek.startTime, 46000.5);
@@ -435,7 +435,7 @@ TEST_F(JournalWriterTest, MovingAsideNeverFollowsOrReplacesWhatIsThere) {
             QFile::remove(home.file(name));
         c.plant();
         home.write(QStringLiteral("journal.tzj"), journal);
-        const Expected<QString> aside = MoveJournalAside(path, 46000.5);
+        const CExpected<QString> aside = MoveJournalAside(path, 46000.5);
         ASSERT_TRUE(aside) << c.what << ": " << qPrintable(aside.error());
         EXPECT_EQ(QFileInfo(*aside).fileName(), QString::fromLatin1(c.expected)) << c.what;
         EXPECT_EQ(home.read(QFileInfo(*aside).fileName()), journal) << c.what;
@@ -445,7 +445,7 @@ TEST_F(JournalWriterTest, MovingAsideNeverFollowsOrReplacesWhatIsThere) {
 }
 
 TEST_F(JournalWriterTest, AFullDiskKeepsTheUnwrittenReadingsAndTheJournalCatchesUpWhenSpaceReturns) {
-    FileSizeLimit limit(JournalHeader::kSize + 1000);
+    FileSizeLimit limit(SJournalHeader::kSize + 1000);
     std::atomic<int> failures{0};
     std::atomic<int> resumes{0};
     const QString path = home.file(QStringLiteral("journal.tzj"));
@@ -484,7 +484,7 @@ TEST_F(JournalWriterTest, AFullDiskKeepsTheUnwrittenReadingsAndTheJournalCatches
 // A stop while the disk is full leaves the journal as a crash would, with what reached the disk; the
 // close that finishes it (the experiment was saved meanwhile) tries once more and catches up.
 TEST_F(JournalWriterTest, AStopWhileTheDiskIsFullLeavesTheRestToTheCloseThatFinishesTheJournal) {
-    FileSizeLimit limit(JournalHeader::kSize + 1000);
+    FileSizeLimit limit(SJournalHeader::kSize + 1000);
     std::atomic<int> failures{0};
     std::atomic<int> resumes{0};
     const QString path = home.file(QStringLiteral("journal.tzj"));
@@ -546,7 +546,7 @@ TEST_F(JournalWriterTest, ADiskFullFromTheStartKeepsAtMostTheBoundAndLeavesTheRe
 // (57,600 blocks of 4) and 200,000 one-reading blocks. (The time it takes: bench/journal.cpp.)
 TEST(JournalFormat, LongJournalsReadBackWholeAndInOrder) {
     for (const auto& [blocks, perBlock] : {std::pair{57600, 4}, std::pair{200000, 1}}) {
-        std::vector<JournalReading> all;
+        std::vector<SJournalReading> all;
         const std::vector<int> sizes(static_cast<std::size_t>(blocks), perBlock);
         const auto bytes = JournalBytes(sizes, &all);
         const auto contents = ParseJournal(bytes);
@@ -560,18 +560,18 @@ TEST(JournalFormat, LongJournalsReadBackWholeAndInOrder) {
 namespace {
 
 // A gearbox bench: slot 1's record and the pair follow the header (version 2).
-JournalHeader TwoSensorHeader() {
-    JournalHeader header = SampleHeader();
+SJournalHeader TwoSensorHeader() {
+    SJournalHeader header = SampleHeader();
     SSensorInfo output;
     CSensorParams::SetDefaults(output);
     output.SensorID = 12346;
     header.moreSensors[0] = output;
-    header.pair = SlotPair{0, 1};
+    header.pair = SSlotPair{0, 1};
     return header;
 }
 
-std::vector<char> TwoSensorJournal(const std::vector<JournalReading>& readings) {
-    const JournalHeader header = TwoSensorHeader();
+std::vector<char> TwoSensorJournal(const std::vector<SJournalReading>& readings) {
+    const SJournalHeader header = TwoSensorHeader();
     const auto head = header.encode();
     std::vector<char> bytes(head.begin(), head.end());
     const std::vector<char> records = header.encodeSlots();
@@ -587,7 +587,7 @@ std::vector<char> TwoSensorJournal(const std::vector<JournalReading>& readings) 
 TEST(JournalFormat, SeveralSensorsKeepTheirRecordsAndPairWhileOneSensorStaysVersionOne) {
     // One sensor: version 1, nothing after the header.
     EXPECT_FALSE(SampleHeader().holdsSlots());
-    EXPECT_EQ(SampleHeader().encodedSize(), JournalHeader::kSize);
+    EXPECT_EQ(SampleHeader().encodedSize(), SJournalHeader::kSize);
     EXPECT_TRUE(SampleHeader().encodeSlots().empty());
     EXPECT_EQ(SampleHeader().encode()[4], 1);
 
@@ -596,26 +596,26 @@ TEST(JournalFormat, SeveralSensorsKeepTheirRecordsAndPairWhileOneSensorStaysVers
     EXPECT_EQ(bytes[4], 2);
     const auto contents = ParseJournal(Span(bytes));
     ASSERT_TRUE(contents);
-    EXPECT_EQ(contents->headerBytes, JournalHeader::kSize + JournalHeader::slotsSize());
+    EXPECT_EQ(contents->headerBytes, SJournalHeader::kSize + SJournalHeader::slotsSize());
     ASSERT_TRUE(contents->header.moreSensors[0]);
     EXPECT_EQ(contents->header.moreSensors[0]->SensorID, 12346u);
     EXPECT_FALSE(contents->header.moreSensors[1]);
-    EXPECT_EQ(contents->header.pair, (SlotPair{0, 1}));
+    EXPECT_EQ(contents->header.pair, (SSlotPair{0, 1}));
     EXPECT_EQ(contents->readings, readings);
     EXPECT_EQ(contents->droppedBytes, 0u);
 
     // The recovered experiment holds both slots' records and the pair, so its exports derive.
-    const ExperimentData data = ExperimentFromJournal(*contents);
+    const SExperimentData data = ExperimentFromJournal(*contents);
     ASSERT_TRUE(data.sensorOf(1));
     EXPECT_EQ(data.sensorOf(1)->SensorID, 12346u);
-    EXPECT_EQ(data.measuredPair(), (SlotPair{0, 1}));
+    EXPECT_EQ(data.measuredPair(), (SSlotPair{0, 1}));
 }
 
 TEST(JournalFormat, DamagedOrCutSlotRecordsLoseOnlyTheRecords) {
     const auto readings = Readings(4);
     const std::vector<char> good = TwoSensorJournal(readings);
     // A damaged byte anywhere in the slot records or their checksum: the readings still count.
-    for (std::size_t at = JournalHeader::kSize; at < JournalHeader::kSize + JournalHeader::slotsSize();
+    for (std::size_t at = SJournalHeader::kSize; at < SJournalHeader::kSize + SJournalHeader::slotsSize();
          at += 37) {
         std::vector<char> bytes = good;
         bytes[at] = static_cast<char>(bytes[at] ^ 0x5a);
@@ -626,7 +626,7 @@ TEST(JournalFormat, DamagedOrCutSlotRecordsLoseOnlyTheRecords) {
         EXPECT_EQ(contents->readings, readings) << at;
     }
     // Cut inside the slot records: a journal with nothing to read, every byte accounted for.
-    for (std::size_t size = JournalHeader::kSize; size < JournalHeader::kSize + JournalHeader::slotsSize();
+    for (std::size_t size = SJournalHeader::kSize; size < SJournalHeader::kSize + SJournalHeader::slotsSize();
          size += 29) {
         const auto contents = ParseJournal(Span(good).first(size));
         ASSERT_TRUE(contents) << size;
@@ -644,7 +644,7 @@ TEST_F(JournalWriterTest, AJournalOfSeveralSensorsIsWrittenAndPeekedWithItsRecor
     // The header and the records alone hold nothing to recover.
     EXPECT_EQ(PeekJournal(path).state, JournalState::None);
     const auto readings = Readings(5);
-    for (const JournalReading& r : readings)
+    for (const SJournalReading& r : readings)
         (*writer)->append(r);
     ASSERT_TRUE(WaitUntil([&] { return (*writer)->written() == readings.size(); }));
     EXPECT_EQ(PeekJournal(path).state, JournalState::Unfinished);
@@ -655,5 +655,5 @@ TEST_F(JournalWriterTest, AJournalOfSeveralSensorsIsWrittenAndPeekedWithItsRecor
     EXPECT_TRUE(done->header.closed);
     EXPECT_EQ(done->readings, readings);
     ASSERT_TRUE(done->header.moreSensors[0]);
-    EXPECT_EQ(done->header.pair, (SlotPair{0, 1}));
+    EXPECT_EQ(done->header.pair, (SSlotPair{0, 1}));
 }

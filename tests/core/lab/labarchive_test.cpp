@@ -39,8 +39,8 @@ protected:
     QTemporaryDir dir;
     CLabArchive archive{dir.path()};
 
-    std::optional<Expected<CLabArchive::Written>> send(const char* bench, LabTopic::Kind kind,
-                                                       const QByteArray& payload) {
+    std::optional<CExpected<CLabArchive::Written>> send(const char* bench, LabTopic::Kind kind,
+                                                        const QByteArray& payload) {
         return archive.take(Topic(bench, kind), payload);
     }
 };
@@ -58,7 +58,7 @@ TEST_F(LabArchiveTest, DuplicatesAreDroppedAndGapsCounted) {
     EXPECT_EQ(QFileInfo((*written)->path).fileName(), QStringLiteral("b1-20261219-060000.tzu"));
     const auto file = LoadDataFile((*written)->path);
     ASSERT_TRUE(file);
-    const SeriesData& torque = file->data.series[ChartSeries::kTorque];
+    const CSeriesData& torque = file->data.series[ChartSeries::kTorque];
     ASSERT_EQ(torque.count(), 3u);
     EXPECT_EQ(torque.y(0), 1);
     EXPECT_EQ(torque.y(1), 2);

@@ -54,7 +54,7 @@ TEST(BenchName, CannotSteerTopicsOrFileNames) {
     EXPECT_TRUE(IsBenchName(DefaultBenchName()));
 }
 
-class NetworkSettings : public TempHomeTest {};
+class NetworkSettings : public CTempHomeTest {};
 
 TEST_F(NetworkSettings, NoSectionMeansOff) {
     const SLabSettings s = ReadLabSettings();
@@ -93,7 +93,7 @@ void PrintTo(const ModeCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class PasswordFile : public TempHomeTest, public ::testing::WithParamInterface<ModeCase> {};
+class PasswordFile : public CTempHomeTest, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(PasswordFile, IsReadOnlyWhenNobodyElseMayReadOrWriteIt) {
     const QString path = home.file(QStringLiteral("secret"));

@@ -11,7 +11,7 @@
 
 namespace {
 
-class InterfaceWordsTest : public TempHomeTest {
+class InterfaceWordsTest : public CTempHomeTest {
 protected:
     void SetUp() override {
         ResetActiveLanguage();
@@ -83,7 +83,7 @@ TEST_F(InterfaceWordsTest, PowerUnitsAndAxisTitlesComeFromTheLanguageFile) {
         EXPECT_EQ(display::PowerUnitTable()[i], QString::fromUtf8(english[i]));
     EXPECT_EQ(Chart::PowerAxisTitle(2), QStringLiteral("Power, kW"));
     EXPECT_EQ(
-        Chart::TorqueAxisTitle(Chart::Units{QStringLiteral("Крутящий момент"), QStringLiteral("кНм"), 2}),
+        Chart::TorqueAxisTitle(Chart::SUnits{QStringLiteral("Крутящий момент"), QStringLiteral("кНм"), 2}),
         QString::fromUtf8("Torque, kN·m"));
     EXPECT_EQ(CurrentInterfaceWords().slotLetter, QStringLiteral("S"));
     ApplyLanguage(1);

@@ -23,7 +23,7 @@ private:
     int m_id;
 };
 
-class LanguageTest : public TempHomeTest {
+class LanguageTest : public CTempHomeTest {
 protected:
     void SetUp() override { ResetActiveLanguage(); }
     void TearDown() override { ResetActiveLanguage(); }
@@ -91,7 +91,7 @@ TEST_P(LanguageRuleTest, RulesYield) {
     std::optional<QString> keep;
     QString hintWithCurrent;
     QString hintWithoutCurrent = QStringLiteral("unset");
-    const ScopedGroup group(10, [&](LanguageReader& r) {
+    const ScopedGroup group(10, [&](CLanguageReader& r) {
         byDefault = r.byDefault(QStringLiteral("Titles"), QStringLiteral("tt_Moment"), QStringLiteral("Def"),
                                 QStringLiteral(","));
         r.setSection(QStringLiteral("Titles"));
@@ -123,7 +123,7 @@ TEST_F(LanguageTest, KeepAndHintReadTheCurrentSectionUnlessOneIsNamed) {
                                  "[Hints]\r\nht_Start=Старт\r\n"));
     std::vector<std::optional<QString>> seen;
     QString hint;
-    const ScopedGroup group(90, [&](LanguageReader& r) {
+    const ScopedGroup group(90, [&](CLanguageReader& r) {
         r.setSection(QStringLiteral("Titles"));
         seen.push_back(r.keepIn(QStringLiteral("Menu"), QStringLiteral("cm_Options")));
         seen.push_back(r.keep(QStringLiteral("tt_Apply")));
@@ -142,7 +142,7 @@ TEST_F(LanguageTest, KeepAndHintReadTheCurrentSectionUnlessOneIsNamed) {
 TEST_F(LanguageTest, HintsClearedByOneLanguageStayClearedUnderTheNext) {
     writeLanguage(QStringLiteral("rus.lng"), QStringLiteral("[Hints]\r\nht_NewFile=Новый файл\r\n"));
     QString hint = QStringLiteral("Новый файл");
-    const ScopedGroup group(40, [&](LanguageReader& r) {
+    const ScopedGroup group(40, [&](CLanguageReader& r) {
         r.setSection(QStringLiteral("Hints"));
         hint = r.hint(QStringLiteral("ht_NewFile"), hint);
     });
@@ -154,12 +154,12 @@ TEST_F(LanguageTest, HintsClearedByOneLanguageStayClearedUnderTheNext) {
 
 TEST_F(LanguageTest, GroupsRunInAscendingOrderThenInRegistrationOrder) {
     std::vector<int> ran;
-    const ScopedGroup late(150, [&](LanguageReader&) { ran.push_back(150); });
-    const ScopedGroup first(10, [&](LanguageReader&) { ran.push_back(10); });
-    const ScopedGroup sameA(90, [&](LanguageReader&) { ran.push_back(91); });
-    const ScopedGroup sameB(90, [&](LanguageReader&) { ran.push_back(92); });
+    const ScopedGroup late(150, [&](CLanguageReader&) { ran.push_back(150); });
+    const ScopedGroup first(10, [&](CLanguageReader&) { ran.push_back(10); });
+    const ScopedGroup sameA(90, [&](CLanguageReader&) { ran.push_back(91); });
+    const ScopedGroup sameB(90, [&](CLanguageReader&) { ran.push_back(92); });
     {
-        const ScopedGroup gone(20, [&](LanguageReader&) { ran.push_back(20); });
+        const ScopedGroup gone(20, [&](CLanguageReader&) { ran.push_back(20); });
     }
     ApplyLanguage(0);
     EXPECT_EQ(ran, (std::vector<int>{10, 91, 92, 150}));
@@ -169,13 +169,13 @@ TEST_F(LanguageTest, GroupUnregisteredDuringAnApplyDoesNotRun) {
     std::vector<int> ran;
     int laterId = 0;
     int addedId = 0;
-    const ScopedGroup closer(10, [&](LanguageReader&) {
+    const ScopedGroup closer(10, [&](CLanguageReader&) {
         ran.push_back(10);
         UnregisterLanguageGroup(laterId); // a window going away while texts are applied
         if (!addedId)
-            addedId = RegisterLanguageGroup(5, [&](LanguageReader&) { ran.push_back(5); });
+            addedId = RegisterLanguageGroup(5, [&](CLanguageReader&) { ran.push_back(5); });
     });
-    laterId = RegisterLanguageGroup(20, [&](LanguageReader&) { ran.push_back(20); });
+    laterId = RegisterLanguageGroup(20, [&](CLanguageReader&) { ran.push_back(20); });
     ApplyLanguage(0);
     EXPECT_EQ(ran, (std::vector<int>{10}));
     ApplyLanguage(0); // the group added meanwhile takes part from the next apply on

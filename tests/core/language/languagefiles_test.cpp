@@ -251,7 +251,7 @@ TEST_P(LanguageFileTest, IsWindows1251WithCrLf) {
 }
 
 TEST_P(LanguageFileTest, HoldsEveryKeyWithAText) {
-    const IniDocument document(shipped());
+    const CIniDocument document(shipped());
     const auto check = [&document](const char* section, const auto& keys) {
         for (const char* key : keys) {
             const std::optional<QString> value =
@@ -273,7 +273,7 @@ TEST_P(LanguageFileTest, HoldsEveryKeyWithAText) {
 
 TEST_P(LanguageFileTest, HoldsEveryKeyTheProgramReads) {
     ASSERT_GT(ProgramKeys().at(QStringLiteral("Messages")).size(), 50u); // the scan finds the sources
-    const IniDocument document(shipped());
+    const CIniDocument document(shipped());
     for (const auto& [section, keys] : ProgramKeys())
         for (const QString& key : keys) {
             const std::optional<QString> value = document.value(section, key);
@@ -337,7 +337,7 @@ TEST(ShippedLanguageFiles, HoldTheSameKeys) {
 }
 
 TEST_P(LanguageFileTest, IsTheOneItsNumberSelects) {
-    TempHome home;
+    CTempHome home;
     home.copyShipped(QString::fromUtf8(GetParam().name));
     ApplyLanguage(QString::fromUtf8(GetParam().langId).toInt());
     EXPECT_EQ(LookupMessage(QStringLiteral("msg_Error"), QStringLiteral("default")),

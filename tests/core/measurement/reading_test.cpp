@@ -40,7 +40,7 @@ TEST(ReadingTest, ConvertsAsTheMeasurementThreadDoes) {
 }
 
 TEST(ReadingTest, AppendsToTheSlotsThreeSeries) {
-    ExperimentData data;
+    SExperimentData data;
     SReading reading;
     reading.Time = 1.5;
     reading.Torque = 12.5f;
@@ -50,7 +50,7 @@ TEST(ReadingTest, AppendsToTheSlotsThreeSeries) {
     AppendReading(data, 4, reading); // no such slot
     AppendReading(data, -1, reading);
     for (int i = 0; i < ChartSeries::kCount; ++i) {
-        const SeriesData& s = data.series[static_cast<std::size_t>(i)];
+        const CSeriesData& s = data.series[static_cast<std::size_t>(i)];
         if (i == 1 || i == 5 || i == 9) {
             ASSERT_EQ(s.count(), 1u) << i;
             EXPECT_EQ(s.x(0), 1.5f);

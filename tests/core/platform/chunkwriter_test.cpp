@@ -17,7 +17,7 @@ std::size_t FormatChunkNumber(std::size_t chunk, char* buffer) {
     return text.size();
 }
 
-QByteArray Expected(std::size_t chunks) {
+QByteArray CExpected(std::size_t chunks) {
     QByteArray all;
     char buffer[128];
     for (std::size_t k = 0; k < chunks; ++k)
@@ -56,7 +56,7 @@ TEST(ChunkWriterTest, WritesTheChunksInOrder) {
             ++reported;
             return true;
         }));
-        EXPECT_EQ(bytes, Expected(chunks)) << chunks;
+        EXPECT_EQ(bytes, CExpected(chunks)) << chunks;
         EXPECT_EQ(reported, chunks);
     }
 }
@@ -68,7 +68,7 @@ TEST(ChunkWriterTest, AWriteStoppedOrRefusedEndsWithFalse) {
         out.open(QIODevice::WriteOnly);
         EXPECT_FALSE(WriteChunks(out, 1000, 128, FormatChunkNumber,
                                  [&](std::size_t chunk) { return chunk != stopAt; }));
-        EXPECT_EQ(bytes, Expected(stopAt + 1));
+        EXPECT_EQ(bytes, CExpected(stopAt + 1));
     }
     for (const qint64 room : {qint64{0}, qint64{10}, qint64{5000}}) {
         FullAfter out(room);

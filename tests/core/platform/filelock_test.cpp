@@ -13,7 +13,7 @@
 
 namespace {
 
-class FileLockTest : public TempHomeTest {
+class FileLockTest : public CTempHomeTest {
 protected:
     // The pid of a process that ran and has ended.
     static qint64 endedPid() {
@@ -30,11 +30,11 @@ protected:
 } // namespace
 
 TEST_F(FileLockTest, ASecondClaimOnTheProgramFolderSaysWhoHoldsIt) {
-    const Expected<ProgramFolderLock> first = ProgramFolderLock::acquire(home.dir());
+    const CExpected<CProgramFolderLock> first = CProgramFolderLock::acquire(home.dir());
     ASSERT_TRUE(first) << qPrintable(first.error());
     EXPECT_TRUE(first->holds());
-    LockHolder holder;
-    const Expected<ProgramFolderLock> second = ProgramFolderLock::acquire(home.dir(), &holder);
+    SLockHolder holder;
+    const CExpected<CProgramFolderLock> second = CProgramFolderLock::acquire(home.dir(), &holder);
     ASSERT_FALSE(second);
     EXPECT_EQ(holder.pid, QCoreApplication::applicationPid());
     EXPECT_EQ(holder.host, QSysInfo::machineHostName());
@@ -47,17 +47,17 @@ TEST_F(FileLockTest, TheLockOfAProcessThatEndedIsTakenOver) {
     // As a killed program leaves it: its pid, its name, this machine.
     const qint64 pid = endedPid();
     ASSERT_GT(pid, 0);
-    home.write(ProgramFolderLock::fileName(),
+    home.write(CProgramFolderLock::fileName(),
                QByteArray::number(pid) + "\nmomentrix\n" + QSysInfo::machineHostName().toUtf8() + "\n");
-    const Expected<ProgramFolderLock> taken = ProgramFolderLock::acquire(home.dir());
+    const CExpected<CProgramFolderLock> taken = CProgramFolderLock::acquire(home.dir());
     EXPECT_TRUE(taken) << qPrintable(taken.error());
 }
 
 TEST_F(FileLockTest, AFolderHeldFromAnotherMachineIsNeverTakenOver) {
     const qint64 pid = endedPid();
-    home.write(ProgramFolderLock::fileName(), QByteArray::number(pid) + "\nmomentrix\nbench-elsewhere\n");
-    LockHolder holder;
-    EXPECT_FALSE(ProgramFolderLock::acquire(home.dir(), &holder));
+    home.write(CProgramFolderLock::fileName(), QByteArray::number(pid) + "\nmomentrix\nbench-elsewhere\n");
+    SLockHolder holder;
+    EXPECT_FALSE(CProgramFolderLock::acquire(home.dir(), &holder));
     EXPECT_EQ(holder.host, QStringLiteral("bench-elsewhere"));
 }
 
@@ -70,7 +70,7 @@ TEST_F(FileLockTest, UpdatesUnderTheLockNeverInterleave) {
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&] {
             for (int i = 0; i < 50; ++i) {
-                const Expected<FileUpdateLock> lock = FileUpdateLock::acquire(path);
+                const CExpected<CFileUpdateLock> lock = CFileUpdateLock::acquire(path);
                 if (!lock || !lock->holds()) {
                     failed = true;
                     return;
@@ -88,14 +88,14 @@ TEST_F(FileLockTest, UpdatesUnderTheLockNeverInterleave) {
         thread.join();
     EXPECT_FALSE(failed.load());
     EXPECT_EQ(home.read(QStringLiteral("counter.txt")), "200");
-    EXPECT_FALSE(QFile::exists(FileUpdateLock::lockFileName(path))); // released after each update
+    EXPECT_FALSE(QFile::exists(CFileUpdateLock::lockFileName(path))); // released after each update
 }
 
 TEST_F(FileLockTest, AFolderWhereNoLockCanBeMadeGivesAnEmptyLock) {
     const QString missing = home.file(QStringLiteral("no-such-folder/Settings.INI"));
-    const Expected<FileUpdateLock> lock = FileUpdateLock::acquire(missing);
+    const CExpected<CFileUpdateLock> lock = CFileUpdateLock::acquire(missing);
     ASSERT_TRUE(lock);
     EXPECT_FALSE(lock->holds());
-    EXPECT_EQ(FileUpdateLock::lockFileName(home.file(QStringLiteral("Settings.INI"))),
+    EXPECT_EQ(CFileUpdateLock::lockFileName(home.file(QStringLiteral("Settings.INI"))),
               home.file(QStringLiteral(".Settings.INI.lock")));
 }

@@ -1,26 +1,22 @@
 #include "core/platform/programdir.h"
 
+#include "support/plantedvictim.h"
 #include "support/temphome.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-class ProgramDirTest : public TempHomeTest {};
+class ProgramDirTest : public CTempHomeTest {};
 
 TEST_F(ProgramDirTest, WriteProbeLeavesPlantedLinksAndTheirTargetsAlone) {
-    QTemporaryDir elsewhere;
-    const QString victim = elsewhere.filePath(QStringLiteral("victim"));
-    QFile file(victim);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("precious");
-    file.close();
+    const CPlantedVictim planted;
+    ASSERT_TRUE(planted.made());
+    const QString& victim = planted.path();
     // The name the probe once used, and a few others it might pick.
     ASSERT_TRUE(QFile::link(victim, home.file(QStringLiteral(".momentrix-write-probe"))));
     EXPECT_TRUE(IsWritableFolder(home.dir()));
-    QFile check(victim);
-    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
-    EXPECT_EQ(check.readAll(), QByteArray("precious"));
+    EXPECT_EQ(planted.contents(), QByteArray("precious"));
     EXPECT_EQ(
         QDir(home.dir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
         QStringList{QStringLiteral(".momentrix-write-probe")});

@@ -1,5 +1,6 @@
 #include "core/platform/registry.h"
 
+#include "support/plantedvictim.h"
 #include "support/temphome.h"
 
 #include <QFile>
@@ -8,23 +9,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-class RegistryTest : public TempHomeTest {};
+class RegistryTest : public CTempHomeTest {};
 
 TEST_F(RegistryTest, MissingKeyIsObservableAndNotCreatedByReading) {
-    EXPECT_FALSE(RegistryKey::exists());
-    EXPECT_EQ(RegistryKey::openReadOnly().result(), RegistryKey::OpenResult::Missing);
+    EXPECT_FALSE(CRegistryKey::exists());
+    EXPECT_EQ(CRegistryKey::openReadOnly().result(), CRegistryKey::OpenResult::Missing);
     EXPECT_FALSE(QFile::exists(home.registryPath()));
 }
 
 TEST_F(RegistryTest, WriteThenReadBack) {
     {
-        RegistryKey key = RegistryKey::openOrCreate();
+        CRegistryKey key = CRegistryKey::openOrCreate();
         ASSERT_TRUE(key.isOpen());
         key.writeInt(QStringLiteral("WindowState"), 2);
         key.writeString(QStringLiteral("DefaultSensor"), QStringLiteral("РВ31 2500 Нм"));
         EXPECT_TRUE(key.flush());
     }
-    RegistryKey key = RegistryKey::openReadOnly();
+    CRegistryKey key = CRegistryKey::openReadOnly();
     ASSERT_TRUE(key.isOpen());
     EXPECT_EQ(key.readInt(QStringLiteral("WindowState")), 2);
     EXPECT_EQ(key.readString(QStringLiteral("DefaultSensor")), QStringLiteral("РВ31 2500 Нм"));
@@ -36,21 +37,21 @@ TEST_F(RegistryTest, UnreadableKeyCannotBeOpened) {
         GTEST_SKIP() << "root reads every file";
     home.write(QStringLiteral("registry.ini"), "[General]\nLeft=1\n");
     QFile::setPermissions(home.registryPath(), QFileDevice::Permissions{});
-    EXPECT_TRUE(RegistryKey::exists());
-    EXPECT_EQ(RegistryKey::openReadOnly().result(), RegistryKey::OpenResult::CannotOpen);
+    EXPECT_TRUE(CRegistryKey::exists());
+    EXPECT_EQ(CRegistryKey::openReadOnly().result(), CRegistryKey::OpenResult::CannotOpen);
 }
 
 TEST_F(RegistryTest, KeyInUnwritablePlaceCannotBeCreated) {
     // A regular file where the key's folder should be: no user, root included, can create it.
     home.write(QStringLiteral("blocker"), "x");
     qputenv("MOMENTRIX_REGISTRY", home.file(QStringLiteral("blocker/registry.ini")).toUtf8());
-    EXPECT_EQ(RegistryKey::openOrCreate().result(), RegistryKey::OpenResult::CannotOpen);
+    EXPECT_EQ(CRegistryKey::openOrCreate().result(), CRegistryKey::OpenResult::CannotOpen);
 }
 
 TEST_F(RegistryTest, NewStoreIsReadableByItsOwnerOnly) {
     const mode_t old = ::umask(022);
     {
-        RegistryKey key = RegistryKey::openOrCreate();
+        CRegistryKey key = CRegistryKey::openOrCreate();
         ASSERT_TRUE(key.isOpen());
         key.writeInt(QStringLiteral("WindowState"), 1);
         EXPECT_TRUE(key.flush());
@@ -64,20 +65,15 @@ TEST_F(RegistryTest, NewStoreIsReadableByItsOwnerOnly) {
 TEST_F(RegistryTest, StoreThatIsALinkPlantedByAnotherUserIsNotWrittenThrough) {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can plant a link owned by another user";
-    QTemporaryDir elsewhere;
-    const QString victim = elsewhere.filePath(QStringLiteral("victim"));
-    QFile file(victim);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("precious");
-    file.close();
+    const CPlantedVictim planted;
+    ASSERT_TRUE(planted.made());
+    const QString& victim = planted.path();
     ASSERT_TRUE(QFile::link(victim, home.registryPath()));
     ASSERT_EQ(::lchown(QFile::encodeName(home.registryPath()).constData(), 65534, 65534), 0);
     {
-        RegistryKey key = RegistryKey::openOrCreate();
-        EXPECT_EQ(key.result(), RegistryKey::OpenResult::CannotOpen);
+        CRegistryKey key = CRegistryKey::openOrCreate();
+        EXPECT_EQ(key.result(), CRegistryKey::OpenResult::CannotOpen);
         key.writeInt(QStringLiteral("WindowState"), 2);
     }
-    QFile check(victim);
-    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
-    EXPECT_EQ(check.readAll(), QByteArray("precious"));
+    EXPECT_EQ(planted.contents(), QByteArray("precious"));
 }

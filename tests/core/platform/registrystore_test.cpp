@@ -17,7 +17,7 @@
 
 namespace {
 
-using RegistryStoreTest = TempHomeTest;
+using RegistryStoreTest = CTempHomeTest;
 
 // Strings the engine has to quote or escape, and plain ones.
 const QStringList& AwkwardStrings() {
@@ -114,14 +114,14 @@ TEST_F(RegistryStoreTest, ATypedValueIsNoValueAndTheOthersSurviveAWrite) {
                "[General]\nLeft=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\nTop=60\n"
                "RecentFile1=@Variant(\\0\\0\\0\\n\\0\\0\\0\\x6\\0/\\0x\\0y)\n");
     {
-        const RegistryKey key = RegistryKey::openReadOnly();
+        const CRegistryKey key = CRegistryKey::openReadOnly();
         ASSERT_TRUE(key.isOpen());
         EXPECT_EQ(key.readInt(QStringLiteral("Left")), std::nullopt);
         EXPECT_EQ(key.readString(QStringLiteral("RecentFile1")), std::nullopt);
         EXPECT_EQ(key.readInt(QStringLiteral("Top")), 60);
     }
     {
-        RegistryKey key = RegistryKey::openOrCreate();
+        CRegistryKey key = CRegistryKey::openOrCreate();
         ASSERT_TRUE(key.isOpen());
         key.writeInt(QStringLiteral("Width"), 780);
         ASSERT_TRUE(key.flush());
@@ -138,7 +138,7 @@ TEST(StoredRanges, APlacementIsKeptOnlyWhereItFitsAScreen) {
     constexpr qint32 kMin = std::numeric_limits<qint32>::min();
     constexpr qint32 kMax = std::numeric_limits<qint32>::max();
     struct Case {
-        StoredRange::Placement stored;
+        StoredRange::SPlacement stored;
         QRect expected; // a null rectangle: centred on the first screen at the size below
         QSize size;
     };

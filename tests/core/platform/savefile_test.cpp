@@ -1,5 +1,6 @@
 #include "core/platform/savefile.h"
 
+#include "support/plantedvictim.h"
 #include "support/temphome.h"
 
 #include <QDir>
@@ -14,7 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-class SaveFileTest : public TempHomeTest {};
+class SaveFileTest : public CTempHomeTest {};
 
 TEST_F(SaveFileTest, ReplacesTargetWhenComplete) {
     home.write(QStringLiteral("a.bin"), "old");
@@ -24,7 +25,7 @@ TEST_F(SaveFileTest, ReplacesTargetWhenComplete) {
 
 TEST_F(SaveFileTest, AbandonedSaveKeepsPreviousFile) {
     home.write(QStringLiteral("a.bin"), "old");
-    const Status status = SaveFileAtomically(home.file(QStringLiteral("a.bin")), [](QIODevice& out) {
+    const CStatus status = SaveFileAtomically(home.file(QStringLiteral("a.bin")), [](QIODevice& out) {
         out.write("half");
         return false;
     });
@@ -34,7 +35,7 @@ TEST_F(SaveFileTest, AbandonedSaveKeepsPreviousFile) {
 }
 
 TEST_F(SaveFileTest, MissingFolderIsAnError) {
-    const Status status = SaveBytesAtomically(home.file(QStringLiteral("no/such/dir/a.bin")), "x");
+    const CStatus status = SaveBytesAtomically(home.file(QStringLiteral("no/such/dir/a.bin")), "x");
     EXPECT_FALSE(status);
     EXPECT_FALSE(status.error().isEmpty());
 }
@@ -69,21 +70,16 @@ private:
 TEST_F(SaveFileTest, LinkPlantedByAnotherUserIsNotFollowed) {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can plant a link owned by another user";
-    QTemporaryDir elsewhere;
-    const QString victim = elsewhere.filePath(QStringLiteral("victim"));
-    QFile file(victim);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("precious");
-    file.close();
+    const CPlantedVictim planted;
+    ASSERT_TRUE(planted.made());
+    const QString& victim = planted.path();
     const QString link = home.file(QStringLiteral("Settings.INI"));
     ASSERT_TRUE(plantForeignLink(victim, link));
 
-    const Status status = SaveBytesAtomically(link, "[Options]\n");
+    const CStatus status = SaveBytesAtomically(link, "[Options]\n");
     ASSERT_FALSE(status);
     EXPECT_TRUE(status.error().contains(link)) << status.error().toStdString();
-    QFile check(victim);
-    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
-    EXPECT_EQ(check.readAll(), QByteArray("precious"));
+    EXPECT_EQ(planted.contents(), QByteArray("precious"));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(QDir(home.dir()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1);
 }
@@ -119,18 +115,13 @@ TEST_F(SaveFileTest, OwnLinkAndLinkOfTheFolderOwnerAreFollowed) {
 TEST_F(SaveFileTest, ForeignLinkFurtherDownAChainIsNotFollowed) {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can plant a link owned by another user";
-    QTemporaryDir elsewhere;
-    const QString victim = elsewhere.filePath(QStringLiteral("victim"));
-    QFile file(victim);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("precious");
-    file.close();
+    const CPlantedVictim planted;
+    ASSERT_TRUE(planted.made());
+    const QString& victim = planted.path();
     ASSERT_TRUE(plantForeignLink(victim, home.file(QStringLiteral("second"))));
     ASSERT_TRUE(QFile::link(home.file(QStringLiteral("second")), home.file(QStringLiteral("a.p"))));
     EXPECT_FALSE(SaveBytesAtomically(home.file(QStringLiteral("a.p")), "x"));
-    QFile check(victim);
-    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
-    EXPECT_EQ(check.readAll(), QByteArray("precious"));
+    EXPECT_EQ(planted.contents(), QByteArray("precious"));
 }
 
 TEST_F(SaveFileTest, NewFilesFollowTheUmaskAndExistingOnesKeepTheirMode) {
@@ -157,7 +148,7 @@ TEST_F(SaveFileTest, FullDiskIsReportedInTheSystemsWords) {
     if (fd < 0)
         GTEST_SKIP() << "no /dev/full";
     const QByteArray block(1 << 16, 'x');
-    const Status status =
+    const CStatus status =
         WriteToDescriptor(fd, [&](QIODevice& out) { return out.write(block) == block.size(); });
     ::close(fd);
     ASSERT_FALSE(status);
@@ -166,7 +157,7 @@ TEST_F(SaveFileTest, FullDiskIsReportedInTheSystemsWords) {
 
 TEST_F(SaveFileTest, DirectoryAsTargetIsAnError) {
     ASSERT_TRUE(QDir(home.dir()).mkdir(QStringLiteral("folder.tzu")));
-    const Status status = SaveBytesAtomically(home.file(QStringLiteral("folder.tzu")), "x");
+    const CStatus status = SaveBytesAtomically(home.file(QStringLiteral("folder.tzu")), "x");
     ASSERT_FALSE(status);
     EXPECT_EQ(status.error(), QStringLiteral("Is a directory"));
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-class SpecialFilesTest : public TempHomeTest {
+class SpecialFilesTest : public CTempHomeTest {
 protected:
     // A FIFO nobody writes to: an open() without O_NONBLOCK would wait forever.
     void plantFifo(const QString& name) const {
@@ -54,19 +54,20 @@ TEST_F(SpecialFilesTest, HelperRefusesFifoDeviceAndOversizedFile) {
 
 TEST_F(SpecialFilesTest, SettingsFileThatIsAFifoGivesTheDefaultsAndRefusesWrites) {
     plantFifo(QStringLiteral("Settings.INI"));
-    const IniFile ini(home.file(QStringLiteral("Settings.INI")));
+    const CIniFile ini(home.file(QStringLiteral("Settings.INI")));
     EXPECT_EQ(ini.readInt(QStringLiteral("Options"), QStringLiteral("Averaging"), 7), 7);
     LoadProgramOptions(); // returns with the defaults
-    EXPECT_THROW(ini.writeInt(QStringLiteral("Options"), QStringLiteral("Averaging"), 1), SettingsWriteError);
+    EXPECT_THROW(ini.writeInt(QStringLiteral("Options"), QStringLiteral("Averaging"), 1),
+                 CSettingsWriteError);
 }
 
 TEST_F(SpecialFilesTest, SettingsFileThatIsTheZeroDeviceOrHugeGivesTheDefaults) {
     plantLink(QStringLiteral("Settings.INI"), "/dev/zero");
-    EXPECT_TRUE(IniDocument::load(home.file(QStringLiteral("Settings.INI"))).bytes().isEmpty());
+    EXPECT_TRUE(CIniDocument::load(home.file(QStringLiteral("Settings.INI"))).bytes().isEmpty());
     QFile::remove(home.file(QStringLiteral("Settings.INI")));
     home.write(QStringLiteral("Settings.INI"), "[Options]\nX=5\n" + QByteArray(FileLimit::kTextFile, ';'));
-    EXPECT_FALSE(IniDocument::read(home.file(QStringLiteral("Settings.INI"))));
-    EXPECT_EQ(IniFile(home.file(QStringLiteral("Settings.INI")))
+    EXPECT_FALSE(CIniDocument::read(home.file(QStringLiteral("Settings.INI"))));
+    EXPECT_EQ(CIniFile(home.file(QStringLiteral("Settings.INI")))
                   .readInt(QStringLiteral("Options"), QStringLiteral("X"), 1),
               1);
 }
@@ -108,6 +109,6 @@ TEST_F(SpecialFilesTest, DataFileThatIsAFifoOrDeviceIsAnError) {
 
 TEST_F(SpecialFilesTest, RegistryStoreThatIsAFifoCannotBeOpened) {
     plantFifo(QStringLiteral("registry.ini"));
-    EXPECT_EQ(RegistryKey::openReadOnly().result(), RegistryKey::OpenResult::CannotOpen);
-    EXPECT_EQ(RegistryKey::openOrCreate().result(), RegistryKey::OpenResult::CannotOpen);
+    EXPECT_EQ(CRegistryKey::openReadOnly().result(), CRegistryKey::OpenResult::CannotOpen);
+    EXPECT_EQ(CRegistryKey::openOrCreate().result(), CRegistryKey::OpenResult::CannotOpen);
 }

@@ -231,7 +231,7 @@ TEST(AccountSimpleTest, BlockHoldsEveryPairAsTheDataFileReaderSeesIt) {
     ASSERT_TRUE(account.WriteSpeedBlock(out));
     out.close();
     out.open(QIODevice::ReadOnly);
-    const LoadedDataFile loaded = ReadDataFile(out);
+    const SLoadedDataFile loaded = ReadDataFile(out);
     ASSERT_EQ(loaded.data.series[0].count(), samples.size());
     EXPECT_EQ(loaded.data.series[0].title, QStringLiteral("Freq"));
     EXPECT_FLOAT_EQ(loaded.data.series[0].x(1000), 1.0f);

@@ -21,7 +21,7 @@ QByteArray Header(std::int32_t count, float dTime = 0.001f) {
     return bytes;
 }
 
-Expected<RawSampleFile> Read(QByteArray bytes) {
+CExpected<SRawSampleFile> Read(QByteArray bytes) {
     QBuffer in(&bytes);
     in.open(QIODevice::ReadOnly);
     return ReadRawSampleFile(in);
@@ -39,7 +39,7 @@ TEST(RawSampleFileTest, RoundTripKeepsRawValuesPulsesAndHeader) {
     out.open(QIODevice::WriteOnly);
     ASSERT_TRUE(WriteRawSampleFile(out, 45000.25, 1.0f / 5236, samples));
     ASSERT_EQ(bytes.size(), static_cast<qsizetype>(kRawSampleFileHeaderSize + 5 * samples.size()));
-    const Expected<RawSampleFile> file = Read(bytes);
+    const CExpected<SRawSampleFile> file = Read(bytes);
     ASSERT_TRUE(file) << file.error().toStdString();
     EXPECT_EQ(file->startTime, 45000.25);
     EXPECT_EQ(file->dTime, 1.0f / 5236);
@@ -59,7 +59,7 @@ struct BadFile {
 class RawSampleFileBadTest : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(RawSampleFileBadTest, IsAClearErrorNotAnAllocation) {
-    const Expected<RawSampleFile> file = Read(GetParam().bytes);
+    const CExpected<SRawSampleFile> file = Read(GetParam().bytes);
     EXPECT_FALSE(file);
     EXPECT_FALSE(file.error().isEmpty());
 }
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RawSampleFileTest, EmptyFileWithCountZeroIsValid) {
-    const Expected<RawSampleFile> file = Read(Header(0));
+    const CExpected<SRawSampleFile> file = Read(Header(0));
     ASSERT_TRUE(file);
     EXPECT_TRUE(file->samples.empty());
 }

@@ -5,6 +5,7 @@
 #include "core/datafile/datafile.h"
 #include "core/platform/applocale.h"
 #include "core/platform/oledate.h"
+#include "support/movingspeed.h"
 #include "support/simulatedsensor.h"
 #include "support/temphome.h"
 
@@ -42,7 +43,7 @@ void OnMessage(void*, std::uint32_t message, std::int32_t w, std::int32_t l) {
     g_changed.notify_all();
 }
 
-class RecordChannelTest : public TempHomeTest {
+class RecordChannelTest : public CTempHomeTest {
 protected:
     void SetUp() override {
         {
@@ -60,7 +61,7 @@ protected:
 
     // The simulated sensor on port 1, identified and streaming.
     void open(std::vector<std::string> arguments = {}) {
-        simulator = std::make_unique<SimulatedSensor>(std::move(arguments));
+        simulator = std::make_unique<CSimulatedSensor>(std::move(arguments));
         ASSERT_TRUE(simulator->started());
         SenslinkSetPortDevice(1, simulator->path().c_str());
         handle = _OpenPort(1, nullptr);
@@ -77,7 +78,7 @@ protected:
         return g_done;
     }
 
-    std::unique_ptr<SimulatedSensor> simulator;
+    std::unique_ptr<CSimulatedSensor> simulator;
     std::int32_t handle = -1;
 };
 
@@ -143,7 +144,7 @@ TEST_F(RecordChannelTest, OnlySlotZeroOpenGivesOneTextFileAndTwelveBlocksNineEmp
 
     const QString summary = home.file(QStringLiteral("temp.tzu"));
     ASSERT_TRUE(recorder.WriteSummaryFile(summary, 46000.5));
-    const Expected<LoadedDataFile> loaded = LoadDataFile(summary);
+    const CExpected<SLoadedDataFile> loaded = LoadDataFile(summary);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->end, LoadEnd::ShortCount); // twelve blocks; the reader looks for a thirteenth
     EXPECT_EQ(loaded->endSeries, 12);
@@ -152,7 +153,7 @@ TEST_F(RecordChannelTest, OnlySlotZeroOpenGivesOneTextFileAndTwelveBlocksNineEmp
     EXPECT_EQ(loaded->data.header.SampleInterval, 0.0f);
     int empty = 0;
     for (int i = 0; i < 12; ++i) {
-        const SeriesData& s = loaded->data.series[static_cast<std::size_t>(i)];
+        const CSeriesData& s = loaded->data.series[static_cast<std::size_t>(i)];
         EXPECT_EQ(s.title, i < 4   ? QStringLiteral("Moment")
                            : i < 8 ? QStringLiteral("Temper")
                                    : QStringLiteral("Freq"));
@@ -163,15 +164,9 @@ TEST_F(RecordChannelTest, OnlySlotZeroOpenGivesOneTextFileAndTwelveBlocksNineEmp
     }
     EXPECT_EQ(empty, 9);
     // 900 rpm with four teeth: the mean of the samples with a speed is within 0.5 %.
-    const SeriesData& speed = loaded->data.series[8];
-    double sum = 0;
-    int moving = 0;
-    for (std::size_t i = 0; i < speed.count(); ++i)
-        if (speed.y(i) != 0) {
-            sum += speed.y(i);
-            ++moving;
-        }
-    ASSERT_GT(moving, count / 2);
+    const CSeriesData& speed = loaded->data.series[8];
+    const SMovingSpeed moving = MovingSpeedOf(speed);
+    ASSERT_GT(moving.samples, count / 2);
     // The simulator drops what the line cannot take, as a UART does; samples lost that way (a
     // machine loaded enough to starve the reader) are held at the last value and bend the speed.
     EXPECT_FLOAT_EQ(loaded->data.series[0].y(100), 100.0f);
@@ -180,7 +175,7 @@ TEST_F(RecordChannelTest, OnlySlotZeroOpenGivesOneTextFileAndTwelveBlocksNineEmp
     if (lost != 0)
         GTEST_SKIP() << lost << " of " << received
                      << " samples were lost on a loaded machine: the mean speed is not comparable";
-    EXPECT_NEAR(sum / moving, 900.0, 4.5);
+    EXPECT_NEAR(moving.mean, 900.0, 4.5);
 }
 
 TEST_F(RecordChannelTest, ReleasingARunningChannelClosesItsPortBeforeTheBufferGoes) {
@@ -196,7 +191,7 @@ TEST_F(RecordChannelTest, ReleasingARunningChannelClosesItsPortBeforeTheBufferGo
 }
 
 TEST(RecordChannelNoLibraryTest, ChannelThatNeverStartedContributesEmptyBlocksAndNoFile) {
-    TempHome home;
+    CTempHome home;
     CRecordAllChannels recorder;
     const std::array<std::int32_t, 4> handles{-1, -1, -1, -1};
     EXPECT_EQ(recorder.StartAll(handles, 5 * kRawSamplesPerSecond), 0);
@@ -219,17 +214,17 @@ TEST(RecordChannelNoLibraryTest, SamplesWithoutASensorRecordAreAReportedFailure)
     ASSERT_TRUE(recorder.channel(2).SetRecorded(samples, info));
     ASSERT_TRUE(recorder.MakeCalculations());
     const std::array<const SSensorInfo*, 4> records{};
-    const Status converted = recorder.CalculateAll(records, false);
+    const CStatus converted = recorder.CalculateAll(records, false);
     EXPECT_FALSE(converted);
     EXPECT_TRUE(converted.error().contains(QStringLiteral("3")));
 }
 
 TEST(RecordChannelNoLibraryTest, FailedSummaryWriteIsReportedAndLeavesNoFile) {
-    TempHome home;
+    CTempHome home;
     CRecordAllChannels recorder;
     ASSERT_TRUE(recorder.MakeCalculations());
     const QString blocked = home.file(QStringLiteral("no/such/folder/temp.tzu"));
-    const Status failed = recorder.WriteSummaryFile(blocked, 0);
+    const CStatus failed = recorder.WriteSummaryFile(blocked, 0);
     EXPECT_FALSE(failed);
     EXPECT_FALSE(failed.error().isEmpty());
     EXPECT_FALSE(QFile::exists(blocked));
@@ -292,7 +287,7 @@ TEST(RecordChannelNoLibraryTest, ARecordingTheSensorCouldNotHaveMadeLeavesItsSlo
         good.SampleInterval = nominal;
         ASSERT_TRUE(recorder.channel(1).SetRecorded(samples, bad));
         ASSERT_TRUE(recorder.channel(3).SetRecorded(std::vector<SRawSample>(200), good));
-        const Status made = recorder.MakeCalculations();
+        const CStatus made = recorder.MakeCalculations();
         EXPECT_EQ(bool(made), c.fit) << made.error().toStdString();
         if (!c.fit) {
             EXPECT_TRUE(made.error().startsWith(QStringLiteral("channel 2: "))) << made.error().toStdString();

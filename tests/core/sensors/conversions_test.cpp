@@ -88,7 +88,7 @@ TEST(ToothCountOf, OneWithoutASensor) {
 }
 
 TEST(ModelText, TypeAndRangeWithDecimalComma) {
-    TempHome home;
+    CTempHome home;
     struct Case {
         const char* type;
         float rated;
@@ -110,7 +110,7 @@ TEST(ModelText, TypeAndRangeWithDecimalComma) {
 }
 
 TEST(ModelText, PointLocale) {
-    TempHome home(QLocale(QLocale::English, QLocale::UnitedStates));
+    CTempHome home(QLocale(QLocale::English, QLocale::UnitedStates));
     SSensorInfo r = defaults();
     r.SensorID = 2412;
     r.setTypeName(QStringLiteral("РВ31"));
@@ -119,14 +119,14 @@ TEST(ModelText, PointLocale) {
 }
 
 TEST(WriteDefaultSensor, PublishesTheModel) {
-    TempHome home;
+    CTempHome home;
     ASSERT_TRUE(WriteDefaultSensor(QStringLiteral("РВ31-2,5K")));
-    EXPECT_EQ(RegistryKey::openReadOnly().readString(QStringLiteral("DefaultSensor")),
+    EXPECT_EQ(CRegistryKey::openReadOnly().readString(QStringLiteral("DefaultSensor")),
               QStringLiteral("РВ31-2,5K"));
 }
 
 TEST(WriteDefaultSensor, FailureIsReturnedNotRaised) {
-    TempHome home;
+    CTempHome home;
     // A folder where the store's file should be: it can neither be created nor written.
     ASSERT_TRUE(QDir().mkpath(home.registryPath()));
     EXPECT_FALSE(WriteDefaultSensor(QStringLiteral("Q63-2K")));

@@ -48,7 +48,7 @@ TEST_P(DecodeIdTest, DigitsGiveTheRecord) {
     EXPECT_EQ(info.SensorID, c.id);
 
     SSensorInfo r;
-    CSensorParams::BuildFromId(info, r, UnitWords{});
+    CSensorParams::BuildFromId(info, r, SUnitWords{});
     EXPECT_EQ(r.SensorID, c.id);
     EXPECT_EQ(r.typeName(), QString::fromUtf8(c.model));
     EXPECT_EQ(r.RatedValue, c.rated);
@@ -93,7 +93,7 @@ TEST(DecodeId, FailureClearsAPreviousResult) {
 }
 
 TEST(DecodeId, UnitWordsComeFromTheLanguage) {
-    UnitWords words;
+    SUnitWords words;
     words.UnitKiloText = QStringLiteral("k");
     words.UnitMilliText = QStringLiteral("m");
     SSensorIdInfo info;

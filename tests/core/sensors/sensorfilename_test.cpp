@@ -21,7 +21,7 @@ SSensorInfo named(const QString& type, float rated, std::int32_t id) {
 } // namespace
 
 TEST(SensorFileName, OrdinaryNamesFollowTypeRangeAndId) {
-    TempHome home; // Russian: decimal comma
+    CTempHome home; // Russian: decimal comma
     EXPECT_EQ(SensorFileName(named(QStringLiteral("РВ31"), 2500, 2412)), QStringLiteral("РВ31-2500 2412"));
     EXPECT_EQ(SensorFileName(named(QStringLiteral("Q63"), 0.5f, 19950)), QStringLiteral("Q63-0,5 19950"));
     EXPECT_EQ(SensorFileName(named(QStringLiteral("Q63"), 1.5f, 19290)), QStringLiteral("Q63-2 19290"));
@@ -32,12 +32,12 @@ TEST(SensorFileName, OrdinaryNamesFollowTypeRangeAndId) {
 }
 
 TEST(SensorFileName, PointLocaleWritesAPoint) {
-    TempHome home(QLocale(QLocale::English, QLocale::UnitedStates));
+    CTempHome home(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(SensorFileName(named(QStringLiteral("Q63"), 0.5f, 19950)), QStringLiteral("Q63-0.5 19950"));
 }
 
 TEST(SensorFileName, HostileTypeNamesStayInTheProgramDirectory) {
-    TempHome home;
+    CTempHome home;
     const QStringList hostile = {
         QStringLiteral("../../etc"), QStringLiteral(".."),     QStringLiteral("/etc/passwd"),
         QStringLiteral("a\\..\\b"),  QStringLiteral("C:evil"), QStringLiteral("x\ny\tz"),

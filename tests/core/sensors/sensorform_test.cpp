@@ -20,7 +20,7 @@ void PrintTo(const SplitCase& c, std::ostream* os) {
     *os << c.rated;
 }
 
-class RangeSplitTest : public TempHomeTest, public ::testing::WithParamInterface<SplitCase> {};
+class RangeSplitTest : public CTempHomeTest, public ::testing::WithParamInterface<SplitCase> {};
 
 TEST_P(RangeSplitTest, SplitsIntoMultiplierAndListItem) {
     const SplitCase c = GetParam();
@@ -59,7 +59,7 @@ TEST(SpeedTime, AnythingButEightAndSixteenShowsTwo) {
     EXPECT_EQ(SpeedTimeItem(1e30f), 0);
 }
 
-class SensorFormTest : public TempHomeTest {
+class SensorFormTest : public CTempHomeTest {
 protected:
     SSensorFormFields valid() const {
         SSensorFormFields f;
@@ -106,7 +106,7 @@ TEST_F(SensorFormTest, TheFirstFieldThatDoesNotConvertStopsAndEarlierFieldsKeepT
     CSensorParams::SetDefaults(r);
     SSensorFormFields f = valid();
     f.toothCount = QStringLiteral("много");
-    const Status read = ReadSensorForm(f, r);
+    const CStatus read = ReadSensorForm(f, r);
     ASSERT_FALSE(read.has_value());
     EXPECT_TRUE(read.error().contains(QStringLiteral("много")));
     EXPECT_EQ(r.SensorID, 1234);

@@ -28,11 +28,11 @@ QByteArray bytesOf(const SSensorInfo& r) {
     return QByteArray(b.data(), static_cast<qsizetype>(b.size()));
 }
 
-QStringList sensorFiles(const TempHome& home) {
+QStringList sensorFiles(const CTempHome& home) {
     return QDir(home.dir(), QStringLiteral("*.p")).entryList(QDir::Files);
 }
 
-class SensorParamsTest : public TempHomeTest {
+class SensorParamsTest : public CTempHomeTest {
 protected:
     void writeTable(const QList<SSensorInfo>& records) {
         QByteArray all;
@@ -140,7 +140,7 @@ TEST_F(SensorParamsTest, UnwritableSensorFileIsReported) {
     // A folder in the file's place: nothing can be renamed over it, root or not.
     ASSERT_TRUE(QDir(home.dir()).mkdir(QStringLiteral("РВ31-2500 2412.p")));
     CSensorParams params;
-    const Status saved = params.WriteSensorFile(r);
+    const CStatus saved = params.WriteSensorFile(r);
     EXPECT_FALSE(saved);
     EXPECT_FALSE(saved.error().isEmpty());
 }

@@ -13,7 +13,7 @@ TEST(SensorText, FormatThenParseGivesTheSameRecord) {
             CSensorParams::DecodeId(1695, info);
             return info;
         }(),
-        r, UnitWords{});
+        r, SUnitWords{});
     r.ZeroOffset = -0.125f;
     r.TempCoefZero = 1e-7f;
     const QString text = QStringLiteral("[sensor]\n") + FormatSensorText(r);
@@ -62,7 +62,7 @@ TEST(SensorText, MistakesNameTheirLine) {
 }
 
 TEST(ShippedSensorTable, IsBuiltFromItsSource) {
-    TempHome home;
+    CTempHome home;
     home.copyShipped(QStringLiteral("sensors.dat"));
     QFile source(SourceDir() + QStringLiteral("/data/source/sensors.txt"));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
@@ -84,7 +84,7 @@ TEST(ShippedSensorTable, IsBuiltFromItsSource) {
         SSensorIdInfo info;
         ASSERT_TRUE(CSensorParams::DecodeId(r.SensorID, info)) << r.SensorID;
         SSensorInfo built;
-        CSensorParams::BuildFromId(info, built, UnitWords{});
+        CSensorParams::BuildFromId(info, built, SUnitWords{});
         EXPECT_EQ(r.typeName(), built.typeName()) << r.SensorID;
         EXPECT_EQ(r.RatedValue, built.RatedValue) << r.SensorID;
         EXPECT_EQ(r.ToothCount, built.ToothCount) << r.SensorID;

@@ -25,15 +25,15 @@ void AddReadings(CExperiment& experiment, int slot, int count) {
         experiment.addReading(slot, 0.25 * i, 10.5 + i, 100.0 * i, 1500.0 - i);
 }
 
-std::vector<Chart::Point> PointsOf(const CExperiment& experiment, int series) {
-    std::vector<Chart::Point> points;
-    const Chart::SeriesPoints& line = experiment.line(series)->points();
+std::vector<Chart::SPoint> PointsOf(const CExperiment& experiment, int series) {
+    std::vector<Chart::SPoint> points;
+    const Chart::CChunkedPoints& line = experiment.line(series)->points();
     for (std::size_t i = 0; i < line.size(); ++i)
         points.push_back(line.point(i));
     return points;
 }
 
-class ExperimentTest : public TempHomeTest {
+class ExperimentTest : public CTempHomeTest {
 protected:
     void SetUp() override {
         sensor = SampleSensor();
@@ -52,13 +52,13 @@ TEST_F(ExperimentTest, AReadingGoesToItsSlotsThreeSeriesAndMakesTheExperimentUns
     experiment.addReading(2, 0.5, 12.0, 300.0, 900.0);
     EXPECT_TRUE(experiment.unsaved());
     for (int series = 0; series < CExperiment::kSeriesCount; ++series) {
-        const std::vector<Chart::Point> points = PointsOf(experiment, series);
+        const std::vector<Chart::SPoint> points = PointsOf(experiment, series);
         if (series == Chart::TorqueSeries(2))
-            EXPECT_EQ(points, (std::vector<Chart::Point>{{0.5, 12.0}}));
+            EXPECT_EQ(points, (std::vector<Chart::SPoint>{{0.5, 12.0}}));
         else if (series == Chart::PowerSeries(2))
-            EXPECT_EQ(points, (std::vector<Chart::Point>{{0.5, 300.0}}));
+            EXPECT_EQ(points, (std::vector<Chart::SPoint>{{0.5, 300.0}}));
         else if (series == Chart::SpeedSeries(2))
-            EXPECT_EQ(points, (std::vector<Chart::Point>{{0.5, 900.0}}));
+            EXPECT_EQ(points, (std::vector<Chart::SPoint>{{0.5, 900.0}}));
         else
             EXPECT_TRUE(points.empty()) << series;
     }
@@ -102,7 +102,7 @@ TEST_F(ExperimentTest, ASavedExperimentOpensAgainEqual) {
     EXPECT_EQ(experiment.header().Version, 1);
 
     CExperiment opened;
-    const Expected<DataFileKind> kind = opened.open(path);
+    const CExpected<DataFileKind> kind = opened.open(path);
     ASSERT_TRUE(kind) << kind.error().toStdString();
     EXPECT_EQ(*kind, DataFileKind::Complete);
     EXPECT_EQ(opened.startTime(), 46000.5);
@@ -114,7 +114,7 @@ TEST_F(ExperimentTest, ASavedExperimentOpensAgainEqual) {
         EXPECT_EQ(opened.title(series), experiment.title(series).left(15)) << series;
     }
     // The record the file carries is the measured one.
-    const Expected<SReadDataFile> read = CExperiment::read(path);
+    const CExpected<SReadDataFile> read = CExperiment::read(path);
     ASSERT_TRUE(read);
     ASSERT_NE(read->wholeSensor(), nullptr);
     EXPECT_EQ(read->wholeSensor()->SensorID, 4711);
@@ -129,8 +129,8 @@ TEST_F(ExperimentTest, ASaveWithoutAMeasuredRecordCarriesTheOneGivenOrTheDefault
     ASSERT_TRUE(experiment.save(defaults));
     SSensorInfo factory;
     CSensorParams::SetDefaults(factory);
-    const Expected<SReadDataFile> withGiven = CExperiment::read(given);
-    const Expected<SReadDataFile> withDefaults = CExperiment::read(defaults);
+    const CExpected<SReadDataFile> withGiven = CExperiment::read(given);
+    const CExpected<SReadDataFile> withDefaults = CExperiment::read(defaults);
     ASSERT_TRUE(withGiven && withDefaults);
     ASSERT_NE(withGiven->wholeSensor(), nullptr);
     ASSERT_NE(withDefaults->wholeSensor(), nullptr);
@@ -198,7 +198,7 @@ TEST_F(ExperimentTest, ItsJournalIsHeadedByTheExperimentAndFinishedWithIt) {
     emit live.measuringChanged(false);
     // Ended without a save: offered for recovery.
     EXPECT_EQ(PeekJournal(path).state, JournalState::Unfinished);
-    const Expected<JournalContents> journal = ReadJournalFile(path);
+    const CExpected<SJournalContents> journal = ReadJournalFile(path);
     ASSERT_TRUE(journal) << journal.error().toStdString();
     EXPECT_EQ(journal->header.start.StartTime, 46000.5);
     ASSERT_TRUE(journal->header.sensor);

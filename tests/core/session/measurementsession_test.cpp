@@ -45,7 +45,7 @@ struct Observed {
     }
 };
 
-class MeasurementSessionTest : public TempHomeTest {
+class MeasurementSessionTest : public CTempHomeTest {
 protected:
     static constexpr int kWaitMs = 30000;
 
@@ -77,7 +77,7 @@ protected:
     void startSimulator(std::vector<std::string> arguments = {}, bool onLink = false) {
         if (onLink)
             arguments.insert(arguments.end(), {"--link", link().toStdString()});
-        simulator = std::make_unique<SimulatedSensor>(std::move(arguments));
+        simulator = std::make_unique<CSimulatedSensor>(std::move(arguments));
         ASSERT_TRUE(simulator->started());
         SenslinkSetPortDevice(1, onLink ? link().toLocal8Bit().constData() : simulator->path().c_str());
     }
@@ -169,7 +169,7 @@ protected:
     }
 
     Observed seen;
-    std::unique_ptr<SimulatedSensor> simulator;
+    std::unique_ptr<CSimulatedSensor> simulator;
     std::unique_ptr<CMeasurementSession> session;
 };
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-class BenchSlotsTest : public TempHomeTest {
+class BenchSlotsTest : public CTempHomeTest {
 protected:
     void writeSettings(const QByteArray& bytes) { home.write(QStringLiteral("Settings.INI"), bytes); }
     QByteArray settings() const { return home.read(QStringLiteral("Settings.INI")); }
@@ -17,7 +17,7 @@ protected:
 
 TEST_F(BenchSlotsTest, WithoutAFileTheBenchHasOneSensorAndStopsAllOnALoss) {
     EXPECT_EQ(ReadSensorCount(), 1);
-    EXPECT_EQ(ReadDerivedPair(), (SlotPair{0, 1}));
+    EXPECT_EQ(ReadDerivedPair(), (SSlotPair{0, 1}));
     EXPECT_TRUE(ReadStopAllOnLoss());
 }
 
@@ -36,7 +36,7 @@ TEST_F(BenchSlotsTest, SensorCountOutsideOneToFourReadsAsOne) {
 TEST_F(BenchSlotsTest, APairThatIsNotTwoDifferentSlotsReadsAsOneAndTwo) {
     const struct {
         const char* lines;
-        SlotPair pair;
+        SSlotPair pair;
     } cases[] = {
         {"INPUT_SLOT=3\r\nOUTPUT_SLOT=1\r\n", {2, 0}},
         {"INPUT_SLOT=4\r\nOUTPUT_SLOT=2\r\n", {3, 1}},
@@ -60,7 +60,7 @@ TEST_F(BenchSlotsTest, WritesKeepTheirSectionsAndOtherLines) {
     WriteDerivedPair({2, 0});
     WriteStopAllOnLoss(false);
     EXPECT_EQ(ReadSensorCount(), 3);
-    EXPECT_EQ(ReadDerivedPair(), (SlotPair{2, 0}));
+    EXPECT_EQ(ReadDerivedPair(), (SSlotPair{2, 0}));
     EXPECT_FALSE(ReadStopAllOnLoss());
     const QByteArray text = settings();
     EXPECT_TRUE(text.contains("PORT1=7\r\n"));

@@ -25,7 +25,7 @@ class IniReadTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(IniReadTest, FindsWhatTheProfileFunctionsWouldFind) {
     const ReadCase& c = GetParam();
-    const IniDocument document(c.file);
+    const CIniDocument document(c.file);
     EXPECT_EQ(document.value(QString::fromUtf8(c.section), QString::fromUtf8(c.key)), c.expected);
 }
 
@@ -80,7 +80,7 @@ class IniWriteTest : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(IniWriteTest, ChangesOnlyItsOwnLine) {
     const WriteCase& c = GetParam();
-    IniDocument document(c.before);
+    CIniDocument document(c.before);
     document.setValue(QString::fromUtf8(c.section), QString::fromUtf8(c.key), QString::fromUtf8(c.value));
     EXPECT_EQ(document.bytes(), c.after);
     EXPECT_EQ(document.value(QString::fromUtf8(c.section), QString::fromUtf8(c.key)),

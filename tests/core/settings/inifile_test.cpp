@@ -26,9 +26,9 @@ class IniTypedReadTest : public ::testing::TestWithParam<TypedCase> {};
 // Russian locale: the decimal separator is a comma.
 TEST_P(IniTypedReadTest, ConvertsOrFallsBackToTheDefault) {
     const TypedCase& c = GetParam();
-    TempHome home;
+    CTempHome home;
     home.write(QStringLiteral("t.ini"), QByteArray("[S]\r\nK=") + c.text + "\r\n");
-    const IniFile ini(home.file(QStringLiteral("t.ini")));
+    const CIniFile ini(home.file(QStringLiteral("t.ini")));
     const QString s = QStringLiteral("S");
     const QString k = QStringLiteral("K");
     switch (c.kind) {
@@ -57,16 +57,16 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"0,0", Kind::Bool, 1, 0}, TypedCase{"0", Kind::Bool, 1, 0},
                       TypedCase{"0,001", Kind::Bool, 0, 1}));
 
-TEST_F(TempHomeTest, IniMissingFileReadsDefaults) {
-    const IniFile ini(home.file(QStringLiteral("none.ini")));
+TEST_F(CTempHomeTest, IniMissingFileReadsDefaults) {
+    const CIniFile ini(home.file(QStringLiteral("none.ini")));
     EXPECT_EQ(ini.readString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("d")),
               QStringLiteral("d"));
     EXPECT_EQ(ini.readInt(QStringLiteral("S"), QStringLiteral("K"), 4), 4);
     EXPECT_FALSE(QFile::exists(ini.path())); // reading creates nothing
 }
 
-TEST_F(TempHomeTest, IniWritesTypedValuesInTheLocaleFormat) {
-    const IniFile ini(home.file(QStringLiteral("t.ini")));
+TEST_F(CTempHomeTest, IniWritesTypedValuesInTheLocaleFormat) {
+    const CIniFile ini(home.file(QStringLiteral("t.ini")));
     const QString s = QStringLiteral("S");
     ini.writeReal(s, QStringLiteral("R"), static_cast<double>(0.2f));
     ini.writeReal(s, QStringLiteral("H"), 60.0);
@@ -83,20 +83,20 @@ TEST_F(TempHomeTest, IniWritesTypedValuesInTheLocaleFormat) {
 }
 
 TEST(IniFileLocale, CommaRealReadUnderPointLocaleIsTheDefault) {
-    TempHome home(QLocale(QLocale::English, QLocale::UnitedStates));
+    CTempHome home(QLocale(QLocale::English, QLocale::UnitedStates));
     home.write(QStringLiteral("t.ini"), "[S]\r\nA=0,5\r\nB=0.5\r\n");
-    const IniFile ini(home.file(QStringLiteral("t.ini")));
+    const CIniFile ini(home.file(QStringLiteral("t.ini")));
     EXPECT_EQ(ini.readReal(QStringLiteral("S"), QStringLiteral("A"), 1.0), 1.0);
     EXPECT_EQ(ini.readReal(QStringLiteral("S"), QStringLiteral("B"), 1.0), 0.5);
 }
 
-TEST_F(TempHomeTest, IniRefusedWriteRaisesAndKeepsTheFile) {
+TEST_F(CTempHomeTest, IniRefusedWriteRaisesAndKeepsTheFile) {
     // The target's folder does not exist: the system refuses to create the file.
     const QString missingDir = home.file(QStringLiteral("missing/Settings.INI"));
     try {
-        IniFile(missingDir).writeInt(QStringLiteral("S"), QStringLiteral("K"), 1);
+        CIniFile(missingDir).writeInt(QStringLiteral("S"), QStringLiteral("K"), 1);
         FAIL() << "no error";
-    } catch (const SettingsWriteError& e) {
+    } catch (const CSettingsWriteError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(missingDir));
         EXPECT_EQ(QString::fromUtf8(e.what()), e.message());
     }
@@ -104,8 +104,8 @@ TEST_F(TempHomeTest, IniRefusedWriteRaisesAndKeepsTheFile) {
     // A path that cannot be opened as a file: nothing there may be destroyed.
     ASSERT_TRUE(QDir(home.dir()).mkdir(QStringLiteral("Busy.INI")));
     EXPECT_THROW(
-        IniFile(home.file(QStringLiteral("Busy.INI"))).writeInt(QStringLiteral("S"), QStringLiteral("K"), 1),
-        SettingsWriteError);
+        CIniFile(home.file(QStringLiteral("Busy.INI"))).writeInt(QStringLiteral("S"), QStringLiteral("K"), 1),
+        CSettingsWriteError);
     EXPECT_TRUE(QFileInfo(home.file(QStringLiteral("Busy.INI"))).isDir());
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-class SettingsTest : public TempHomeTest {
+class SettingsTest : public CTempHomeTest {
 protected:
     void writeSettings(const QByteArray& bytes) { home.write(QStringLiteral("Settings.INI"), bytes); }
     QByteArray settings() const { return home.read(QStringLiteral("Settings.INI")); }
@@ -239,17 +239,17 @@ TEST_F(SettingsTest, RefusedWriteStopsTheActionAtThatWrite) {
     try {
         SaveSlotSetup();
         FAIL() << "no error";
-    } catch (const SettingsWriteError& e) {
+    } catch (const CSettingsWriteError& e) {
         EXPECT_EQ(e.message(),
                   QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(SettingsPath()));
     }
     EXPECT_EQ(SlotPorts(), (std::array<int, 4>{5, 6, 7, 8})); // memory stays as it was
-    EXPECT_THROW(WriteLangId(1), SettingsWriteError);
+    EXPECT_THROW(WriteLangId(1), CSettingsWriteError);
 }
 
 TEST_F(SettingsTest, PathFollowsTheProgramDirectory) {
     EXPECT_EQ(SettingsPath(), home.file(QStringLiteral("Settings.INI")));
-    TempHome other;
+    CTempHome other;
     EXPECT_EQ(SettingsPath(), other.file(QStringLiteral("Settings.INI")));
 }
 

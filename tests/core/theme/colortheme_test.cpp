@@ -31,7 +31,7 @@ QByteArray Bytes(const std::vector<SColorTheme>& themes) {
 }
 
 void StoreIndex(int index) {
-    RegistryKey key = RegistryKey::openOrCreate();
+    CRegistryKey key = CRegistryKey::openOrCreate();
     key.writeInt(QStringLiteral("Theme"), index);
     ASSERT_TRUE(key.flush());
 }
@@ -104,7 +104,7 @@ TEST(ColorTheme, EachColourListEntryEditsItsField) {
     EXPECT_EQ(ThemeColourField(theme, ThemeColourList::Common, -1), nullptr);
 }
 
-using ThemeFileTest = TempHomeTest;
+using ThemeFileTest = CTempHomeTest;
 
 TEST_F(ThemeFileTest, ATrailingPieceIsNoThemeAndASaveWritesWholeRecordsOnly) {
     QByteArray bytes = Bytes({Named(QStringLiteral("Первая"), 1), Named(QStringLiteral("Вторая"), 2)});
@@ -144,7 +144,7 @@ TEST_F(ThemeFileTest, AHugeFileGivesItsFirstThemesAndIsNeverRewritten) {
         ASSERT_TRUE(file.resize(qint64(2) << 30));
     }
     std::vector<SColorTheme> themes;
-    const Status loaded = LoadThemeFile(themes);
+    const CStatus loaded = LoadThemeFile(themes);
     EXPECT_FALSE(loaded);
     EXPECT_TRUE(loaded.error().contains(QStringLiteral("4096"))) << loaded.error().toStdString();
     ASSERT_EQ(themes.size(), kMaxThemes);
@@ -172,7 +172,7 @@ TEST_F(ThemeFileTest, AHugeFileGivesItsFirstThemesAndIsNeverRewritten) {
 
 TEST_F(ThemeFileTest, AFailedSaveKeepsThePreviousFileAndSaysWhy) {
     ASSERT_TRUE(QDir(home.dir()).mkdir(QStringLiteral("themes")));
-    const Status saved = SaveThemeFile({BuiltInTheme()});
+    const CStatus saved = SaveThemeFile({BuiltInTheme()});
     EXPECT_FALSE(saved);
     EXPECT_FALSE(saved.error().isEmpty());
 }

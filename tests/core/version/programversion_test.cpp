@@ -30,7 +30,7 @@ TEST(ProgramVersion, TheBuildCarriesFileVersion3_0_0_50) {
     EXPECT_EQ(GetShortVersion(), QStringLiteral("3.0"));
 }
 
-TEST_F(TempHomeTest, VersionFileIsCutAtHundredBytesAndAtAZeroByte) {
+TEST_F(CTempHomeTest, VersionFileIsCutAtHundredBytesAndAtAZeroByte) {
     EXPECT_FALSE(ReadVersionFile(VersionFilePath()).has_value());
 
     home.write("version.txt", QByteArray(150, 'x'));

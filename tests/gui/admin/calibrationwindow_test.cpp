@@ -40,7 +40,7 @@ protected:
     void startVoltmeter(int port, const std::string& value, std::vector<std::string> more = {}) {
         std::vector<std::string> arguments = {"--value", value, "--rate", "50"};
         arguments.insert(arguments.end(), more.begin(), more.end());
-        auto voltmeter = std::make_unique<SimulatedVoltmeter>(arguments);
+        auto voltmeter = std::make_unique<CSimulatedVoltmeter>(arguments);
         ASSERT_TRUE(voltmeter->started());
         SenslinkSetPortDevice(port, voltmeter->path().c_str());
         voltmeters.push_back(std::move(voltmeter));
@@ -48,7 +48,7 @@ protected:
 
     // The bench settings the window loads when it is shown.
     static void writeBench(int left, int right, const QString& zero, const QString& lever) {
-        RegistryKey key = RegistryKey::openOrCreate();
+        CRegistryKey key = CRegistryKey::openOrCreate();
         key.writeInt(QStringLiteral("ComPortL"), left);
         key.writeInt(QStringLiteral("ComPortR"), right);
         key.writeString(QStringLiteral("NolDatchika"), zero);
@@ -77,7 +77,7 @@ protected:
     }
     QString text(const char* name) const { return control<QLabel>(name)->text(); }
 
-    std::vector<std::unique_ptr<SimulatedVoltmeter>> voltmeters;
+    std::vector<std::unique_ptr<CSimulatedVoltmeter>> voltmeters;
 };
 
 TEST_F(CalibrationWindowTest, BothDisplaysShowTheTorqueByTheFormulaAndTheSnapshotAddsThem) {
@@ -195,7 +195,7 @@ TEST_F(CalibrationWindowTest, ClosingWhileRunningStopsBothReadersAndWritesTheFou
     ASSERT_TRUE(waitFor([&] { return open.isNull(); }));
     EXPECT_EQ(window->FCalibration, nullptr);
 
-    const RegistryKey key = RegistryKey::openReadOnly();
+    const CRegistryKey key = CRegistryKey::openReadOnly();
     EXPECT_EQ(key.readInt(QStringLiteral("ComPortL")), kLeftPort);
     EXPECT_EQ(key.readInt(QStringLiteral("ComPortR")), kRightPort);
     EXPECT_EQ(key.readString(QStringLiteral("NolDatchika")), QStringLiteral("0,25"));

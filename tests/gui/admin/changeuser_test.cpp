@@ -26,13 +26,13 @@ namespace {
 
 // Hashes made with the interactive limits, so the suite stays quick.
 void provision(std::uint8_t role, std::string_view password) {
-    const Expected<QByteArray> hash =
+    const CExpected<QByteArray> hash =
         HashPassword(std::span<const char>(password.data(), password.size()), InteractiveHashLimits());
     ASSERT_TRUE(hash.has_value());
     WriteRoleHash(role, *hash);
 }
 
-class ChangeUserTest : public TempHomeTest {
+class ChangeUserTest : public CTempHomeTest {
 protected:
     void SetUp() override {
         main = std::make_unique<TfrmMain>();

@@ -56,7 +56,7 @@ private:
 };
 
 // Slots whose handles the test sets; slot 0 may hold a port opened on the simulated sensor.
-class DiagnosticsTest : public TempHomeTest {
+class DiagnosticsTest : public CTempHomeTest {
 protected:
     static constexpr int kWaitMs = 30000;
 
@@ -77,7 +77,7 @@ protected:
 
     // Opens port 1 on the simulated sensor as slot 0 and waits until it streams frames.
     void openSimulatedPort(std::vector<std::string> arguments = {}) {
-        simulator = std::make_unique<SimulatedSensor>(std::move(arguments));
+        simulator = std::make_unique<CSimulatedSensor>(std::move(arguments));
         ASSERT_TRUE(simulator->started());
         SenslinkSetPortDevice(1, simulator->path().c_str());
         handles[0] = _OpenPort(1, nullptr);
@@ -90,7 +90,7 @@ protected:
 
     std::array<std::int32_t, 4> handles{-1, -1, -1, -1};
     std::array<std::int32_t, 4> ids{};
-    std::unique_ptr<SimulatedSensor> simulator;
+    std::unique_ptr<CSimulatedSensor> simulator;
     MessageRecorder messages;
 };
 

@@ -34,7 +34,7 @@ QByteArray records(int count, int firstId = 1) {
     return bytes;
 }
 
-class StatErrorsTest : public TempHomeTest {
+class StatErrorsTest : public CTempHomeTest {
 protected:
     StatErrorsTest() { AppLocale::set(QLocale(QLocale::Russian, QLocale::Russia)); }
     ~StatErrorsTest() override {

@@ -219,7 +219,7 @@ TEST_F(ChartCursorTest, ShiftDragSelectsARangeWithoutPanningAndShowsItsStatistic
     double squares = 0;
     for (int t = 20; t <= 30; ++t)
         squares += 100.0 * t * t;
-    const Chart::RangeStatistics& torque = cursor->Statistics()[0];
+    const Chart::SRangeStatistics& torque = cursor->Statistics()[0];
     EXPECT_EQ(torque.count, 11u);
     EXPECT_DOUBLE_EQ(torque.min, 200);
     EXPECT_DOUBLE_EQ(torque.max, 300);

@@ -40,8 +40,8 @@ protected:
             AppendReading(plot.get(), 0, t, 10 * t, 20 * t, 30 * t);
     }
 
-    Chart::AxisRange bottom() const { return {plot->xAxis->range().lower, plot->xAxis->range().upper}; }
-    Chart::AxisRange left() const { return {plot->yAxis->range().lower, plot->yAxis->range().upper}; }
+    Chart::SAxisRange bottom() const { return {plot->xAxis->range().lower, plot->xAxis->range().upper}; }
+    Chart::SAxisRange left() const { return {plot->yAxis->range().lower, plot->yAxis->range().upper}; }
 
     void expectBottom(double lower, double upper) const {
         EXPECT_NEAR(plot->xAxis->range().lower, lower, 1e-9);
@@ -52,8 +52,8 @@ protected:
         EXPECT_NEAR(plot->yAxis->range().upper, upper, 1e-6);
     }
 
-    Chart::ChartRanges options;
-    Chart::Units units{QStringLiteral("Крутящий момент"), QStringLiteral("Нм"), 1};
+    Chart::SChartRanges options;
+    Chart::SUnits units{QStringLiteral("Крутящий момент"), QStringLiteral("Нм"), 1};
     QString speedTitle = QStringLiteral("Частота вращения, об/мин");
     std::unique_ptr<QCustomPlot> plot;
     std::unique_ptr<CControlChart> control;

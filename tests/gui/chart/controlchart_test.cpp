@@ -56,7 +56,7 @@ struct QuantityCase {
     int unitScale;
     int quantity;
     int series;
-    Chart::AxisRange left;
+    Chart::SAxisRange left;
     const char* title;
 };
 

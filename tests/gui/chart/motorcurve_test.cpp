@@ -27,7 +27,7 @@ struct Reading {
     double speed;
 };
 
-class MotorCurveTest : public TempHomeTest {
+class MotorCurveTest : public CTempHomeTest {
 protected:
     void SetUp() override {
         window = std::make_unique<TfrmMain>();
@@ -39,14 +39,14 @@ protected:
         AppendReading(window->chart(), 0, r.time, r.torque, r.power, r.speed);
     }
 
-    TfrmMotorCurve* open() const {
+    CMotorCurveWindow* open() const {
         Control<QAction>(*window, "menu_MotorCurve")->trigger();
         QCoreApplication::processEvents();
-        return window->findChild<TfrmMotorCurve*>();
+        return window->findChild<CMotorCurveWindow*>();
     }
 
     // The curve's points as (time, speed, value).
-    static std::vector<Reading> points(const TfrmMotorCurve& curve) {
+    static std::vector<Reading> points(const CMotorCurveWindow& curve) {
         std::vector<Reading> out;
         for (auto it = curve.curve()->data()->constBegin(); it != curve.curve()->data()->constEnd(); ++it)
             out.push_back(Reading{it->t, it->value, 0, it->key});
@@ -69,7 +69,7 @@ TEST_F(MotorCurveTest, TheMenuOpensTheCurveOfTheExperimentOnScreen) {
 
     EXPECT_EQ(Control<QAction>(*window, "menu_MotorCurve")->text(),
               QStringLiteral("Момент от частоты вращения..."));
-    TfrmMotorCurve* curve = open();
+    CMotorCurveWindow* curve = open();
     ASSERT_NE(curve, nullptr);
     EXPECT_TRUE(curve->isVisible());
     EXPECT_FALSE(curve->isModal());
@@ -91,7 +91,7 @@ TEST_F(MotorCurveTest, TheMenuOpensTheCurveOfTheExperimentOnScreen) {
 
     // Power against speed, from the power series of the same readings.
     QTest::mouseClick(curve->findChild<QRadioButton*>(QStringLiteral("RB_CurvePower")), Qt::LeftButton);
-    EXPECT_EQ(curve->quantity(), TfrmMotorCurve::Quantity::Power);
+    EXPECT_EQ(curve->quantity(), CMotorCurveWindow::Quantity::Power);
     const std::vector<Reading> power = points(*curve);
     ASSERT_EQ(power.size(), std::size(readings));
     for (std::size_t i = 0; i < power.size(); ++i)
@@ -101,13 +101,13 @@ TEST_F(MotorCurveTest, TheMenuOpensTheCurveOfTheExperimentOnScreen) {
     // A second click brings the same window back.
     curve->close();
     EXPECT_EQ(open(), curve);
-    EXPECT_EQ(window->findChildren<TfrmMotorCurve*>().size(), 1);
+    EXPECT_EQ(window->findChildren<CMotorCurveWindow*>().size(), 1);
 }
 
 TEST_F(MotorCurveTest, NewReadingsAreAddedAndAReplacedExperimentIsReadAgain) {
     for (int i = 1; i <= 3; ++i)
         add({i * 0.5, i * 1.0, i * 2.0, i * 100.0});
-    TfrmMotorCurve* curve = open();
+    CMotorCurveWindow* curve = open();
     ASSERT_NE(curve, nullptr);
     ASSERT_EQ(curve->PointCount(), 3);
 
@@ -134,7 +134,7 @@ TEST_F(MotorCurveTest, NewReadingsAreAddedAndAReplacedExperimentIsReadAgain) {
 
 TEST_F(MotorCurveTest, AHiddenWindowCatchesUpWhenShownAgain) {
     add({0.5, 1.0, 2.0, 100.0});
-    TfrmMotorCurve* curve = open();
+    CMotorCurveWindow* curve = open();
     ASSERT_NE(curve, nullptr);
     curve->hide();
     for (int i = 2; i <= 4; ++i)

@@ -46,7 +46,7 @@ protected:
     // A gearbox run of `slotCount` slotCount, 0 to 10 s: slot s has torque (s+1)·100 + t, speed
     // (s+1)·1000 + t, power (s+1)·10 + t; saved to a data file and opened into the chart.
     void OpenFileOfSlots(int slotCount) {
-        ExperimentData data;
+        SExperimentData data;
         SSensorInfo sensor;
         sensor.RatedValue = 2500;
         data.sensor = sensor;
@@ -61,11 +61,11 @@ protected:
             }
         const QString path = home.file(QStringLiteral("gearbox.tzu"));
         ASSERT_TRUE(SaveDataFile(path, data, sensor).ok());
-        const Expected<LoadedDataFile> loaded = LoadDataFile(path);
+        const CExpected<SLoadedDataFile> loaded = LoadDataFile(path);
         ASSERT_TRUE(loaded.has_value());
         ASSERT_EQ(loaded.value().end, LoadEnd::Complete);
         for (int i = 0; i < Chart::kSeriesCount; ++i) {
-            const SeriesData& series = loaded.value().data.series[static_cast<std::size_t>(i)];
+            const CSeriesData& series = loaded.value().data.series[static_cast<std::size_t>(i)];
             for (std::size_t k = 0; k < series.count(); ++k)
                 ChartGraph(plot.get(), i)->addPoint(series.x(k), series.y(k));
         }
@@ -104,7 +104,7 @@ protected:
         return visible;
     }
 
-    TempHome home{QLocale(QLocale::English, QLocale::UnitedStates)};
+    CTempHome home{QLocale(QLocale::English, QLocale::UnitedStates)};
     std::unique_ptr<CSlotLegend> legend;
     std::unique_ptr<CChartCursor> cursor;
 };

@@ -24,7 +24,7 @@ class ClampingSpinBoxTest : public ::testing::TestWithParam<TypedCase> {};
 
 TEST_P(ClampingSpinBoxTest, TakesTheTypedNumberOrTheNearestInRange) {
     const TypedCase c = GetParam();
-    ClampingSpinBox box;
+    CClampingSpinBox box;
     box.setRange(c.least, c.most);
     box.setValue(c.least);
     box.show();

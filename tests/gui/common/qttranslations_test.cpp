@@ -18,7 +18,7 @@ QString cancelText() {
     return box.button(QDialogButtonBox::Cancel)->text();
 }
 
-class QtTranslationsTest : public TempHomeTest {
+class QtTranslationsTest : public CTempHomeTest {
 protected:
     void TearDown() override {
         ResetActiveLanguage();

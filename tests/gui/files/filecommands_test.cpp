@@ -42,7 +42,7 @@ SSensorInfo SampleSensor() {
     return sensor;
 }
 
-class FileCommandsTest : public TempHomeTest {
+class FileCommandsTest : public CTempHomeTest {
 protected:
     void SetUp() override {
         window = std::make_unique<TfrmMain>();
@@ -97,7 +97,7 @@ protected:
         std::vector<std::vector<std::pair<double, double>>> all;
         for (int i = 0; i < TfrmMain::kSeriesCount; ++i) {
             std::vector<std::pair<double, double>> series;
-            const Chart::SeriesPoints& points = window->series(i)->points();
+            const Chart::CChunkedPoints& points = window->series(i)->points();
             for (std::size_t k = 0; k < points.size(); ++k)
                 series.emplace_back(static_cast<float>(points.time(k)), static_cast<float>(points.value(k)));
             all.push_back(series);
@@ -343,12 +343,12 @@ TEST_F(FileCommandsTest, AFileWithoutRecordKeepsTheUnits) {
     SRecInfo header{};
     header.StartTime = ToOleDate(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
     header.Version = 0;
-    std::array<SeriesData, ChartSeries::kCount> blocks;
+    std::array<CSeriesData, ChartSeries::kCount> blocks;
     blocks[1].title = QStringLiteral("Moment");
     blocks[1].append(0.5, 3.25);
     QFile file(home.file(QStringLiteral("temp.tzu")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(WriteDataFile(file, header, nullptr, std::span<const SeriesData>(blocks.data(), 12)));
+    ASSERT_TRUE(WriteDataFile(file, header, nullptr, std::span<const CSeriesData>(blocks.data(), 12)));
     file.close();
 
     open(file.fileName());

@@ -47,8 +47,8 @@ SSensorInfo SampleSensor() {
     return sensor;
 }
 
-ExperimentData SampleExperiment(int points, float torqueBase, const SSensorInfo& sensor = SampleSensor()) {
-    ExperimentData data;
+SExperimentData SampleExperiment(int points, float torqueBase, const SSensorInfo& sensor = SampleSensor()) {
+    SExperimentData data;
     data.header.StartTime = ToOleDate(QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)));
     data.header.Version = kDataFileVersion;
     data.sensor = sensor;
@@ -119,7 +119,7 @@ protected:
 
     int torquePoints() const { return static_cast<int>(window->series(0)->points().size()); }
 
-    TempHome home;
+    CTempHome home;
     DialogAnswer dialogs;
     MessageRecorder messages;
     std::unique_ptr<TfrmMain> window;
@@ -371,14 +371,14 @@ TEST_F(FileExtrasTest, RecentFilesListTheNewestFirstAndDropAMissingOneWithAMessa
 }
 
 TEST(FileExtrasStartup, DataFileNamedOnTheCommandLineOpensOnceTheWindowIsShown) {
-    TempHome home;
+    CTempHome home;
     MessageRecorder messages;
     const QString path = home.file(QStringLiteral("exp.tzu"));
     SSensorInfo fallback;
     CSensorParams::SetDefaults(fallback);
     ASSERT_TRUE(SaveDataFile(path, SampleExperiment(5, 1.0f), fallback).has_value());
 
-    TStartup startup({QStringLiteral("momentrix"), path});
+    CStartup startup({QStringLiteral("momentrix"), path});
     startup.showMainWindow();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
@@ -389,9 +389,9 @@ TEST(FileExtrasStartup, DataFileNamedOnTheCommandLineOpensOnceTheWindowIsShown) 
 }
 
 TEST(FileExtrasStartup, MissingFileOnTheCommandLineIsSaidAndTheWindowStaysEmpty) {
-    TempHome home;
+    CTempHome home;
     MessageRecorder messages;
-    TStartup startup(
+    CStartup startup(
         {QStringLiteral("momentrix"), QStringLiteral("-user"), home.file(QStringLiteral("gone.tzu"))});
     startup.showMainWindow();
     QCoreApplication::processEvents();

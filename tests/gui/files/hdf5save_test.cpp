@@ -31,8 +31,8 @@ SSensorInfo SampleSensor() {
 }
 
 // Points in slots 1 and 3, the values not round in binary.
-ExperimentData SampleExperiment() {
-    ExperimentData data;
+SExperimentData SampleExperiment() {
+    SExperimentData data;
     data.header.StartTime = ToOleDate(QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)));
     data.header.Version = kDataFileVersion;
     data.sensor = SampleSensor();
@@ -78,7 +78,7 @@ protected:
         return path;
     }
 
-    TempHome home;
+    CTempHome home;
     DialogAnswer dialogs;
     MessageRecorder messages;
     std::unique_ptr<TfrmMain> window;

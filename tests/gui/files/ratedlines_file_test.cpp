@@ -15,7 +15,7 @@
 
 namespace {
 
-class RatedLinesFileTest : public TempHomeTest {
+class RatedLinesFileTest : public CTempHomeTest {
 protected:
     void SetUp() override {
         window = std::make_unique<TfrmMain>();
@@ -23,8 +23,8 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    static ExperimentData experiment(float rated) {
-        ExperimentData data;
+    static SExperimentData experiment(float rated) {
+        SExperimentData data;
         data.header.Version = kDataFileVersion;
         SSensorInfo sensor;
         CSensorParams::SetDefaults(sensor);
@@ -83,7 +83,7 @@ TEST_F(RatedLinesFileTest, AFileWithoutASensorRecordMarksNoLimit) {
     window->session().assignSlotSensor(0, *connected);
 
     // Version 0, as temp.tzu of a raw recording: no sensor record in the file.
-    ExperimentData data = experiment(500);
+    SExperimentData data = experiment(500);
     data.header.Version = 0;
     const QString path = home.file(QStringLiteral("temp.tzu"));
     QFile file(path);

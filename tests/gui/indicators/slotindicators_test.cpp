@@ -48,12 +48,12 @@ protected:
         grid.Panel(1)->SetSlotTitle(QStringLiteral("Выход"));
         grid.Panel(0)->SetSensor(&input);
         grid.Panel(1)->SetSensor(&output);
-        grid.SetPair(SlotPair{0, 1}, &input);
+        grid.SetPair(SSlotPair{0, 1}, &input);
     }
 
     CSlotIndicatorPanel* panel(int slot) const { return grid.Panel(slot); }
 
-    TempHome home{QLocale(QLocale::English, QLocale::UnitedStates)};
+    CTempHome home{QLocale(QLocale::English, QLocale::UnitedStates)};
     // 2500 N·m at 3000 rpm: a rated power of 785 kW, the efficiency blank below 7.85 kW.
     SSensorInfo input = Sensor(1001, 2500.0f, 3000);
     SSensorInfo output = Sensor(2002, 10000.0f, 1000);
@@ -88,8 +88,8 @@ TEST_F(SlotIndicatorsTest, OverloadIsEachSlotsOwn) {
 
     EXPECT_TRUE(panel(0)->IsOverload());
     EXPECT_FALSE(panel(1)->IsOverload());
-    const auto* banner0 = panel(0)->findChild<TOverloadBanner*>(QStringLiteral("title_Overload"));
-    const auto* banner1 = panel(1)->findChild<TOverloadBanner*>(QStringLiteral("title_Overload"));
+    const auto* banner0 = panel(0)->findChild<COverloadBanner*>(QStringLiteral("title_Overload"));
+    const auto* banner1 = panel(1)->findChild<COverloadBanner*>(QStringLiteral("title_Overload"));
     ASSERT_NE(banner0, nullptr);
     ASSERT_NE(banner1, nullptr);
     EXPECT_TRUE(banner0->isVisible());

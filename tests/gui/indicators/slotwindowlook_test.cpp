@@ -22,7 +22,7 @@
 #include "support/temphome.h"
 
 TEST(SlotWindowLook, TwoSlotsBesideTheirChart) {
-    TempHome home;
+    CTempHome home;
     QWidget window;
     window.resize(1100, 620);
     auto* layout = new QHBoxLayout(&window);
@@ -57,7 +57,7 @@ TEST(SlotWindowLook, TwoSlotsBesideTheirChart) {
     grid->Panel(1)->SetSlotTitle(QStringLiteral("Редуктор, выход"));
     grid->Panel(0)->SetSensor(&input);
     grid->Panel(1)->SetSensor(&output);
-    grid->SetPair(SlotPair{0, 1}, &input);
+    grid->SetPair(SSlotPair{0, 1}, &input);
     CLiveReadings readings;
     grid->Follow(&readings);
 

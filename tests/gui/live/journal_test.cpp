@@ -29,7 +29,7 @@ namespace {
 
 // A journal as a crash leaves it: not closed, `count` readings of slot 0 in blocks of five.
 QByteArray CrashedJournal(int count, double start = 46000.5) {
-    JournalHeader header;
+    SJournalHeader header;
     header.start.StartTime = start;
     header.start.Version = 1;
     SSensorInfo sensor;
@@ -42,7 +42,7 @@ QByteArray CrashedJournal(int count, double start = 46000.5) {
     QByteArray bytes(head.data(), static_cast<qsizetype>(head.size()));
     std::uint32_t crc = 0;
     for (int from = 0, block = 0; from < count; from += 5, ++block) {
-        std::vector<JournalReading> readings;
+        std::vector<SJournalReading> readings;
         for (int i = from; i < std::min(count, from + 5); ++i)
             readings.push_back({0.2 * (i + 1), 100.0f + i, 2000.0f + i, 1500.0f, 0});
         const auto encoded = EncodeJournalBlock(static_cast<std::uint32_t>(block), readings, crc, crc);
@@ -54,14 +54,14 @@ QByteArray CrashedJournal(int count, double start = 46000.5) {
 // A long run as a crash leaves it: `blocks` blocks of one reading per slot for four slots (8 h at
 // 0.2 s averaging is 57,600 blocks, 14.7 MB).
 QByteArray LongCrashedJournal(int blocks) {
-    JournalHeader header;
+    SJournalHeader header;
     header.start.StartTime = 46000.5;
     header.start.Version = 1;
     const auto head = header.encode();
     QByteArray bytes(head.data(), static_cast<qsizetype>(head.size()));
     bytes.reserve(bytes.size() + qsizetype{blocks} * (16 + 4 * 24));
     std::uint32_t crc = 0;
-    std::vector<JournalReading> readings(4);
+    std::vector<SJournalReading> readings(4);
     for (int block = 0; block < blocks; ++block) {
         for (std::uint8_t slot = 0; slot < 4; ++slot)
             readings[slot] = {0.2 * (block + 1), static_cast<float>(block % 1000), 1.0f, 2.0f, slot};
@@ -174,7 +174,7 @@ TEST_F(JournalTest, NoKeepsTheJournalAsideAndShowsNothing) {
 
 TEST_F(JournalTest, AClosedOrUnreadableJournalAsksNothing) {
     QByteArray closed = CrashedJournal(3);
-    closed[static_cast<qsizetype>(JournalHeader::kClosedOffset)] = 1;
+    closed[static_cast<qsizetype>(SJournalHeader::kClosedOffset)] = 1;
     home.write(QStringLiteral("journal.tzj"), closed);
     openWindow();
     EXPECT_TRUE(OfferJournalRecovery(*window, journalPath()).isEmpty());
@@ -244,7 +244,7 @@ namespace {
 const QString kNotSaved = QStringLiteral("Эксперимент не сохранён. Продолжить?");
 
 // Every journal kept aside in the program folder, by name.
-QStringList AsideJournals(const TempHome& home) {
+QStringList AsideJournals(const CTempHome& home) {
     return QDir(home.dir()).entryList({QStringLiteral("journal-*.tzj")}, QDir::Files, QDir::Name);
 }
 
@@ -413,7 +413,7 @@ TEST_F(JournalTest, YesWithADataFileOfTheAsideNameTakenPicksAFreeName) {
 namespace {
 
 // The program itself, measuring from the simulator on port 1 as F5 would.
-std::unique_ptr<QProcess> StartProgram(const SimulatedSensor& sensor) {
+std::unique_ptr<QProcess> StartProgram(const CSimulatedSensor& sensor) {
     auto program = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("MOMENTRIX_PORT1"), QString::fromStdString(sensor.path()));
@@ -606,7 +606,7 @@ TEST_F(JournalTest, ALongJournalIsReadWhileTheWindowServesItsEvents) {
     ASSERT_TRUE(aside);
     EXPECT_EQ(aside->blocks, static_cast<std::size_t>(kBlocks));
     ASSERT_EQ(aside->readings.size(), static_cast<std::size_t>(4 * kBlocks));
-    EXPECT_EQ(aside->readings.back(), (JournalReading{0.2 * kBlocks, (kBlocks - 1) % 1000, 1.0f, 2.0f, 3}));
+    EXPECT_EQ(aside->readings.back(), (SJournalReading{0.2 * kBlocks, (kBlocks - 1) % 1000, 1.0f, 2.0f, 3}));
 }
 
 // A close asked for while the journal is read (a quit signal does that) is served when the read

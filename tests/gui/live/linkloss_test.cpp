@@ -120,7 +120,7 @@ protected:
 
     void startSensor(std::vector<std::string> arguments = {}) {
         arguments.insert(arguments.end(), {"--link", link().toStdString()});
-        simulator = std::make_unique<SimulatedSensor>(std::move(arguments));
+        simulator = std::make_unique<CSimulatedSensor>(std::move(arguments));
         ASSERT_TRUE(simulator->started());
         SenslinkSetPortDevice(1, link().toLocal8Bit().constData());
     }

@@ -202,7 +202,7 @@ TEST_F(LiveTest, AveragingAndFilterChangesReachTheLibraryWhileMeasuring) {
     EXPECT_EQ(window->StatusText(3), QStringLiteral("Установлено время усреднения - 1,0"));
     EXPECT_FLOAT_EQ(ReadPeriodMomentSec(), 1.0f);
     const auto lastStep = [&] {
-        const Chart::SeriesPoints& data = window->series(0)->points();
+        const Chart::CChunkedPoints& data = window->series(0)->points();
         const std::size_t n = data.size();
         return n < 2 ? 0.0 : data.time(n - 1) - data.time(n - 2);
     };
@@ -334,7 +334,7 @@ TEST_F(LiveTest, OptionsAcceptedWhileMeasuringTakeEffectAtOnce) {
     EXPECT_FALSE(window->SoundAlert->IsEnabled());
     EXPECT_EQ(window->StatusText(3), QStringLiteral("Изменены параметры"));
     const auto lastStep = [&] {
-        const Chart::SeriesPoints& data = window->series(0)->points();
+        const Chart::CChunkedPoints& data = window->series(0)->points();
         const std::size_t n = data.size();
         return n < 2 ? 0.0 : data.time(n - 1) - data.time(n - 2);
     };

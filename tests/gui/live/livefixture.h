@@ -23,7 +23,7 @@
 // The real main window in a temporary program folder, with the simulated sensor on port 1.
 // Averaging is short so readings come often; the sound stays off (the alert's bookkeeping runs
 // all the same). Waits are generous: the suite also runs under sanitizers on a loaded machine.
-class LiveTest : public TempHomeTest {
+class LiveTest : public CTempHomeTest {
 protected:
     static constexpr int kWaitMs = 30000;
 
@@ -43,7 +43,7 @@ protected:
     }
 
     void startSimulator(std::vector<std::string> arguments = {}) {
-        simulator = std::make_unique<SimulatedSensor>(std::move(arguments));
+        simulator = std::make_unique<CSimulatedSensor>(std::move(arguments));
         ASSERT_TRUE(simulator->started());
         SenslinkSetPortDevice(1, simulator->path().c_str());
     }
@@ -79,6 +79,6 @@ protected:
     }
 
     MessageRecorder messages;
-    std::unique_ptr<SimulatedSensor> simulator;
+    std::unique_ptr<CSimulatedSensor> simulator;
     std::unique_ptr<TfrmMain> window;
 };

@@ -102,7 +102,7 @@ TEST_F(LiveTest, HelpOpensTheManualAtItsContents) {
     home.copyShipped(QStringLiteral("Momentrix.html"));
     openWindow();
     Control<QAction>(*window, "menu_Help")->trigger();
-    auto* help = window->findChild<TfrmHelp*>();
+    auto* help = window->findChild<CHelpWindow*>();
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isVisible());
     EXPECT_TRUE(help->browser()->toPlainText().contains(QStringLiteral("Начало измерений")));

@@ -32,7 +32,7 @@ public:
 TEST_F(LiveTest, TheOverloadBannerShowsWhileTheTorqueIsAboveTheRatedValue) {
     // Raw 4000 (2085 N·m, above 2000) for half a second, then raw -2000 for half a second.
     startMeasuring({"--waveform", "square", "--amplitude", "3000", "--offset", "1000", "--frequency", "1"});
-    TOverloadBanner* banner = Control<TOverloadBanner>(*window, "title_Overload");
+    COverloadBanner* banner = Control<COverloadBanner>(*window, "title_Overload");
     ASSERT_NE(banner, nullptr);
     EXPECT_EQ(banner->objectName(), QStringLiteral("title_Overload"));
     EXPECT_EQ(banner->text(), QStringLiteral("ПЕРЕГРУЗКА"));

@@ -12,7 +12,7 @@
 
 namespace {
 
-class HelpLanguageTest : public TempHomeTest {
+class HelpLanguageTest : public CTempHomeTest {
 protected:
     void SetUp() override {
         for (const char* shipped : {"eng.lng", "rus.lng", "Momentrix.html", "Momentrix.en.html"})
@@ -25,7 +25,7 @@ protected:
         TfrmMain window;
         ApplyLanguage(langId);
         Control<QAction>(window, "menu_Help")->trigger();
-        auto* help = window.findChild<TfrmHelp*>();
+        auto* help = window.findChild<CHelpWindow*>();
         return help ? help->browser()->toPlainText() : QString();
     }
 

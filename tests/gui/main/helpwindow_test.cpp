@@ -23,7 +23,7 @@
 
 namespace {
 
-class HelpWindowTest : public TempHomeTest {
+class HelpWindowTest : public CTempHomeTest {
 protected:
     void TearDown() override { ResetActiveLanguage(); }
 
@@ -53,11 +53,11 @@ QPoint WhereTextIs(QTextBrowser& browser, const QString& text) {
 
 TEST_F(HelpWindowTest, ShowsTheManualAtItsContentsAndFollowsItsInPageLinks) {
     home.copyShipped(QStringLiteral("Momentrix.html"));
-    TfrmHelp help;
+    CHelpWindow help;
     ASSERT_TRUE(help.ShowContents(page()));
     help.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
-    HelpBrowser& browser = *help.browser();
+    CHelpBrowser& browser = *help.browser();
     EXPECT_TRUE(browser.toPlainText().contains(QStringLiteral("Начало измерений")));
     // At the contents, the top of the page.
     const int top = browser.verticalScrollBar()->value();
@@ -74,7 +74,7 @@ TEST_F(HelpWindowTest, ShowsTheManualAtItsContentsAndFollowsItsInPageLinks) {
 TEST_F(HelpWindowTest, TheCaptionFollowsTheLanguageInForce) {
     home.copyShipped(QStringLiteral("eng.lng"));
     home.copyShipped(QStringLiteral("rus.lng"));
-    TfrmHelp help;
+    CHelpWindow help;
     ApplyLanguage(0);
     EXPECT_EQ(help.windowTitle(), QStringLiteral("Help"));
     ApplyLanguage(1);
@@ -108,7 +108,7 @@ TEST_F(HelpWindowTest, RefusesAPageThatIsNoRegularFileOrTooLarge) {
         QFile::remove(page());
         QDir(page()).removeRecursively();
         c.plant();
-        TfrmHelp help;
+        CHelpWindow help;
         EXPECT_FALSE(help.ShowContents(page()));
         const QString shown = help.browser()->toPlainText();
         EXPECT_TRUE(shown.startsWith(QStringLiteral("Файл справки не найден: "))) << shown.toStdString();
@@ -148,11 +148,11 @@ TEST_F(HelpWindowTest, TakesThePicturesOfThePageOnlyFromRegularFilesOfItsFolder)
     html += "</body></html>";
     home.write(QStringLiteral("Momentrix.html"), html);
 
-    TfrmHelp help;
+    CHelpWindow help;
     ASSERT_TRUE(help.ShowContents(page()));
     help.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
-    HelpBrowser& browser = *help.browser();
+    CHelpBrowser& browser = *help.browser();
     EXPECT_TRUE(browser.toPlainText().contains(QStringLiteral("Pictures")));
     for (const QString& name : refused)
         EXPECT_TRUE(browser.loadResource(QTextDocument::ImageResource, QUrl(name)).toByteArray().isEmpty())

@@ -17,7 +17,7 @@
 
 namespace {
 
-class IndicatorPanelTest : public TempHomeTest {
+class IndicatorPanelTest : public CTempHomeTest {
 protected:
     void SetUp() override {
         window = std::make_unique<TfrmMain>();

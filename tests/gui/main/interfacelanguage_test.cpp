@@ -75,7 +75,7 @@ InterfaceTexts AllTexts(const SAppWindows& windows) {
     return all;
 }
 
-class InterfaceLanguageTest : public TempHomeTest {
+class InterfaceLanguageTest : public CTempHomeTest {
 protected:
     void SetUp() override {
         for (const char* shipped : {"rus.lng", "eng.lng"})
@@ -107,7 +107,7 @@ protected:
     }
 
     MessageRecorder messages;
-    std::optional<TStartup> startup;
+    std::optional<CStartup> startup;
 };
 
 } // namespace

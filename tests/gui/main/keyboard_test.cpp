@@ -16,7 +16,7 @@
 
 namespace {
 
-class KeyboardTest : public TempHomeTest {
+class KeyboardTest : public CTempHomeTest {
 protected:
     void SetUp() override {
         window = std::make_unique<TfrmMain>();

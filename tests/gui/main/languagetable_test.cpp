@@ -36,7 +36,7 @@
 
 namespace {
 
-class LanguageTableTest : public TempHomeTest {
+class LanguageTableTest : public CTempHomeTest {
 protected:
     void TearDown() override {
         startup.reset();
@@ -60,7 +60,7 @@ protected:
     }
 
     MessageRecorder messages;
-    std::optional<TStartup> startup;
+    std::optional<CStartup> startup;
 };
 
 } // namespace

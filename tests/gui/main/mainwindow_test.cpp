@@ -23,7 +23,7 @@
 
 namespace {
 
-class MainWindowTest : public TempHomeTest {
+class MainWindowTest : public CTempHomeTest {
 protected:
     void SetUp() override {
         window = std::make_unique<TfrmMain>();

@@ -17,7 +17,7 @@
 
 namespace {
 
-class PlacementTest : public TempHomeTest {
+class PlacementTest : public CTempHomeTest {
 protected:
     // Shows a new main window and lets the restore it posts to itself run.
     std::unique_ptr<TfrmMain> openWindow(bool maximised = false) {
@@ -51,7 +51,7 @@ TEST_F(PlacementTest, FirstStartWithoutKeyOpensCentredAtDesignSizeAndCloseWrites
     const int frame = window->frameGeometry().width() - window->width();
     EXPECT_LE(std::abs(window->frameGeometry().center().x() - screen.center().x()), frame);
     EXPECT_LE(std::abs(window->frameGeometry().center().y() - screen.center().y()), frame);
-    EXPECT_FALSE(RegistryKey::exists()); // restoring creates nothing
+    EXPECT_FALSE(CRegistryKey::exists()); // restoring creates nothing
 
     window->move(40, 30);
     window->resize(760, 500);

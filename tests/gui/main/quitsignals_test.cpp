@@ -8,9 +8,9 @@
 #include "gui/main/quitsignals.h"
 
 TEST(QuitSignals, TerminationSignalsArriveOnTheEventLoop) {
-    TQuitSignals quitSignals;
+    CQuitSignals quitSignals;
     std::vector<int> received;
-    QObject::connect(&quitSignals, &TQuitSignals::quitRequested,
+    QObject::connect(&quitSignals, &CQuitSignals::quitRequested,
                      [&](int number) { received.push_back(number); });
     for (int number : {SIGTERM, SIGINT}) {
         ASSERT_EQ(std::raise(number), 0);

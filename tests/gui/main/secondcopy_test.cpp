@@ -12,7 +12,7 @@
 
 namespace {
 
-class SecondCopyTest : public TempHomeTest {
+class SecondCopyTest : public CTempHomeTest {
 protected:
     std::unique_ptr<QProcess> start() {
         auto process = std::make_unique<QProcess>();
@@ -27,7 +27,7 @@ protected:
     bool holds(const QProcess& process) const {
         return QTest::qWaitFor(
             [&] {
-                QFile lock(home.file(ProgramFolderLock::fileName()));
+                QFile lock(home.file(CProgramFolderLock::fileName()));
                 return lock.open(QIODevice::ReadOnly) &&
                        lock.readLine().trimmed() == QByteArray::number(process.processId());
             },

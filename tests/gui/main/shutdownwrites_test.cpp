@@ -64,10 +64,10 @@ private:
 };
 #endif
 
-class ShutdownWritesTest : public TempHomeTest {
+class ShutdownWritesTest : public CTempHomeTest {
 protected:
     MessageRecorder messages;
-    std::optional<TStartup> startup;
+    std::optional<CStartup> startup;
 };
 
 } // namespace

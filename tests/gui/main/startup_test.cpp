@@ -42,13 +42,13 @@
 namespace {
 
 void provision(std::uint8_t role, std::string_view password) {
-    const Expected<QByteArray> hash =
+    const CExpected<QByteArray> hash =
         HashPassword(std::span<const char>(password.data(), password.size()), InteractiveHashLimits());
     ASSERT_TRUE(hash.has_value());
     WriteRoleHash(role, *hash);
 }
 
-class StartupTest : public TempHomeTest {
+class StartupTest : public CTempHomeTest {
 protected:
     void TearDown() override { ResetActiveLanguage(); }
 
@@ -62,7 +62,7 @@ protected:
     TfrmMain& main() const { return startup->mainWindow(); }
 
     MessageRecorder messages;
-    std::optional<TStartup> startup;
+    std::optional<CStartup> startup;
 };
 
 } // namespace

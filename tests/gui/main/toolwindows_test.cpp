@@ -44,7 +44,7 @@ struct SModalSeen {
     QStringList keptAbove;     // other shown windows that stay on top of it
 };
 
-class ToolWindowsTest : public TempHomeTest {
+class ToolWindowsTest : public CTempHomeTest {
 protected:
     void TearDown() override {
         if (startup) {
@@ -102,7 +102,7 @@ protected:
         return seen;
     }
 
-    std::optional<TStartup> startup;
+    std::optional<CStartup> startup;
 };
 
 } // namespace

@@ -10,7 +10,7 @@
 #include "gui/common/application.h"
 #include "support/temphome.h"
 
-using AboutWindowTest = TempHomeTest;
+using AboutWindowTest = CTempHomeTest;
 
 TEST_F(AboutWindowTest, ShowsTheTitleAndTheFirstHundredBytesOfTheVersionFile) {
     SetApplicationTitle(QStringLiteral("Momentrix"));

@@ -16,6 +16,7 @@
 #include "gui/live/livefixture.h"
 #include "gui/chart/controlchart.h"
 #include "qcustomplot.h"
+#include "support/movingspeed.h"
 #include "support/control.h"
 
 namespace {
@@ -88,21 +89,15 @@ TEST_F(RecordTest, TwoSecondBurstWritesTheTextFileAndTheSummaryWithTheSimulatedS
     EXPECT_EQ(lines[0], QByteArray("Channel: 1"));
     EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Record2.txt"))));
 
-    const Expected<LoadedDataFile> loaded = LoadDataFile(home.file(QStringLiteral("temp.tzu")));
+    const CExpected<SLoadedDataFile> loaded = LoadDataFile(home.file(QStringLiteral("temp.tzu")));
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->data.header.Version, 0);
     EXPECT_EQ(loaded->data.series[0].count(), 2u * 5236);
     EXPECT_EQ(loaded->data.series[1].count(), 0u);
-    const SeriesData& speed = loaded->data.series[8];
-    double sum = 0;
-    int moving = 0;
-    for (std::size_t i = 0; i < speed.count(); ++i)
-        if (speed.y(i) != 0) {
-            sum += speed.y(i);
-            ++moving;
-        }
-    ASSERT_GT(moving, 5236);
-    EXPECT_NEAR(sum / moving, 1200.0, 6.0);
+    const CSeriesData& speed = loaded->data.series[8];
+    const SMovingSpeed moving = MovingSpeedOf(speed);
+    ASSERT_GT(moving.samples, 5236);
+    EXPECT_NEAR(moving.mean, 1200.0, 6.0);
 }
 
 TEST_F(RecordTest, ViewingWhileMeasuringAsksAndCancelKeepsMeasuringThenOkShowsTheBurst) {
@@ -180,7 +175,7 @@ TEST_F(RecordTest, ViewingABurstFitsTheAxesToItsValues) {
     Control<QToolButton>(*window, "btn_ViewData")->click();
     ASSERT_GT(points(0), 0);
     const auto largest = [&](int index) {
-        const Chart::SeriesPoints& p = window->series(index)->points();
+        const Chart::CChunkedPoints& p = window->series(index)->points();
         double magnitude = 0;
         for (std::size_t i = 0; i < p.size(); ++i)
             magnitude = std::max(magnitude, std::fabs(p.value(i)));

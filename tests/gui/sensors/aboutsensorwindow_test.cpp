@@ -14,7 +14,7 @@
 
 namespace {
 
-class AboutSensorTest : public TempHomeTest {
+class AboutSensorTest : public CTempHomeTest {
 protected:
     QString text(const char* label) const {
         const auto* found = card.findChild<QLabel*>(QString::fromLatin1(label));
@@ -26,7 +26,7 @@ protected:
         SSensorIdInfo info;
         EXPECT_TRUE(CSensorParams::DecodeId(id, info));
         SSensorInfo r;
-        CSensorParams::BuildFromId(info, r, UnitWords{});
+        CSensorParams::BuildFromId(info, r, SUnitWords{});
         return r;
     }
 

@@ -61,7 +61,7 @@ public:
 
 class IndicatorTest : public ::testing::Test {
 protected:
-    TempHome home; // Russian: decimal comma
+    CTempHome home; // Russian: decimal comma
     Host host;
     CControlIndicUpg indicator;
 };
@@ -94,7 +94,7 @@ QImage render(QLabel* l) {
     p.setColor(QPalette::Window, Qt::black);
     p.setColor(QPalette::WindowText, Qt::white);
     copy.setPalette(p);
-    sevenseg::Painter painter;
+    sevenseg::CPainter painter;
     copy.installEventFilter(&painter);
     return copy.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
@@ -231,8 +231,8 @@ TEST_F(IndicatorTest, UnlitDigitsSitUnderTheLitOnesAtEveryScaling) {
         // The same cells for the lit text and the shadow's zeros; the comma takes no place, so
         // "12,5" fills three and four dim zeros stand before it.
         indicator.SetTorque(12.5f, 1);
-        const sevenseg::Layout lit = sevenseg::LayoutOf(*host.torque, host.torque->text());
-        const sevenseg::Layout dim = sevenseg::LayoutOf(*shadow, sevenseg::DrawnText(*shadow));
+        const sevenseg::SLayout lit = sevenseg::LayoutOf(*host.torque, host.torque->text());
+        const sevenseg::SLayout dim = sevenseg::LayoutOf(*shadow, sevenseg::DrawnText(*shadow));
         ASSERT_EQ(lit.cells.size(), 3u);
         ASSERT_EQ(dim.cells.size(), 7u);
         EXPECT_EQ(lit.font, dim.font);
@@ -309,7 +309,7 @@ TEST(IndicatorLifetime, SlotsWithoutControlsDoNothing) {
 }
 
 TEST(IndicatorLifetime, BaseIndicatorWritesWithoutShadows) {
-    TempHome home;
+    CTempHome home;
     Host host;
     CControlIndic plain;
     plain.AttachLabel(IndicValue::Torque, host.torque);

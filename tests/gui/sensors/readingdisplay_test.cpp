@@ -24,7 +24,7 @@ protected:
 
     QColor torqueColour() const { return torque->palette().color(QPalette::WindowText); }
 
-    TempHome home;
+    CTempHome home;
     QWidget window;
     QLabel* torque;
     QLabel* power;

@@ -14,17 +14,17 @@
 
 // Four sensor slots the sensor windows see instead of the main window's, with the live readings
 // they follow; every replacement a window makes is counted.
-class SensorWindowsTest : public TempHomeTest {
+class SensorWindowsTest : public CTempHomeTest {
 protected:
     SSensorSlots sensorSlots() {
         SSensorSlots access;
         access.sensorAt = [this](int slot) { return sensors[static_cast<std::size_t>(slot)].get(); };
-        access.replace = [this](int slot, const SSensorInfo& record) -> Status {
+        access.replace = [this](int slot, const SSensorInfo& record) -> CStatus {
             if (!sensors[static_cast<std::size_t>(slot)])
-                return Error{QStringLiteral("no sensor")};
+                return SError{QStringLiteral("no sensor")};
             *sensors[static_cast<std::size_t>(slot)] = record;
             ++replacements;
-            return Status::ok();
+            return CStatus::ok();
         };
         access.words = &words;
         access.liveReadings = &live;
@@ -69,7 +69,7 @@ protected:
 
     std::array<std::unique_ptr<SSensorInfo>, SSensorSlots::kSlotCount> sensors;
     int replacements = 0;
-    UnitWords words;
+    SUnitWords words;
     CLiveReadings live;
     MessageRecorder messages;
 };

@@ -22,7 +22,7 @@
 
 namespace {
 
-class SensorWindowsMenuTest : public TempHomeTest {
+class SensorWindowsMenuTest : public CTempHomeTest {
 protected:
     void SetUp() override { SetCurrentUserRole(Operator); }
     void TearDown() override {
@@ -46,7 +46,7 @@ protected:
     }
 
     MessageRecorder messages;
-    std::optional<TStartup> startup;
+    std::optional<CStartup> startup;
 };
 
 TEST_F(SensorWindowsMenuTest, TheMenuItemsOpenTheSensorWindows) {

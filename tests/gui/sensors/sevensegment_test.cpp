@@ -37,7 +37,7 @@ std::vector<bool> inkColumns(QLabel& label, const QString& text) {
     p.setColor(QPalette::Window, Qt::black);
     p.setColor(QPalette::WindowText, Qt::white);
     copy.setPalette(p);
-    sevenseg::Painter painter;
+    sevenseg::CPainter painter;
     copy.installEventFilter(&painter);
     const QImage image = copy.grab().toImage().convertToFormat(QImage::Format_RGB32);
     std::vector<bool> ink(static_cast<std::size_t>(image.width()), false);
@@ -65,7 +65,7 @@ TEST(SevenSegment, APointJoinsTheCellBeforeIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const sevenseg::Layout layout = sevenseg::LayoutOf(*label, QString::fromUtf8(c.text));
+        const sevenseg::SLayout layout = sevenseg::LayoutOf(*label, QString::fromUtf8(c.text));
         ASSERT_EQ(layout.cells.size(), std::strlen(c.glyphs));
         for (std::size_t i = 0; i < layout.cells.size(); ++i) {
             EXPECT_EQ(layout.cells[i].glyph, QLatin1Char(c.glyphs[i])) << i;
@@ -94,7 +94,7 @@ TEST(SevenSegment, ThePointIsDrawnBetweenTheDigitsWithoutMovingThem) {
             EXPECT_TRUE(withPoint[x]) << x;
         }
     }
-    const sevenseg::Layout layout = sevenseg::LayoutOf(*label, QStringLiteral("15"));
+    const sevenseg::SLayout layout = sevenseg::LayoutOf(*label, QStringLiteral("15"));
     const int border = static_cast<int>(layout.cells[1].rect.left());
     int firstOfFive = -1;
     for (int x = border; x < static_cast<int>(digits.size()) && firstOfFive < 0; ++x)

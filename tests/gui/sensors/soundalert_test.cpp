@@ -22,7 +22,7 @@ void settleAudio() {
     QCoreApplication::processEvents();
 }
 
-class SoundAlertTest : public TempHomeTest {
+class SoundAlertTest : public CTempHomeTest {
 protected:
     QTimer timer;
 };

@@ -27,7 +27,7 @@ SColorTheme Named(const QString& name, WinColor firstGraph) {
     return theme;
 }
 
-class ColorShemeTest : public TempHomeTest {
+class ColorShemeTest : public CTempHomeTest {
 protected:
     void TearDown() override { ResetActiveLanguage(); }
 

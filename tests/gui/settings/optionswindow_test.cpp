@@ -15,7 +15,7 @@
 
 namespace {
 
-class OptionsWindowTest : public TempHomeTest {
+class OptionsWindowTest : public CTempHomeTest {
 protected:
     void SetUp() override {
         LoadProgramOptions();

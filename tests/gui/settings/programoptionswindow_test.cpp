@@ -18,7 +18,7 @@
 
 namespace {
 
-class ProgramOptionsWindowTest : public TempHomeTest {
+class ProgramOptionsWindowTest : public CTempHomeTest {
 protected:
     QCheckBox* reconnect(TfrmProgramOptions& dialog) {
         return dialog.findChild<QCheckBox*>(QStringLiteral("CheckBoxReconnect"));

@@ -21,7 +21,7 @@
 
 namespace {
 
-class PortSetupTest : public TempHomeTest {
+class PortSetupTest : public CTempHomeTest {
 protected:
     void SetUp() override { dialog = std::make_unique<TfrmSelectFewPorts>(); }
     void TearDown() override {
@@ -180,7 +180,7 @@ TEST_F(PortSetupTest, TheEnvironmentOverridesAStoredDevice) {
 }
 
 TEST_F(PortSetupTest, ADeviceTheCommandLineSetWhileTheWindowRanSurvivesItsEnd) {
-    const CliRun set =
+    const SCliRun set =
         RunCli({QStringLiteral("ports"), QStringLiteral("set"), QStringLiteral("2"),
                 QStringLiteral("/dev/ttyUSB7"), QStringLiteral("--port"), QStringLiteral("6")});
     ASSERT_EQ(set.exitCode, 0) << qPrintable(set.err);

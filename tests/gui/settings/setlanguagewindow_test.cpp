@@ -24,7 +24,7 @@
 
 namespace {
 
-class SetLanguageTest : public TempHomeTest {
+class SetLanguageTest : public CTempHomeTest {
 protected:
     void TearDown() override {
         startup.reset();
@@ -79,7 +79,7 @@ protected:
     }
 
     MessageRecorder messages;
-    std::optional<TStartup> startup;
+    std::optional<CStartup> startup;
 };
 
 } // namespace

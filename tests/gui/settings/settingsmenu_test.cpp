@@ -45,7 +45,7 @@ SColorTheme Theme(const QString& name) {
     return theme;
 }
 
-class SettingsMenuTest : public TempHomeTest {
+class SettingsMenuTest : public CTempHomeTest {
 protected:
     void TearDown() override {
         startup.reset();
@@ -110,7 +110,7 @@ protected:
     }
 
     MessageRecorder messages;
-    std::optional<TStartup> startup;
+    std::optional<CStartup> startup;
 };
 
 } // namespace
@@ -206,7 +206,7 @@ TEST_F(SettingsMenuTest, ADevicePickedInThePortSetupIsTheOneTheNextStartOpens) {
     home.copyShipped(QStringLiteral("sensors.dat"));
     WritePeriodMomentSec(0.2f);
     WriteSoundOn(false);
-    SimulatedSensor simulator;
+    CSimulatedSensor simulator;
     ASSERT_TRUE(simulator.started());
     const QString pty = QString::fromStdString(simulator.path());
     qputenv("MOMENTRIX_PORT29", pty.toLocal8Bit()); // how a simulator is handed to the program
@@ -235,7 +235,7 @@ TEST_F(SettingsMenuTest, ANewMeasurementAndAnOpenedFileTakeTheGraphColoursInForc
     home.copyShipped(QStringLiteral("sensors.dat"));
     WritePeriodMomentSec(0.2f);
     WriteSoundOn(false);
-    SimulatedSensor simulator;
+    CSimulatedSensor simulator;
     ASSERT_TRUE(simulator.started());
     SenslinkSetPortDevice(1, simulator.path().c_str());
     writeThemes({Theme(QStringLiteral("Стенд"))});

@@ -23,7 +23,7 @@
 
 namespace {
 
-class SeveralSensorsTest : public TempHomeTest {
+class SeveralSensorsTest : public CTempHomeTest {
 protected:
     template <class T>
     T* control(QWidget& window, const char* name) {
@@ -86,7 +86,7 @@ TEST_F(SeveralSensorsTest, TwoSensorsShowThePairAndTheLostLinkChoiceAndOkStoresT
                }),
         QDialog::Accepted);
     EXPECT_EQ(ReadSensorCount(), 3);
-    EXPECT_EQ(ReadDerivedPair(), (SlotPair{2, 1}));
+    EXPECT_EQ(ReadDerivedPair(), (SSlotPair{2, 1}));
     EXPECT_FALSE(ReadStopAllOnLoss());
     EXPECT_EQ(changed.count(), 1);
 
@@ -110,7 +110,7 @@ TEST_F(SeveralSensorsTest, ChoosingTheOtherSidesSlotSwapsThePair) {
                          EXPECT_EQ(control<QComboBox>(dialog, "CB_InputSlot")->currentIndex(), 1);
                      }),
               QDialog::Accepted);
-    EXPECT_EQ(ReadDerivedPair(), (SlotPair{1, 0}));
+    EXPECT_EQ(ReadDerivedPair(), (SSlotPair{1, 0}));
 }
 
 TEST_F(SeveralSensorsTest, AStoredPairBeyondTheCountShowsSlotsOneAndTwo) {
