@@ -241,13 +241,7 @@ int RunRecordCommand(const QStringList& args) {
     // ends a waiting library call at once.
     std::optional<CRunStopper> stopper;
     stopper.emplace(-1);
-    const auto passStop = [&] {
-        if (!stopper->stopped())
-            return;
-        session.cancelConnect();
-        session.stop();
-    };
-    ServeUntil([&] { return !session.connecting(); }, passStop);
+    ServeConnect(session, *stopper);
     const CMeasurementSession::SSlotConnect identity = session.lastConnect().perSlot[0];
     if (session.lastConnect().end == CMeasurementSession::ConnectEnd::Cancelled) {
         std::fprintf(stderr, "stopped before the sensor answered\n");
@@ -341,14 +335,7 @@ int RunRecordCommand(const QStringList& args) {
         result = 1;
     });
 
-    if (!stopper->stopped() && session.start(link)) {
-        stopper->limitTo(a.seconds);
-        ServeUntil([&] { return !session.measuring(); }, passStop);
-    }
-    session.stop();
-    // Every reading the reader handed over before it ended is taken; one that arrived during the
-    // stop was dropped, as in the program.
-    ServeUntil([&] { return session.readerCount() == 0; });
+    ServeMeasurement(session, *stopper, link, a.seconds);
     stopper.reset();
     if (publisher)
         publisher->experimentStopped();

@@ -65,13 +65,7 @@ int RunRecordSlots(const SRecordArgs& a, CAtomicSave save, const SLinkOptions& l
     }
     std::optional<CRunStopper> stopper;
     stopper.emplace(-1);
-    const auto passStop = [&] {
-        if (!stopper->stopped())
-            return;
-        session.cancelConnect();
-        session.stop();
-    };
-    ServeUntil([&] { return !session.connecting(); }, passStop);
+    ServeConnect(session, *stopper);
     if (session.lastConnect().end == Session::ConnectEnd::Cancelled) {
         std::fprintf(stderr, "stopped before the sensors answered\n");
         return 1;
@@ -198,12 +192,7 @@ int RunRecordSlots(const SRecordArgs& a, CAtomicSave save, const SLinkOptions& l
         result = 1;
     });
 
-    if (!stopper->stopped() && session.start(link)) {
-        stopper->limitTo(a.seconds);
-        ServeUntil([&] { return !session.measuring(); }, passStop);
-    }
-    session.stop();
-    ServeUntil([&] { return session.readerCount() == 0; });
+    ServeMeasurement(session, *stopper, link, a.seconds);
     stopper.reset();
     rows.flush();
 
